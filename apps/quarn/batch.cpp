@@ -1,18 +1,14 @@
 // Many documents in one convert command. A few worker processes, each started once, take the
-// files as the batch hands them out; a worker converts each file in a child it forks for it.
+// files as the batch hands them out and convert them one after another in the same process.
 // Starting a program (the dynamic loader, the first touch of a fresh heap, reading the font
 // catalog) costs more than converting a small document, and eight programs starting together wait
-// on the same kernel locks: with a program started for every file, eight at once did twice the work
-// of one. A fork costs a fraction of that, and the child starts from the worker's state, which is
-// that of a program that has started and converted nothing: no cache or leftover of one file can
-// reach the next, so each output is the single convert's. A document that crashes or exhausts
-// memory takes down its own conversion; the worker goes down with it so the batch sees the crash,
-// and it costs only that file, which is tried once more in a new worker.
+// on the same kernel locks: with a program (or a forked child) for every file, eight at once did
+// twice the work of one, most of it the kernel's. A worker keeps its heap, its font catalog and its
+// loaded faces from one file to the next; what a document leaves behind must therefore never
+// change the next one's output, which the library keeps to (each output is the single convert's).
+// A document that crashes takes down its worker: it costs only that file, which is tried once
+// more in a new worker.
 #include "batch.h"
-
-#ifdef QUARN_HAVE_MIMALLOC
-#include <mimalloc.h>
-#endif
 
 #include <fcntl.h>
 #include <poll.h>
@@ -146,11 +142,12 @@ std::string StartWorker(const char* AHost, const std::vector<std::string>& AArgs
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, workerEnd, kWorkerSocket);
-  // The worker binds every library symbol when it starts: a symbol bound lazily would be bound
-  // again in each child, whose first call writes the worker's binding table and copies its page.
-  std::vector<std::string> env{"LD_BIND_NOW=1"};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LD_BIND_NOW=", 12) != 0) env.emplace_back(*e);
+  // The memory one file frees serves the next: returned to the system between files, each page
+  // would be faulted in again (a quarter of a worker's system time on 200 small documents). The
+  // allocator reads this when the worker starts; a value the user set is kept.
+  std::vector<std::string> env;
+  if (!std::getenv("MIMALLOC_ALLOW_DECOMMIT")) env.emplace_back("MIMALLOC_ALLOW_DECOMMIT=0");
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -193,6 +190,8 @@ std::string Reap(Worker& AWorker) {
   while ((r = waitpid(AWorker.Pid, &status, 0)) < 0 && errno == EINTR) {}
   if (r < 0) return "the worker was lost";
   if (WIFSIGNALED(status)) return "the conversion was stopped by signal " + std::to_string(WTERMSIG(status));
+  // The worker has said what ran out.
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kQuarnBatchOutOfMemory) return {};
   return "the worker ended with status " + std::to_string(WEXITSTATUS(status)) + " before finishing";
 }
 
@@ -216,55 +215,23 @@ bool ReadName(std::string& AName) {
   return ReadAll(kWorkerSocket, AName.data(), size);
 }
 
-// Ends a conversion's process once its output is complete and its messages are out: as the single
-// convert does, without taking the document apart (the system takes the memory back whole); builds
-// that check for leaks take the long way.
-[[noreturn]] void EndConversion(int AStatus) {
+// Converts one file in the worker itself. A conversion that fails is reported and the worker goes
+// on; one that crashes takes the worker down with it, and the batch reports the file and tries it
+// once more in a new worker.
+int ConvertHere(const std::function<int(const char*, const char*)>& AConvert, const std::string& AIn,
+                const std::string& AOut, bool ADie) {
+  if (ADie) raise(SIGKILL);
+  int status = 1;
+  try {
+    status = AConvert(AIn.c_str(), AOut.c_str());
+  } catch (const std::bad_alloc&) {
+    std::fputs("quarn: convert: out of memory\n", stderr);
+    status = kQuarnBatchOutOfMemory;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quarn: convert: %s\n", e.what());
+  }
   std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  std::exit(AStatus);
-#else
-  _exit(AStatus);
-#endif
-}
-
-// Converts one file in a child of the worker: the child starts from the worker's state, which is
-// the state of a process that has started and converted nothing (libraries loaded and bound, the
-// font catalog read), so every file is converted as the single convert converts it, whatever the
-// files before it left in caches. A child that crashes takes the worker down the same way, so the
-// batch sees the crash and tries the file once more in a new worker.
-int ConvertInChild(const std::function<int(const char*, const char*)>& AConvert, const std::string& AIn,
-                   const std::string& AOut, bool ADie) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (ADie) raise(SIGKILL);
-#ifdef QUARN_HAVE_MIMALLOC
-    // A heap of its own: the child's blocks go to fresh pages instead of filling the worker's,
-    // each of whose first writes would copy a page shared with the worker.
-    mi_heap_set_default(mi_heap_new());
-#endif
-    int status = 1;
-    try {
-      status = AConvert(AIn.c_str(), AOut.c_str());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "quarn: convert: %s\n", e.what());
-    }
-    EndConversion(status);
-  }
-  if (child < 0) {
-    std::fprintf(stderr, "quarn: convert: cannot start the conversion: %s\n", std::strerror(errno));
-    return 1;
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return 1;
-  if (WIFSIGNALED(status)) {
-    std::signal(WTERMSIG(status), SIG_DFL);
-    raise(WTERMSIG(status));
-    _exit(128 + WTERMSIG(status));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  return status;
 }
 
 }  // namespace
@@ -282,7 +249,10 @@ int QuarnBatchWorker(const std::function<int(const char* AIn, const char* AOut)>
   if (const char* env = std::getenv("QUARN_BATCH_WORKER_DIES_AT")) diesAt = std::strtol(env, nullptr, 10);
   long handed = 0;
   for (std::string in, out; ReadName(in) && ReadName(out);) {
-    const int status = ConvertInChild(AConvert, in, out, ++handed == diesAt);
+    const int status = ConvertHere(AConvert, in, out, ++handed == diesAt);
+    // A file that ran out of memory leaves the worker's heap at its largest and perhaps in
+    // pieces: the worker ends, and the batch tries the file once more in a fresh one.
+    if (status == kQuarnBatchOutOfMemory) _exit(kQuarnBatchOutOfMemory);
     const auto answer = static_cast<unsigned char>(status);
     ssize_t n;
     while ((n = send(kWorkerSocket, &answer, 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
@@ -424,7 +394,7 @@ int QuarnBatchConvert(const char* AHost, const std::vector<std::string>& AFiles,
       if (w.Job < 0) continue;
       Job& job = jobs[w.Job];
       RemoveTemporaries(job.Out);
-      message += (message.empty() ? "" : "; ") + how;
+      if (!how.empty()) message += (message.empty() ? "" : "; ") + how;
       if (job.Retried) {
         fail(job, message);
         continue;

@@ -1,5 +1,5 @@
-// Many documents in one convert command: each converted by one of a few long-lived worker
-// processes, in a child it forks for the file.
+// Many documents in one convert command, converted by a few long-lived worker processes, each
+// converting one file after another.
 #pragma once
 
 #include <functional>
@@ -26,11 +26,16 @@ struct TQuarnBatchOptions {
 int QuarnBatchConvert(const char* AHost, const std::vector<std::string>& AFiles,
                       const TQuarnBatchOptions& AOptions);
 
+// What AConvert returns for a file that ran out of memory, after saying so on standard error.
+constexpr int kQuarnBatchOutOfMemory = 3;
+
 // The worker's side: takes jobs (an input and an output name) from the socket on descriptor 3
-// until the batch closes it, converts each in a forked child with AConvert, which prints its
+// until the batch closes it, converts each in this process with AConvert, which prints its
 // messages on standard error as the single convert does and returns its exit status, and answers
-// each job with that status on the same socket; a child killed by a signal kills the worker with it. Returns
-// 0 when the batch has no more jobs, 2 when descriptor 3 is not a batch's socket.
+// each job with that status on the same socket. A file that crashes the conversion takes the
+// worker with it; one that runs out of memory ends the worker too. Either way the batch tries the
+// file once more in a new worker. Returns 0 when the batch has no more jobs, 2 when descriptor 3
+// is not a batch's socket.
 int QuarnBatchWorker(const std::function<int(const char* AIn, const char* AOut)>& AConvert);
 
 // Parses the value of -j: a whole number from 1 to 1024; raises std::invalid_argument otherwise.

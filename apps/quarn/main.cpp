@@ -585,18 +585,24 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: convert: --batch-worker takes its files from the batch\n");
       return 2;
     }
-    // The font catalog is read once, before the first file's conversion is forked: every child
-    // then starts with it. A catalog that cannot be read is reported by each conversion.
-    try {
-      os::FontCatalog::Default();
-    } catch (const std::exception&) {}
     // Each file as the single convert below converts it, and reports its failure the same way;
-    // the worker goes on with the next file.
+    // the worker goes on with the next file. Running out of memory is told apart: the worker then
+    // ends, and the file is tried again in a fresh one.
     return QuarnBatchWorker([&](const char* AIn, const char* AOut) {
-      return Reported(cmd, [&] {
-        AsCommand([&] { ConvertFile(AIn, AOut, APassword, AOptions); });
+      bool outOfMemory = false;
+      const int status = Reported(cmd, [&] {
+        try {
+          AsCommand([&] { ConvertFile(AIn, AOut, APassword, AOptions); });
+        } catch (const OutOfMemoryLoading&) {
+          outOfMemory = true;
+          throw;
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+          throw;
+        }
         return 0;
       });
+      return outOfMemory ? kQuarnBatchOutOfMemory : status;
     });
   }
   if (cmd == "convert") {

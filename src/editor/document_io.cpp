@@ -15,6 +15,7 @@
 #include "model/document/import_text.h"
 #include "model/props/page_view.h"
 #include "model/text/log_paras.h"
+#include "os/fonts/font_catalog.h"
 
 namespace quarn::documentio {
 
@@ -215,6 +216,8 @@ void CheckContent(TStream& AStream, TQuarnFileType AType) {
 void Read(TQuarnLogDocEditor& ADoc, TStream& AStream, TQuarnFileType AType, const UString& AFilename,
           const TLoadOptions& AOptions) {
   if (AOptions.Warnings) AOptions.Warnings->Clear();
+  // The font classes the last document's font table declared are not this one's.
+  os::ForgetDeclaredFontClasses();
   TMemoryStream plain;
   TStream& source = Decrypt(AStream, AOptions.Password, plain);
   if (AType == aftTXT) {

@@ -78,19 +78,22 @@ void AddGlyphFlush(TPdfWrite& w, bool& nextLine) {
 
 // The catalog family of a PDF font (its document family may be an alias such as "Arial"), and the
 // design class the text's fallback faces should match; the last answer is kept, as consecutive
-// characters ask for the same font.
+// characters ask for the same font. It is kept by the family's name and the document's font
+// declarations, which decide the class of a family the catalog lacks: a font object of the next
+// document may take the address of one of this document's.
 os::TFontClass ClassOfFont(TPdfDocument* doc, TPdfFontTrueType* ttf) {
-  thread_local const TPdfFontTrueType* lastFont = nullptr;
+  const int32_t index = ttf->TrueTypeFontsIndex() - 1;
+  if (index < 0 || size_t(index) >= doc->TrueTypeFamilies().size()) return os::fcSans;
+  const std::string& family = doc->TrueTypeFamilies()[size_t(index)];
+  thread_local std::string lastFamily;
+  thread_local uint64_t lastVersion = 0;
   thread_local os::TFontClass lastClass = os::fcSans;
-  if (ttf == lastFont) return lastClass;
-  int32_t index = ttf->TrueTypeFontsIndex() - 1;
-  os::TFontClass cls = os::fcSans;
-  if (index >= 0 && size_t(index) < doc->TrueTypeFamilies().size())
-    cls = os::FontCatalog::FamilyClass(
-        os::ResolveFont(os::TFontRequest{Utf8ToUtf16(doc->TrueTypeFamilies()[size_t(index)])}).Family);
-  lastFont = ttf;
-  lastClass = cls;
-  return cls;
+  const uint64_t version = os::DeclaredFontClassesVersion();
+  if (family == lastFamily && version == lastVersion && !lastFamily.empty()) return lastClass;
+  lastClass = os::FontCatalog::FamilyClass(os::ResolveFont(os::TFontRequest{Utf8ToUtf16(family)}).Family);
+  lastFamily = family;
+  lastVersion = version;
+  return lastClass;
 }
 
 }  // namespace
@@ -104,11 +107,15 @@ TPdfFontTrueType* PdfFallbackFont(TPdfCanvas& canvas, char32_t c, TPdfFontTrueTy
   if (!canvas.ComplexFallback().empty() && os::Shaper::IsComplexScriptChar(c)) {
     // The text's complex-script font where it has the character, else the catalog face of that
     // font's class; a name the catalog knows nothing of leaves the choice to the text's class.
+    // The resolution is kept while the name and the declarations it depends on stay the same.
     thread_local std::string lastName;
+    thread_local uint64_t lastVersion = 0;
     thread_local os::TResolvedFont last;
-    if (lastName != canvas.ComplexFallback()) {
+    const uint64_t version = os::DeclaredFontClassesVersion();
+    if (lastName != canvas.ComplexFallback() || lastVersion != version) {
       last = os::ResolveFont(os::TFontRequest{Utf8ToUtf16(canvas.ComplexFallback())});
       lastName = canvas.ComplexFallback();
+      lastVersion = version;
     }
     if (last.Route != os::frDefault) {
       face = catalog.FindFace(last.Family, bold, italic);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,28 @@ TEST_F(ConverterTest, PasswordOpensAProtectedPackageAndEncryptsADocxSave) {
   TFileStream s((Dir / "enc.docx").string(), fmOpenRead);
   back.LoadFromStream(s, aftDOCX);
   EXPECT_EQ(NormalizeSpace(Text(back)), "A password-protected package.");
+}
+
+// One process converts many documents one after another (the batch's workers do): a document
+// comes out as it does alone, whatever was converted before it. Here the document before it
+// declares a family both use a serif design in its font table, where this one declares nothing
+// of it; with the first one's declaration left behind, the second one's Latin and Arabic text
+// took the serif stand-in.
+TEST_F(ConverterTest, ADocumentConvertsAsItDoesAloneWhateverWasConvertedBefore) {
+  auto convert = [&](const char* AName, const std::string& AOut) {
+    TPelmira conv(nullptr);
+    conv.LoadFromFile(Utf8ToUtf16(TestDataPath(std::string("convert/") + AName)));
+    conv.SaveToFile(P(AOut));
+    // The dates of the PDF are the clock's.
+    return std::regex_replace(Read(AOut), std::regex(R"(\(D:[0-9]+[^)]*\))"), "(D:)");
+  };
+  const std::string alone = convert("font_table_silent.docx", "alone.pdf");
+  const std::string declares = convert("font_table_declares.docx", "declares.pdf");
+  // The declaration is in force for its own document.
+  EXPECT_NE(declares.find("+LiberationSerif"), std::string::npos);
+  EXPECT_EQ(alone.find("+LiberationSerif"), std::string::npos);
+  EXPECT_TRUE(convert("font_table_silent.docx", "after.pdf") == alone)
+      << "the document came out otherwise after another one";
 }
 
 }  // namespace

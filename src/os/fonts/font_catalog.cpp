@@ -403,29 +403,50 @@ TFontClass FontNameClass(UStringView name, bool* bold) {
 }
 
 namespace {
-std::mutex GDeclaredLock;
-std::unordered_map<UString, TFontClass>& Declared() {
-  static std::unordered_map<UString, TFontClass> map;
-  return map;
+struct TDeclared {
+  std::unordered_map<UString, TFontClass> Classes;
+  uint64_t Version = 0;
+};
+TDeclared& Declared() {
+  thread_local TDeclared declared;
+  return declared;
 }
 }  // namespace
 
 void DeclareFontClass(UStringView name, TFontClass cls) {
   const UString key = Key(Trim(name));
   if (key.empty()) return;
-  std::lock_guard<std::mutex> lock(GDeclaredLock);
-  // A bound, as for every table a file fills: far more families than any document uses.
-  if (cls == fcUnknown)
-    Declared().erase(key);
-  else if (Declared().size() < 10000 || Declared().count(key))
-    Declared()[key] = cls;
+  TDeclared& d = Declared();
+  auto it = d.Classes.find(key);
+  if (cls == fcUnknown) {
+    if (it == d.Classes.end()) return;
+    d.Classes.erase(it);
+  } else if (it != d.Classes.end()) {
+    if (it->second == cls) return;
+    it->second = cls;
+  } else if (d.Classes.size() < 10000) {
+    // A bound, as for every table a file fills: far more families than any document uses.
+    d.Classes.emplace(key, cls);
+  } else {
+    return;
+  }
+  ++d.Version;
 }
 
+void ForgetDeclaredFontClasses() {
+  TDeclared& d = Declared();
+  if (d.Classes.empty()) return;
+  d.Classes.clear();
+  ++d.Version;
+}
+
+uint64_t DeclaredFontClassesVersion() { return Declared().Version; }
+
 TFontClass DeclaredFontClass(UStringView name) {
-  const UString key = Key(Trim(name));
-  std::lock_guard<std::mutex> lock(GDeclaredLock);
-  auto it = Declared().find(key);
-  return it == Declared().end() ? fcUnknown : it->second;
+  const TDeclared& d = Declared();
+  if (d.Classes.empty()) return fcUnknown;
+  auto it = d.Classes.find(Key(Trim(name)));
+  return it == d.Classes.end() ? fcUnknown : it->second;
 }
 
 std::string FontAliasTarget(UStringView name) {

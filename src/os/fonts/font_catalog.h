@@ -119,11 +119,19 @@ TFontClass FontNameClass(UStringView name, bool* bold = nullptr);
 
 // What a document declares of a family it uses (its font table's family and classification
 // numbers): a name the catalog lacks is resolved by this class unless the engine knows the name
-// itself. Kept for the process, as a family's design does not change between documents; a
-// later declaration of a name replaces an earlier one, fcUnknown removes it.
+// itself. The declarations are the document's own: documents declare one family differently (one
+// a roman face, another nothing), so each load starts from none (ForgetDeclaredFontClasses), or
+// one document's table would change how the next one is set. They are kept per thread, as a
+// document is loaded, laid out and painted on one thread and other threads convert other
+// documents. A later declaration of a name replaces an earlier one, fcUnknown removes it.
 void DeclareFontClass(UStringView name, TFontClass cls);
 // The class declared for a name (case ignored), fcUnknown when none is.
 TFontClass DeclaredFontClass(UStringView name);
+// Drops every declaration of this thread: a document about to be loaded declares its own.
+void ForgetDeclaredFontClasses();
+// Changes whenever this thread's declarations change: what is cached of a resolution (which
+// depends on them) is kept only while this stays the same.
+uint64_t DeclaredFontClassesVersion();
 
 // Resolves through the default catalog; never fails for any name (empty, huge, control characters).
 TResolvedFont ResolveFont(const TFontRequest& request);
