@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include "base/format_settings.h"
+#include "layout/autospace.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "model/fields/fields.h"
@@ -227,7 +228,9 @@ void TQuarnWordData::Clear(int32_t ACRPos) {
 double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
   while (ALength > 0 && AText[ALength - 1] == u'\x0B') --ALength;
   if (ALength <= 0 || !FGDI) return 0;
-  return SaneLength(FGDI->TextPieceWidthF(AText, ALength));
+  // East Asian text beside Latin letters or digits is set apart by a gap, as the row drawer sets it.
+  const int32_t gaps = QuarnAutoSpaceGaps(AText, ALength);
+  return SaneLength(FGDI->TextPieceWidthF(AText, ALength) + (gaps ? gaps * QuarnAutoSpaceWidth(FGDI) : 0.0));
 }
 
 int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/autospace.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "layout/phy_pages.h"
@@ -475,8 +476,25 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
 }
 
 void TQuarnTextPrint::Print(const UString& T, double AX, double AY) {
-  if (!T.empty()) FGDI->TextOutF(AX, AY, T);
-  FLastWidth = T.empty() ? 0 : QuarnFinite(FGDI->TextWidthF(T));
+  std::vector<int32_t> gaps;
+  if (QuarnAutoSpaceGaps(T.data(), int32_t(T.size()), &gaps) == 0) {
+    if (!T.empty()) FGDI->TextOutF(AX, AY, T);
+    FLastWidth = T.empty() ? 0 : QuarnFinite(FGDI->TextWidthF(T));
+    return;
+  }
+  // East Asian text beside Latin letters or digits: the pieces stand apart by the gap the line
+  // breaker measured them with.
+  const double gap = QuarnAutoSpaceWidth(FGDI);
+  gaps.push_back(int32_t(T.size()));
+  double x = AX;
+  size_t from = 0;
+  for (size_t k = 0; k < gaps.size(); ++k) {
+    const UString piece = T.substr(from, size_t(gaps[k]) - from);
+    FGDI->TextOutF(x, AY, piece);
+    x += QuarnFinite(FGDI->TextWidthF(piece)) + (k + 1 < gaps.size() ? gap : 0.0);
+    from = size_t(gaps[k]);
+  }
+  FLastWidth = x - AX;
 }
 
 void TQuarnTextPrint::PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,

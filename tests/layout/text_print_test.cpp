@@ -100,6 +100,43 @@ TEST_F(RowDrawing, AlignmentPlacesTheRowInItsWidth) {
   }
 }
 
+// East Asian text beside Latin letters or digits stands a quarter em (3 px at 12 pt) apart from
+// them; the line breaker measures the gap and the drawing puts it where the breaker counted it, so
+// a right-aligned row still ends on the line's right edge. Punctuation, full-width forms and a space
+// take no gap.
+TEST_F(RowDrawing, EastAsianTextBesideLatinTextOrDigitsStandsAQuarterEmApart) {
+  struct Case {
+    const char16_t* text;
+    std::vector<std::pair<UString, double>> pieces;  // left-aligned from x 10
+  } cases[] = {
+      {u"\u4E2D\u6587abc", {{u"\u4E2D\u6587", 10}, {u"abc", 25}}},
+      {u"abc\u65E5\u672C", {{u"abc", 10}, {u"\u65E5\u672C", 31}}},
+      {u"\u7B2C1\u5929", {{u"\u7B2C", 10}, {u"1", 19}, {u"\u5929", 28}}},
+      {u"\U00020000x", {{u"\U00020000", 10}, {u"x", 25}}},
+      {u"\u3042\u3002a", {{u"\u3042\u3002a", 10}}},
+      {u"\u4E2D\uFF21 a\u00D7\u6587", {{u"\u4E2D\uFF21 a\u00D7\u6587", 10}}},
+  };
+  for (const Case& c : cases) {
+    for (TQuarnPapTextAlign align : {oqptaLeft, oqptaRight}) {
+      TQuarnLogPara* p = d.Para(c.text);
+      p->PAPX()->SetAlignment(align);
+      Draw(p, 100);
+      ASSERT_EQ(p->Rows()->Count(), 1);
+      std::vector<const TQuarnGDITestOp*> t = Texts();
+      ASSERT_EQ(t.size(), c.pieces.size()) << Utf16ToUtf8(c.text);
+      const double shift = align == oqptaRight ? 100 - p->Rows()->First()->Width() : 0;
+      for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i]->Text, c.pieces[i].first);
+        EXPECT_DOUBLE_EQ(t[i]->Args[0], c.pieces[i].second + shift) << Utf16ToUtf8(c.text) << " piece " << i;
+      }
+      // The last piece ends where the row's measured width says it does.
+      EXPECT_DOUBLE_EQ(t.back()->Args[0] + d.G.TextWidthF(t.back()->Text),
+                       10 + shift + p->Rows()->First()->Width())
+          << Utf16ToUtf8(c.text);
+    }
+  }
+}
+
 TEST_F(RowDrawing, TabRunsDrawNothingAndLeadersFillToTheStop) {
   TQuarnLogPara* only = d.Paras->AppendPara();
   only->AppendTab();

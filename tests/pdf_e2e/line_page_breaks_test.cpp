@@ -1,8 +1,9 @@
 // Where lines and pages break, from hand-written DOCX files: punctuation at the breaks of
-// Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py), a section that ends with a
-// paragraph kept with the next one (make_xml_keep_section_end.py), and paragraphs that ask for a
-// page break before them or keep their lines together (make_xml_page_break_before.py), and a form
-// whose footnotes are written without their number marks (make_xml_unmarked_notes.py).
+// Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py), the gap between Chinese text and
+// Latin letters or digits (make_xml_cjk_autospace.py), a section that ends with a paragraph kept
+// with the next one (make_xml_keep_section_end.py), paragraphs that ask for a page break before
+// them or keep their lines together (make_xml_page_break_before.py), and a form whose footnotes
+// are written without their number marks (make_xml_unmarked_notes.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,6 +71,23 @@ TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBrackets
     const std::string start = starts[p];
     EXPECT_EQ(lines[size_t(3 * p + 1)].substr(0, start.size()), start);
   }
+}
+
+// 20 pt text: Chinese beside Latin letters or digits stands a quarter em (5 pt) from them, where a
+// space already parts them nothing is added, and a right-aligned row measured with its gap still
+// ends on the margin (350 pt).
+TEST(LinePageBreaks, ChineseTextStandsAQuarterEmFromLatinLettersAndDigits) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_cjk_autospace.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  std::vector<std::string> texts;
+  for (const auto& w : c.Words) texts.push_back(w.first);
+  const std::vector<std::string> expected = {"中文", "abc", "中文", "123", "中文", "abc", "中文", "abc"};
+  ASSERT_EQ(texts, expected);
+  const auto gap = [&](size_t i) { return c.Words[i + 1].second.x1 - c.Words[i].second.x2; };
+  for (size_t i : {0, 1, 2}) EXPECT_NEAR(gap(i), 5, 0.5) << "after " << texts[i];
+  EXPECT_GT(gap(4), 5.5) << "the space's own width, no gap beside it";
+  EXPECT_NEAR(gap(6), 5, 0.5);
+  EXPECT_NEAR(c.Words[7].second.x2, 350, 1) << "the right-aligned row ends on the margin";
 }
 
 // A paragraph kept with the next that ends a section whose next section starts a new page stays

@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""Writes xml_cjk_autospace.docx: hand-written WordprocessingML with Chinese text beside Latin
+letters and digits, for the end-to-end test of the gap set between them.
+
+One font for every script (WenQuanYi Zen Hei, 20 pt), paragraphs of one run each:
+
+    Mixed   "中文abc中文123"   East Asian text, Latin letters, East Asian text, digits
+    Spaced  "中文 abc"         a space already parts them: no gap is added
+    Right   "中文abc"          right-aligned: the gap is measured, so the row still ends on the
+                               margin
+
+Usage: make_xml_cjk_autospace.py OUTPUT_DIR
+"""
+import os
+import sys
+
+from docx_package import W, write_docx
+
+XML = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+FONT = ('<w:rFonts w:ascii="WenQuanYi Zen Hei" w:hAnsi="WenQuanYi Zen Hei" w:eastAsia="WenQuanYi Zen Hei"/>'
+        '<w:sz w:val="40"/><w:szCs w:val="40"/>')
+
+
+def para(text, align="left"):
+    return (f'<w:p><w:pPr><w:jc w:val="{align}"/><w:spacing w:after="200"/></w:pPr>'
+            f'<w:r><w:rPr>{FONT}</w:rPr><w:t xml:space="preserve">{text}</w:t></w:r></w:p>')
+
+
+document = (f'{XML}<w:document {W}><w:body>' + para("中文abc中文123") + para("中文 abc") +
+            para("中文abc", "right") +
+            '<w:sectPr><w:pgSz w:w="8000" w:h="8000"/><w:pgMar w:top="1000" w:right="1000" '
+            'w:bottom="1000" w:left="1000" w:header="500" w:footer="500" w:gutter="0"/></w:sectPr>'
+            '</w:body></w:document>')
+out = os.path.join(sys.argv[1], "xml_cjk_autospace.docx")
+write_docx(out, document)
+print(out)
