@@ -26,6 +26,25 @@ constexpr int kTempAttempts = 100;
 // The folder holding a file, as a name open() takes.
 std::string FolderOf(const std::string& AFile);
 
+// The stream of an output: a write the system refuses (a full disk, the file-size limit) raises at
+// once with the target's name and the system's reason, whichever writer, container or library
+// layer wrote, instead of the bare "Stream write error" a short write otherwise comes to. The
+// temporary's name never reaches the user: it is gone once the output is abandoned.
+class TOutputFileStream final : public TFileStream {
+ public:
+  TOutputFileStream(int AHandle, const std::string& ATempName, const std::string& ATarget)
+      : TFileStream(AHandle, ATempName), FTarget(ATarget) {}
+  int64_t Write(const void* ABuffer, int64_t ACount) override {
+    const int64_t done = TFileStream::Write(ABuffer, ACount);
+    if (done != ACount && LastError() != 0)
+      throw EWriteError(Format("Cannot write file \"%s\": %s", FTarget, std::strerror(LastError())));
+    return done;
+  }
+
+ private:
+  std::string FTarget;
+};
+
 // Refuses to follow a symbolic link that stands in a sticky folder everyone may write (/tmp) and
 // belongs neither to this user nor to the folder's owner: another user planted it there to have
 // this user's output replace a file of this user's. The system refuses to follow such a link
@@ -135,7 +154,7 @@ TQuarnOutputFile::TQuarnOutputFile(const std::string& AFileName, const std::stri
       Fail(FFileName, errno);
     }
   }
-  FStream = std::make_unique<TFileStream>(handle, FTempName);
+  FStream = std::make_unique<TOutputFileStream>(handle, FTempName, FFileName);
   if (replaces) {
     // The replaced file's mode, and its owner and group where the system lets this user give
     // them (else the new file is the user's, as any file the user writes).

@@ -36,7 +36,8 @@ class TQuarnOutputFile {
   TQuarnOutputFile(const TQuarnOutputFile&) = delete;
   TQuarnOutputFile& operator=(const TQuarnOutputFile&) = delete;
 
-  // Where the content goes.
+  // Where the content goes. A write the system refuses (a full disk) raises EWriteError
+  // "Cannot write file \"%s\": %s" naming the target and the reason.
   TFileStream& Stream() { return *FStream; }
   // The temporary's name, for libraries that write a file by name themselves (they replace its
   // content; it keeps the permissions it was made with).

@@ -974,7 +974,8 @@ bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   SetCurrDoc(sub);
   FManager->SaveCurrOPCItem();
   sub->Paras()->Clear();
-  DoParas(*sub->Paras(), body->BlockContents());
+  // A part without a body (an empty root, another root, no XML at all) is an empty story.
+  if (body) DoParas(*sub->Paras(), body->BlockContents());
   // A story always holds a paragraph, also when its content converted to none.
   if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
   return true;

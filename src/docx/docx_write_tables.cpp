@@ -255,6 +255,8 @@ void TQuarnWriteDOCX::DoTableRow(TQuarnTableRow* ARow, int32_t AGridBefore, int3
     if (ARow->HeightExact()) h->SetHRule(sthrExact);
   }
   if (ARow->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(ARow->CnfStyle()));
+  // A header row repeats on every page the table continues on, in this program and in the others.
+  if (ARow->RepeatHeader()) tr->Create_TrPr()->Create_TblHeader()->SetVal(stooOn);
   if (AGridBefore > 0 || AGridAfter > 0) {
     TCT_TrPr* trPr = tr->Create_TrPr();
     if (AGridBefore > 0) {

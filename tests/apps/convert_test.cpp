@@ -190,21 +190,26 @@ std::string LargeText() {
   return text;
 }
 
+// Every writer the command saves with, on a disk that fills up partway: 30 KB of lines make each
+// output larger than a file-size limit of 8 KiB.
 TEST_F(HostTest, AFailedWriteLeavesNoPartialFileAndSaysWhichFileAndWhy) {
   std::string in = (Dir / "big.txt").string();
-  std::string out = (Dir / "out.txt").string();
-  quarn::WriteFileBytes(in, LargeText());
-  Result r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 64; ");
-  EXPECT_EQ(r.Status, 1) << r.Out;
-  EXPECT_EQ(r.Out, "quarn: convert: Cannot write file \"" + out + "\": File too large\n");
-  EXPECT_EQ(Listing(Dir), std::vector<std::string>{"big.txt"});
+  quarn::WriteFileBytes(in, LargeText().substr(0, 30000));
+  for (const char* name : {"out.txt", "out.docx", "out.rtf", "out.pdf"}) {
+    const std::string out = (Dir / name).string();
+    Result r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 8; ");
+    EXPECT_EQ(r.Status, 1) << name << ": " << r.Out;
+    EXPECT_EQ(r.Out, "quarn: convert: Cannot write file \"" + out + "\": File too large\n") << name;
+    EXPECT_EQ(Listing(Dir), std::vector<std::string>{"big.txt"}) << name;
 
-  // An existing output stays as it was.
-  quarn::WriteFileBytes(out, "old contents");
-  r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 64; ");
-  EXPECT_EQ(r.Status, 1) << r.Out;
-  EXPECT_EQ(quarn::ReadFileBytes(out), "old contents");
-  EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"big.txt", "out.txt"}));
+    // An existing output stays as it was.
+    quarn::WriteFileBytes(out, "old contents");
+    r = RunHost("convert '" + in + "' '" + out + "'", "ulimit -f 8; ");
+    EXPECT_EQ(r.Status, 1) << name << ": " << r.Out;
+    EXPECT_EQ(quarn::ReadFileBytes(out), "old contents") << name;
+    EXPECT_EQ(Listing(Dir), (std::vector<std::string>{"big.txt", name})) << name;
+    std::filesystem::remove(out);
+  }
 }
 
 TEST_F(HostTest, ConvertingOntoItselfWithAFailingWriteKeepsTheInput) {

@@ -177,17 +177,25 @@ TEST_F(OutputFileTest, AFullDiskIsAnErrorEvenWhenTheWriterIgnoredIt) {
   const std::string block(1 << 16, 'x');
   {
     test::TFileSizeLimit limit(1 << 15);
-    // A writer that checks its writes learns of the failure at once.
-    EXPECT_THROW(
-        {
-          TQuarnOutputFile out(Path("big.bin"));
+    // The writer learns of the failure at once, through WriteBuffer or Write alike, with the
+    // target's name and the system's reason.
+    for (const bool buffer : {true, false}) {
+      try {
+        TQuarnOutputFile out(Path("big.bin"));
+        if (buffer)
           out.Stream().WriteBuffer(std::string_view(block));
-          out.Commit();
-        },
-        EWriteError);
-    // One that does not (a library writing through the stream's Write) learns of it at Commit.
+        else
+          out.Stream().Write(block.data(), static_cast<int64_t>(block.size()));
+        ADD_FAILURE() << "a write past the limit succeeded";
+      } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path("big.bin") + "\": File too large");
+      }
+    }
+    // One that swallows the failure (a library that goes on) learns of it at Commit.
     TQuarnOutputFile out(Path("big.bin"));
-    EXPECT_LT(out.Stream().Write(block.data(), static_cast<int64_t>(block.size())), int64_t(block.size()));
+    try {
+      out.Stream().Write(block.data(), static_cast<int64_t>(block.size()));
+    } catch (const EWriteError&) {}
     try {
       out.Commit();
       ADD_FAILURE() << "a truncated file was committed";
@@ -242,7 +250,9 @@ TEST_F(OutputFileTest, OutputsCommittedTogetherReplaceAllOrNone) {
     TQuarnOutputFile first(Path("p1.png")), second(Path("p2.png"));
     first.Stream().WriteBuffer(std::string_view("newer 1"));
     first.Close();
-    second.Stream().Write(block.data(), static_cast<int64_t>(block.size()));
+    try {
+      second.Stream().Write(block.data(), static_cast<int64_t>(block.size()));
+    } catch (const EWriteError&) {}
     try {
       TQuarnOutputFile::CommitAll({&first, &second});
       ADD_FAILURE() << "a truncated file was committed";

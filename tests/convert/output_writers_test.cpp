@@ -97,15 +97,13 @@ TEST_F(OutputWritersTest, AFullDiskIsAnErrorThatKeepsTheTargetAndLeavesNoTempora
     WriteFileBytes(file, "previous");
     {
       test::TFileSizeLimit limit(2048);
-      // A document saved by the converter (the command's way) or an HTML page (which writes
-      // itself) names the file and the system's reason.
+      // The message names the file and the system's reason, whichever way the file was saved.
       try {
         save(file);
         ADD_FAILURE() << name << ": a write past the limit succeeded";
       } catch (const std::exception& e) {
-        if (name.starts_with("converter") || name == "writer.html")
-          EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file + "\": " + std::strerror(EFBIG))
-              << name;
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + file + "\": " + std::strerror(EFBIG))
+            << name;
       }
     }
     EXPECT_EQ(ReadFileBytes(file), "previous") << name;

@@ -121,6 +121,20 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
 }
 
+// The only first-page header, kept though empty, may be a part without any paragraph: an empty
+// root, a root of another kind or no XML at all. Each is read as an empty header.
+TEST(DocxReadSections, AFirstPageHeaderPartWithoutBodyIsAnEmptyHeader) {
+  const std::string sect = "<w:sectPr>" + HdrRef("first", "rH") + "<w:titlePg/></w:sectPr>";
+  for (const std::string part :
+       {WordXml("w:hdr", ""), std::string("<?xml version=\"1.0\"?><x/>"), std::string()}) {
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(Para("Body"), sect)).Word("header", "rH", "header1.xml", part).Build());
+    ASSERT_NE(d.Editor.Headers()->First(), nullptr) << part;
+    EXPECT_EQ(Text(d.Editor.Headers()->First()), u"|") << part;
+    EXPECT_TRUE(ModelInvariants(d.Editor.Headers()->First()->Paras())) << part;
+  }
+}
+
 // A line grid's pitch belongs to its section; a grid of characters alone, a grid without a pitch
 // and a section without a grid have none.
 TEST(DocxReadSections, LineGridPitch) {

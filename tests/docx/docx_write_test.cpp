@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -767,6 +768,53 @@ TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
   for (TQuarnLogParaItem* item : *b.Editor.Paras())
     if (item->Type_() == alptTable) rtl.push_back(item->AsTable()->RightToLeft());
   EXPECT_EQ(rtl, (std::vector<bool>{true, false}));
+}
+
+// Header rows (the table's first rows, marked to repeat on each page the table continues on) keep
+// their mark through a save: python-docx finds it in the saved rows' properties, and the reloaded
+// table repeats the same rows. A mark on a row after an unmarked one repeats nothing, so it is not
+// written either.
+TEST(DocxWriteTables, HeaderRowsKeepTheirMark) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_header_rows.docx")));
+  auto marks = [](TQuarnLogDocEditor& ADoc) {
+    std::string out;
+    for (TQuarnLogParaItem* item : *ADoc.Paras())
+      if (item->Type_() == alptTable) {
+        TQuarnTable* t = item->AsTable();
+        for (int32_t r = 0; r < std::min<int32_t>(t->Count(), 3); ++r)
+          out += t->GetRows(r)->RepeatHeader() ? "H" : "-";
+        out += " ";
+      }
+    return out;
+  };
+  ASSERT_EQ(marks(a.Editor), "HH- --- ");
+  const std::string saved = a.Save();
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(marks(b.Editor), "HH- --- ");
+
+  if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python-docx missing";
+  const std::string script = R"(
+import sys, docx
+from docx.oxml.ns import qn
+ON = ('1', 'true', 'on', None)
+def mark(row):
+    pr = row._tr.trPr
+    h = None if pr is None else pr.find(qn('w:tblHeader'))
+    return 'H' if h is not None and h.get(qn('w:val')) in ON else '-'
+d = docx.Document(sys.argv[1])
+got = [''.join(mark(r) for r in t.rows) for t in d.tables]
+assert got == ['HH' + '-' * 30, '-' * 32], got
+)";
+  const fs::path py = TempFile("header_rows.py");
+  std::ofstream(py) << script;
+  const fs::path out = TempFile("header_rows.docx");
+  std::ofstream(out, std::ios::binary) << saved;
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + py.string() + "' '" + out.string() + "'").c_str()), 0);
+  fs::remove(out);
+  fs::remove(py);
 }
 
 // Editable cells of a protected row: starts at the end of the first cell's first paragraph, ends

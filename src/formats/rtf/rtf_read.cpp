@@ -483,8 +483,8 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
     case ipropFirstInd:
       if (AValue > 0)
         APAP->SetIndentFirstLine(AValue / 20.0);
-      else
-        APAP->SetIndentHanging(-AValue / 20.0);
+      else  // negated in floating point: the least value a parameter is clamped to has no int negation
+        APAP->SetIndentHanging(-(AValue / 20.0));
       return true;
     case ipropJust:
       APAP->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(AValue, 0, 3)));

@@ -671,6 +671,15 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   if (TQuarnGraphicObjList* gl = APara->Graphics())
     for (int32_t i = 0; i < gl->Count(); ++i)
       if (TQuarnGraphicObj* g = gl->Items(i)) DoGraphic(g, false, true);
+  // The paragraph mark's own formatting (an empty paragraph takes its height from it) stands at
+  // paragraph level after the runs' groups, where the mark that ends the paragraph takes it.
+  if (const TQuarnCHPX* mark = own ? own->CHPX() : nullptr; mark && mark->Count() > 0) {
+    TRtfFontData d;
+    d.Apply(FDoc->MasterCHP());
+    if (own->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(own->GetStyle()));
+    d.Apply(mark);
+    DoFontData(d, mark);
+  }
 }
 
 void TRtfWriter::DoParas(TQuarnLogParas* AParas, int32_t ALevel) {

@@ -3,6 +3,7 @@
 // styles and reading into a given paragraph list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -160,6 +161,11 @@ TEST_F(RtfRead, NumbersBeyond32BitsAreClampedAndDeepNestingIsNamed) {
   EXPECT_EQ(Text(), u"xyzw");
   EXPECT_DOUBLE_EQ(RunOf(u"x")->_CHPX()->Size(), 1638.0);
   EXPECT_DOUBLE_EQ(RunOf(u"z")->_CHPX()->Size(), 1638.0);
+  // The least value a parameter is clamped to, as a hanging indent, is turned positive soundly.
+  Load("{\\rtf1 \\fi-99999999999 h\\par}");
+  EXPECT_EQ(Text(), u"h");
+  const double hanging = Para(0)->OwnPAPX()->GetIndentHanging();
+  EXPECT_TRUE(std::isfinite(hanging) && hanging > 0) << hanging;
   try {
     Load("{\\rtf1 kept" + std::string(20000, '{'));
     ADD_FAILURE() << "no error";

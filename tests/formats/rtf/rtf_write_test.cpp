@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -536,6 +537,40 @@ TEST_F(RtfWrite, CellsKeepTheirOwnPadding) {
   EXPECT_NE(own.find("\\clpadb0\\clpadfb3"), std::string::npos) << rtf;
   EXPECT_EQ(own.find("\\clpadr"), std::string::npos) << rtf;
   EXPECT_EQ(other.find("\\clpad"), std::string::npos) << rtf;
+}
+
+// A paragraph mark's own formatting (an empty paragraph's height comes from it) is in effect where
+// the mark ends its paragraph, outside the runs' groups; a mark without formatting of its own adds
+// nothing.
+TEST_F(RtfWrite, TheParagraphMarkKeepsItsFormatting) {
+  TBytesStream in(docxtest::DocxPackage(
+                      docxtest::DocumentXml(
+                          R"(<w:p><w:pPr><w:rPr><w:b/><w:sz w:val="48"/></w:rPr></w:pPr></w:p>)"
+                          R"(<w:p><w:pPr><w:rPr><w:i/></w:rPr></w:pPr><w:r><w:t>marked</w:t></w:r></w:p>)" +
+                          docxtest::Para("ordinary")))
+                      .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  // Each paragraph from its "\pard" to its "\par", with the runs' groups taken out: what is left
+  // is the state the mark sees.
+  auto mark = [&](const std::string& AText) {
+    const size_t text = AText.empty() ? rtf.find("\\pard", rtf.find("\\sectd")) : rtf.find(AText);
+    const size_t end = rtf.find("\\par ", text), start = rtf.rfind("\\pard", end);
+    std::string out;
+    int depth = 0;
+    for (size_t i = start; i < end; ++i) {
+      depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+      if (depth == 0 && rtf[i] != '}') out += rtf[i];
+    }
+    return out;
+  };
+  auto has = [](const std::string& AState, const std::string& AWord) {
+    return std::regex_search(AState, std::regex("\\\\" + AWord + "(?![a-z0-9])"));
+  };
+  const std::string empty = mark(""), marked = mark("marked"), plain = mark("ordinary");
+  EXPECT_TRUE(has(empty, "b") && has(empty, "fs48")) << empty;
+  EXPECT_TRUE(has(marked, "i") && !has(marked, "b")) << marked;
+  EXPECT_TRUE(!has(plain, "i") && !has(plain, "b") && !has(plain, "fs[0-9]+")) << plain;
 }
 
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
