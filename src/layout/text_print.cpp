@@ -295,7 +295,7 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
       }
       UString text = QuarnRowRunText(ARun);
       if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
-      PrintTextMarker(CR, text, x, AY);
+      PrintTextMarker(CR, text, x, AY, true);
       FRowX->Text(text, FLastWidth);
       break;
     }
@@ -344,13 +344,14 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
                           : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
 }
 
-void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
+void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
+                                      bool AFormatSet) {
   const TQuarnPhyRow* row = FRow;
   const UString pageText = PageFieldText(CR);
   const UString& T = pageText.empty() ? AText : pageText;
   const double x0 = AX;
   double x = AX;
-  SetupRunFormat(CR);
+  if (!AFormatSet) SetupRunFormat(CR);
   if (row->BreakCharExtra() > 0) FGDI->SetTextJustificationF(row->BreakCharExtra(), 0);
 
   // One underline runs across the runs that share its kind.

@@ -115,7 +115,10 @@ class TQuarnTextPrint {
   double PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL);
   // The number a PAGE or NUMPAGES field run shows on the page being drawn; empty for other runs.
   UString PageFieldText(TQuarnCharRun* CR) const;
-  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
+  // AFormatSet: the caller has just set CR's format up (and changed nothing since), so it is not
+  // resolved a second time.
+  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
+                       bool AFormatSet = false);
   void Print(const UString& T, double AX, double AY);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
                       bool AParaMark, const TQuarnDocPropBorder* ABorder);
