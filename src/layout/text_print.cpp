@@ -239,7 +239,9 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
       case TQuarnRowBidi::kText: {
         FCharCounter = run.Pos + p.Offset;
         double px = p.X;
-        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
+        // Every piece stands where the levels placed it, not after the one drawn before.
+        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY,
+                        false, false);
         break;
       }
       case TQuarnRowBidi::kTab:
@@ -295,7 +297,8 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
       }
       UString text = QuarnRowRunText(ARun);
       if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
-      PrintTextMarker(CR, text, x, AY, true);
+      // Nothing on the row follows its last run: the pen need not move past it.
+      PrintTextMarker(CR, text, x, AY, true, !ARun.Last);
       FRowX->Text(text, FLastWidth);
       break;
     }
@@ -345,7 +348,7 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
 }
 
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
-                                      bool AFormatSet) {
+                                      bool AFormatSet, bool AWidthNeeded) {
   const TQuarnPhyRow* row = FRow;
   const UString pageText = PageFieldText(CR);
   const UString& T = pageText.empty() ? AText : pageText;
@@ -445,10 +448,15 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   }
   FCharCounter += static_cast<int32_t>(T.size());
 
-  Print(T, x0, AY);
+  const bool paraMark =
+      FSysOptions && FSysOptions->ShowParagraphMarks() && FPara && CR->LastPos() + 1 == FPara->EndOfParaPos();
+  const bool noteHighlight =
+      CR->Type_() == acrtFootnoteRef && FSysOptions && FSysOptions->TextHighlightFootnotes();
+  Print(T, x0, AY,
+        AWidthNeeded || paraMark || FULData->FStyle != oqcuNone || revUnderline || FMisspelled ||
+            noteHighlight || CR->Type_() == acrtHyperlink);
 
-  if (FSysOptions && FSysOptions->ShowParagraphMarks() && FPara && CR->LastPos() + 1 == FPara->EndOfParaPos())
-    FGDI->TextOutF(x0 + FLastWidth, AY, kParaMark);
+  if (paraMark) FGDI->TextOutF(x0 + FLastWidth, AY, kParaMark);
   if (FULData->FStyle != oqcuNone) {
     FGDI->SetPaintColor(FULData->FColor == 0xFF000000u ? FFontData->GetVisibleColor() : FULData->FColor);
     PaintUnderline(x0, x0 + FLastWidth, AY);
@@ -457,7 +465,7 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   if (const TQuarnRevisionData* fr = FFontData->Revision(); fr && fr->Enabled())
     FGDI->CircleAlpha(x0, AY, QuarnRound(FGDI->PtToPixXF(4)), 1.0, fr->Color());
   if (FMisspelled) PaintMisspelled(x0, x0 + FLastWidth, AY);
-  if (CR->Type_() == acrtFootnoteRef && FSysOptions && FSysOptions->TextHighlightFootnotes()) {
+  if (noteHighlight) {
     FGDI->GetTextMetric();
     FGDI->CircleAlpha(x0 - 0.8 * FLastWidth, AY - row->Ascent(), FGDI->TM().Height, 0.4,
                       FSysOptions->TextHighlightFootnotesColor());
@@ -475,9 +483,9 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   }
 }
 
-void TQuarnTextPrint::Print(const UString& T, double AX, double AY) {
+void TQuarnTextPrint::Print(const UString& T, double AX, double AY, bool AMeasure) {
   if (!T.empty()) FGDI->TextOutF(AX, AY, T);
-  FLastWidth = T.empty() ? 0 : QuarnFinite(FGDI->TextWidthF(T));
+  FLastWidth = T.empty() || !AMeasure ? 0 : QuarnFinite(FGDI->TextWidthF(T));
 }
 
 void TQuarnTextPrint::PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
