@@ -13,15 +13,17 @@
 # by LibreOffice as ODT (that save is not timed). Prints one table.
 # With QUARN_BASELINE=/path/to/an/earlier/quarn the same conversion of both builds is timed run by
 # run in turn with hyperfine (Debian's hyperfine, when installed): its summary says how the host under
-# test compares. With hyperfine installed, quarn and LibreOffice are also timed in turn, run by run,
-# on both documents and on pages as 96-dpi PNGs (LibreOffice's PDF through pdftoppm), so the ratios
-# compare runs made under the same load. At the end it times quarn against the minimal pipeline
-# (bench/support/minimal_pipeline.cpp: inflate, XML scan, shaping, deflate and nothing else),
-# `quarn --version` against an empty program linked with the same libraries, and runs
-# bench/throughput.sh (conversions at once). It also prints the main job's table, each row timed run
-# by run in turn with its load (bench/support/paired.py), QUARN_BASELINE's build beside this one when
-# given. QUARN_HOST=/path/to/quarn times that build instead of building one (then
-# QUARN_MINIMAL_PIPELINE and QUARN_BENCH_THREADS name those programs).
+# test compares (without it, bench/support/paired.py times the two in turn). With hyperfine
+# installed, quarn and LibreOffice are also timed in turn, run by run, on both documents and on
+# pages as 96-dpi PNGs (LibreOffice's PDF through pdftoppm), so the ratios compare runs made under
+# the same load. At the end it times quarn against the minimal pipeline
+# (bench/support/minimal_pipeline.cpp: inflate, XML scan, shaping, deflate and nothing else; run in
+# turn by bench/support/paired.py), with hyperfine `quarn --version` against an empty program
+# linked with the same libraries, and runs bench/throughput.sh (conversions at once). It also
+# prints the main job's table, each row timed run by run in turn with its load
+# (bench/support/paired.py), QUARN_BASELINE's build beside this one when given.
+# QUARN_HOST=/path/to/quarn times that build instead of building one (then QUARN_MINIMAL_PIPELINE
+# and QUARN_BENCH_THREADS name those programs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release-bench"
@@ -207,28 +209,38 @@ if [ -n "${QUARN_BASELINE:-}" ]; then
     hyperfine -N -r 20 -w 2 "$quarn convert $in $work/paired.pdf" \
       "$QUARN_BASELINE convert $in $work/baseline.pdf"
   else
-    echo "hyperfine not installed: the comparison with $QUARN_BASELINE is skipped"
+    # Without hyperfine the project's own pairing times the two in turn.
+    "$root/bench/support/paired.py" -n 20 --warmup 2 "$quarn convert $in $work/paired.pdf" \
+      "$QUARN_BASELINE convert $in $work/baseline.pdf" || echo "the comparison with $QUARN_BASELINE failed" >&2
   fi
 fi
 
 # Against the least a conversion can do: the minimal pipeline (inflate, XML scan, shaping, deflate;
-# bench/support/minimal_pipeline.cpp) on the text document, run in turn with quarn (hyperfine).
-if command -v hyperfine >/dev/null; then
-  minimal="${QUARN_MINIMAL_PIPELINE:-$build/bench/minimal_pipeline}"
-  # The serif face the document's Cambria text is set in.
-  font="$(fc-match -f '%{file}' Caladea 2>/dev/null || true)"
-  if [ -n "$minimal" ] && [ -x "$minimal" ] && [ -f "$font" ]; then
-    echo
-    echo "against the minimal pipeline, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
-    hyperfine -N -r 20 -w 2 --export-json "$work/minimal.json" "$quarn convert $in $work/m1.pdf" \
-      "$minimal $in $font $work/m2.bin" >/dev/null 2>&1 || echo "the minimal pipeline comparison failed" >&2
-    [ -f "$work/minimal.json" ] && /usr/bin/python3 - "$work/minimal.json" <<'PY'
-import json, statistics, sys
-q, m = (statistics.median(x["times"]) for x in json.load(open(sys.argv[1]))["results"])
-print(f"quarn {q:.3f} s, minimal pipeline {m:.3f} s: {q / m:.2f}x (target <= 1.5x)")
+# bench/support/minimal_pipeline.cpp) on the text document, run in turn with quarn (hyperfine, else
+# bench/support/paired.py): medians of 20 runs each, wall and CPU.
+minimal="${QUARN_MINIMAL_PIPELINE:-$build/bench/minimal_pipeline}"
+# The serif face the document's Cambria text is set in.
+font="$(fc-match -f '%{file}' Caladea 2>/dev/null || true)"
+if [ -n "$minimal" ] && [ -x "$minimal" ] && [ -f "$font" ]; then
+  echo
+  echo "against the minimal pipeline, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$root/bench/support/paired.py" -n 20 --warmup 2 --json "$quarn convert $in $work/m1.pdf" \
+    "$minimal $in $font $work/m2.bin" >"$work/minimal.json" || rm -f "$work/minimal.json"
+  if [ -s "$work/minimal.json" ]; then
+    /usr/bin/python3 - "$work/minimal.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+q, m = r["rows"]
+print(f"quarn {q['wall']:.3f} s ({q['cpu']:.3f} s cpu), minimal pipeline {m['wall']:.3f} s ({m['cpu']:.3f} s cpu): "
+      f"{q['wall'] / m['wall']:.2f}x wall, {q['cpu'] / m['cpu']:.2f}x cpu (target <= 1.3x); "
+      f"load {r['load_start'][0]} -> {r['load_end'][0]}")
 PY
+  else
+    echo "the minimal pipeline comparison failed" >&2
   fi
+fi
 
+if command -v hyperfine >/dev/null; then
   # Start-up: `quarn --version` against a program that does nothing, linked with the same
   # libraries (what the dynamic loader alone costs), and a one-paragraph conversion.
   if command -v cc >/dev/null; then

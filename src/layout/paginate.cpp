@@ -223,6 +223,15 @@ void TQuarnWordData::Clear(int32_t ACRPos) {
   FLeadingSpaceWidth = FWidth = FTrailingSpaceWidth = 0;
   FCutRun = nullptr;
   FCutEnd = -1;
+  FSpaceCount = 0;
+}
+
+double TQuarnWordData::SpaceWidth(const char16_t* ASpaces, int32_t ACount) {
+  if (ACount != FSpaceCount) {
+    FSpaceWidth = TextWidth(ASpaces, ACount);
+    FSpaceCount = ACount;
+  }
+  return FSpaceWidth;
 }
 
 double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
@@ -283,7 +292,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   int32_t i = ASource;
   while (i < len && CharIsSpaceLeading(s[i])) ++i;
   FLeadingSpaceCount = i - ASource;
-  FLeadingSpaceWidth = FLeadingSpaceCount ? TextWidth(s + ASource, FLeadingSpaceCount) : 0;
+  FLeadingSpaceWidth = FLeadingSpaceCount ? SpaceWidth(s + ASource, FLeadingSpaceCount) : 0;
   // The word: up to the next space, or up to and including a hyphen that follows a character.
   const int32_t wordStart = i;
   int32_t wordEnd;
@@ -390,7 +399,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   int32_t j = wordStart + kept;
   while (j < len && CharIsSpaceTrailing(s[j])) ++j;
   FTrailingSpaceCount = j - (wordStart + kept);
-  FTrailingSpaceWidth = FTrailingSpaceCount ? TextWidth(s + wordStart + kept, FTrailingSpaceCount) : 0;
+  FTrailingSpaceWidth = FTrailingSpaceCount ? SpaceWidth(s + wordStart + kept, FTrailingSpaceCount) : 0;
   FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
   FCRPos2 += TotCharCount();
   FCR2 = CR;

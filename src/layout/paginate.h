@@ -170,7 +170,13 @@ class TQuarnWordData {
   // from the first one that is too wide, so an endless word costs time in proportion to what is
   // kept, not to what is left. AWidth receives the kept prefix's width.
   int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
+  // The width of ACount spaces in the run's font. Every word measures the spaces after it, nearly
+  // always one: the last count measured is kept until the next run (Clear), which may change the
+  // font.
+  double SpaceWidth(const char16_t* ASpaces, int32_t ACount);
   double FMaxWordWidth = 0;
+  int32_t FSpaceCount = 0;
+  double FSpaceWidth = 0;
   // A word cut for being too wide: its run and where it ends, so the pieces that follow need not
   // look for its end again.
   const TQuarnCharRun* FCutRun = nullptr;

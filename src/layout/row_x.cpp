@@ -140,8 +140,8 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
 bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector<TQuarnRowRun>& ARuns,
                            bool AParaRTL, const std::function<bool()>& AFirstStrongRTL,
                            const TSetFont& ASetFont) {
-  FTexts.assign(ARuns.size(), UString());
-  FKinds.assign(ARuns.size(), kNone);
+  FTexts.clear();
+  FKinds.clear();
   FPieces.clear();
   FOrder.clear();
   if (!AParaRTL) {
@@ -159,6 +159,8 @@ bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector
     }
     if (!any) return false;
   }
+  FTexts.assign(ARuns.size(), UString());
+  FKinds.assign(ARuns.size(), kNone);
   UString line;
   for (size_t i = 0; i < ARuns.size(); ++i) {
     const TQuarnCharRun* CR = ARuns[i].Run;

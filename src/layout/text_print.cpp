@@ -240,7 +240,9 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
       case TQuarnRowBidi::kText: {
         FCharCounter = run.Pos + p.Offset;
         double px = p.X;
-        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY);
+        // Every piece stands where the levels placed it, not after the one drawn before.
+        PrintTextMarker(run.Run, bidi.Texts()[p.Run].substr(size_t(p.Offset), size_t(p.Length)), px, AY,
+                        false, false);
         break;
       }
       case TQuarnRowBidi::kTab:
@@ -296,7 +298,8 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
       }
       UString text = QuarnRowRunText(ARun);
       if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
-      PrintTextMarker(CR, text, x, AY);
+      // Nothing on the row follows its last run: the pen need not move past it.
+      PrintTextMarker(CR, text, x, AY, true, !ARun.Last);
       FRowX->Text(text, FLastWidth);
       break;
     }
@@ -345,13 +348,14 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
                           : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
 }
 
-void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY) {
+void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
+                                      bool AFormatSet, bool AWidthNeeded) {
   const TQuarnPhyRow* row = FRow;
   const UString pageText = PageFieldText(CR);
   const UString& T = pageText.empty() ? AText : pageText;
   const double x0 = AX;
   double x = AX;
-  SetupRunFormat(CR);
+  if (!AFormatSet) SetupRunFormat(CR);
   if (row->BreakCharExtra() > 0) FGDI->SetTextJustificationF(row->BreakCharExtra(), 0);
 
   // One underline runs across the runs that share its kind.
@@ -445,10 +449,15 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   }
   FCharCounter += static_cast<int32_t>(T.size());
 
-  Print(T, x0, AY);
+  const bool paraMark =
+      FSysOptions && FSysOptions->ShowParagraphMarks() && FPara && CR->LastPos() + 1 == FPara->EndOfParaPos();
+  const bool noteHighlight =
+      CR->Type_() == acrtFootnoteRef && FSysOptions && FSysOptions->TextHighlightFootnotes();
+  Print(T, x0, AY,
+        AWidthNeeded || paraMark || FULData->FStyle != oqcuNone || revUnderline || FMisspelled ||
+            noteHighlight || CR->Type_() == acrtHyperlink);
 
-  if (FSysOptions && FSysOptions->ShowParagraphMarks() && FPara && CR->LastPos() + 1 == FPara->EndOfParaPos())
-    FGDI->TextOutF(x0 + FLastWidth, AY, kParaMark);
+  if (paraMark) FGDI->TextOutF(x0 + FLastWidth, AY, kParaMark);
   if (FULData->FStyle != oqcuNone) {
     FGDI->SetPaintColor(FULData->FColor == 0xFF000000u ? FFontData->GetVisibleColor() : FULData->FColor);
     PaintUnderline(x0, x0 + FLastWidth, AY);
@@ -457,7 +466,7 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   if (const TQuarnRevisionData* fr = FFontData->Revision(); fr && fr->Enabled())
     FGDI->CircleAlpha(x0, AY, QuarnRound(FGDI->PtToPixXF(4)), 1.0, fr->Color());
   if (FMisspelled) PaintMisspelled(x0, x0 + FLastWidth, AY);
-  if (CR->Type_() == acrtFootnoteRef && FSysOptions && FSysOptions->TextHighlightFootnotes()) {
+  if (noteHighlight) {
     FGDI->GetTextMetric();
     FGDI->CircleAlpha(x0 - 0.8 * FLastWidth, AY - row->Ascent(), FGDI->TM().Height, 0.4,
                       FSysOptions->TextHighlightFootnotesColor());
@@ -475,15 +484,15 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   }
 }
 
-void TQuarnTextPrint::Print(const UString& T, double AX, double AY) {
+void TQuarnTextPrint::Print(const UString& T, double AX, double AY, bool AMeasure) {
   std::vector<int32_t> gaps;
   if (QuarnAutoSpaceGaps(T.data(), int32_t(T.size()), &gaps) == 0) {
     if (!T.empty()) FGDI->TextOutF(AX, AY, T);
-    FLastWidth = T.empty() ? 0 : QuarnFinite(FGDI->TextWidthF(T));
+    FLastWidth = T.empty() || !AMeasure ? 0 : QuarnFinite(FGDI->TextWidthF(T));
     return;
   }
   // East Asian text beside Latin letters or digits: the pieces stand apart by the gap the line
-  // breaker measured them with.
+  // breaker measured them with, so every piece but the last is measured to place the next.
   const double gap = QuarnAutoSpaceWidth(FGDI);
   gaps.push_back(int32_t(T.size()));
   double x = AX;
@@ -491,10 +500,12 @@ void TQuarnTextPrint::Print(const UString& T, double AX, double AY) {
   for (size_t k = 0; k < gaps.size(); ++k) {
     const UString piece = T.substr(from, size_t(gaps[k]) - from);
     FGDI->TextOutF(x, AY, piece);
-    x += QuarnFinite(FGDI->TextWidthF(piece)) + (k + 1 < gaps.size() ? gap : 0.0);
+    const bool last = k + 1 == gaps.size();
+    if (!last || AMeasure) x += QuarnFinite(FGDI->TextWidthF(piece)) + (last ? 0.0 : gap);
     from = size_t(gaps[k]);
   }
-  FLastWidth = x - AX;
+  FLastWidth = AMeasure ? x - AX : 0;
+}
 }
 
 void TQuarnTextPrint::PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,

@@ -115,8 +115,14 @@ class TQuarnTextPrint {
   double PrintTextVisual(const UString& AText, double AX, double AY, bool ARTL);
   // The number a PAGE or NUMPAGES field run shows on the page being drawn; empty for other runs.
   UString PageFieldText(TQuarnCharRun* CR) const;
-  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY);
-  void Print(const UString& T, double AX, double AY);
+  // AFormatSet: the caller has just set CR's format up (and changed nothing since), so it is not
+  // resolved a second time. AWidthNeeded: the caller reads the width drawn (FLastWidth) to place
+  // what follows on the row; without it the text is measured only when something drawn beside it
+  // needs the width.
+  void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
+                       bool AFormatSet = false, bool AWidthNeeded = true);
+  // Draws T and, when AMeasure, keeps its width in FLastWidth (else 0).
+  void Print(const UString& T, double AX, double AY, bool AMeasure);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
                       bool AParaMark, const TQuarnDocPropBorder* ABorder);
   void PrintCheckBox(double AX1, double AY1, double AX2, double AY2, uint32_t AColor, bool AChecked);

@@ -117,6 +117,17 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   if (!FFontData) FFontData = std::make_unique<TQuarnFontData>();
   FFontData->Assign(AData);
   const double size = QuarnFinite(AData->Size());
+  if (FChosen.Valid && FFont && FChosen.Size == size && FChosen.Bold == AData->Bold() &&
+      FChosen.Italic == AData->Italic() && FChosen.StrikeOut == AData->StrikeOut() &&
+      FChosen.Name == AData->Name() && FChosen.ComplexFallback == AData->ComplexFallback()) {
+    // The same face as last time: the canvas would look it up and find FFont again.
+    FSubSuperOffs = AData->SubsSuperOffs() == 0 ? 0 : QuarnRound(AData->SubsSuperOffs());
+    FFontColor = AData->VisibleColor() & 0xFFFFFF;
+    FCanvas->SetPDFFont(FFont, size);
+    FillColor(FFontColor);
+    return;
+  }
+  FChosen.Valid = false;
   TPdfLogFont lf;
   lf.Height = -QuarnRound(size);
   lf.Weight = AData->Bold() ? 700 : 400;
@@ -132,6 +143,8 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   FFontSize = std::min(size, MaxMetricFontSize);
   FillColor(FFontColor);
   GetTextMetric();
+  FChosen = {AData->Name(),   AData->ComplexFallback(), size, AData->Bold(),
+             AData->Italic(), AData->StrikeOut(),       true};
 }
 
 void TQuarnGDIPDF::GetTextMetric() {
@@ -166,6 +179,14 @@ void TQuarnGDIPDF::GetTextMetric() {
 double TQuarnGDIPDF::TextWidthF(const UString& AText) {
   UString mapped;
   return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText, mapped));
+}
+
+double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
+  // Line breaking measures every word where it stands in its run: no copy of it is made.
+  if (ALength <= 0) return 0;
+  UString mapped;
+  return FCanvas->UnicodeTextWidth(
+      os::MapSymbolText(FSymbolFamily, UStringView(AText, size_t(ALength)), mapped));
 }
 
 double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {

@@ -50,6 +50,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void SetTextRightToLeft(bool AValue) override;
   void TextLabel(const UString&, int32_t, int32_t, TQuarnTextLableStyle) override {}
   double TextWidthF(const UString& AText) override;
+  double TextPieceWidthF(const char16_t* AText, int32_t ALength) override;
   double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;
   void SetFont(const TQuarnFontData* AData) override;
   void GetTextMetric() override;
@@ -114,6 +115,15 @@ class TQuarnGDIPDF : public TQuarnGDI {
   double FPageHeight = 0;
   TPdfFont* FFont = nullptr;
   double FFontSize = 0;
+  // What FFont was chosen for (the canvas, and so its document, is this surface's for life): the
+  // painter sets a run's font for every piece it draws, nearly always the one it set last, and
+  // then only the selection on the page is renewed.
+  struct TChosenFont {
+    UString Name, ComplexFallback;
+    double Size = 0;
+    bool Bold = false, Italic = false, StrikeOut = false;
+    bool Valid = false;
+  } FChosen;
   double FSubSuperOffs = 0;
   // Symbol-encoded families draw and measure through their Unicode equivalents.
   os::TSymbolFamily FSymbolFamily = os::TSymbolFamily::None;

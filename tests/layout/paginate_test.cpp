@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "support/cpu_clock.h"
 #include "layout/layout_fixture.h"
@@ -245,6 +247,28 @@ TEST(LineBreaking, ACharacterWiderThanTheLineTakesARowOfItsOwn) {
   d.Break(p, 30);
   EXPECT_EQ(d.View(p), (Rows{{1, 1, 50, u"a"}, {2, 1, 50, u"b"}, {3, 2, 50, u"c "}, {5, 2, 12, u"de"}}));
   ExpectSaneRows(p);
+}
+
+// Spaces are measured in their own run's font and by their own count, whatever the words or runs
+// before them measured (12 pt: letters 6, spaces 3; 24 pt: letters 12, spaces 6).
+TEST(LineBreaking, SpacesTakeTheWidthOfTheirOwnRunAndCount) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, UString>> runs;
+    double width;
+  } cases[] = {
+      {"a larger run after a smaller one", {{12, u"a b c "}, {24, u"d e f"}}, 27 + 48},
+      {"a smaller run after a larger one, opening with a space", {{24, u"a b"}, {12, u" c d"}}, 30 + 18},
+      {"stretches of one, two and three spaces in one run", {{12, u"a  b c   d"}}, 24 + 18},
+  };
+  for (const Case& c : cases) {
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Paras->AppendPara();
+    for (const auto& [size, text] : c.runs) d.Text(p, text, d.Sized(size));
+    d.Break(p, 500);
+    ASSERT_EQ(p->Rows()->Count(), 1) << c.name;
+    EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), c.width) << c.name;
+  }
 }
 
 TEST(LineBreaking, ARunOfManySpacesStaysOneStretch) {

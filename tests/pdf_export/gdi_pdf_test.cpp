@@ -12,6 +12,7 @@
 #include "model/text/root_data.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_font.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/pdf_write.h"
 #include "pdf_export/gdi_pdf.h"
@@ -89,6 +90,71 @@ TEST(GDIPDF, FontsAbove512PointsDrawAtTheirSizeWithCappedMetrics) {
   // Beyond what the canvas accepts the size is refused.
   f.SetSize(2001);
   EXPECT_THROW(s.G.SetFont(&f), EPdfInvalidValue);
+}
+
+// Setting a font right after another must leave the page and the metrics exactly as setting it
+// alone does, whichever single property tells the two apart; setting the first one again goes back
+// to its very font.
+TEST(GDIPDF, AFontSetAfterAnotherIsTheOneSetAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(TQuarnFontData&)> change;
+  };
+  const Case cases[] = {
+      {"name", [](TQuarnFontData& f) { f.SetName(u"Liberation Serif"); }},
+      {"size", [](TQuarnFontData& f) { f.SetSize(14); }},
+      {"bold", [](TQuarnFontData& f) { f.SetBold(true); }},
+      {"italic", [](TQuarnFontData& f) { f.SetItalic(true); }},
+      {"colour alone", [](TQuarnFontData& f) { f.SetColor(0xFF0000); }},
+  };
+  struct Seen {
+    std::string font;
+    bool bold = false, italic = false;
+    double size = 0, ascent = 0, width = 0;
+    uint32_t colour = 0;
+  };
+  auto seen = [](Surface& s) {
+    TPdfFont* font = s.Doc.Canvas()->Page()->Font();
+    Seen r;
+    r.font = font ? font->Name() : "";
+    TPdfFontTrueType* ttf = font ? font->AsTrueType() : nullptr;
+    r.bold = ttf && ttf->Style().Contains(pfsBold);
+    r.italic = ttf && ttf->Style().Contains(pfsItalic);
+    r.size = s.Doc.Canvas()->Page()->FontSize();
+    r.ascent = s.G.TM().Ascent;
+    r.width = s.G.TextWidthF(u"Wide words");
+    r.colour = s.G.GetFontColor();
+    return r;
+  };
+  for (const Case& c : cases) {
+    TQuarnFontData first;
+    first.SetName(u"Liberation Sans");
+    first.SetSize(10);
+    TQuarnFontData second;
+    second.Assign(&first);
+    c.change(second);
+
+    Surface both;
+    both.G.SetFont(&first);
+    TPdfFont* firstFont = both.Doc.Canvas()->Page()->Font();
+    both.G.TextOutF(10, 50, u"x");
+    both.G.SetFont(&second);
+    const Seen after = seen(both);
+    Surface alone;
+    alone.G.SetFont(&second);
+    const Seen want = seen(alone);
+    EXPECT_EQ(after.font, want.font) << c.name;
+    EXPECT_EQ(after.bold, want.bold) << c.name;
+    EXPECT_EQ(after.italic, want.italic) << c.name;
+    EXPECT_DOUBLE_EQ(after.size, want.size) << c.name;
+    EXPECT_DOUBLE_EQ(after.ascent, want.ascent) << c.name;
+    EXPECT_DOUBLE_EQ(after.width, want.width) << c.name;
+    EXPECT_EQ(after.colour, want.colour) << c.name;
+
+    both.G.SetFont(&first);
+    EXPECT_EQ(both.Doc.Canvas()->Page()->Font(), firstFont) << c.name;
+    EXPECT_DOUBLE_EQ(both.Doc.Canvas()->Page()->FontSize(), 10) << c.name;
+  }
 }
 
 TEST(GDIPDF, JustifiedTextStartsAfterEveryWidenedBlank) {
