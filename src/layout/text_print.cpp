@@ -506,7 +506,6 @@ void TQuarnTextPrint::Print(const UString& T, double AX, double AY, bool AMeasur
   }
   FLastWidth = AMeasure ? x - AX : 0;
 }
-}
 
 void TQuarnTextPrint::PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,
                                      bool AParaMark, const TQuarnDocPropBorder* ABorder) {
