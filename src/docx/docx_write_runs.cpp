@@ -382,6 +382,8 @@ void ParaShade(const TParaPlace& P) {
 constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiContextualSpacing, OnOffPlace<&TCT_PPrBase::Create_ContextualSpacing, TParaPlace>},
     {oqpiKeepNext, OnOffPlace<&TCT_PPrBase::Create_KeepNext, TParaPlace>},
+    {oqpiKeepLines, OnOffPlace<&TCT_PPrBase::Create_KeepLines, TParaPlace>},
+    {oqpiPageBreakBefore, OnOffPlace<&TCT_PPrBase::Create_PageBreakBefore, TParaPlace>},
     {oqpiWidowControl, OnOffPlace<&TCT_PPrBase::Create_WidowControl, TParaPlace>},
     {oqpiSnapToGrid, OnOffPlace<&TCT_PPrBase::Create_SnapToGrid, TParaPlace>},
     {oqpiAlignment, ParaAlignment},
@@ -404,7 +406,7 @@ constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiBorderBottom, ParaBorder<&TQuarnPAPX::GetBorderBottom, &TCT_PBdr::Create_Bottom>},
     {oqpiShade, ParaShade},
 };
-constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiSnapToGrid + 1>(kParaPlaces);
+constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiKeepLines + 1>(kParaPlaces);
 
 }  // namespace
 

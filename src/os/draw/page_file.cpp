@@ -30,6 +30,17 @@ const char* WriteReason(TFileStream& AStream, const char* AOther) {
   return AStream.LastError() ? std::strerror(AStream.LastError()) : AOther;
 }
 
+// Writes the bytes for a C library's output callback. The output's stream raises when the system
+// refuses a write; an exception must not unwind through libpng's or cairo's frames, so the failure
+// becomes the callback's error code here, and the stream keeps the reason for WriteReason.
+bool WriteWhole(TFileStream& AStream, const void* AData, size_t ASize) noexcept {
+  try {
+    return AStream.Write(AData, static_cast<int64_t>(ASize)) == static_cast<int64_t>(ASize);
+  } catch (...) {
+    return false;
+  }
+}
+
 // libpng's failures end here instead of in its own handler, which prints a line of its own; the
 // encoder jumps back.
 void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -45,8 +56,7 @@ struct PngSink {
     return Pending.size() < (size_t(1) << 16) || Drain();
   }
   bool Drain() {
-    const auto size = static_cast<int64_t>(Pending.size());
-    const bool ok = Stream.Write(Pending.data(), size) == size;
+    const bool ok = WriteWhole(Stream, Pending.data(), Pending.size());
     Pending.clear();
     return ok;
   }
@@ -59,8 +69,8 @@ void PngFlush(png_structp) {}
 
 // cairo's PDF output goes to the output's stream.
 cairo_status_t CairoWrite(void* stream, const unsigned char* data, unsigned int size) {
-  return static_cast<TFileStream*>(stream)->Write(data, size) == int64_t(size) ? CAIRO_STATUS_SUCCESS
-                                                                               : CAIRO_STATUS_WRITE_ERROR;
+  return WriteWhole(*static_cast<TFileStream*>(stream), data, size) ? CAIRO_STATUS_SUCCESS
+                                                                    : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // True when every pixel of the picture is a grey (red, green and blue alike): text pages without
