@@ -424,7 +424,7 @@ void SetLevelIndents(TQuarnNumbering* ALevel, int32_t ALi, int32_t AFi) {
   if (!pap) return;
   pap->SetIndentLeft(ALi / 20.0);
   if (AFi < 0)
-    pap->SetIndentHanging(-AFi / 20.0);
+    pap->SetIndentHanging(-(AFi / 20.0));  // in floating point: the least int32 has no negation
   else
     pap->SetIndentFirstLine(AFi / 20.0);
 }

@@ -166,6 +166,12 @@ TEST_F(RtfRead, NumbersBeyond32BitsAreClampedAndDeepNestingIsNamed) {
   EXPECT_EQ(Text(), u"h");
   const double hanging = Para(0)->OwnPAPX()->GetIndentHanging();
   EXPECT_TRUE(std::isfinite(hanging) && hanging > 0) << hanging;
+  // The same for a list level's own indent.
+  Load(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+      "\\fi-99999999999\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+      "\\pard\\ls1 item\\par}");
+  EXPECT_EQ(Text(), u"item");
   try {
     Load("{\\rtf1 kept" + std::string(20000, '{'));
     ADD_FAILURE() << "no error";
