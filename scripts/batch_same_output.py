@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from same_output import CORPUS, ROOT, parts  # noqa: E402
+from same_output import CORPUS, ROOT, part_differences, parts  # noqa: E402
 
 
 def environment():
@@ -81,14 +81,8 @@ def main():
             for line in batch(args.host, order, args.to, folder):
                 print(f"{label}: {line}", flush=True)
             got = parts(folder) if os.path.isdir(folder) else {}
-            found = []
-            for piece in sorted(set(expected) | set(got)):
-                if piece not in got:
-                    found.append(f"{label}: {piece}: written alone only")
-                elif piece not in expected:
-                    found.append(f"{label}: {piece}: written in the batch only")
-                elif got[piece] != expected[piece]:
-                    found.append(f"{label}: {piece}: differs")
+            found = [f"{label}: {piece}: {how}" for piece, how in
+                     part_differences(expected, got, "written alone only", "written in the batch only")]
             for d in found:
                 print(d, flush=True)
             differences += found

@@ -69,6 +69,20 @@ def parts(path):
     return out
 
 
+def part_differences(first, second, only_first, only_second):
+    """The pieces two conversions did not write alike, in order of name, each with how: only_first
+    or only_second for a piece one of them did not write, "differs" for one both wrote unlike."""
+    found = []
+    for piece in sorted(set(first) | set(second)):
+        if piece not in second:
+            found.append((piece, only_first))
+        elif piece not in first:
+            found.append((piece, only_second))
+        elif first[piece] != second[piece]:
+            found.append((piece, "differs"))
+    return found
+
+
 def convert(host, source, fmt, folder):
     os.makedirs(folder, exist_ok=True)
     target = os.path.join(folder, "out." + fmt)
@@ -93,14 +107,8 @@ def compare(args, source, fmt, work):
         diffs.append(f"{key}: exit status {sb} before, {sn} after")
     elif sb != 0 and mb != mn:
         diffs.append(f"{key}: message before: {mb!r}; after: {mn!r}")
-    pb, pn = parts(base), parts(new)
-    for piece in sorted(set(pb) | set(pn)):
-        if piece not in pb:
-            diffs.append(f"{key}: {piece} written only after")
-        elif piece not in pn:
-            diffs.append(f"{key}: {piece} written only before")
-        elif pb[piece] != pn[piece]:
-            diffs.append(f"{key}: {piece} differs")
+    for piece, how in part_differences(parts(base), parts(new), "written only before", "written only after"):
+        diffs.append(f"{key}: {piece} {how}")
     shutil.rmtree(base, ignore_errors=True)
     shutil.rmtree(new, ignore_errors=True)
     return sb == 0, diffs

@@ -85,22 +85,20 @@ bool ParseNumberText(std::string_view text, double& v) {
   size_t start = i;
   size_t intDigits = 0, fracDigits = 0, leadingZeros = 0, fracLeadingZeros = 0;
   bool significant = false;
-  while (i < n && text[i] >= '0' && text[i] <= '9') {
-    if (!significant && text[i] == '0')
-      ++leadingZeros;
-    else
-      significant = true;
-    ++intDigits, ++i;
-  }
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
+  auto atDigit = [&] { return i < n && text[i] >= '0' && text[i] <= '9'; };
+  // Passes over a run of digits, counting them and the zeros in front of the first significant one.
+  auto digits = [&](size_t& count, size_t& zeros) {
+    for (; atDigit(); ++i, ++count) {
       if (!significant && text[i] == '0')
-        ++fracLeadingZeros;
+        ++zeros;
       else
         significant = true;
-      ++fracDigits, ++i;
     }
+  };
+  digits(intDigits, leadingZeros);
+  if (i < n && text[i] == '.') {
+    ++i;
+    digits(fracDigits, fracLeadingZeros);
   }
   if (intDigits + fracDigits == 0) return false;
   int64_t exponent = 0;
@@ -108,11 +106,9 @@ bool ParseNumberText(std::string_view text, double& v) {
     ++i;
     bool expNeg = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) expNeg = text[i++] == '-';
-    if (i >= n || text[i] < '0' || text[i] > '9') return false;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
+    if (!atDigit()) return false;
+    for (; atDigit(); ++i)
       if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-      ++i;
-    }
     if (expNeg) exponent = -exponent;
   }
   if (i != n) return false;

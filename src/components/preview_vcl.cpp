@@ -40,12 +40,10 @@ int32_t RoundToInt(double AValue) {
 TQuarnPreviewVcl::TQuarnPreviewVcl(TComponent* AOwner, TControl* AParent) : TQuarnControlEditVCL(AOwner) {
   if (AParent) SetParent(AParent);
   if (DesignMode()) return;
-  FVScroll = std::make_unique<TQuarnScrollBarVcl>();
-  FVScroll->SetLinked(GetVertScroll());
-  FVScroll->SetOnChange([this](TQuarnScrollBarVcl*) { VScrollChangedEvent(); });
-  FHScroll = std::make_unique<TQuarnScrollBarVcl>();
-  FHScroll->SetLinked(GetHorizScroll());
-  FHScroll->SetOnChange([this](TQuarnScrollBarVcl*) { HScrollChangedEvent(); });
+  FVScroll = std::make_unique<TQuarnScrollBarVcl>(GetVertScroll(),
+                                                  [this](TQuarnScrollBarVcl*) { VScrollChangedEvent(); });
+  FHScroll = std::make_unique<TQuarnScrollBarVcl>(GetHorizScroll(),
+                                                  [this](TQuarnScrollBarVcl*) { HScrollChangedEvent(); });
   FPaintDoc = std::make_unique<TQuarnPaintDoc>(FGDI.get());
   FPaintDoc->SetScrArea(FScrArea.get());
   if (HasParent()) {

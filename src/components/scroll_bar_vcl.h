@@ -16,6 +16,12 @@ class TQuarnScrollBarVcl {
   using TChangeEvent = std::function<void(TQuarnScrollBarVcl* ASender)>;
 
   TQuarnScrollBarVcl() = default;
+  // Linked to ALinked (see SetLinked); AOnChange is set after the link, so taking over the bar's
+  // values reports no change.
+  TQuarnScrollBarVcl(os::toolkit::TScrollBar* ALinked, TChangeEvent AOnChange) {
+    SetLinked(ALinked);
+    FOnChange = std::move(AOnChange);
+  }
   ~TQuarnScrollBarVcl();
   TQuarnScrollBarVcl(const TQuarnScrollBarVcl&) = delete;
   TQuarnScrollBarVcl& operator=(const TQuarnScrollBarVcl&) = delete;

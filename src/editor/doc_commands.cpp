@@ -63,6 +63,16 @@ void MoveWord(TQuarnLogPhyPosition& APos, bool ANext) {
   }
 }
 
+// Moves APos to the top or end row of the window, or a page up or down, as ACmd says, through the
+// layout's position event; false, with APos unmoved, without one.
+bool MoveByWindow(const TQuarnPhyPosEvent& AEvent, TQuarnPhyPages* APages, TQuarnCommand ACmd,
+                  TQuarnLogPhyPosition* APos) {
+  if (!AEvent) return false;
+  static constexpr TQuarnPhyPosType kinds[] = {apstTopRow, apstBottomRow, apstPageUp, apstPageDown};
+  AEvent(APages, kinds[ACmd - oqcMoveTopOfWindow], APos);
+  return true;
+}
+
 // Whether the whole row of the position's current cell is selected.
 bool WholeRowSelected(TQuarnTableCell* ACell) { return ACell && ACell->Row() && ACell->Row()->GetSelected(); }
 
@@ -133,15 +143,12 @@ void TQuarnLogDocEditor::DoMoveCaret(TQuarnCommand ACmd) {
     case oqcMoveTopOfWindow:
     case oqcMoveEndOfWindow:
     case oqcMovePgUp:
-    case oqcMovePgDown:
-      if (FPhyPosEvent) {
-        static constexpr TQuarnPhyPosType kinds[] = {apstTopRow, apstBottomRow, apstPageUp, apstPageDown};
-        TQuarnLogPhyPosition copy;
-        copy.Assign(static_cast<const TQuarnLogPhyPosition*>(c));
-        FPhyPosEvent(FPages.get(), kinds[ACmd - oqcMoveTopOfWindow], &copy);
-        c->MoveToPos(&copy);
-      }
+    case oqcMovePgDown: {
+      TQuarnLogPhyPosition copy;
+      copy.Assign(static_cast<const TQuarnLogPhyPosition*>(c));
+      if (MoveByWindow(FPhyPosEvent, FPages.get(), ACmd, &copy)) c->MoveToPos(&copy);
       break;
+    }
     case oqcMoveCellRight:
     case oqcMoveCellLeft: {
       // With a whole row selected, sideways goes to the row below or above.
@@ -217,10 +224,7 @@ bool TQuarnLogDocEditor::TestRestriction(TQuarnCommand ACmd) {
     case oqcMoveEndOfWindow:
     case oqcMovePgUp:
     case oqcMovePgDown:
-      if (FPhyPosEvent) {
-        static constexpr TQuarnPhyPosType kinds[] = {apstTopRow, apstBottomRow, apstPageUp, apstPageDown};
-        FPhyPosEvent(FPages.get(), kinds[ACmd - oqcMoveTopOfWindow], &t);
-      }
+      MoveByWindow(FPhyPosEvent, FPages.get(), ACmd, &t);
       break;
     case oqcMoveEndOfDoc:
       t.MoveEndOfDoc();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/log_editor.h"
+#include "editor/nested_paras.h"
 #include "layout/log_phy_position.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -13,28 +14,6 @@
 #include "model/text/tables.h"
 
 namespace quarn {
-
-namespace {
-
-// Whether APara is a paragraph of AParas or of its tables (at any depth). Compares pointers only,
-// so a paragraph freed since it was kept is never read.
-bool HasPara(const TQuarnLogParas* AParas, const TQuarnLogPara* APara) {
-  std::vector<const TQuarnLogParas*> stack{AParas};
-  while (!stack.empty()) {
-    const TQuarnLogParas* list = stack.back();
-    stack.pop_back();
-    for (int32_t i = 0; i < list->Count(); ++i) {
-      const TQuarnLogParaItem* it = list->GetItems(i);
-      if (it == APara) return true;
-      if (it->Type_() != alptTable) continue;
-      for (TQuarnTableRow* row : *it->AsTable()->Rows())
-        for (TQuarnTableCell* c : *row) stack.push_back(c->Paras());
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 const TQuarnLogPos* TQuarnFindReplaceText::RangeStart() const {
   return FSearchRange->Assigned() ? FSearchRange->First() : nullptr;
@@ -64,8 +43,8 @@ bool TQuarnFindReplaceText::DropGoneRange() {
   if (first == FRangePara1 && last == FRangePara2 && !FRangeLife1.expired() && !FRangeLife2.expired())
     return false;
   const TQuarnLogParas* list = FEditor->Paras();
-  const bool firstThere = !first || HasPara(list, first);
-  const bool lastThere = !last || HasPara(list, last);
+  const bool firstThere = !first || HasNestedPara(list, first);
+  const bool lastThere = !last || HasNestedPara(list, last);
   if (first && last && firstThere && lastThere) {
     FRangePara1 = first;
     FRangePara2 = last;

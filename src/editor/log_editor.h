@@ -640,6 +640,22 @@ class TQuarnEditorUpdateScope {
   int FUncaught;
 };
 
+// Runs ALoad, which reads into AParas, and leaves AParas well formed (runs combined, structure
+// validated) however the load ends: what was read before a failure stays, in a list made like a
+// complete one, and the failure goes on to the caller.
+template <class Load>
+void QuarnLoadWellFormed(TQuarnLogParas* AParas, Load&& ALoad) {
+  try {
+    ALoad();
+  } catch (...) {
+    AParas->CombineCharRuns();
+    AParas->Validate();
+    throw;
+  }
+  AParas->CombineCharRuns();
+  AParas->Validate();
+}
+
 // The author name of new revisions: "USERNAME", else USER, else LOGNAME, else empty.
 UString QuarnAuthorFromEnvironment();
 

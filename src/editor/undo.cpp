@@ -7,6 +7,7 @@
 #include "base/text_utils.h"
 #include "editor/clipboard_commands.h"
 #include "editor/format_table.h"
+#include "editor/nested_paras.h"
 #include "layout/log_phy_position.h"
 #include "model/document/revisions.h"
 #include "model/props/chp.h"
@@ -35,26 +36,6 @@ int32_t SavedId(TQuarnCommand ACmd, TQuarnFormatFamily AFamily) {
 // The paragraph at index AIndex of the document's top-level list; the list raises its own
 // error for an index beyond it or an item that is a table.
 TQuarnLogPara* ParaAt(TQuarnLogDocEditor& ADoc, int32_t AIndex) { return ADoc.Paras()->GetParas(AIndex); }
-
-// Whether ACell is a cell of some table of AParas (at any depth). Compares pointers only, so a
-// cell freed since the record was made is never dereferenced.
-bool HasCell(const TQuarnLogParas* AParas, const TQuarnTableCell* ACell) {
-  std::vector<const TQuarnLogParas*> stack{AParas};
-  while (!stack.empty()) {
-    const TQuarnLogParas* list = stack.back();
-    stack.pop_back();
-    for (int32_t i = 0; i < list->Count(); ++i) {
-      const TQuarnLogParaItem* it = list->GetItems(i);
-      if (it->Type_() != alptTable) continue;
-      for (TQuarnTableRow* row : *it->AsTable()->Rows())
-        for (TQuarnTableCell* c : *row) {
-          if (c == ACell) return true;
-          stack.push_back(c->Paras());
-        }
-    }
-  }
-  return false;
-}
 
 // Adds a saved item's value to AList under its id, by the kind the list gives the id; an
 // absent object adds nothing.
@@ -282,7 +263,7 @@ void TQuarnUndo::Add(TQuarnCommand ACmd, const TQuarnLogPos& ALogPos1, const TQu
 
 // --- saving properties -----------------------------------------------------------------------
 
-void TQuarnUndo::FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC2) const {
+bool TQuarnUndo::FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC2) const {
   AP1 = AP2 = 0;
   AC1 = AC2 = 1;
   for (int32_t i = FUndoData.Count() - 1; i >= 0; --i) {
@@ -291,7 +272,7 @@ void TQuarnUndo::FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC
       auto* l = static_cast<TQuarnUndoDataLogPos*>(d);
       AP1 = AP2 = l->FParaIndex;
       AC1 = AC2 = l->FCharPos;
-      return;
+      break;
     }
     if (d->Type_() == audtSelection) {
       auto* s = static_cast<TQuarnUndoDataSelection*>(d);
@@ -299,18 +280,16 @@ void TQuarnUndo::FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC
       AC1 = s->FCharPos1;
       AP2 = s->FParaIndex2;
       AC2 = s->FCharPos2;
-      return;
+      break;
     }
   }
+  return FocusDoc() && AP1 <= AP2;
 }
 
 void TQuarnUndo::SaveCharProps(TQuarnCommand ACmd) {
-  TQuarnLogDocEditor* doc = FocusDoc();
-  if (!doc) return;
   int32_t p1, c1, p2, c2;
-  FindRange(p1, c1, p2, c2);
-  if (p2 < p1) return;
-  TQuarnLogParas* list = doc->Paras();
+  if (!FindRange(p1, c1, p2, c2)) return;
+  TQuarnLogParas* list = FocusDoc()->Paras();
   // Items that are tables carry no paragraph index of their own: their cells are not saved.
   auto para = [&](int32_t AIndex) -> TQuarnLogPara* {
     if (AIndex < 0 || AIndex >= list->Count()) return nullptr;
@@ -373,12 +352,9 @@ void TQuarnUndo::SaveChpx(TQuarnCommand ACmd, int32_t AIndex, const TQuarnCHPX* 
 }
 
 void TQuarnUndo::SaveParaProps(TQuarnCommand ACmd) {
-  TQuarnLogDocEditor* doc = FocusDoc();
-  if (!doc) return;
   int32_t p1, c1, p2, c2;
-  FindRange(p1, c1, p2, c2);
-  if (p2 < p1) return;
-  TQuarnLogParas* list = doc->Paras();
+  if (!FindRange(p1, c1, p2, c2)) return;
+  TQuarnLogParas* list = FocusDoc()->Paras();
   for (int32_t i = p1; i <= p2 && i < list->Count(); ++i) {
     if (i < 0 || list->GetItems(i)->Type_() != alptPara) continue;
     TQuarnLogPara* p = list->GetItems(i)->AsPara();
@@ -900,7 +876,7 @@ bool TQuarnUndo::Replay(TQuarnUndoData& AData) {
       break;
     case audtCell: {
       auto& d = static_cast<TQuarnUndoDataCell&>(AData);
-      if (d.FCmd == oqcTableInsertColsLeft && d.FCell && HasCell(doc->Paras(), d.FCell))
+      if (d.FCmd == oqcTableInsertColsLeft && d.FCell && HasNestedCell(doc->Paras(), d.FCell))
         doc->CmdTable(oqcTableDeleteCol, *d.FCell);
       break;
     }

@@ -373,8 +373,9 @@ class TQuarnUndo {
     return raw;
   }
   // The paragraph range of the newest position or selection record (table positions passed
-  // over): paragraphs 0 and 0, characters 1 and 1 without one.
-  void FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC2) const;
+  // over): paragraphs 0 and 0, characters 1 and 1 without one. False, with nothing to save, when
+  // there is no focus document or the range runs backwards.
+  bool FindRange(int32_t& AP1, int32_t& AC1, int32_t& AP2, int32_t& AC2) const;
   void SaveCharProps(TQuarnCommand ACmd);
   void SaveParaProps(TQuarnCommand ACmd);
   void SaveCharRange(TQuarnCommand ACmd, int32_t AIndex, int32_t AStart, int32_t AEnd);

@@ -56,17 +56,20 @@ bool CompareOrdered(const T& a, const T& b, TXLSDbCondOperator op) {
   }
 }
 
-bool ToVarValue(const TXLSFormulaValue& f, TXLSVarValue& v) {
-  if (f.RefType == xfrtArea || f.ValType == xfvtUnknown) return false;
-  v.Empty = f.Empty;
-  v.ValType = f.ValType;
-  v.vStr = f.vStr;
-  v.vBoolErr = f.vBoolErr;
-  v.vFloat = f.vFloat;
-  return true;
-}
+// Areas and values of the unknown kind compare with nothing.
+bool Comparable(const TXLSFormulaValue& f) { return f.RefType != xfrtArea && f.ValType != xfvtUnknown; }
 
 }  // namespace
+
+TXLSVarValue VarValueOf(const TXLSFormulaValue& A) {
+  TXLSVarValue v;
+  v.Empty = A.Empty;
+  v.ValType = A.ValType;
+  v.vStr = A.vStr;
+  v.vBoolErr = A.vBoolErr;
+  v.vFloat = A.vFloat;
+  return v;
+}
 
 bool ConditionStrToVarValue(UStringView AText, TXLSDbCondOperator& AOperator, TXLSVarValue& AValue,
                             const FormatSettings& AFS) {
@@ -107,9 +110,7 @@ bool CompareVarValue(const TXLSVarValue& A, const TXLSVarValue& B, TXLSDbCondOpe
 }
 
 bool CompareFVValue(const TXLSFormulaValue& A, const TXLSFormulaValue& B, TXLSDbCondOperator AOperator) {
-  TXLSVarValue a, b;
-  if (!ToVarValue(A, a) || !ToVarValue(B, b)) return false;
-  return CompareVarValue(a, b, AOperator);
+  return Comparable(A) && Comparable(B) && CompareVarValue(VarValueOf(A), VarValueOf(B), AOperator);
 }
 
 }  // namespace quarn

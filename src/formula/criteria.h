@@ -20,6 +20,9 @@ struct TXLSVarValue {
   double vFloat = 0;
 };
 
+// The value a formula value holds, without its reference.
+TXLSVarValue VarValueOf(const TXLSFormulaValue& A);
+
 // Splits a criteria text into its operator and value. A text of fewer than two characters is a
 // value only (the operator is left as it was). Otherwise the text must start with "<=", "<>",
 // "<", "=", ">=" or ">", else the result is false and both outputs are unchanged. The value text

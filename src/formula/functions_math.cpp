@@ -416,16 +416,6 @@ void DoSumXY(TValueStack& S, int32_t, int32_t AFuncId) {
   PushNumber(S, sum);
 }
 
-TXLSVarValue ToVar(const TXLSFormulaValue& v) {
-  TXLSVarValue r;
-  r.Empty = v.Empty;
-  r.ValType = v.ValType;
-  r.vStr = v.vStr;
-  r.vBoolErr = v.vBoolErr;
-  r.vFloat = v.vFloat;
-  return r;
-}
-
 void DoSumif(TValueStack& S, int32_t AArgCount, int32_t) {
   TXLSFormulaValue sumRange, crit, range;
   const bool hasSum = AArgCount >= 3;
@@ -453,14 +443,14 @@ void DoSumif(TValueStack& S, int32_t AArgCount, int32_t) {
       cond.ValType = xfvtFloat;  // an empty criterion matches zeros
       break;
     default:
-      cond = ToVar(crit);
+      cond = VarValueOf(crit);
       break;
   }
 
   if (hasSum && sumRange.RefType == xfrtNone) return S.Push(errValue);
   if (range.RefType == xfrtNone) {
     // A single typed value as the range: compared once.
-    TXLSVarValue v = ToVar(range);
+    TXLSVarValue v = VarValueOf(range);
     bool match = false;
     try {
       match = CompareVarValue(v, cond, op);
@@ -491,7 +481,7 @@ void DoSumif(TValueStack& S, int32_t AArgCount, int32_t) {
         if (v.ValType == xfvtUnknown && v.Empty) continue;
         bool match;
         try {
-          match = CompareVarValue(ToVar(v), cond, op);
+          match = CompareVarValue(VarValueOf(v), cond, op);
         } catch (const EMaskException&) {
           return S.Push(errValue);
         }

@@ -110,43 +110,28 @@ std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsApp() {
   return ReadSingle(FRoot.get(), opcrel::ExtendedProperties);
 }
 
-std::unique_ptr<TStream> TOPC_DOCX::ReadHeader(UStringView rId) {
-  FCurrItem = FDocument ? ItemOpenRead(FDocument, opcrel::Header, rId) : nullptr;
+std::unique_ptr<TStream> TOPC_DOCX::ReadStory(UStringView type, UStringView rId) {
+  FCurrItem = FDocument ? ItemOpenRead(FDocument, type, rId) : nullptr;
   if (!FCurrItem) return nullptr;
   auto s = ItemOpenStream(FCurrItem);
   TOPCContainer::ItemClose(FCurrItem);
   return s;
 }
 
-std::unique_ptr<TStream> TOPC_DOCX::ReadFooter(UStringView rId) {
-  FCurrItem = FDocument ? ItemOpenRead(FDocument, opcrel::Footer, rId) : nullptr;
-  if (!FCurrItem) return nullptr;
-  auto s = ItemOpenStream(FCurrItem);
-  TOPCContainer::ItemClose(FCurrItem);
-  return s;
-}
+std::unique_ptr<TStream> TOPC_DOCX::ReadHeader(UStringView rId) { return ReadStory(opcrel::Header, rId); }
+std::unique_ptr<TStream> TOPC_DOCX::ReadFooter(UStringView rId) { return ReadStory(opcrel::Footer, rId); }
 
 std::unique_ptr<TStream> TOPC_DOCX::ReadImage(UStringView, UString&) { return nullptr; }
 
-bool TOPC_DOCX::FindHeaders() {
+bool TOPC_DOCX::FindBelow(TOPCItem* owner, UStringView type) {
   FResultList.clear();
-  return FDocument && FDocument->FindByType(opcrel::Header, FResultList, true);
+  return owner && owner->FindByType(type, FResultList, true);
 }
 
-bool TOPC_DOCX::FindFooters() {
-  FResultList.clear();
-  return FDocument && FDocument->FindByType(opcrel::Footer, FResultList, true);
-}
-
-bool TOPC_DOCX::ReadDocImages() {
-  FResultList.clear();
-  return FDocument && FDocument->FindByType(opcrel::Image, FResultList, true);
-}
-
-bool TOPC_DOCX::ReadNumberingImages() {
-  FResultList.clear();
-  return FNumbering && FNumbering->FindByType(opcrel::Image, FResultList, true);
-}
+bool TOPC_DOCX::FindHeaders() { return FindBelow(FDocument, opcrel::Header); }
+bool TOPC_DOCX::FindFooters() { return FindBelow(FDocument, opcrel::Footer); }
+bool TOPC_DOCX::ReadDocImages() { return FindBelow(FDocument, opcrel::Image); }
+bool TOPC_DOCX::ReadNumberingImages() { return FindBelow(FNumbering, opcrel::Image); }
 
 bool TOPC_DOCX::ReadHeaderFooterImages() {
   FResultList.clear();
@@ -195,29 +180,25 @@ TOPCItem* TOPC_DOCX::CreateComments() {
   return ItemCreate(RequireDocument(), opcrel::Comments, u"comments.xml", kCtComments);
 }
 
+TOPCItem* TOPC_DOCX::CreateCurrent(UStringView type, UStringView name, UStringView contentType) {
+  FCurrItem = ItemCreate(RequireDocument(), type, name, contentType);
+  return FCurrItem;
+}
+
 TOPCItem* TOPC_DOCX::CreateNumbering() {
-  FCurrItem = ItemCreate(RequireDocument(), opcrel::Numbering, u"numbering.xml", kCtNumbering);
-  return FCurrItem;
+  return CreateCurrent(opcrel::Numbering, u"numbering.xml", kCtNumbering);
 }
-
 TOPCItem* TOPC_DOCX::CreateFootnotes() {
-  FCurrItem = ItemCreate(RequireDocument(), opcrel::Footnotes, u"footnotes.xml", kCtFootnotes);
-  return FCurrItem;
+  return CreateCurrent(opcrel::Footnotes, u"footnotes.xml", kCtFootnotes);
 }
-
 TOPCItem* TOPC_DOCX::CreateEndnotes() {
-  FCurrItem = ItemCreate(RequireDocument(), opcrel::Endnotes, u"endnotes.xml", kCtEndnotes);
-  return FCurrItem;
+  return CreateCurrent(opcrel::Endnotes, u"endnotes.xml", kCtEndnotes);
 }
-
 TOPCItem* TOPC_DOCX::CreateHeader(int32_t index) {
-  FCurrItem = ItemCreate(RequireDocument(), opcrel::Header, Format(u"header%d.xml", index), kCtHeader);
-  return FCurrItem;
+  return CreateCurrent(opcrel::Header, Format(u"header%d.xml", index), kCtHeader);
 }
-
 TOPCItem* TOPC_DOCX::CreateFooter(int32_t index) {
-  FCurrItem = ItemCreate(RequireDocument(), opcrel::Footer, Format(u"footer%d.xml", index), kCtFooter);
-  return FCurrItem;
+  return CreateCurrent(opcrel::Footer, Format(u"footer%d.xml", index), kCtFooter);
 }
 
 TOPCItem* TOPC_DOCX::AddSettings(TStream& stream) {

@@ -116,6 +116,12 @@ class TOPC_DOCX : public TOPCContainer {
 
  protected:
   std::unique_ptr<TStream> ReadSingle(TOPCItem* owner, UStringView type, TOPCItem** remember = nullptr);
+  // A part of the main document named by its relationship id, read as the current part.
+  std::unique_ptr<TStream> ReadStory(UStringView type, UStringView rId);
+  // Fills the result list with the parts of that type owner links to; false for none or no owner.
+  bool FindBelow(TOPCItem* owner, UStringView type);
+  // A new part of the main document that becomes the current part (its pictures go below it).
+  TOPCItem* CreateCurrent(UStringView type, UStringView name, UStringView contentType);
   TOPCItem* RequireDocument() const;
   TOPCItem* StoreNow(TOPCItem* item, TStream& stream);
 

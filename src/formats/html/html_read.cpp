@@ -914,16 +914,10 @@ void TQuarnReadHTML::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bo
   TQuarnEditorUpdateScope update(FEditor);
   bool main = !AParas || AParas == FDoc->Paras();
   if (!AParas) AParas = FDoc->Paras();
-  try {
+  QuarnLoadWellFormed(AParas, [&] {
     THtmlWalker walker(*this, AParas, main);
     walker.Load(AStream, AAppend);
-  } catch (...) {
-    AParas->CombineCharRuns();
-    AParas->Validate();
-    throw;
-  }
-  AParas->CombineCharRuns();
-  AParas->Validate();
+  });
 }
 
 void TQuarnReadHTML::ReadCSS(const UString& AText) { FExtraCSS += AText + u"\n"; }

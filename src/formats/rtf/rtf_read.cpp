@@ -125,7 +125,7 @@ int32_t TRtfReader::PopState() {
 
 int32_t TRtfReader::Parse(TStream& AStream) {
   // Text read before a failure stays in the document with what was built before it.
-  int32_t ec;
+  int32_t ec = 0;
   try {
     ec = DoParse(AStream);
   } catch (...) {
@@ -969,26 +969,20 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
     FDoc->MasterPAP()->SetDefault(true);
   }
   // What was read before a failure stays, in a list made well formed like a complete one.
-  int32_t ec;
+  int32_t ec = 0;
   int64_t stoppedAt = 0;
   // Content read into a list of the caller's own (a paste) keeps a last paragraph that no \par
   // ended without a mark, so a copied part of a paragraph is pasted into the paragraph at the
   // caret instead of breaking it.
   bool openEnd = false;
-  try {
+  QuarnLoadWellFormed(AParas, [&] {
     TRtfReader reader(FEditor, AParas, FModifyLayout);
     reader.StartSections(replace);
     ec = reader.Parse(AStream);
     stoppedAt = reader.StoppedAt();
     FGenerator = reader.Generator();
     openEnd = AParas != FDoc->Paras() && reader.EndsInOpenPara();
-  } catch (...) {
-    AParas->CombineCharRuns();
-    AParas->Validate();
-    throw;
-  }
-  AParas->CombineCharRuns();
-  AParas->Validate();
+  });
   if (openEnd && AParas->Count() > 0 && AParas->Items(AParas->Count() - 1)->Type_() == alptPara)
     AParas->Items(AParas->Count() - 1)->AsPara()->SetPilcrow(false);
   if (ec == 2)

@@ -28,6 +28,16 @@ void BringToFront(TControl* AControl, TControl* AForm) {
   AControl->SetParent(AForm);
 }
 
+// A typed value applied: the button and its action show AText, and the action runs with it.
+void ApplyText(TQuarnRibbon& ARibbon, TQuarnRibbonButton* AButton, const UString& AText) {
+  AButton->SetCaption(AText);
+  if (TAction* a = AButton->Action()) {
+    a->SetCaption(AText);
+    if (auto* qa = dynamic_cast<TQuarnActionBase*>(a)) qa->FValString = AText;
+    ARibbon.Guard([a] { a->Execute(); });
+  }
+}
+
 }  // namespace
 
 // --- the hover list -------------------------------------------------------------------------------------
@@ -327,12 +337,7 @@ void TQuarnRListBox::ApplyTyped() {
   std::weak_ptr<void> alive = AliveToken();
   if (button && button->Action()) button->SetCaption(button->Action()->Caption());
   if (button && TryStrToFloat(text, size, DefaultFormatSettings()) && size >= 1 && size <= 1638) {
-    button->SetCaption(text);
-    if (TAction* a = button->Action()) {
-      a->SetCaption(text);
-      if (auto* qa = dynamic_cast<TQuarnActionBase*>(a)) qa->FValString = text;
-      FRibbon->Guard([a] { a->Execute(); });
-    }
+    ApplyText(*FRibbon, button, text);
   }
   if (!alive.expired()) Close();
 }
@@ -352,12 +357,7 @@ void TQuarnRListBox::ApplyTypedFace() {
         text = Items()[i];
         break;
       }
-    button->SetCaption(text);
-    if (TAction* a = button->Action()) {
-      a->SetCaption(text);
-      if (auto* qa = dynamic_cast<TQuarnActionBase*>(a)) qa->FValString = text;
-      FRibbon->Guard([a] { a->Execute(); });
-    }
+    ApplyText(*FRibbon, button, text);
   }
   if (!alive.expired()) Close();
 }

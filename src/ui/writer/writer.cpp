@@ -137,12 +137,10 @@ void TQuarnWriter::CreateTheComponent() {
   FEditor->SetOnStrings([this](void* ASender, int32_t AX, int32_t AY) {
     HandleComboBox(static_cast<TQuarnComplexFieldList*>(ASender), AX, AY);
   });
-  FVScroll = std::make_unique<TQuarnScrollBarVcl>();
-  FVScroll->SetLinked(GetVertScroll());
-  FVScroll->SetOnChange([this](TQuarnScrollBarVcl*) { VScrollChangedEvent(); });
-  FHScroll = std::make_unique<TQuarnScrollBarVcl>();
-  FHScroll->SetLinked(GetHorizScroll());
-  FHScroll->SetOnChange([this](TQuarnScrollBarVcl*) { HScrollChangedEvent(); });
+  FVScroll = std::make_unique<TQuarnScrollBarVcl>(GetVertScroll(),
+                                                  [this](TQuarnScrollBarVcl*) { VScrollChangedEvent(); });
+  FHScroll = std::make_unique<TQuarnScrollBarVcl>(GetHorizScroll(),
+                                                  [this](TQuarnScrollBarVcl*) { HScrollChangedEvent(); });
   SetRulersVisible(true);
   CalcAreas();
   FEditor->CalcArea();
