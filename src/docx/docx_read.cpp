@@ -287,6 +287,9 @@ void TQuarnReadDOCX::ReadBody() {
       sectPrAtMark = body->SectPr() != nullptr;
       marked = true;
     }
+    // The converted blocks are gone and held their own copies of what they read: the part's
+    // text before them is not read again, so its memory goes back while the rest is read.
+    AReader.ReleaseScanned();
   };
   FStory->BeginStream();
   try {

@@ -1,5 +1,8 @@
 #include "xml/xml_reader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +14,52 @@ namespace quarn {
 namespace {
 
 constexpr size_t kPadding = 16;  // zero bytes after the data so look-ahead tests stay inside
+// Texts from this size on are mapped from the system, so that ReleaseScanned can give their
+// scanned pages back; below it the heap serves them.
+constexpr size_t kMapTextFrom = size_t{1} << 20;
+// What ReleaseScanned keeps before the last start tag: a margin for anything of the element
+// just ended that a caller may still look at.
+constexpr size_t kKeepBehind = size_t{64} << 10;
+
+// The buffer a load scans: from the heap, or mapped for a large text.
+class TLoadText {
+ public:
+  TLoadText() = default;
+  TLoadText(const TLoadText&) = delete;
+  TLoadText& operator=(const TLoadText&) = delete;
+  ~TLoadText() { Free(); }
+  char* Allocate(size_t n) {
+    Free();
+    if (n >= kMapTextFrom) {
+      void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+        FData = static_cast<char*>(p);
+        FSize = n;
+        FMapped = true;
+        return FData;
+      }
+    }
+    FData = new char[n];
+    FSize = n;
+    return FData;
+  }
+  void Free() {
+    if (FMapped)
+      munmap(FData, FSize);
+    else
+      delete[] FData;
+    FData = nullptr;
+    FSize = 0;
+    FMapped = false;
+  }
+  char* Data() const { return FData; }
+  bool Mapped() const { return FMapped; }
+
+ private:
+  char* FData = nullptr;
+  size_t FSize = 0;
+  bool FMapped = false;
+};
 
 inline bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool IsHtmlBreak(char c) { return c == ' ' || c == '\n' || c == '\r'; }
@@ -429,26 +478,34 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
     throw EOutOfResources(Format("XML stream too large: %lld bytes (limit %lld)",
                                  static_cast<long long>(size),
                                  static_cast<long long>(FLimits.MaxStreamSize)));
-  std::unique_ptr<char[]> buf(new char[static_cast<size_t>(size) + kPadding]);
+  TLoadText buf;
+  buf.Allocate(static_cast<size_t>(size) + kPadding);
   int64_t total = 0;
   while (total < size) {
-    int64_t got = stream.Read(buf.get() + total, size - total);
+    int64_t got = stream.Read(buf.Data() + total, size - total);
     if (got <= 0) break;
     total += got;
   }
-  std::memset(buf.get() + total, 0, kPadding);
+  std::memset(buf.Data() + total, 0, kPadding);
   if (total < 3) return 0;
   // UTF-16 documents (packages may hold them) are read as their UTF-8 form.
-  std::string utf8;
-  FFromUtf16 = TranscodeUtf16(buf.get(), static_cast<size_t>(total), utf8);
-  if (FFromUtf16) {
-    buf.reset(new char[utf8.size() + kPadding]);
-    std::memcpy(buf.get(), utf8.data(), utf8.size());
-    std::memset(buf.get() + utf8.size(), 0, kPadding);
+  size_t length = static_cast<size_t>(total);
+  {
+    std::string utf8;
+    FFromUtf16 = TranscodeUtf16(buf.Data(), length, utf8);
+    if (FFromUtf16) {
+      length = utf8.size();
+      buf.Allocate(length + kPadding);
+      std::memcpy(buf.Data(), utf8.data(), length);
+      std::memset(buf.Data() + length, 0, kPadding);
+    }
   }
-  char* b = buf.get();
-  char* e = b + (FFromUtf16 ? static_cast<int64_t>(utf8.size()) : total);
+  char* b = buf.Data();
+  char* e = b + length;
   FRowPos = b;
+  FMappedText = buf.Mapped() ? b : nullptr;
+  FReleasedTo = b;
+  FStartTagAt = nullptr;
   struct Detach {
     TKivReadXML* r;
     // The slices die with the buffer: the attribute list keeps its strings, not its slices.
@@ -465,12 +522,29 @@ int64_t TKivReadXML::Load(TStream& stream, bool html) {
       r->FAttrCount = 0;
       r->FRowPos = nullptr;
       r->FScanEnd = nullptr;
+      r->FMappedText = r->FReleasedTo = nullptr;
+      r->FStartTagAt = nullptr;
     }
   } detach{this};
   FHtml = html;
   if (FOnText) FOnText(std::string_view(b, static_cast<size_t>(e - b)));
   Scan(b, e);
   return total;
+}
+
+void TKivReadXML::ReleaseScanned() {
+  if (!FMappedText || !FStartTagAt) return;
+  // Rows are counted up to here first: the counter reads the bytes it passes.
+  CountRows(FStartTagAt);
+  const char* keep = std::min(FStartTagAt, FRowPos ? FRowPos : FStartTagAt);
+  if (static_cast<size_t>(keep - FMappedText) <= kKeepBehind) return;
+  keep -= kKeepBehind;
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* upTo = FMappedText + static_cast<size_t>(keep - FMappedText) / page * page;
+  if (upTo <= FReleasedTo) return;
+  // The pages stay mapped (a stray read finds zeros, never a fault) but hold no memory.
+  madvise(FReleasedTo, static_cast<size_t>(upTo - FReleasedTo), MADV_DONTNEED);
+  FReleasedTo = upTo;
 }
 
 void TKivReadXML::CountRows(const char* upTo) {
@@ -838,6 +912,7 @@ void TKivReadXML::Scan(char* b, char* e) {
     }
     TKivTagScan t;
     t.IsEnd = p[1] == '/';
+    if (!t.IsEnd) FStartTagAt = p;
     char* q = p + (t.IsEnd ? 2 : 1);
     while (q < e && IsWs(*q)) ++q;
     t.NameStart = q;

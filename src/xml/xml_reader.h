@@ -210,6 +210,12 @@ class TKivReadXML {
   // transcoding), e.g. to look ahead at a part's last elements before the first is handled;
   // may raise to stop the load.
   void SetOnText(std::function<void(std::string_view)> hook) { FOnText = std::move(hook); }
+  // Gives back to the system the memory of the text already scanned, up to a little before the
+  // last start tag, while the load goes on. Only for a caller that keeps nothing pointing into the
+  // text before it (a reader that turns each element into objects of its own as it ends and drops
+  // them): a part's text is as large as the document and would otherwise stand beside the whole
+  // model being built from it. Does nothing for a small text, which the heap holds.
+  void ReleaseScanned();
 
  protected:
   virtual void Declaration();
@@ -281,6 +287,11 @@ class TKivReadXML {
   std::function<void(TKivReadXML&)> FOnStartTag;
   std::function<void(std::string_view)> FOnText;
   const char* FRowPos = nullptr;
+  // The text of the load in progress when it is mapped from the system (large texts only), how
+  // far it was given back, and the '<' of the last start tag (its attributes may still be read).
+  char* FMappedText = nullptr;
+  char* FReleasedTo = nullptr;
+  const char* FStartTagAt = nullptr;
 };
 
 }  // namespace quarn

@@ -1,6 +1,8 @@
 #include "xml/xml_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iterator>
@@ -239,6 +241,51 @@ TEST(XmlReader, RowsCountLineFeedsBeforeTheEvent) {
   r.Rows.clear();
   r.Load("<a>\n\n<b/></a>");
   EXPECT_EQ(r.Rows[0], 2);  // every load starts at row 0
+}
+
+// A caller that lets the scanned text go as each item ends reads the same texts, attributes and
+// rows as one that keeps it, and the memory of the text behind it is given back during the load.
+TEST(XmlReader, ReleasingScannedTextKeepsEventsAndGivesPagesBack) {
+  struct Reader : TKivReadXML {
+    bool Release = false;
+    std::vector<std::string> Seen;
+    const char* FirstText = nullptr;
+    bool FirstPageResident = true;
+    void BeginTag() override {
+      std::string e = std::string(TagView());
+      for (int32_t i = 0; i < Attributes().Count(); ++i) e += " " + S(Attributes().GetValues(i));
+      if (HasText()) {
+        const std::string_view t = TextView();
+        if (!FirstText) FirstText = t.data();
+        e += " {" + std::string(t) + "}";
+      }
+      Seen.push_back(e + " @" + std::to_string(Row()));
+    }
+    void EndTag() override {
+      if (TagView() == "r") {
+        // The last event of the load: the page of the first text is still mapped.
+        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        auto* at = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(FirstText) / page * page);
+        unsigned char resident = 1;
+        if (mincore(at, page, &resident) == 0) FirstPageResident = resident & 1;
+        return;
+      }
+      if (Release) ReleaseScanned();
+    }
+  };
+  std::string xml = "<r>\n";
+  for (int i = 0; xml.size() < (size_t{3} << 20); ++i)
+    xml += "<i n='" + std::to_string(i) + "'>text &amp; more " + std::to_string(i) + "</i>\n";
+  xml += "</r>";
+  Reader keep, release;
+  release.Release = true;
+  TBytesStream a(xml), b(xml);
+  keep.LoadFromStream(a);
+  release.LoadFromStream(b);
+  ASSERT_GT(keep.Seen.size(), 50000u);
+  EXPECT_EQ(release.Seen, keep.Seen);
+  EXPECT_TRUE(keep.FirstPageResident);
+  EXPECT_FALSE(release.FirstPageResident);
 }
 
 TEST(XmlReader, AbortStopsAndTheNextLoadStartsAfresh) {
