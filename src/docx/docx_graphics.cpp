@@ -715,7 +715,9 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     if (sides == stwtRight) mode = agow_ParaLeft;
     static constexpr TQuarnGrObjWrapText kSides[] = {agowtBothSides, agowtLeft, agowtRight, agowtLargest};
     obj->SetWrap(mode);
-    obj->SetWrapText(sides < 4 ? kSides[sides] : agowtBothSides);
+    // Top and bottom wrapping keeps text off both sides: of the sides the layout knows, the one
+    // with more room is nearest (text never runs on both sides of such an object).
+    obj->SetWrapText(wrap->WrapTopAndBottom() ? agowtLargest : sides < 4 ? kSides[sides] : agowtBothSides);
   }
   obj->SetWrap(mode);
   // The stacking order among floats: the larger relative height stands in front.
@@ -1085,6 +1087,12 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    // Square, tight and through wrapping name the text's sides (both unless the file says one);
+    // top and bottom leaves the sides empty.
+    const bool sided =
+        shape->Fw10Wrap == stw10wSquare || shape->Fw10Wrap == stw10wTight || shape->Fw10Wrap == stw10wTrough;
+    if (sided && shape->Fw10WrapBothSides && (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight))
+      obj->SetWrapText(agowtBothSides);
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
         case oqcvTOP:

@@ -106,13 +106,16 @@ int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength
 
 void TQuarnFloatSizes::Clear() {
   ObjectList::Clear();
+  FSegment = segMain;
   FIndentLeft = FIndentRight = FIndentFirstLine = FIndentHanging = 0;
   FLastAdvance = 0;
 }
 
-void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip) {
+void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip,
+                           int32_t ABeyond) {
   auto* f = new TQuarnFloatSize();
   f->FWidth = AWidth;
+  f->FBeyond = ABeyond > 0 ? ABeyond : -1;
   f->FHeight = AHeight;
   f->FCurrHeight = AHeight;
   f->FSkip = std::max(0, ASkip);
@@ -169,7 +172,57 @@ void TQuarnFloatSizes::Dec(double AHeight) {
   }
 }
 
+double TQuarnFloatSizes::BeyondRoom(bool ARight, double& AStart) const {
+  // The piece runs from the widest of the side's other floats and indents to the nearest of
+  // the floats with room beyond them.
+  double base = 0, end = 0;
+  bool hasEnd = false;
+  for (const TQuarnFloatSize* f : *this) {
+    if (f->FAlignRight != ARight || !Started(f)) continue;
+    if (f->FBeyond < 0) {
+      base = std::max(base, f->FWidth);
+    } else {
+      end = hasEnd ? std::min(end, f->FBeyond) : f->FBeyond;
+      hasEnd = true;
+    }
+  }
+  AStart = ARight ? FPaperWidth - end : base;
+  return hasEnd ? std::max(0.0, end - base) : 0.0;
+}
+
+void TQuarnFloatSizes::StartLine() {
+  double start = 0;
+  FSegment = BeyondRoom(false, start) >= std::max(FMinPiece, 1.0) ? segLeft : segMain;
+}
+
+bool TQuarnFloatSizes::NextSegment() {
+  double start = 0;
+  if (FSegment == segLeft) {
+    FSegment = segMain;
+    return true;
+  }
+  if (FSegment == segMain && BeyondRoom(true, start) >= std::max(FMinPiece, 1.0)) {
+    FSegment = segRight;
+    return true;
+  }
+  return false;
+}
+
 double TQuarnFloatSizes::GetWidth() const {
+  if (FSegment != segMain) {
+    double start = 0;
+    return FPaperWidth - BeyondRoom(FSegment == segRight, start);
+  }
+  return MainTaken();
+}
+
+double TQuarnFloatSizes::WordLimit() const {
+  if (FSegment == segMain) return PaginateWidth();
+  const double w = FPaperWidth - MainTaken();
+  return w > 20 ? w : 20.0;
+}
+
+double TQuarnFloatSizes::MainTaken() const {
   bool hasLeft = false, hasRight = false;
   double left = 0, right = 0;
   for (const TQuarnFloatSize* f : *this) {
@@ -183,6 +236,11 @@ double TQuarnFloatSizes::GetWidth() const {
 }
 
 double TQuarnFloatSizes::GetXOffset() const {
+  if (FSegment != segMain) {
+    double start = 0;
+    BeyondRoom(FSegment == segRight, start);
+    return start;
+  }
   bool has = false;
   double left = 0;
   for (const TQuarnFloatSize* f : *this)
@@ -311,7 +369,9 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   int32_t kept = wordEnd - wordStart;
   double w = 0;
   const TQuarnCharRunType type = CR->Type_();
-  const double limit = FFloatSize->PaginateWidth();
+  // A word is cut to the line's main piece, not to a piece beyond a float: one too wide for that
+  // piece goes on to the next piece whole.
+  const double limit = FFloatSize->WordLimit();
   if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
     if (wordStart + kept < wordEnd) {
@@ -441,16 +501,17 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->FRTL = papx && papx->RTL();
   FGraphicFloats = 0;
   if (FPixGrHeightL > 0) {
-    FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false, FPixGrSkipL);
+    FFloatSize->Add(FPixGrWidthL, FPixGrHeightL, false, FPixGrSkipL, FPixGrBeyondL);
     ++FGraphicFloats;
   }
   if (FPixGrHeightR > 0) {
-    FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true, FPixGrSkipR);
+    FFloatSize->Add(FPixGrWidthR, FPixGrHeightR, true, FPixGrSkipR, FPixGrBeyondR);
     ++FGraphicFloats;
   }
   FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
   FFloatSize->AddApply();
   FFloatSize->SetGraphicWidth();
+  FLineFirstRow = 0;
   FFirstRowBack = 0;
   FLastTrailingWidth = 0;
   FRow = nullptr;
@@ -534,9 +595,65 @@ void TQuarnRowPaginateStack::EndRow() {
   AddFootnoteFlag();
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(FFloatSize->PaginateWidth()));
   FixLineHeight();
-  const double spacing = QuarnRowSpacingFactor(rows->ParaData());
-  FFloatSize->Dec((double(FRow->Ascent()) + FRow->Descent()) * spacing);
+  if (FFloatSize->NextSegment()) {
+    TQuarnPhyRowFlags f = FRow->Flags();
+    f.Include(aprfLineGoesOn);
+    FRow->SetFlags(f);
+  } else {
+    CloseLine();
+  }
   FFloatSize->SetGraphicWidth();
+}
+
+void TQuarnRowPaginateStack::CloseLine() {
+  TQuarnPhyRows* rows = FPara->Rows();
+  const int32_t last = std::min(FRowIndex, rows->Count() - 1);
+  const int32_t first = std::clamp(FLineFirstRow, 0, std::max(0, last));
+  // The pieces of one line share its baseline and its height: the tallest piece's.
+  double ascent = 0, descent = 0, lineHeight = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    const TQuarnPhyRow* r = rows->Items(i);
+    ascent = std::max(ascent, double(r->Ascent()));
+    descent = std::max(descent, double(r->Descent()));
+    lineHeight = std::max(lineHeight, double(r->LineHeight()));
+  }
+  if (last > first)
+    for (int32_t i = first; i <= last; ++i) {
+      TQuarnPhyRow* r = rows->Items(i);
+      r->SetAscent(static_cast<float>(ascent));
+      r->SetDescent(static_cast<float>(descent));
+      r->SetLineHeight(static_cast<float>(lineHeight));
+    }
+  FLineFirstRow = FRowIndex + 1;
+  FFloatSize->Dec((ascent + descent) * QuarnRowSpacingFactor(rows->ParaData()));
+  FFloatSize->StartLine();
+}
+
+bool TQuarnRowPaginateStack::SkipPiece() {
+  switch (FFloatSize->Segment()) {
+    case TQuarnFloatSizes::segLeft:
+      FFloatSize->NextSegment();
+      break;
+    case TQuarnFloatSizes::segRight: {
+      // The line ends with the piece before: that row no longer goes on, and this one opens the
+      // next line.
+      TQuarnPhyRows* rows = FPara->Rows();
+      if (FRowIndex > 0 && FRowIndex - 1 < rows->Count()) {
+        TQuarnPhyRow* before = rows->Items(FRowIndex - 1);
+        TQuarnPhyRowFlags f = before->Flags();
+        f.Exclude(aprfLineGoesOn);
+        before->SetFlags(f);
+      }
+      --FRowIndex;
+      CloseLine();
+      ++FRowIndex;
+      break;
+    }
+    default:
+      return false;
+  }
+  FFloatSize->SetGraphicWidth();
+  return true;
 }
 
 // Exact line spacing gives every row that height, the text keeping its share of ascent and
@@ -597,6 +714,9 @@ void TQuarnRowPaginateStack::Push() {
     EndLineBreak();
     forced = true;
   } else {
+    // A word too wide for an empty piece of a line beside a float goes on to the next piece.
+    while (FRowEmpty && FCharCount > 0 &&
+           FRowWidth + FLeadingSpaceWidth + FWidth > FFloatSize->PaginateWidth() && SkipPiece()) {}
     const double limit = FFloatSize->PaginateWidth();
     const double need = FRowWidth + FLeadingSpaceWidth + FWidth;
     const bool tabAligned =
@@ -747,6 +867,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FloatSize()->SetRowEstimate(FGDI->TM().LineHeight);
   rs.FloatSize()->SetGraphicWidth();
   rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
+  rs.FloatSize()->FMinPiece = kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0;
   // Floats that leave no useful room beside them (wider than a table cell, or nearly as wide as
   // the column) would squeeze the text into a sliver, a syllable a line: the text goes below them.
   const double below = rs.FloatSize()->MoveBelowGraphics(
@@ -767,6 +888,8 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     rows->Clear();
     return;
   }
+  rs.FloatSize()->StartLine();
+  rs.FloatSize()->SetGraphicWidth();
   rs.BeginRow(runs->Items(0), 1, true);
   for (int32_t i = 0; i < runs->Count(); ++i) {
     TQuarnCharRun* CR = runs->Items(i);
@@ -786,6 +909,13 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     rs.EndLineBreak();
   }
   rs.EndRow(last, last->Len());
+  if (rs.FRow->Flags().Contains(aprfLineGoesOn)) {
+    // The paragraph ends in a piece of a line: nothing follows it there.
+    TQuarnPhyRowFlags f = rs.FRow->Flags();
+    f.Exclude(aprfLineGoesOn);
+    rs.FRow->SetFlags(f);
+    rs.CloseLine();
+  }
   rs.FHiddenRun = false;
   if (FCRTab) FCRTab->SetPixelWidth(rs.FWidthAfterTab);
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands

@@ -50,6 +50,9 @@ class TQuarnFloatSize {
   double FHeight = 0;
   double FCurrHeight = 0;
   double FSkip = 0;
+  // A float the text runs on both sides of also leaves room on its far side: pixels from the
+  // column's edge on its own side to where it (with its distance from text) begins; -1 for none.
+  double FBeyond = -1;
   bool FAlignRight = false;
 };
 
@@ -60,7 +63,7 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // Frees the floats and forgets the indents.
   void Clear();
   // AHeight counts from the current row's top, ASkip pixels of it before the float starts.
-  void Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip = 0);
+  void Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip = 0, int32_t ABeyond = -1);
   // Collects the indents of APAPX (its paragraph style's first, outside table cells); a zero value
   // never overrides one already collected.
   void Apply(const TQuarnPAPX* APAPX, bool AIsCell);
@@ -75,6 +78,8 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   double GetXOffset() const;
   // The width a row may fill: the line less the floats, never under 20 pixels.
   double PaginateWidth() const;
+  // The width a word is cut to when wider: the line's main piece's.
+  double WordLimit() const;
   void SetGraphicWidth() { FGraphicWidth = GetWidth(); }
   // The height, pixels, a first row is taken to have until one has been laid out.
   void SetRowEstimate(double AHeight) {
@@ -84,6 +89,17 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // pixels beside them, the text goes below them instead: the graphics stop narrowing the rows
   // and the height the text must move down is answered (0 when the text fits beside them).
   double MoveBelowGraphics(int32_t AGraphics, double AMinRoom);
+
+  // A line beside floats the text runs on both sides of is filled in pieces, in reading order:
+  // the room left of such a float at the left, the room between the floats, the room right of
+  // such a float at the right. A piece narrower than FMinPiece pixels is not used.
+  enum TSegment : uint8_t { segLeft, segMain, segRight };
+  TSegment Segment() const { return FSegment; }
+  // Starts a line at its first piece.
+  void StartLine();
+  // Moves on to the line's next piece; false when the line has no further piece.
+  bool NextSegment();
+  double FMinPiece = 0;
 
   TQuarnGDI* FGDI = nullptr;
   double FPaperWidth = 0;
@@ -98,7 +114,12 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // Whether a float narrows the current row: it has started, or starts within the upper half of
   // a row as high as the last (a row that only grazes its top with its descent keeps its width).
   bool Started(const TQuarnFloatSize* AFloat) const { return AFloat->FSkip <= FLastAdvance / 2; }
+  // The room of the piece beyond the floats on one side: its width (0 when none) and its start.
+  double BeyondRoom(bool ARight, double& AStart) const;
+  // The width the floats and indents take from the line's main piece.
+  double MainTaken() const;
   double FLastAdvance = 0;
+  TSegment FSegment = segMain;
   void ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t ADepth);
 };
 
@@ -208,6 +229,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void SetPixGrHeightR(int32_t v) { FPixGrHeightR = v; }
   void SetPixGrSkipL(int32_t v) { FPixGrSkipL = v; }
   void SetPixGrSkipR(int32_t v) { FPixGrSkipR = v; }
+  void SetPixGrBeyondL(int32_t v) { FPixGrBeyondL = v; }
+  void SetPixGrBeyondR(int32_t v) { FPixGrBeyondR = v; }
 
  protected:
   int32_t CurrentRowIndex() const override { return FRowIndex; }
@@ -231,6 +254,9 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   // Pixels from the paragraph's top to where its floats on each side start.
   int32_t FPixGrSkipL = 0;
   int32_t FPixGrSkipR = 0;
+  // Room beyond the floats the text runs on both sides of (TQuarnFloatSize::FBeyond); -1 none.
+  int32_t FPixGrBeyondL = -1;
+  int32_t FPixGrBeyondR = -1;
   // Floating graphics among the paragraph's float sizes (they come first).
   int32_t FGraphicFloats = 0;
   // Pixels the first row starts left of the indent: a list label followed by a space or by
@@ -239,6 +265,14 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
 
  private:
   void AddFootnoteFlag();
+  // Gives the rows of the line just filled one height and baseline, runs the floats down by it
+  // and starts the next line.
+  void CloseLine();
+  // The current row is still empty and the word does not fit its piece of the line: the row
+  // moves on to the next piece (or line). False when it is already in the line's main piece.
+  bool SkipPiece();
+  // The row that starts the line being filled.
+  int32_t FLineFirstRow = 0;
   // No word has been placed on the current row yet.
   bool FRowEmpty = true;
 };
@@ -270,6 +304,8 @@ class TQuarnPaginator {
   void SetPixGrHeightR(int32_t v) { FRowStack->SetPixGrHeightR(v); }
   void SetPixGrSkipL(int32_t v) { FRowStack->SetPixGrSkipL(v); }
   void SetPixGrSkipR(int32_t v) { FRowStack->SetPixGrSkipR(v); }
+  void SetPixGrBeyondL(int32_t v) { FRowStack->SetPixGrBeyondL(v); }
+  void SetPixGrBeyondR(int32_t v) { FRowStack->SetPixGrBeyondR(v); }
   // Hidden text takes room and shows only when asked for (off by default, as printed).
   bool ShowHiddenText() const { return FShowHidden; }
   void SetShowHiddenText(bool v) { FShowHidden = v; }

@@ -109,6 +109,8 @@ bool SnapsToGrid(TQuarnLogPara* APara) {
 // The room a row takes in the stack: its line height times the paragraph's line spacing, or its
 // own height when its ascent is taller than the line (an inline picture); never nothing.
 double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
+  // A piece of a line beside a float: the line's next piece stands at the same height.
+  if (ARow->Flags().Contains(aprfLineGoesOn)) return 0;
   const double rowHeight = Finite(ARow->Height());
   double advance =
       ARow->Ascent() > ARow->LineHeight() ? rowHeight : Finite(ARow->LineHeight() * ALineSpacing);
@@ -186,6 +188,14 @@ bool OutOfFlowFrame(const TQuarnLogPara* APara) {
   if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
   if (f->XAlign != kFrameCentred && f->XAlign != kFrameRight) return false;
   return QuarnParaAfter(APara) != nullptr;
+}
+
+// A paragraph framed at a width the file gives (twentieths of a point) is broken at that width,
+// never wider than its column; a drop cap is as wide as its letter.
+double FrameWidth(const TQuarnLogPara* APara, double AColumn) {
+  const TQuarnParaFrame* f = APara->Frame();
+  if (!f || f->DropCap != 0 || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return AColumn;
+  return std::min(AColumn, f->W / 20.0);
 }
 
 // A drop cap: a paragraph of a large letter or two framed to stand beside the first lines of the
@@ -422,7 +432,7 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     TQuarnSEP* sep = nullptr;
     const double width = ItemWidth(AParas, item, AWidth, ADepth, sep);
     if (TQuarnLogPara* para = ParaOf(item)) {
-      BreakBesideFloats(para, width, sep, ADepth, carryL, carryR);
+      BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, carryL, carryR);
     } else if (TQuarnTable* table = TableOf(item)) {
       carryL = carryR = {};
       FitTable(table, Finite(width), ADepth, sep);
@@ -461,6 +471,8 @@ void TQuarnPaginatorDoc::SetSideRoom(const TSideRoom& ALeft, const TSideRoom& AR
   FPaginator->SetPixGrWidthR(ARight.Width);
   FPaginator->SetPixGrHeightR(ARight.Height);
   FPaginator->SetPixGrSkipR(ARight.Skip);
+  FPaginator->SetPixGrBeyondL(ALeft.Beyond);
+  FPaginator->SetPixGrBeyondR(ARight.Beyond);
 }
 
 namespace {
@@ -469,8 +481,13 @@ int32_t PixelsOf(double AValue, double APPI) {
   return int32_t(std::lround(std::clamp(Finite(AValue) * APPI / 72.0, 0.0, 1e8)));
 }
 
-// Several floats on one side take the widest width, from the highest start to the lowest end.
-void AddSideRoom(int32_t AW, int32_t AH, int32_t ASkip, TQuarnPaginatorDoc::TSideRoom& ARoom) {
+// Several floats on one side take the widest width, from the highest start to the lowest end;
+// the text runs beyond them only when it may beyond each, up to the nearest.
+void AddSideRoom(int32_t AW, int32_t AH, int32_t ASkip, int32_t ABeyond,
+                 TQuarnPaginatorDoc::TSideRoom& ARoom) {
+  ARoom.Beyond = ARoom.Height <= 0                 ? ABeyond
+                 : ARoom.Beyond < 0 || ABeyond < 0 ? -1
+                                                   : std::min(ARoom.Beyond, ABeyond);
   ARoom.Skip = ARoom.Height > 0 ? std::min(ARoom.Skip, ASkip) : ASkip;
   ARoom.Width = std::max(ARoom.Width, AW);
   ARoom.Height = std::max(ARoom.Height, AH);
@@ -496,8 +513,16 @@ void TQuarnPaginatorDoc::OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarn
                                                     : AWidth - x + g->ReachLeft() + g->OMargLeft();
     const double bottom = top + g->Height() + g->ReachBottom() + g->OMargBottom();
     if (!(bottom > 0)) continue;
+    // Text on both sides also runs between the float's far side and the column's edge there.
+    int32_t beyond = -1;
+    if (g->WrapText() == agowtBothSides) {
+      const double room = g->Wrap() == agow_ParaLeft
+                              ? x - g->ReachLeft() - g->OMargLeft()
+                              : AWidth - (x + g->Width() + g->ReachRight() + g->OMargRight());
+      if (room > 0) beyond = PixelsOf(room, ppix);
+    }
     AddSideRoom(PixelsOf(taken, ppix), PixelsOf(bottom, ppiy),
-                PixelsOf(top - g->ReachTop() - g->OMargTop(), ppiy),
+                PixelsOf(top - g->ReachTop() - g->OMargTop(), ppiy), beyond,
                 g->Wrap() == agow_ParaLeft ? ALeft : ARight);
   }
 }
@@ -523,7 +548,7 @@ void TQuarnPaginatorDoc::BreakBesideFloats(TQuarnLogPara* APara, double AWidth, 
     const double rest = c.height - before;
     if (c.width <= 0 || !(rest > 0)) return;
     AddSideRoom(c.width, int32_t(std::lround(std::min(rest, 1e8))),
-                int32_t(std::lround(std::clamp(c.skip - before, 0.0, 1e8))), ARoom);
+                int32_t(std::lround(std::clamp(c.skip - before, 0.0, 1e8))), c.beyond, ARoom);
   };
   carried(ACarryL, left);
   carried(ACarryR, right);
@@ -548,11 +573,11 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
   if (ALeft.Height > 0 || ARight.Height > 0) {
     double used = ParaSpacing(APara, 0);
     for (TQuarnPhyRow* row : *APara->Rows()) used += RowAdvance(row, lineSpacing);
-    ACarryL = {ALeft.Width, ALeft.Height - used, ALeft.Skip - used};
-    ACarryR = {ARight.Width, ARight.Height - used, ARight.Skip - used};
+    ACarryL = {ALeft.Width, ALeft.Beyond, ALeft.Height - used, ALeft.Skip - used};
+    ACarryR = {ARight.Width, ARight.Beyond, ARight.Height - used, ARight.Skip - used};
   } else {
-    ACarryL = {ALeft.Width, 0, 0};
-    ACarryR = {ARight.Width, 0, 0};
+    ACarryL = {ALeft.Width, ALeft.Beyond, 0, 0};
+    ACarryR = {ARight.Width, ARight.Beyond, 0, 0};
   }
   // Text runs around a frame standing at the right out of the flow: the paragraphs after it give
   // way to its widest row (and its distance from text) as far down as its rows reach.
@@ -564,8 +589,8 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
     }
     const int32_t gap = APara->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : APara->Frame()->HSpace;
     w += PixelsOf(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
-    ACarryR = {std::max(ACarryR.width, int32_t(std::lround(std::min(w, 1e8)))), std::max(ACarryR.height, h),
-               0};
+    ACarryR = {std::max(ACarryR.width, int32_t(std::lround(std::min(w, 1e8)))), -1,
+               std::max(ACarryR.height, h), 0};
   }
   // The paragraph after a drop cap gives way to its letter (and its distance from text) on the
   // lines it spans; one in the margin takes no room from them.
@@ -577,7 +602,7 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
     }
     w += DropCapGap(APara, ppix / 72.0);
     // A pixel short of its lines' height, so that the line below them has the whole width.
-    ACarryL = {std::max(ACarryL.width, int32_t(std::lround(std::min(w, 1e8)))),
+    ACarryL = {std::max(ACarryL.width, int32_t(std::lround(std::min(w, 1e8)))), -1,
                std::max(ACarryL.height, h - 1), 0};
   }
   // A float stays on its page: the text after a page break or a section's end is not beside it.
@@ -1483,7 +1508,7 @@ void TQuarnPaginatorDoc::DoFootnotesHeight(TQuarnPhyPage* APage) {
         y += FGDI->PtToPixYF(data->Borders()->Top()->Margin());
       for (TQuarnPhyRow* row : *para->Rows()) {
         row->SetY(float(y + row->Ascent()));
-        y += row->Height();
+        if (!row->Flags().Contains(aprfLineGoesOn)) y += row->Height();
       }
       y += ParaSpacing(para, y);
     }

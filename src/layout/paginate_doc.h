@@ -74,13 +74,15 @@ class TQuarnPaginatorDoc {
   // width from the column's edge, how far down from the paragraph's top, and from where.
   struct TSideRoom {
     int32_t Width = 0, Height = 0, Skip = 0;
+    // Room beyond a float the text runs on both sides of, pixels from the column's edge; -1 none.
+    int32_t Beyond = -1;
   };
 
  private:
   // What floats leave below a paragraph on one side: their width, and how far down (and from
   // where) they go on narrowing the paragraphs after it, in pixels from the next one's top.
   struct TFloatCarry {
-    int32_t width = 0;
+    int32_t width = 0, beyond = -1;
     double height = 0, skip = 0;
   };
   // The steps of DoPaginate: the width an item is broken at (its section's, in a body of several;

@@ -27,6 +27,21 @@ namespace quarn {
 
 namespace {
 
+// The width a paragraph's borders and shading span: the column's, or for a paragraph framed at
+// the column's left (not a drop cap) its frame's: the width the file gives it, else as wide as its
+// text.
+double FramedWidth(TQuarnLogPara* APara, double AColumn, double APixPerPt) {
+  const TQuarnParaFrame* f = APara->Frame();
+  if (!f || f->DropCap != 0 || f->XAlign != 0 || APara->Rows()->Empty()) return AColumn;
+  double w = 0;
+  if (f->W != TQuarnParaFrame::NotSet && f->W > 0) {
+    w = f->W / 20.0 * APixPerPt;
+  } else {
+    for (const TQuarnPhyRow* r : *APara->Rows()) w = std::max(w, double(r->XOffset()) + double(r->Width()));
+  }
+  return std::isfinite(w) && w > 0 ? std::min(w, AColumn) : AColumn;
+}
+
 // Text boxes inside text boxes are rendered this deep at most.
 constexpr int32_t kMaxTextBoxDepth = 8;
 
@@ -461,7 +476,8 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
         const double x = FPaintX + cell->PixX1();
         PaintParaBorders(APara, x, ATop, x + (cell->PixX2() - cell->PixX1()), ABottom);
       } else {
-        PaintParaBorders(APara, FPaintX, ATop, FPaintX + FPage->ClientWidth(), ABottom);
+        PaintParaBorders(APara, FPaintX, ATop, FPaintX + FramedWidth(APara, FPage->ClientWidth(), ppx),
+                         ABottom);
       }
     } else if ((FSEP = APara->FindPrevSEP())) {
       // One stretch of rows per column, each bordered within its column.

@@ -21,8 +21,16 @@ class TQuarnCharRun;
 class TQuarnLogPara;
 class TQuarnParaData;
 
-// Held by a row in one byte: no more than eight.
-enum TQuarnPhyRowFlag : uint8_t { aprfDirty, aprfFirst, aprfLast, aprfPageBreak, aprfHasFootnote };
+// Held by a row in one byte: no more than eight. aprfLineGoesOn: the row is a piece of a line
+// that goes on in the next row at the same height (text on both sides of a float).
+enum TQuarnPhyRowFlag : uint8_t {
+  aprfDirty,
+  aprfFirst,
+  aprfLast,
+  aprfPageBreak,
+  aprfHasFootnote,
+  aprfLineGoesOn
+};
 using TQuarnPhyRowFlags = EnumSet<TQuarnPhyRowFlag>;
 
 class TQuarnPhyRow {

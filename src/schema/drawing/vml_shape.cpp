@@ -237,6 +237,8 @@ TKIVBase* TCT_ShapeStd::HandleElement(TKivReadXML& reader) {
   if (name == "w10:wrap") {
     UString type = Trim(reader.FindAttribute(u"type"));
     if (!type.empty() || !reader.FindAttribute(u"type").empty()) Fw10Wrap = VmlWrapOf(type);
+    const UString side = Trim(reader.FindAttribute(u"side"));
+    Fw10WrapBothSides = side.empty() || side == u"both";
     // Nothing is defined inside w10:wrap: whatever is nested there is skipped with it.
     return KivSkipSink();
   }
@@ -532,6 +534,8 @@ TKIVBase* TCT_Group::HandleElement(TKivReadXML& reader) {
     // The whole group is wrapped as one, as a shape is.
     UString type = Trim(reader.FindAttribute(u"type"));
     if (!type.empty() || !reader.FindAttribute(u"type").empty()) Fw10Wrap = VmlWrapOf(type);
+    const UString side = Trim(reader.FindAttribute(u"side"));
+    Fw10WrapBothSides = side.empty() || side == u"both";
     return KivSkipSink();
   }
   return SkipUnknownElement(reader);

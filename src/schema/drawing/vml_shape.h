@@ -81,6 +81,8 @@ class TCT_ShapeStd : public TKIVBase {
   UString FO_Spt;
   TEG_ShapeElements FV_EG_ShapeElements;
   TST_w10Wrap Fw10Wrap = stw10wNone;
+  // The wrap's side names no one side (absent or "both"): text runs on both sides.
+  bool Fw10WrapBothSides = true;
 
  protected:
   // Kinds whose own attributes come before S (the line's from and to).
@@ -279,6 +281,8 @@ class TCT_Group : public TKIVBase {
   UString FO_Tableproperties, FO_Tablelimits, FId, FStyle;
   TEG_ShapeElements FV_EG_ShapeElements;
   TST_w10Wrap Fw10Wrap = stw10wNone;
+  // The wrap's side names no one side (absent or "both"): text runs on both sides.
+  bool Fw10WrapBothSides = true;
 
  private:
   ObjectList<TKIVBase> FChildren;
