@@ -38,3 +38,41 @@ TEST_F(FloatingTables, StandWhereTheFilePlacesThemAcrossThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floating tables placed down the page from the page or its margins, from a hand-written DOCX
+// (tests/data/docx_pdf/make_xml_page_placed_tables.py): rows of exact heights, no cell margins
+// above or below, so each table's text starts at the table's top.
+class PagePlacedTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Words = quarn::pdftest::ConvertFixture("xml_page_placed_tables.docx", "-f 1 -l 1").Words;
+  }
+  void SetUp() override {
+    if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
+  static inline std::vector<std::pair<std::string, Box>> Words;
+};
+
+// A distance from the page's top, centred between the margins and at the page's bottom edge.
+TEST_F(PagePlacedTables, StandWhereTheFilePlacesThemDownThePage) {
+  struct Case {
+    const char* text;
+    double top;
+  };
+  for (const Case& c : {Case{"TopCell", 36}, Case{"MiddleCell", 360}, Case{"BottomCell", 756}})
+    EXPECT_NEAR(Word(c.text).y1, c.top, 1.5) << c.text;
+  EXPECT_LE(Word("BottomCell").y2, 792);
+}
+
+// The text the top table covers goes on below it, as far as the file asks; the tables placed
+// lower down leave the flow where it was, so nothing after them is pushed down the page.
+TEST_F(PagePlacedTables, TextGoesOnBelowOnlyTheTableThatCoversIt) {
+  EXPECT_NEAR(Word("AfterTop").y1, 180 + 6, 1.5);
+  EXPECT_GT(Word("Tail").y1, Word("AfterTop").y1);
+  EXPECT_LT(Word("Tail").y1, 230) << "pushed below a table placed lower down";
+}
+
+}  // namespace
