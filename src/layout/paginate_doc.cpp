@@ -1284,10 +1284,18 @@ bool TQuarnPaginatorDoc::DoPlacedTable(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     area->SetY1(float(area->Y1() + target));
     area->SetY2(float(area->Y2() + target));
   }
-  // Text the table covers goes on below it, as far from it as the file asks; text above or below
-  // it keeps its place.
-  if (target <= AY && AY < target + h)
+  // Text the table covers goes on below it, as far from it as the file asks. A table further down
+  // that reaches the body's foot ends the page's text above it, as far from it as the file asks
+  // (the text goes on on the next page); one standing wholly in the bottom margin takes nothing.
+  // Text does not flow round a table placed elsewhere: it keeps its place.
+  const double room = page->PageHeight(ClientBottom(page), ClientTop(page));
+  if (target <= AY && AY < target + h) {
     AY = target + h + FGDI->PtToPixYF(std::clamp(f->FBottomFromText / 20.0, 0.0, kMaxOffsetPt));
+  } else if (AY < target && target < room && target + h >= room) {
+    const double stop =
+        std::max(AY, target - FGDI->PtToPixYF(std::clamp(f->FTopFromText / 20.0, 0.0, kMaxOffsetPt)));
+    page->SetPlacedFoot(page->PlacedFoot() + room - stop);
+  }
   return broke;
 }
 

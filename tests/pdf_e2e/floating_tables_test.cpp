@@ -47,7 +47,7 @@ namespace {
 class PagePlacedTables : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Words = quarn::pdftest::ConvertFixture("xml_page_placed_tables.docx", "-f 1 -l 1").Words;
+    Words = quarn::pdftest::ConvertFixture("xml_page_placed_tables.docx", "").Words;
   }
   void SetUp() override {
     if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
@@ -62,8 +62,10 @@ TEST_F(PagePlacedTables, StandWhereTheFilePlacesThemDownThePage) {
     const char* text;
     double top;
   };
-  for (const Case& c : {Case{"TopCell", 36}, Case{"MiddleCell", 360}, Case{"BottomCell", 756}})
+  for (const Case& c :
+       {Case{"TopCell", 36}, Case{"MiddleCell", 360}, Case{"BottomCell", 756}, Case{"FootCell", 648}})
     EXPECT_NEAR(Word(c.text).y1, c.top, 1.5) << c.text;
+  EXPECT_EQ(Word("FootCell").page, 2);
   EXPECT_LE(Word("BottomCell").y2, 792);
 }
 
@@ -73,6 +75,22 @@ TEST_F(PagePlacedTables, TextGoesOnBelowOnlyTheTableThatCoversIt) {
   EXPECT_NEAR(Word("AfterTop").y1, 180 + 6, 1.5);
   EXPECT_GT(Word("Tail").y1, Word("AfterTop").y1);
   EXPECT_LT(Word("Tail").y1, 230) << "pushed below a table placed lower down";
+}
+
+// A table placed at the body's foot ends the text of its page above it, the distance the file
+// asks (12 pt) away; the text goes on on the next page.
+TEST_F(PagePlacedTables, OneAtTheBodysFootEndsThePageTextAboveIt) {
+  int onPage2 = 0, onPage3 = 0;
+  for (const auto& [text, box] : Words) {
+    if (text != "filler") continue;
+    if (box.page == 2) {
+      ++onPage2;
+      EXPECT_LE(box.y2, 648 - 12 + 0.5) << "a line over the table";
+    }
+    if (box.page == 3) ++onPage3;
+  }
+  EXPECT_GT(onPage2, 0);
+  EXPECT_GT(onPage3, 0) << "the text did not go on past the table's page";
 }
 
 }  // namespace

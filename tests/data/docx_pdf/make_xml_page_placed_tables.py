@@ -13,6 +13,9 @@ row has an exact height and whose text names the case, with no cell margins abov
      on the page's bottom edge, from 756 to 792 pt.
   4. "Tail": a paragraph after the last two tables, which stand lower down: it goes on right
      after "AfterTop".
+  5. Page 2: "FootCell": w:vertAnchor="margin", w:tblpYSpec="bottom", a row 1 inch high, 12 pt
+     from the text above it (w:topFromText 240): it stands from 648 to 720 pt, at the body's foot,
+     and the paragraph of "filler" words after it stops by 636 pt and goes on on page 3.
 
 Usage: make_xml_page_placed_tables.py OUTPUT_DIR
 """
@@ -41,6 +44,10 @@ body = [
     table("MiddleCell", '<w:tblpPr w:vertAnchor="margin" w:horzAnchor="margin" w:tblpYSpec="center"/>', 1440),
     table("BottomCell", '<w:tblpPr w:vertAnchor="page" w:horzAnchor="margin" w:tblpYSpec="bottom"/>', 720),
     p("Tail"),
+    '<w:p><w:r><w:br w:type="page"/></w:r></w:p>',
+    table("FootCell", '<w:tblpPr w:topFromText="240" w:vertAnchor="margin" w:horzAnchor="margin" '
+          'w:tblpYSpec="bottom"/>', 1440),
+    p(" ".join(["filler"] * 1500)),
 ]
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
