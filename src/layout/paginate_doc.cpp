@@ -54,6 +54,20 @@ TQuarnTable* TableOf(TQuarnLogParaItem* AItem) {
   return AItem && AItem->Type_() == alptTable ? AItem->AsTable() : nullptr;
 }
 
+// A floating table's vertical anchor and alignment as the file's ordinals: anchored to the text
+// (or not said), the margin or the page; aligned at a distance, top, centre, bottom, inside or
+// outside (inside and outside as on a right-hand page, whose inside is its top).
+constexpr int32_t kTableFromPage = 2;
+constexpr int32_t kTableTop = 1, kTableCentred = 2, kTableBottom = 3, kTableInside = 4, kTableOutside = 5;
+// Distances past this many points are damage: a page is far smaller.
+constexpr double kMaxOffsetPt = 1e5;
+
+// A table the file floats from its page or margins rather than from the text about it.
+bool PlacedFromPage(TQuarnTable* ATable) {
+  const TTAPXFloating* f = ATable->TAPX() ? ATable->TAPX()->Floating() : nullptr;
+  return f && f->FVertAnchor != 0 && ATable->Count() > 0;
+}
+
 // Moves a laid-out table down by ADelta pixels: its rows, the rows of its cells' paragraphs and
 // its nested tables, bounded in depth like the layout.
 void OffsetTable(TQuarnTable* ATable, double ADelta, int32_t ADepth = 0) {
@@ -815,7 +829,10 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
       double x = AX + FGDI->PtToPixYF(Finite(table->LayoutLeft()));
-      broke = DoTableHeight(APage, table, x, AY) || broke;
+      if (inBody && PlacedFromPage(table))
+        broke = DoPlacedTable(APage, table, x, AY) || broke;
+      else
+        broke = DoTableHeight(APage, table, x, AY) || broke;
     }
   }
   return broke;
@@ -1241,6 +1258,69 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   for (TTableWalk::Segment& seg : walk.Segments)
     seg.page->HitAreas()->AddByPaginate(std::move(seg.area), walk.MaxRight - mL, seg.bottom, seg.lastRow);
   AX = 0;
+  return broke;
+}
+
+bool TQuarnPaginatorDoc::DoPlacedTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY) {
+  const TTAPXFloating* f = ATable->TAPX()->Floating();
+  bool broke = BreakBeforeTable(APage, ATable, AY);
+  TQuarnPhyPage* page = APage;
+  const TQuarnSEP* sep = page->SEP();
+  const int32_t areas = page->HitAreas()->ByPaginate().Count();
+  // Laid out from the body's top, where it fits unless it is taller than a page; one that is not
+  // placed whole on its page flows on as any table does.
+  double y = 0;
+  broke = DoTableHeight(APage, ATable, AX, y) || broke;
+  if (APage != page || !sep) {
+    AY = y;
+    return broke;
+  }
+  const double h = y;
+  const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetMargTop());
+  double top = 0, span = pageH;
+  if (f->FVertAnchor != kTableFromPage) {
+    top = margTop;
+    span = pageH - margTop - Finite(sep->GetMargBottom());
+  }
+  top = FGDI->PtToPixYF(top);
+  span = FGDI->PtToPixYF(span);
+  double at = top + FGDI->PtToPixYF(std::clamp(f->FTblpY / 20.0, -kMaxOffsetPt, kMaxOffsetPt));
+  switch (f->FTblpYSpec) {
+    case kTableTop:
+    case kTableInside:
+      at = top;
+      break;
+    case kTableCentred:
+      at = top + (span - h) / 2;
+      break;
+    case kTableBottom:
+    case kTableOutside:
+      at = top + span - h;
+      break;
+    default:
+      break;
+  }
+  // The body's top stands below the top margin and the room a tall header takes.
+  const double target = at - FGDI->PtToPixYF(margTop) - page->HeaderExHeight();
+  OffsetTable(ATable, target);
+  TQuarnHitAreaList& list = page->HitAreas()->ByPaginate();
+  for (int32_t i = areas; i < list.Count(); ++i) {
+    TQuarnHitArea* area = list.GetItems(i);
+    area->SetY1(float(area->Y1() + target));
+    area->SetY2(float(area->Y2() + target));
+  }
+  // Text the table covers goes on below it, as far from it as the file asks. A table further down
+  // that reaches the body's foot ends the page's text above it, as far from it as the file asks
+  // (the text goes on on the next page); one standing wholly in the bottom margin takes nothing.
+  // Text does not flow round a table placed elsewhere: it keeps its place.
+  const double room = page->PageHeight(ClientBottom(page), ClientTop(page));
+  if (target <= AY && AY < target + h) {
+    AY = target + h + FGDI->PtToPixYF(std::clamp(f->FBottomFromText / 20.0, 0.0, kMaxOffsetPt));
+  } else if (AY < target && target < room && target + h >= room) {
+    const double stop =
+        std::max(AY, target - FGDI->PtToPixYF(std::clamp(f->FTopFromText / 20.0, 0.0, kMaxOffsetPt)));
+    page->SetPlacedFoot(page->PlacedFoot() + room - stop);
+  }
   return broke;
 }
 

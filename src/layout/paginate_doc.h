@@ -109,6 +109,9 @@ class TQuarnPaginatorDoc {
   bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
   bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);
   bool DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY);
+  // A floating table of the body placed from its page or margins: laid out, then moved where
+  // the file puts it on the page; the text goes on past it only where the table covers it.
+  bool DoPlacedTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AX, double& AY);
   // The steps of DoTableHeight (a table laid out row by row, onto further pages as needed).
   struct TTableWalk;
   struct TRowCells;

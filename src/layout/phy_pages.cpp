@@ -179,9 +179,12 @@ struct TGrFrame {
 
 // Where the anchoring paragraph's first row sits, in points; all zero when the graphic has no
 // anchor on this page. o is the top of the body for paragraph-relative positions.
+// Where the anchor paragraph stands: its column's left and its top, measured from its text's
+// origin o; and where the body page's top stands from the top of the page the float is drawn
+// from (a footer's page begins where its text does, far down the body page).
 struct TGrAnchor {
   TQuarnLogPara* para = nullptr;
-  double colX = 0, paraTop = 0, o = 0;
+  double colX = 0, paraTop = 0, o = 0, pageTop = 0;
 };
 
 void SetFinite(double v, auto setter) {
@@ -202,10 +205,10 @@ double GraphicLeft(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnch
 // are the anchoring paragraph's first row (the top of the body without one), where only the top
 // has a meaning.
 double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
-  double start = 0, len = f.PH;
+  double start = a.pageTop, len = f.PH;
   switch (AGr->VertPosRel()) {
     case agovprMargin:
-      start = f.MT, len = f.CH;
+      start += f.MT, len = f.CH;
       break;
     case agovprPage:
       break;
@@ -219,7 +222,7 @@ double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAncho
       break;
     case agovprBottomMargin:
     case agovprInsideMargin:
-      start = f.PH - f.MB, len = f.MB;
+      start += f.PH - f.MB, len = f.MB;
       break;
   }
   switch (AGr->VertPosType()) {
@@ -341,7 +344,17 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
     a.paraTop = a.para->Rows()->Y1() * ky;
   }
   const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
-  a.o = kind == aldtHeader || kind == aldtFooter ? 0.0 : f.MT + AExHeight;
+  if (kind == aldtHeader || kind == aldtFooter) {
+    // A header's or footer's page is laid over the body page it is painted on: its text starts at
+    // the header's (footer's) distance, not at this page's top, and the page and its margins
+    // are the body page's.
+    const TQuarnPhyPage* owner = FPages->OwnerPage() ? FPages->OwnerPage() : this;
+    const double o = (FAbsCY1 - FAbsY1) * ky, page = (owner->FAbsY1 - FAbsY1) * ky;
+    a.o = std::isfinite(o) ? o : 0.0;
+    a.pageTop = std::isfinite(page) ? page : 0.0;
+  } else {
+    a.o = f.MT + AExHeight;
+  }
 
   SetFinite(GraphicLeft(AGr, f, a), [&](double v) { AGr->SetCalcPosLeft(v); });
   SetFinite(GraphicTop(AGr, f, a), [&](double v) { AGr->SetCalcPosTop(v); });

@@ -7,6 +7,8 @@
 // Page, client, hit-area and row coordinates are device pixels of the surface that paginated;
 // section values and graphic positions are points.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -191,10 +193,14 @@ class TQuarnPhyPage {
 
   double HeaderExHeight() const;
   double FooterExHeight() const;
-  // The room the body cannot use: header and footer overflow, and the footnote area with the gap
-  // above it once a note is on the page. A page without notes keeps its whole body height: the gap
-  // alone would cost every page its last line (and more pixels on coarser surfaces).
-  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + GetFNotesHeight(); }
+  // The room the body cannot use: header and footer overflow, the footnote area with the gap
+  // above it once a note is on the page, and what floating tables placed at the body's foot take.
+  // A page without notes keeps its whole body height: the gap alone would cost every page its
+  // last line (and more pixels on coarser surfaces).
+  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + GetFNotesHeight() + FPlacedFoot; }
+  // Pixels at the body's foot that floating tables placed there keep from the text above them.
+  double PlacedFoot() const { return FPlacedFoot; }
+  void SetPlacedFoot(double v) { FPlacedFoot = std::isfinite(v) ? std::max(0.0, v) : 0.0; }
   double PageHeight(double AHeight, double ATop) const { return AHeight - ATop - PageExtra(); }
   double GetFNotesHeight() const;
   bool Hit(double AX, double AY) const {
@@ -325,6 +331,7 @@ class TQuarnPhyPage {
   std::unique_ptr<TQuarnFootnotesList> FFootnotes;
   std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*> FAnchors;
   double FFNotesHeight = 20.0;
+  double FPlacedFoot = 0;
   void* FTempObject = nullptr;
 };
 

@@ -235,6 +235,45 @@ TEST(GraphicAnchors, HeaderPagesPlaceParagraphFloatsFromTheirTop) {
   EXPECT_DOUBLE_EQ(g->CalcPosTop(), 5 + p->Rows()->Y1());
 }
 
+// A header's or footer's page is painted over its body page: the header's text starts at the
+// header distance below the body page's top, the footer's page where the footer's text does. A
+// float of their paragraphs stands below the paragraph, one placed from the page from the body
+// page's top (positions are taken from the page drawn on; the surface is at 72 ppi, so pixels
+// and points agree).
+TEST(GraphicAnchors, HeaderAndFooterPagesPlaceFloatsOnTheirBodyPage) {
+  struct Case {
+    TQuarnLogDocType kind;
+    double pageTop, textTop;  // pixels on the body page, whose top is at 960
+    TQuarnGrObjVertPosRelative rel;
+    double calcTop;  // points from the top of the page drawn on
+  };
+  for (const Case& c :
+       {Case{aldtHeader, 0, 36, agovprParagraph, 5 + 36}, Case{aldtHeader, 0, 36, agovprPage, 5},
+        Case{aldtFooter, 800, 800, agovprParagraph, 5}, Case{aldtFooter, 800, 800, agovprPage, 5 - 800},
+        Case{aldtFooter, 800, 800, agovprMargin, 5 + 72 - 800}}) {
+    PagesDoc d;
+    TQuarnLogPara* text = d.LaidPara(u"body");
+    d.PageOver(text, text);
+    TQuarnPhyPage* body = d.Pages->GetItems(0);
+    body->SetAbs(0, 960, 595, 960 + 842);
+    TQuarnPhyPages hf(d.MasterSEP.get(), c.kind);
+    TQuarnLogPara* p = d.LaidPara(u"h");
+    auto* g = new TQuarnGraphicObj;
+    g->SetWrap(agowBehind), g->SetPosTop(5);
+    g->SetVertPosType(agoptAbsolute), g->SetVertPosRel(c.rel);
+    p->AddGraphic(g);
+    hf.BeginPage(d.MasterSEP.get(), p);
+    hf.EndPage(p, p->Rows()->Last());
+    TQuarnPhyPage* page = hf.GetItems(0);
+    hf.SetOwnerPage(body);
+    page->SetAbs(0, 960 + c.pageTop, 595, 960 + 842);
+    page->SetAbsClient(70, 960 + c.textTop, 520, 960 + 842);
+    page->PrepareGraphics(&d.G);
+    const double paraTop = c.rel == agovprParagraph ? p->Rows()->Y1() : 0;
+    EXPECT_DOUBLE_EQ(g->CalcPosTop(), c.calcTop + paraTop) << c.kind << " " << c.rel;
+  }
+}
+
 TEST(GraphicAnchors, AFloatOfAParagraphSplitOverTwoPagesIsOnTheFirstOnly) {
   PagesDoc d;
   TQuarnLogPara* a = d.LaidPara(u"aaaa bbbb cccc");
