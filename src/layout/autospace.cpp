@@ -1,5 +1,6 @@
 #include "layout/autospace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/gdi.h"
@@ -27,6 +28,9 @@ bool QuarnAutoSpaceLatin(char32_t c) {
 int32_t QuarnAutoSpaceGaps(const char16_t* AText, int32_t ALength, std::vector<int32_t>* AGaps) {
   if (AGaps) AGaps->clear();
   if (!AText || ALength < 2) return 0;
+  // Every East Asian character lies at U+2E80 or above (the supplementary ones behind surrogates):
+  // text without such a unit, nearly all Latin text, has no gap, told in one quick pass.
+  if (std::none_of(AText, AText + ALength, [](char16_t u) { return u >= 0x2E80; })) return 0;
   int32_t count = 0;
   int kind = 0;  // of the character before: 1 East Asian, 2 Latin, 0 neither
   for (int32_t i = 0; i < ALength;) {

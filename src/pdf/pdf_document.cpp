@@ -684,6 +684,16 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   FSaveStarted = true;
 }
 
+void TPdfDocument::KeepSpareStreamBytes(std::vector<uint8_t>&& bytes) {
+  if (bytes.capacity() > SpareStreamLimit || bytes.capacity() <= FSpareStreamBytes.capacity()) return;
+  FSpareStreamBytes = std::move(bytes);
+}
+
+void TPdfDocument::KeepSparePackBytes(std::vector<uint8_t>&& bytes) {
+  if (bytes.capacity() > SpareStreamLimit || bytes.capacity() <= FSparePackBytes.capacity()) return;
+  FSparePackBytes = std::move(bytes);
+}
+
 void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
   if (!FSaveToStreamWriter || !FCanvas->Page()) throw EPdfInvalidOperation("SaveToStreamDirectPageFlush");
   TPdfPage* page = FCanvas->Page();

@@ -316,6 +316,14 @@ class TPdfDocument {
     FCurrentGenerationNumber = generation;
   }
   TPdfWrite* SaveToStreamWriter() const { return FSaveToStreamWriter.get(); }
+  // Memory of written streams kept for the next ones: page after page the content and its packed
+  // form need about the same room, and memory the process has not touched yet costs a page fault
+  // for every 4 KB of it. One buffer of each kind is kept, none larger than SpareStreamLimit.
+  static constexpr size_t SpareStreamLimit = size_t{4} << 20;
+  std::vector<uint8_t> TakeSpareStreamBytes() { return std::move(FSpareStreamBytes); }
+  void KeepSpareStreamBytes(std::vector<uint8_t>&& bytes);
+  std::vector<uint8_t> TakeSparePackBytes() { return std::move(FSparePackBytes); }
+  void KeepSparePackBytes(std::vector<uint8_t>&& bytes);
 
  private:
   void FreeDoc();
@@ -374,6 +382,8 @@ class TPdfDocument {
   std::vector<std::string> FEmbeddedTTFIgnore;
   bool FUseUniscribe = false;
   TPdfStream* FMetaData = nullptr;
+  std::vector<uint8_t> FSpareStreamBytes;
+  std::vector<uint8_t> FSparePackBytes;
 };
 
 }  // namespace quarn

@@ -282,9 +282,61 @@ void TPdfDictionary::InternalWriteTo(TPdfWrite& w) {
   DirectWriteto(w, nullptr);
 }
 
+// --- TPdfStreamBuffer ----------------------------------------------------------------------------
+
+int64_t TPdfStreamBuffer::Write(const void* buffer, int64_t count) {
+  // The writer only ever appends: the bytes go straight to the end, with no zeroed room first.
+  if (FData.capacity() == 0 && FSpareFrom) Adopt(FSpareFrom->TakeSpareStreamBytes());
+  if (count <= 0 || FPosition != static_cast<int64_t>(FData.size()))
+    return TMemoryStream::Write(buffer, count);
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  try {
+    FData.insert(FData.end(), p, p + count);
+  } catch (const std::exception&) {
+    throw EStreamError("Out of memory while expanding memory stream");
+  }
+  FPosition += count;
+  return count;
+}
+
+void TPdfStreamBuffer::Adopt(std::vector<uint8_t>&& AData) {
+  FData = std::move(AData);
+  FData.clear();
+  FPosition = 0;
+}
+
+std::vector<uint8_t> TPdfStreamBuffer::Release() {
+  std::vector<uint8_t> out = std::move(FData);
+  FData = {};
+  FPosition = 0;
+  return out;
+}
+
 // --- TPdfStream ----------------------------------------------------------------------------------
 
 namespace {
+
+// The packed form of a stream, in memory the stream before left: its size is the last one the
+// compressor set, while the memory under it only grows, so the room the compressor asks for (its
+// bound, more than it writes) is zeroed once rather than for every stream.
+class TPackBuffer : public TMemoryStream {
+ public:
+  explicit TPackBuffer(std::vector<uint8_t>&& AMemory) { FData = std::move(AMemory); }
+  int64_t Size() override { return FSize; }
+  void SetSize(int64_t size) override {
+    if (size > static_cast<int64_t>(FData.size())) TMemoryStream::SetSize(size);
+    FSize = std::max<int64_t>(size, 0);
+  }
+  std::vector<uint8_t> Release() {
+    std::vector<uint8_t> out = std::move(FData);
+    FData = {};
+    FSize = 0;
+    return out;
+  }
+
+ private:
+  int64_t FSize = 0;
+};
 
 // Level 4 makes page content within 1% of the size the incremental compressor's level 6 makes, in
 // half its time; higher levels buy under 1.5% for up to 1.6 times the time.
@@ -301,7 +353,7 @@ TPdfStream::TPdfStream(TPdfDocument* doc, bool dontAddToXref) : FDoc(doc) {
   FAttributes = std::make_unique<TPdfDictionary>(mgr);
   FAttributes->AddItem("Length", 0);
   if (doc && doc->CompressionMethod() == cmFlateDecode) FFilter = "FlateDecode";
-  FWriterStream = std::make_unique<TMemoryStream>();
+  FWriterStream = std::make_unique<TPdfStreamBuffer>(doc);
   FWriter = std::make_unique<TPdfWrite>(doc, FWriterStream.get());
 }
 
@@ -312,7 +364,7 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   FWriter->Save();
   int64_t len = FWriterStream->Position();
   uint8_t* data = FWriterStream->Memory();
-  TMemoryStream packed;
+  TPackBuffer packed(FDoc ? FDoc->TakeSparePackBytes() : std::vector<uint8_t>());
   if (FFilter == "FlateDecode") {
     if (len >= PdfMinCompressSize) {
       CompressBuf(data, len, kStreamLevel, packed);
@@ -336,9 +388,14 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
     doc->Encryption()->EncodeBuffer(data, data, static_cast<size_t>(len));
   }
   w.Add("\nstream\n").Add(data, static_cast<size_t>(len)).Add("\nendstream");
-  // The content is consumed: its memory goes back now, not when the document is freed, so pages
-  // written early do not keep theirs.
-  FWriterStream->Clear();
+  // The content is consumed: its memory goes to the next stream now (or back), not when the
+  // document is freed, so pages written early do not keep theirs.
+  if (FDoc) {
+    FDoc->KeepSpareStreamBytes(FWriterStream->Release());
+    FDoc->KeepSparePackBytes(packed.Release());
+  } else {
+    FWriterStream->Clear();
+  }
   FWriter = std::make_unique<TPdfWrite>(FDoc, FWriterStream.get());
 }
 

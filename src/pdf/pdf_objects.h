@@ -265,6 +265,23 @@ enum TPdfCompressionMethod : uint8_t { cmNone, cmFlateDecode };
 // Below this many bytes a FlateDecode stream is stored as it is.
 constexpr int64_t PdfMinCompressSize = 100;
 
+// The bytes a stream's writer fills: appended without first zeroing the room they take, and able
+// to hand its memory on, so the document can give one stream's memory to the next.
+class TPdfStreamBuffer : public TMemoryStream {
+ public:
+  // doc (may be null) lends its spare memory on the first write: a stream that stays empty until
+  // the end (fonts, the metadata) does not hold memory meanwhile.
+  explicit TPdfStreamBuffer(TPdfDocument* doc) : FSpareFrom(doc) {}
+  int64_t Write(const void* buffer, int64_t count) override;
+  // Takes AData's memory (its bytes are dropped) in place of this buffer's.
+  void Adopt(std::vector<uint8_t>&& AData);
+  // The memory, with the bytes in it; the buffer is left empty.
+  std::vector<uint8_t> Release();
+
+ private:
+  TPdfDocument* FSpareFrom;
+};
+
 class TPdfStream : public TPdfObject {
  public:
   // Added to the document's table (numbered now) unless dontAddToXref; doc may be null for a
@@ -290,7 +307,7 @@ class TPdfStream : public TPdfObject {
   TPdfDictionary* FSecondaryAttributes = nullptr;
   bool FDoNotEncrypt = false;
   std::string FFilter;
-  std::unique_ptr<TMemoryStream> FWriterStream;
+  std::unique_ptr<TPdfStreamBuffer> FWriterStream;
   std::unique_ptr<TPdfWrite> FWriter;
 };
 

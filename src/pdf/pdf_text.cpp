@@ -359,24 +359,17 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
         canvas.SetPDFFont(winAnsi, canvas.GetPage()->FontSize());
       if (!font) font = canvas.GetPage()->Font();
       w.Add('(');
-      // The codes go to the writer a buffer at a time, not one call per character.
-      char bytes[128];
-      size_t count = 0;
-      for (int32_t k; i < n; i += units) {
-        // Letters, digits and punctuation are their own code; the others are looked up.
-        if (const char16_t unit = text[i]; (unit >= 0x20 && unit < 0x80) || (unit >= 0xA0 && unit <= 0xFF)) {
-          units = 1;
-          k = unit;
-        } else if ((k = code(c = CodePointAt(text, i, units))) <= 0) {
-          break;
-        }
-        bytes[count++] = char(uint8_t(k));
-        if (count == sizeof bytes) {
-          w.AddEscapeText(std::string_view(bytes, count), font);
-          count = 0;
-        }
+      while (i < n) {
+        // Letters, digits and punctuation are their own code and go from the text straight into
+        // the writer's buffer; the others are looked up one by one.
+        i += w.AddEscapeLatin1(text.substr(i), font);
+        if (i >= n) break;
+        const int32_t k = code(c = CodePointAt(text, i, units));
+        if (k <= 0) break;
+        const char byte = char(uint8_t(k));
+        w.AddEscapeText(std::string_view(&byte, 1), font);
+        i += units;
       }
-      w.AddEscapeText(std::string_view(bytes, count), font);
       w.Add(')');
       ShowOperator(w, nextLine);
       continue;

@@ -1,5 +1,6 @@
 #include "pdf/pdf_write.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -336,6 +337,65 @@ TPdfWrite& TPdfWrite::AddEscapeText(std::string_view text, TPdfFont* font) {
     }
   }
   return *this;
+}
+
+namespace {
+
+// How AddEscapeLatin1 writes each unit below 256: as it is, behind a backslash, as a space (the
+// no-break space) or not at all (controls and the C1 range are no code of their own: the caller
+// looks them up).
+enum TLatin1Kind : uint8_t { lkCopy, lkEscape, lkSpace, lkStop };
+
+constexpr std::array<TLatin1Kind, 256> kLatin1Kinds = [] {
+  std::array<TLatin1Kind, 256> kinds{};
+  for (size_t c = 0; c < 256; ++c)
+    kinds[c] = c < 0x20 || (c >= 0x80 && c < 0xA0) ? lkStop
+               : c == '(' || c == ')' || c == '\\' ? lkEscape
+               : c == 0xA0                         ? lkSpace
+                                                   : lkCopy;
+  return kinds;
+}();
+
+}  // namespace
+
+size_t TPdfWrite::AddEscapeLatin1(std::u16string_view text, TPdfFont* font) {
+  std::bitset<256> unused;
+  std::bitset<256>& used = font ? font->WinAnsiUsed() : unused;
+  size_t taken = 0;
+  while (taken < text.size()) {
+    // As many units as the buffer holds in their longest (escaped) form, without a check of room
+    // for each.
+    const size_t room = (BufferSize - FB) / 2;
+    if (room == 0) {
+      Save();
+      continue;
+    }
+    const size_t chunk = std::min(room, text.size() - taken);
+    const char16_t* from = text.data() + taken;
+    uint8_t* out = FTmp.data() + FB;
+    size_t j = 0;
+    for (; j < chunk; ++j) {
+      const char16_t unit = from[j];
+      if (unit > 0xFF) break;
+      const auto c = static_cast<uint8_t>(unit);
+      const TLatin1Kind kind = kLatin1Kinds[c];
+      if (kind == lkCopy) {
+        *out++ = c;
+      } else if (kind == lkEscape) {
+        *out++ = '\\';
+        *out++ = c;
+      } else if (kind == lkSpace) {
+        *out++ = ' ';
+      } else {
+        break;
+      }
+      used.set(c);
+    }
+    FB = static_cast<size_t>(out - FTmp.data());
+    taken += j;
+    if (j < chunk) break;
+  }
+  return taken;
 }
 
 TPdfWrite& TPdfWrite::AddHex(std::string_view bin) {

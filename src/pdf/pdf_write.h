@@ -70,6 +70,10 @@ class TPdfWrite {
   TPdfWrite& AddEscapeName(std::string_view text);
   // Text inside a content stream, up to the first 0 byte; records the bytes used with font.
   TPdfWrite& AddEscapeText(std::string_view text, TPdfFont* font);
+  // The same for the leading UTF-16 units of text that are their own code page 1252 code
+  // (U+0020-007F, U+00A0-00FF: nearly all Latin text), taken straight from the units; returns how
+  // many it wrote.
+  size_t AddEscapeLatin1(std::u16string_view text, TPdfFont* font);
   TPdfWrite& AddHex(std::string_view bin);
   TPdfWrite& AddHex4(uint16_t value);
   // Four hex digits per UTF-16 unit. Inside an encrypted document the units are encrypted as

@@ -19,12 +19,15 @@ std::string Serialised(TPdfObject& o, TPdfDocument* doc = nullptr) {
   return pdftest::Written([&](TPdfWrite& w) { o.WriteTo(w); }, doc);
 }
 
+// The data inflated; they must be one zlib stream and nothing after it.
 std::string Inflate(const std::string& data) {
   std::string out(data.size() * 20 + 1024, '\0');
   uLongf len = out.size();
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
-                       reinterpret_cast<const Bytef*>(data.data()), data.size()),
+  uLong used = data.size();
+  EXPECT_EQ(uncompress2(reinterpret_cast<Bytef*>(out.data()), &len,
+                        reinterpret_cast<const Bytef*>(data.data()), &used),
             Z_OK);
+  EXPECT_EQ(used, data.size()) << "bytes after the compressed stream";
   out.resize(len);
   return out;
 }
@@ -272,6 +275,45 @@ TEST_F(PdfStreams, EveryStreamReusesOneDeflateState) {
     ASSERT_EQ(Inflate(s.substr(data + 8, end - data - 8)), text) << i;
   }
   EXPECT_LE(CompressorsCreated() - before, 1);
+}
+
+// A written stream's memory (its content's and its packed form's) serves the streams after it:
+// each still holds exactly its own bytes, with its own length, whatever size came before.
+TEST_F(PdfStreams, MemoryOfAWrittenStreamServesTheNextOnes) {
+  // The data between "stream" and "endstream", checked against the written length.
+  auto data = [](const std::string& s) {
+    const size_t at = s.find("\nstream\n"), end = s.rfind("\nendstream");
+    const size_t length = s.find("/Length ");
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_NE(length, std::string::npos);
+    const std::string bytes = s.substr(at + 8, end - at - 8);
+    EXPECT_EQ(std::stol(s.substr(length + 8)), long(bytes.size())) << s.substr(0, at);
+    return bytes;
+  };
+  // Text that packs poorly, so the packed form is about as long as the text.
+  std::string big;
+  for (uint32_t x = 1; big.size() < 200000;) big += char('!' + (x = x * 1103515245 + 12345) % 90);
+  auto* early = new TPdfStream(&FDoc);  // made before any memory is spare, written last
+  auto* first = new TPdfStream(&FDoc);
+  first->Writer().Add(big);
+  EXPECT_EQ(Inflate(data(WriteValue(first))), big);
+  const std::string small = "BT /F1 12 Tf (small) Tj ET\n" + std::string(120, 'x');
+  auto* second = new TPdfStream(&FDoc);
+  second->Writer().Add(small);
+  EXPECT_EQ(Inflate(data(WriteValue(second))), small);
+  // Written, filled again and written again.
+  auto* twice = new TPdfStream(&FDoc);
+  twice->Writer().Add(big.substr(0, 5000));
+  EXPECT_EQ(Inflate(data(WriteValue(twice))), big.substr(0, 5000));
+  twice->Writer().Add(small);
+  EXPECT_EQ(Inflate(data(WriteValue(twice))), small);
+  early->Writer().Add("q Q\n");
+  EXPECT_EQ(data(WriteValue(early)), "q Q\n");
+  // Unpacked, the bytes are the stream's own too.
+  FDoc.SetCompressionMethod(cmNone);
+  auto* plain = new TPdfStream(&FDoc);
+  plain->Writer().Add(small);
+  EXPECT_EQ(data(WriteValue(plain)), small);
 }
 
 TEST_F(PdfStreams, EmptyAndUncompressedStreams) {

@@ -137,6 +137,48 @@ TEST(PdfWrite, ContentTextEscapesAndRecordsUsedCodes) {
   EXPECT_FALSE(font.WinAnsiUsed().test('c'));
 }
 
+// Latin units go to a content string as their code page 1252 bytes do through AddEscapeText; the
+// writer takes the leading run of such units and leaves the rest to its caller, wherever the
+// buffer stands.
+TEST(PdfWrite, LatinUnitsAreWrittenAsTheirCodesAre) {
+  struct TCase {
+    std::u16string Text;
+    size_t Taken;
+  };
+  const std::u16string longer = std::u16string(300, u'(') + std::u16string(400, u'e') + u"\u00E9\u00A0";
+  const TCase cases[] = {
+      {u"", 0},
+      {u"a(b)\\\u00A0z\u00FF~\u007F", 10},
+      {u"ab\tcd", 2},            // a control is looked up by the caller
+      {u"ab\u0085cd", 2},        // so is the C1 range
+      {u"caf\u00E9\u2019s", 4},  // and everything above U+00FF
+      {u"x\u0100", 1},
+      {u"\u4E2Dx", 0},
+      {longer, longer.size()},  // escapes across the buffer's end
+  };
+  for (size_t skip : {size_t(0), size_t(1), size_t(300)}) {
+    for (const TCase& c : cases) {
+      TPdfFont latin(nullptr, "Helvetica"), bytes(nullptr, "Helvetica");
+      size_t taken = 0;
+      const std::string s = Written([&](TPdfWrite& w) {
+        w.Add(std::string(skip, '-'));
+        taken = w.AddEscapeLatin1(c.Text, &latin);
+      });
+      EXPECT_EQ(taken, c.Taken) << skip;
+      std::string codes;
+      for (size_t i = 0; i < c.Taken; ++i) codes += char(uint8_t(c.Text[i]));
+      EXPECT_EQ(s, Written([&](TPdfWrite& w) {
+                  w.Add(std::string(skip, '-'));
+                  w.AddEscapeText(codes, &bytes);
+                }))
+          << skip << " " << codes;
+      EXPECT_EQ(latin.WinAnsiUsed(), bytes.WinAnsiUsed()) << codes;
+    }
+  }
+  // Without a font nothing is recorded, and the text is written all the same.
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddEscapeLatin1(u"(\u00A0)", nullptr); }), "\\( \\)");
+}
+
 TEST(PdfWrite, HexForms) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex(std::string("\x00\xAB\x7F", 3)); }), "00AB7F");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddHex4(0x20AC); }), "20AC");
