@@ -477,6 +477,8 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   if (TCT_OnOff* sg = APPrBase->SnapToGrid()) APAPX.SetSnapToGrid(sg->GetIsOn());
   if (TCT_OnOff* pb = APPrBase->PageBreakBefore()) APAPX.SetPageBreakBefore(pb->GetIsOn());
   if (TCT_OnOff* kl = APPrBase->KeepLines()) APAPX.SetKeepLines(kl->GetIsOn());
+  if (TCT_OnOff* de = APPrBase->AutoSpaceDE()) APAPX.SetAutoSpaceDE(de->GetIsOn());
+  if (TCT_OnOff* dn = APPrBase->AutoSpaceDN()) APAPX.SetAutoSpaceDN(dn->GetIsOn());
 
   if (TCT_NumPr* np = APPrBase->NumPr(); np && np->NumId() && Has(np->NumId()->Val())) {
     const int32_t ilvl = np->Ilvl() && Has(np->Ilvl()->Val()) ? np->Ilvl()->Val() : 0;

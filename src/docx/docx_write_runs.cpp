@@ -386,6 +386,8 @@ constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiPageBreakBefore, OnOffPlace<&TCT_PPrBase::Create_PageBreakBefore, TParaPlace>},
     {oqpiWidowControl, OnOffPlace<&TCT_PPrBase::Create_WidowControl, TParaPlace>},
     {oqpiSnapToGrid, OnOffPlace<&TCT_PPrBase::Create_SnapToGrid, TParaPlace>},
+    {oqpiAutoSpaceDE, OnOffPlace<&TCT_PPrBase::Create_AutoSpaceDE, TParaPlace>},
+    {oqpiAutoSpaceDN, OnOffPlace<&TCT_PPrBase::Create_AutoSpaceDN, TParaPlace>},
     {oqpiAlignment, ParaAlignment},
     {oqpiColor, ParaColor},
     {oqpiIndentLeft, ParaIndentLeft},
@@ -406,7 +408,7 @@ constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiBorderBottom, ParaBorder<&TQuarnPAPX::GetBorderBottom, &TCT_PBdr::Create_Bottom>},
     {oqpiShade, ParaShade},
 };
-constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiKeepLines + 1>(kParaPlaces);
+constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiAutoSpaceDN + 1>(kParaPlaces);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout/gdi.h"
+#include "model/props/pap.h"
 #include "model/text/root_data.h"
 
 namespace quarn {
@@ -20,19 +21,30 @@ bool QuarnAutoSpaceEastAsian(char32_t c) {
 }
 
 bool QuarnAutoSpaceLatin(char32_t c) {
-  if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return true;
+  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return true;
   // Latin-1 letters (the multiplication and division signs are not) and the Latin extensions.
   return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
-int32_t QuarnAutoSpaceGaps(const char16_t* AText, int32_t ALength, std::vector<int32_t>* AGaps) {
+unsigned QuarnAutoSpaceKinds(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return QuarnAutoSpaceAll;
+  const TQuarnPAP* pap = APAPX->PAP();
+  unsigned kinds = 0;
+  if (APAPX->StyledBoolean(oqpiAutoSpaceDE, !pap || pap->AutoSpaceDE())) kinds |= QuarnAutoSpaceLetters;
+  if (APAPX->StyledBoolean(oqpiAutoSpaceDN, !pap || pap->AutoSpaceDN())) kinds |= QuarnAutoSpaceDigits;
+  return kinds;
+}
+
+int32_t QuarnAutoSpaceGaps(const char16_t* AText, int32_t ALength, std::vector<int32_t>* AGaps,
+                           unsigned AKinds) {
   if (AGaps) AGaps->clear();
-  if (!AText || ALength < 2) return 0;
+  if (!AText || ALength < 2 || !(AKinds & QuarnAutoSpaceAll)) return 0;
   // Every East Asian character lies at U+2E80 or above (the supplementary ones behind surrogates):
   // text without such a unit, nearly all Latin text, has no gap, told in one quick pass.
   if (std::none_of(AText, AText + ALength, [](char16_t u) { return u >= 0x2E80; })) return 0;
   int32_t count = 0;
-  int kind = 0;  // of the character before: 1 East Asian, 2 Latin, 0 neither
+  // Of the character before: 1 East Asian, 2 a Latin letter, 3 a digit, 0 neither.
+  int kind = 0;
   for (int32_t i = 0; i < ALength;) {
     char32_t c = AText[i];
     int32_t n = 1;
@@ -40,8 +52,13 @@ int32_t QuarnAutoSpaceGaps(const char16_t* AText, int32_t ALength, std::vector<i
       c = 0x10000 + ((c - 0xD800) << 10) + (AText[i + 1] - 0xDC00);
       n = 2;
     }
-    const int k = QuarnAutoSpaceEastAsian(c) ? 1 : QuarnAutoSpaceLatin(c) ? 2 : 0;
-    if (k && kind && k != kind) {
+    const int k = QuarnAutoSpaceEastAsian(c) ? 1
+                  : QuarnAutoSpaceLatin(c)   ? 2
+                  : (c >= u'0' && c <= u'9') ? 3
+                                             : 0;
+    // A gap stands only where East Asian text meets a letter or a digit whose kind is asked for.
+    const int other = k == 1 ? kind : kind == 1 ? k : 0;
+    if ((other == 2 && (AKinds & QuarnAutoSpaceLetters)) || (other == 3 && (AKinds & QuarnAutoSpaceDigits))) {
       ++count;
       if (AGaps) AGaps->push_back(i);
     }

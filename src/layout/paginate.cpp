@@ -296,7 +296,7 @@ double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
   while (ALength > 0 && AText[ALength - 1] == u'\x0B') --ALength;
   if (ALength <= 0 || !FGDI) return 0;
   // East Asian text beside Latin letters or digits is set apart by a gap, as the row drawer sets it.
-  const int32_t gaps = QuarnAutoSpaceGaps(AText, ALength);
+  const int32_t gaps = QuarnAutoSpaceGaps(AText, ALength, nullptr, FAutoSpaceKinds);
   return SaneLength(FGDI->TextPieceWidthF(AText, ALength) + (gaps ? gaps * QuarnAutoSpaceWidth(FGDI) : 0.0));
 }
 
@@ -492,6 +492,7 @@ bool QuarnBreaksPage(const TQuarnCharRun* ACR) {
 void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FPara = APara;
   const TQuarnPAPX* papx = APara->ReadPAPX();
+  FAutoSpaceKinds = QuarnAutoSpaceKinds(papx);
   FRowIndex = -1;
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;

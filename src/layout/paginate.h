@@ -13,6 +13,7 @@
 
 #include "base/object_list.h"
 #include "base/ustring.h"
+#include "layout/autospace.h"
 
 namespace quarn {
 
@@ -166,6 +167,8 @@ class TQuarnWordData {
   bool FHasFootnote = false;
   std::unique_ptr<TQuarnFloatSizes> FFloatSize;
   double FRowWidth = 0;
+  // The East Asian gaps FPara takes (QuarnAutoSpaceKinds).
+  unsigned FAutoSpaceKinds = QuarnAutoSpaceAll;
   TQuarnCharRun* FCR1 = nullptr;
   TQuarnCharRun* FCR2 = nullptr;
   int32_t FCRPos1 = 1;

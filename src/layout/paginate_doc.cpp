@@ -86,18 +86,10 @@ void OffsetTable(TQuarnTable* ATable, double ADelta, int32_t ADepth = 0) {
   }
 }
 
-// A paragraph's flag from its own properties, else its style chain (bounded for looping
-// styles); AFallback when none of them sets it.
+// A paragraph's flag from its own properties, else its style chain; AFallback when none of them
+// sets it.
 bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
-  const TQuarnPAPX* list = APAPX;
-  for (int32_t depth = 0; list && depth < QuarnMaxStyleChain; ++depth) {
-    bool v;
-    if (list->GetValue(AId, v)) return v;
-    TQuarnParaStyle* style = list->GetStyle();
-    if (!style) break;
-    list = style->PAPX();
-  }
-  return AFallback;
+  return APAPX ? APAPX->StyledBoolean(AId, AFallback) : AFallback;
 }
 
 bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {

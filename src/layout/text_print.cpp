@@ -150,6 +150,7 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   FRow = ARow;
   FPage = APage;
   FPara = ARow->Para();
+  FAutoSpaceKinds = QuarnAutoSpaceKinds(FPara ? FPara->ReadPAPX() : nullptr);
   // An underline runs on from row to row within its paragraph, never into the next one.
   if (FPara != FULPara) FULData->Clear();
   FULPara = FPara;
@@ -486,7 +487,7 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
 
 void TQuarnTextPrint::Print(const UString& T, double AX, double AY, bool AMeasure) {
   std::vector<int32_t> gaps;
-  if (QuarnAutoSpaceGaps(T.data(), int32_t(T.size()), &gaps) == 0) {
+  if (QuarnAutoSpaceGaps(T.data(), int32_t(T.size()), &gaps, FAutoSpaceKinds) == 0) {
     if (!T.empty()) FGDI->TextOutF(AX, AY, T);
     FLastWidth = T.empty() || !AMeasure ? 0 : QuarnFinite(FGDI->TextWidthF(T));
     return;
@@ -783,6 +784,7 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   TQuarnNumbering* level = papx->GetNumbering();
   if (!level) return;
   FPara = APara;
+  FAutoSpaceKinds = QuarnAutoSpaceKinds(papx);
   // The number takes the size of the text it stands before (a bullet three quarters of it),
   // unless its list level gives a size of its own.
   TQuarnCHPX chpx(FMasterCHP);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ustring.h"
+#include "layout/autospace.h"
 #include "model/props/chp.h"
 
 namespace quarn {
@@ -168,6 +169,8 @@ class TQuarnTextPrint {
   // The paragraph whose text direction was last looked up, and that direction.
   const TQuarnLogPara* FDirPara = nullptr;
   bool FDirParaRTL = false;
+  // The East Asian gaps the row's paragraph takes (QuarnAutoSpaceKinds).
+  unsigned FAutoSpaceKinds = QuarnAutoSpaceAll;
 };
 
 }  // namespace quarn

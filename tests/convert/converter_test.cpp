@@ -21,6 +21,7 @@
 #include "formats/rtf/rtf_format.h"
 #include "editor/format_registry.h"
 #include "model/graphics/pictures.h"
+#include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
@@ -419,6 +420,55 @@ TEST_F(ConverterTest, OdtAndWordDocumentsLoadThroughTheirReaders) {
   EXPECT_EQ(NormalizeSpace(Text(conv)), reference);
   EXPECT_TRUE(conv.Filename().empty());
   EXPECT_TRUE(HasStyle(conv, u"heading 1"));
+}
+
+// Paragraphs that start a new page or keep their lines on one page keep those requests through a
+// save in every format that can say so, whether the paragraph or its style made them, and the
+// ODT reader reads them from its own properties (a column break there starts the next page).
+TEST_F(ConverterTest, PageBreaksBeforeAndLinesKeptTogetherSurviveEveryFormat) {
+  struct TExpected {
+    const char* Text;
+    bool BreakBefore, KeepLines;
+  };
+  const TExpected expected[] = {{"Opening", true, false},     {"Alpha", false, false},
+                                {"Broken", true, false},      {"Styled", true, false},
+                                {"Overridden", false, false}, {"Together", false, true},
+                                {"Long", false, true}};
+  const struct {
+    const char* Source;
+    TQuarnFileType SavedAs;  // aftUnknown: checked as read
+  } cases[] = {{"docx_pdf/xml_page_break_before.docx", aftRTF},
+               {"docx_pdf/xml_page_break_before.docx", aftHTML},
+               {"odt/pagination.odt", aftUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Source) + " saved as " + std::to_string(int(c.SavedAs)));
+    TPelmira conv(nullptr);
+    conv.LoadFromFile(Utf8ToUtf16(TestDataPath(c.Source)));
+    if (c.SavedAs != aftUnknown) {
+      TMemoryStream saved;
+      conv.SaveToStream(saved, c.SavedAs);
+      TBytesStream in(saved.DataString());
+      conv.LoadFromStream(in, c.SavedAs);
+    }
+    size_t found = 0;
+    const TQuarnLogParas* paras = conv.Editor()->Paras();
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      if (paras->Items(i)->Type_() != alptPara) continue;
+      const TQuarnLogPara* p = paras->Items(i)->AsPara();
+      // A paragraph is named by its first word (Together's and Long's lines follow after line breaks).
+      const std::string text = Utf16ToUtf8(p->GetPlainText());
+      const std::string name = text.substr(
+          0, std::min(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+                      text.size()));
+      for (const TExpected& e : expected) {
+        if (name != e.Text) continue;
+        ++found;
+        EXPECT_EQ(p->ReadPAPX()->StyledBoolean(oqpiPageBreakBefore, false), e.BreakBefore) << e.Text;
+        EXPECT_EQ(p->ReadPAPX()->StyledBoolean(oqpiKeepLines, false), e.KeepLines) << e.Text;
+      }
+    }
+    EXPECT_EQ(found, std::size(expected));
+  }
 }
 
 // A page keeps a new document's page unless its @page rule sets one; the next load starts from a

@@ -572,16 +572,16 @@ assert (200.0, 100.0) in sizes, sizes
   fs::remove(py);
 }
 
-// Widow control and the line grid turned off, by a paragraph or by the document's defaults, and
-// a section's line grid are read back from a saved file.
+// Widow control, the line grid and the East Asian gaps turned off, by a paragraph or by the
+// document's defaults, and a section's line grid are read back from a saved file.
 TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   const std::string styles =
       WordXml("w:styles",
               "<w:docDefaults><w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/><w:snapToGrid w:val=\"0\"/>"
-              "</w:pPr></w:pPrDefault></w:docDefaults>");
+              "<w:autoSpaceDN w:val=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>");
   DocxPackage pkg(
-      DocumentXml("<w:p><w:pPr><w:widowControl/><w:snapToGrid w:val=\"0\"/></w:pPr>"
-                  "<w:r><w:t>Kept</w:t></w:r></w:p>",
+      DocumentXml("<w:p><w:pPr><w:widowControl/><w:autoSpaceDE w:val=\"0\"/><w:snapToGrid w:val=\"0\"/>"
+                  "</w:pPr><w:r><w:t>Kept</w:t></w:r></w:p>",
                   "<w:sectPr><w:docGrid w:type=\"lines\" w:linePitch=\"360\"/></w:sectPr>"));
   pkg.Word("styles", "rS", "styles.xml", styles);
   Doc a;
@@ -594,6 +594,10 @@ TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   const TQuarnPAPX* papx = b.Editor.Paras()->Items(0)->AsPara()->ReadPAPX();
   EXPECT_TRUE(papx->Has(oqpiWidowControl) && papx->GetWidowControl());
   EXPECT_TRUE(papx->Has(oqpiSnapToGrid) && !papx->GetSnapToGrid());
+  EXPECT_TRUE(b.Editor.GetMasterPAP()->AutoSpaceDE());
+  EXPECT_FALSE(b.Editor.GetMasterPAP()->AutoSpaceDN());
+  EXPECT_TRUE(papx->Has(oqpiAutoSpaceDE) && !papx->GetAutoSpaceDE());
+  EXPECT_FALSE(papx->Has(oqpiAutoSpaceDN));
 }
 
 TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {

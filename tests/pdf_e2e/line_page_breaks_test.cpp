@@ -74,20 +74,25 @@ TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBrackets
 }
 
 // 20 pt text: Chinese beside Latin letters or digits stands a quarter em (5 pt) from them, where a
-// space already parts them nothing is added, and a right-aligned row measured with its gap still
-// ends on the margin (350 pt).
+// space already parts them nothing is added, a right-aligned row measured with its gap still ends
+// on the margin (350 pt), and a paragraph or its style turns either kind of gap off.
 TEST(LinePageBreaks, ChineseTextStandsAQuarterEmFromLatinLettersAndDigits) {
   const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_cjk_autospace.docx", "");
   if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
   std::vector<std::string> texts;
   for (const auto& w : c.Words) texts.push_back(w.first);
-  const std::vector<std::string> expected = {"中文", "abc", "中文", "123", "中文", "abc", "中文", "abc"};
+  // The last three paragraphs turn the gaps off: beside letters only, both kinds through their
+  // style, and the letters' gap back on over that style.
+  const std::vector<std::string> expected = {"中文", "abc",    "中文",        "123", "中文",           "abc",
+                                             "中文", "abc",    "中文abc中文", "123", "中文abc中文123", "中文",
+                                             "abc",  "中文123"};
   ASSERT_EQ(texts, expected);
   const auto gap = [&](size_t i) { return c.Words[i + 1].second.x1 - c.Words[i].second.x2; };
   for (size_t i : {0, 1, 2}) EXPECT_NEAR(gap(i), 5, 0.5) << "after " << texts[i];
   EXPECT_GT(gap(4), 5.5) << "the space's own width, no gap beside it";
   EXPECT_NEAR(gap(6), 5, 0.5);
   EXPECT_NEAR(c.Words[7].second.x2, 350, 1) << "the right-aligned row ends on the margin";
+  for (size_t i : {8, 11, 12}) EXPECT_NEAR(gap(i), 5, 0.5) << "after " << texts[i];
 }
 
 // A paragraph kept with the next that ends a section whose next section starts a new page stays

@@ -357,6 +357,17 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
     case oqcpDISPLAY:
       if (v->ValUnit == oqcvNONE) FNotDisp = true;
       break;
+    case oqcpPAGE_BREAK_BEFORE:
+      // Read on a paragraph's own element only: the paragraphs inside a division inherit its
+      // properties, and a break before the division must not come before each of them.
+      if (tag == oqtP || (tag >= oqtH1 && tag <= oqtH6))
+        FPAP->SetPageBreakBefore(v->ValUnit == oqcvALWAYS || v->ValUnit == oqcvLEFT ||
+                                 v->ValUnit == oqcvRIGHT);
+      break;
+    case oqcpPAGE_BREAK_INSIDE:
+      if (tag != oqtSPAN && tag != oqtTD && tag != oqtTH && tag != oqtTABLE)
+        FPAP->SetKeepLines(v->ValUnit == oqcvAVOID);
+      break;
     default:
       break;
   }

@@ -322,6 +322,9 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
   }
   if (pd.SpaceBefore() > 0) d += "margin-top: " + Num(pd.SpaceBefore()) + "pt;";
   if (pd.SpaceAfter() > 0) d += "margin-bottom: " + Num(pd.SpaceAfter()) + "pt;";
+  // Pagination requests, the paragraph's own or its style's, for printing the page.
+  if (x->StyledBoolean(oqpiPageBreakBefore, false)) d += "page-break-before: always;";
+  if (x->StyledBoolean(oqpiKeepLines, false)) d += "page-break-inside: avoid;";
   // An automatic paragraph colour is no background at all.
   if (x->Shade() && x->Shade()->Fill().Color != kAuto && x->Shade()->Fill().Color != 0xFFFFFF)
     d += "background-color: " + Hex(x->Shade()->Fill().Color) + ";";

@@ -242,6 +242,12 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
                       : a == u"justify"              ? oqptaJustify
                                                      : oqptaLeft);
     }
+    // A column break starts the next page too: a page holds one column.
+    if (p.IsAssigned(u"fo:break-before")) {
+      const UString b = p.GetString(u"fo:break-before");
+      x->SetPageBreakBefore(b == u"page" || b == u"column");
+    }
+    if (p.IsAssigned(u"fo:keep-together")) x->SetKeepLines(p.GetString(u"fo:keep-together") == u"always");
   }
 }
 

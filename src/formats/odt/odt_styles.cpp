@@ -149,6 +149,8 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"style:page-layout-name", axpkString);
   FProps.Add(u"style:list-style-name", axpkString);
   FProps.Add(u"style:master-page-name", axpkString);
+  FProps.Add(u"fo:break-before", axpkString);
+  FProps.Add(u"fo:keep-together", axpkString);
   QuarnOdfAddTextProps(FProps);
 }
 

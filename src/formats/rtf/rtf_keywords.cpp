@@ -143,10 +143,12 @@ constexpr TRtfKeyword kTable[] = {
     // A cell's own padding and the units it is given in.
     P("clpadl", ipropCellPadL), P("clpadt", ipropCellPadT), P("clpadr", ipropCellPadR),
     P("clpadb", ipropCellPadB), P("clpadfl", ipropCellPadUnitL), P("clpadft", ipropCellPadUnitT),
-    P("clpadfr", ipropCellPadUnitR), P("clpadfb", ipropCellPadUnitB)};
+    P("clpadfr", ipropCellPadUnitR), P("clpadfb", ipropCellPadUnitB),
+    // A paragraph that keeps its lines on one page, and one that starts a new page.
+    P("keep", ipropKeepLines, 1, true), P("pagebb", ipropPageBreakBefore, 1, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 78, "the keyword table holds the 259 classic records and 78 more");
+static_assert(kCount == 259 + 80, "the keyword table holds the 259 classic records and 80 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

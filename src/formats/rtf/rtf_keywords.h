@@ -90,6 +90,8 @@ enum TRtfIPROP : uint8_t {
   ipropLineSpacing,
   ipropRTL,
   ipropParaColor,
+  ipropKeepLines,
+  ipropPageBreakBefore,
   ipropBrdrt,
   ipropBrdrb,
   ipropBrdrl,

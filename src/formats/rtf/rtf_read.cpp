@@ -362,6 +362,8 @@ bool IsPapKeyword(TRtfIPROP AProp) {
     case ipropSpaceAfter:
     case ipropLineSpacing:
     case ipropParaColor:
+    case ipropKeepLines:
+    case ipropPageBreakBefore:
       return true;
     default:
       return false;
@@ -505,6 +507,12 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
       return true;
     case ipropParaColor:
       APAP->SetColor(Color(AValue, APAP->GetColor()));
+      return true;
+    case ipropKeepLines:
+      APAP->SetKeepLines(AValue != 0);
+      return true;
+    case ipropPageBreakBefore:
+      APAP->SetPageBreakBefore(AValue != 0);
       return true;
     default:
       return false;

@@ -296,6 +296,11 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   }
   if (d.SpaceBefore() != 0) KwN("sb", Twips(d.SpaceBefore()));
   if (d.SpaceAfter() != 0) KwN("sa", Twips(d.SpaceAfter()));
+  // Pagination requests, the paragraph's own or its style's.
+  if (const TQuarnPAPX* papx = APara->ReadPAPX()) {
+    if (papx->StyledBoolean(oqpiKeepLines, false)) Kw("keep");
+    if (papx->StyledBoolean(oqpiPageBreakBefore, false)) Kw("pagebb");
+  }
   TQuarnDocPropBorders* b = d.Borders();
   if (b->Left()) DoBorder("brdrl", b->Left());
   if (b->Top()) DoBorder("brdrt", b->Top());
@@ -1136,6 +1141,8 @@ void TRtfWriter::DoStylesheet() {
         if (pap->GetIndentLeft() != 0) KwN("li", Twips(pap->GetIndentLeft()));
         if (pap->GetSpaceBefore() != 0) KwN("sb", Twips(pap->GetSpaceBefore()));
         if (pap->GetSpaceAfter() != 0) KwN("sa", Twips(pap->GetSpaceAfter()));
+        if (pap->GetKeepLines()) Kw("keep");
+        if (pap->GetPageBreakBefore()) Kw("pagebb");
       }
       DoCHPXOf(ps->CHPX());
       FOut += ' ';

@@ -38,6 +38,8 @@ void TQuarnPAP::Clear() {
   FOutlineLevel = 0;
   FWidowControl = true;
   FSnapToGrid = true;
+  FAutoSpaceDE = true;
+  FAutoSpaceDN = true;
   FLineSpacingType = aplstMultiple;
   FCreatePAPXEvent = nullptr;
 }
@@ -63,6 +65,8 @@ void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   FOutlineLevel = APAP->FOutlineLevel;
   FWidowControl = APAP->FWidowControl;
   FSnapToGrid = APAP->FSnapToGrid;
+  FAutoSpaceDE = APAP->FAutoSpaceDE;
+  FAutoSpaceDN = APAP->FAutoSpaceDN;
   FDefaultsInCells = APAP->FDefaultsInCells;
 }
 
@@ -117,6 +121,10 @@ void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
       FWidowControl = it.ValBool;
     else if (it.Id == oqpiSnapToGrid)
       FSnapToGrid = it.ValBool;
+    else if (it.Id == oqpiAutoSpaceDE)
+      FAutoSpaceDE = it.ValBool;
+    else if (it.Id == oqpiAutoSpaceDN)
+      FAutoSpaceDN = it.ValBool;
   }
 }
 
@@ -501,8 +509,10 @@ constexpr TQuarnPropRow kPapRows[] = {
     {oqpiSnapToGrid, oqcitBoolean, u"SnapToGrid", PapRead<&TQuarnPAPX::GetSnapToGrid>},
     {oqpiPageBreakBefore, oqcitBoolean, u"PageBreakBefore", PapRead<&TQuarnPAPX::GetPageBreakBefore>},
     {oqpiKeepLines, oqcitBoolean, u"KeepLines", PapRead<&TQuarnPAPX::GetKeepLines>},
+    {oqpiAutoSpaceDE, oqcitBoolean, u"AutoSpaceDE", PapRead<&TQuarnPAPX::GetAutoSpaceDE>},
+    {oqpiAutoSpaceDN, oqcitBoolean, u"AutoSpaceDN", PapRead<&TQuarnPAPX::GetAutoSpaceDN>},
 };
-static_assert(std::size(kPapRows) == oqpiKeepLines + 1 && QuarnRowsIndexedById(kPapRows));
+static_assert(std::size(kPapRows) == oqpiAutoSpaceDN + 1 && QuarnRowsIndexedById(kPapRows));
 
 }  // namespace
 
@@ -812,6 +822,25 @@ bool TQuarnPAPX::GetKeepLines() const {
   bool v = false;
   return GetValue(oqpiKeepLines, v) && v;
 }
+bool TQuarnPAPX::StyledBoolean(int32_t AId, bool AFallback) const {
+  const TQuarnPAPX* list = this;
+  for (int32_t depth = 0; list && depth < QuarnMaxStyleChain; ++depth) {
+    bool v;
+    if (list->GetValue(AId, v)) return v;
+    const TQuarnParaStyle* style = list->GetStyle();
+    if (!style) break;
+    list = style->PAPX();
+  }
+  return AFallback;
+}
+bool TQuarnPAPX::GetAutoSpaceDE() const {
+  bool v = true;
+  return !GetValue(oqpiAutoSpaceDE, v) || v;
+}
+bool TQuarnPAPX::GetAutoSpaceDN() const {
+  bool v = true;
+  return !GetValue(oqpiAutoSpaceDN, v) || v;
+}
 
 void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
   SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
@@ -971,6 +1000,11 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
       case oqpiPageBreakBefore:
       case oqpiKeepLines:
         AList.Add(indent + (it.Id == oqpiPageBreakBefore ? u"Page break before: " : u"Keep lines: ") +
+                  (it.ValBool ? u"True" : u"False"));
+        break;
+      case oqpiAutoSpaceDE:
+      case oqpiAutoSpaceDN:
+        AList.Add(indent + (it.Id == oqpiAutoSpaceDE ? u"Auto space DE: " : u"Auto space DN: ") +
                   (it.ValBool ? u"True" : u"False"));
         break;
       default:

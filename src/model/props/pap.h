@@ -128,6 +128,10 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetWidowControl(bool v) { FWidowControl = v; }
   bool SnapToGrid() const { return FSnapToGrid; }
   void SetSnapToGrid(bool v) { FSnapToGrid = v; }
+  bool AutoSpaceDE() const { return FAutoSpaceDE; }
+  void SetAutoSpaceDE(bool v) { FAutoSpaceDE = v; }
+  bool AutoSpaceDN() const { return FAutoSpaceDN; }
+  void SetAutoSpaceDN(bool v) { FAutoSpaceDN = v; }
   // Whether these values stand in table cells as everywhere else. A new document's defaults
   // (space after and wider lines, meant for body text) give way to none in a cell of a table
   // whose style says nothing of paragraphs; a file's own defaults hold there too.
@@ -148,6 +152,8 @@ class TQuarnPAP : public TQuarnParaMetrics {
   int32_t FOutlineLevel = 0;
   bool FWidowControl = true;
   bool FSnapToGrid = true;
+  bool FAutoSpaceDE = true;
+  bool FAutoSpaceDN = true;
   bool FInheritPAPX = true;
   bool FDefaultsInCells = false;
   TQuarnPAPXEvent FCreatePAPXEvent;
@@ -495,6 +501,14 @@ class TQuarnPAPX : public TQuarnPropList {
   void SetPageBreakBefore(bool v) { SetAsBoolean(oqpiPageBreakBefore, v); }
   bool GetKeepLines() const;
   void SetKeepLines(bool v) { SetAsBoolean(oqpiKeepLines, v); }
+  // AId's flag from this list, else from its style chain (bounded for looping styles); AFallback
+  // when none of them sets it.
+  bool StyledBoolean(int32_t AId, bool AFallback) const;
+  // This list's own East Asian spacing flags; true where it says nothing.
+  bool GetAutoSpaceDE() const;
+  void SetAutoSpaceDE(bool v) { SetAsBoolean(oqpiAutoSpaceDE, v); }
+  bool GetAutoSpaceDN() const;
+  void SetAutoSpaceDN(bool v) { SetAsBoolean(oqpiAutoSpaceDN, v); }
   void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);

@@ -112,7 +112,11 @@ enum TQuarnPapId : uint8_t {
   // Pagination requests of a body paragraph: start it on a new page, and keep its lines on one
   // page (both off unless the paragraph or its style turns them on).
   oqpiPageBreakBefore,
-  oqpiKeepLines
+  oqpiKeepLines,
+  // The quarter-em gap set between East Asian text and Latin letters (DE) or digits (DN): on
+  // unless the paragraph, its style or the document's defaults turn it off.
+  oqpiAutoSpaceDE,
+  oqpiAutoSpaceDN
 };
 
 // Table property ids.
