@@ -1,7 +1,5 @@
 #include "package/opc_parts.h"
 
-#include <initializer_list>
-
 #include "xml/xml_hash.h"
 
 namespace quarn {
@@ -25,10 +23,6 @@ constexpr TKivAttrTable PackageTable(std::span<const TKivAttrDef> defs,
   return TKivAttrTable{defs, kkkHashA, enums, false, kcrSetOnly, kueFirst};
 }
 
-void* FieldOf(int32_t index, std::initializer_list<void*> fields) {
-  return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields.begin()[index] : nullptr;
-}
-
 }  // namespace
 
 // --- relationships -----------------------------------------------------------------------------
@@ -46,7 +40,7 @@ const TKivAttrTable* TCT_Relationship::AttrTable() const {
 }
 
 void* TCT_Relationship::AttrField(int32_t index) {
-  return FieldOf(index, {&FTargetMode, &FTarget, &FType, &FId});
+  return KivFieldAt(index, {&FTargetMode, &FTarget, &FType, &FId});
 }
 
 void TCT_Relationship::Clear() {
@@ -107,7 +101,7 @@ const TKivAttrTable* TCT_Default::AttrTable() const {
   return &table;
 }
 
-void* TCT_Default::AttrField(int32_t index) { return FieldOf(index, {&FExtension, &FContentType}); }
+void* TCT_Default::AttrField(int32_t index) { return KivFieldAt(index, {&FExtension, &FContentType}); }
 
 const TKivAttrTable* TCT_Override::AttrTable() const {
   static constexpr TKivAttrDef defs[] = {{"ContentType", kakString, true}, {"PartName", kakString, true}};
@@ -115,7 +109,7 @@ const TKivAttrTable* TCT_Override::AttrTable() const {
   return &table;
 }
 
-void* TCT_Override::AttrField(int32_t index) { return FieldOf(index, {&FContentType, &FPartName}); }
+void* TCT_Override::AttrField(int32_t index) { return KivFieldAt(index, {&FContentType, &FPartName}); }
 
 int32_t TCT_Types::CheckAssigned() {
   return FinishCheckAssigned(FDefaultKivList.CheckAssigned() + FOverrideKivList.CheckAssigned());

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
@@ -264,6 +265,20 @@ class TKIVBase {
   TKivAssigneds FAssigneds;
 };
 
+// The element interface a hand-written element class with children overrides: taking a child's
+// start tag, counting what will be written, writing the children, clearing. Declared through one
+// name so that the hand-written classes (story, VML, text runs) read as what they add to it.
+#define QUARN_KIV_ELEMENT_OVERRIDES                      \
+  TKIVBase* HandleElement(TKivReadXML& reader) override; \
+  int32_t CheckAssigned() override;                      \
+  void Write(TKivWriteXML& writer) override;             \
+  void Clear() override
+
+// The attribute table a hand-written class reads and writes its attributes through.
+#define QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES        \
+  const TKivAttrTable* AttrTable() const override; \
+  void* AttrField(int32_t index) override
+
 // A presence marker (a:noFill, a:round): no attributes, children or content.
 class TKIVMarker : public TKIVBase {
  public:
@@ -283,6 +298,12 @@ class TKIVMarker : public TKIVBase {
 bool KivIsXmlName(UStringView name);
 // The object that takes a skipped element and everything inside it.
 TKIVBase* KivSkipSink();
+
+// The field at index of a hand-written class's attribute table, given the fields in table
+// order; nullptr past either end (the AttrField of a class whose fields are plain members).
+inline void* KivFieldAt(int32_t index, std::initializer_list<void*> fields) {
+  return index >= 0 && static_cast<size_t>(index) < fields.size() ? fields.begin()[index] : nullptr;
+}
 
 // Memory for an object of owner: from its arena when it has one, else from the heap; and back.
 void* KivAllocate(size_t size, TKIVDocBase* owner);

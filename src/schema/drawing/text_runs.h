@@ -33,12 +33,9 @@ class TEG_TextRun : public TKIVBase {
   void ConvertToBreak();
   void ConvertToRun();
 
-  // a:r, a:br and a:fld by local name; nullptr for any other name (the paragraph reports it).
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  // The kind it holds under its own name; nothing for an empty item.
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  // Reads a:r, a:br and a:fld by local name, nullptr for any other name (the paragraph reports
+  // it); writes the kind it holds under its own name, nothing for an empty item.
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_RegularTextRun> FR;

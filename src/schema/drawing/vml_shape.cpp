@@ -190,26 +190,9 @@ void* TCT_ShapeStd::AttrField(int32_t index) {
   int32_t before = OwnBefore();
   if (index < before) return OwnField(index);
   int32_t i = index - before;
-  switch (i) {
-    case 0:
-      return &FType;
-    case 1:
-      return &FStyle;
-    case 2:
-      return &FPath;
-    case 3:
-      return &FAdj;
-    case 4:
-      return &FFillColor;
-    case 5:
-      return &FStroked;
-    case 6:
-      return &FStrokeColor;
-    case 7:
-      return &FStrokeWeight;
-    default:
-      break;
-  }
+  if (i < 8)
+    return KivFieldAt(
+        i, {&FType, &FStyle, &FPath, &FAdj, &FFillColor, &FStroked, &FStrokeColor, &FStrokeWeight});
   if (i < 8 + TVmlCommonAttrs::kCount) return FCommon.Field(i - 8);
   if (i == kStdCount - 3) return &FO_Spt;
   if (i == kStdCount - 2) return &FFilled;
@@ -298,11 +281,7 @@ void TCT_ShapeStd::Clear() {
 
 const TKivAttrTable* TCT_ShapeVml::AttrTable() const { return &kShapeTable; }
 
-void* TCT_ShapeVml::OwnField(int32_t index) {
-  return index == 0   ? static_cast<void*>(&FO_Gfxdata)
-         : index == 1 ? static_cast<void*>(&FEquationxml)
-                      : nullptr;
-}
+void* TCT_ShapeVml::OwnField(int32_t index) { return KivFieldAt(index, {&FO_Gfxdata, &FEquationxml}); }
 
 TKIVBase* TCT_ShapeVml::OwnChild(TKivReadXML& reader) {
   if (reader.QNameView() != "o:ink") return nullptr;
@@ -328,7 +307,7 @@ void TCT_ShapeVml::Clear() {
 
 const TKivAttrTable* TCT_Line::AttrTable() const { return &kLineTable; }
 
-void* TCT_Line::OwnField(int32_t index) { return index == 0 ? &FFromText : index == 1 ? &FToText : nullptr; }
+void* TCT_Line::OwnField(int32_t index) { return KivFieldAt(index, {&FFromText, &FToText}); }
 
 void TCT_Line::AssignAttributes(TKivXMLAttributeList& attributes) {
   FFromText = StrFrom();
@@ -362,36 +341,21 @@ void TCT_Line::Clear() {
 }
 
 const TKivAttrTable* TCT_Arc::AttrTable() const { return &kArcTable; }
-void* TCT_Arc::OwnField(int32_t index) {
-  return index == 0 ? &FStartAngle : index == 1 ? &FEndAngle : nullptr;
-}
+void* TCT_Arc::OwnField(int32_t index) { return KivFieldAt(index, {&FStartAngle, &FEndAngle}); }
 void TCT_Arc::Clear() {
   TCT_ShapeStd::Clear();
   FStartAngle = FEndAngle = KIV_NOTSET_FLOAT;
 }
 
 const TKivAttrTable* TCT_Curve::AttrTable() const { return &kCurveTable; }
-void* TCT_Curve::OwnField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FFrom;
-    case 1:
-      return &FControl1;
-    case 2:
-      return &FControl2;
-    case 3:
-      return &FTo;
-    default:
-      return nullptr;
-  }
-}
+void* TCT_Curve::OwnField(int32_t index) { return KivFieldAt(index, {&FFrom, &FControl1, &FControl2, &FTo}); }
 void TCT_Curve::Clear() {
   TCT_ShapeStd::Clear();
   FFrom.clear(), FControl1.clear(), FControl2.clear(), FTo.clear();
 }
 
 const TKivAttrTable* TCT_PolyLine::AttrTable() const { return &kPolyLineTable; }
-void* TCT_PolyLine::OwnField(int32_t index) { return index == 0 ? &FPoints : nullptr; }
+void* TCT_PolyLine::OwnField(int32_t index) { return KivFieldAt(index, {&FPoints}); }
 TKIVBase* TCT_PolyLine::OwnChild(TKivReadXML& reader) {
   if (reader.QNameView() != "o:ink") return nullptr;
   return Took(Create_O_Ink());

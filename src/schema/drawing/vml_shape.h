@@ -62,8 +62,7 @@ class TCT_ShapeStd : public TKIVBase {
   void Write(TKivWriteXML& writer) override;
   void WriteAttributes(TKivWriteXML& writer) override;
   void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
   TEG_ShapeElements* V_EG_ShapeElements() { return &FV_EG_ShapeElements; }
   TVmlCommonAttrs& Common() { return FCommon; }
@@ -237,12 +236,8 @@ class TCT_Shapetype : public TKIVBase {
  public:
   explicit TCT_Shapetype(TKIVDocBase* owner);
   ~TCT_Shapetype() override;
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
   TEG_ShapeElements* V_EG_ShapeElements() { return &FV_EG_ShapeElements; }
 
   UString FId, FAdj, FPath;
@@ -257,12 +252,8 @@ class TCT_Group : public TKIVBase {
  public:
   TCT_Group(TKIVDocBase* owner, TKIVBase* textBoxReader = nullptr);
   ~TCT_Group() override;
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
   TEG_ShapeElements* V_EG_ShapeElements() { return &FV_EG_ShapeElements; }
 
   // The children in document order: TCT_ShapeStd kinds, TCT_Shapetype and TCT_Group.

@@ -333,15 +333,7 @@ const TKivAttrTable* TCT_Object::AttrTable() const {
   return &kTable;
 }
 
-void* TCT_Object::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FDxaOrig;
-    case 1:
-      return &FDyaOrig;
-  }
-  return nullptr;
-}
+void* TCT_Object::AttrField(int32_t index) { return KivFieldAt(index, {&FDxaOrig, &FDyaOrig}); }
 
 void TCT_Object::BeforeTag(TKivReadXML& reader) {
   FXMLReader = &reader;

@@ -49,10 +49,7 @@ class TCT_Picture : public TKIVBase {
 
   void BeforeTag(TKivReadXML& reader) override;
   void AfterTag() override;
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
   // Fields for callers; no operation here reads or writes FrId, FShapeType, FPath, FWrapType,
   // FFormulas or FHandles.
@@ -113,12 +110,8 @@ class TCT_Object : public TKIVBase {
 
   void BeforeTag(TKivReadXML& reader) override;
   void AfterTag() override;
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
  private:
   TKivReadXML* FXMLReader = nullptr;

@@ -204,12 +204,8 @@ class TCT_R : public TKIVBase {
   // written before it, as read).
   bool TextLast() const { return FTextLast; }
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
   uint32_t FRsidRPr, FRsidDel, FRsidR;
 
@@ -365,10 +361,7 @@ class TEG_PContent : public TKIVBase {
   TCT_Hyperlink* Create_Hyperlink();
   TKIVList<TCT_Rel>& SubDocKivList();  // made on first use (w:subDoc is rare)
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   TEG_ContentRunContent FEG_ContentRunContent;
@@ -403,12 +396,8 @@ class TCT_Hyperlink : public TKIVBase {
   UString FTgtFrame, FTooltip, FDocLocation, FAnchor, FR_Id;
   uint16_t FHistory = KIV_NOTSET_ENUM;
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
  private:
   TEG_PContentList FEG_PContents;
@@ -424,12 +413,8 @@ class TCT_SimpleField : public TKIVBase {
   UString FInstr;
   uint16_t FFldLock = KIV_NOTSET_ENUM, FDirty = KIV_NOTSET_ENUM;
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_Text> FFldData;
@@ -451,12 +436,8 @@ class TCT_P : public TKIVBase {
   TEG_PContentList& EG_PContents() { return FEG_PContents; }
   uint32_t FRsidRPr, FRsidR, FRsidDel, FRsidP, FRsidRDefault;
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_PPr> FPPr;
@@ -481,10 +462,7 @@ class TCT_BlockContent : public TKIVBase {
   TCT_SdtBlock* Sdt() const { return FSdt.get(); }
   TCT_SdtBlock* Create_Sdt();
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_CustomXmlBlock> FCustomXml;
@@ -653,10 +631,7 @@ class TCT_Ruby : public TKIVBase {
   TCT_RubyContent* Create_Rt();
   TCT_RubyContent* RubyBase() const { return FRubyBase.get(); }
   TCT_RubyContent* Create_RubyBase();
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_RubyPr> FRubyPr;
@@ -674,10 +649,7 @@ class TCT_Tc : public TKIVBase {
   TCT_TcPr* TcPr() const { return FTcPr.get(); }
   TCT_TcPr* Create_TcPr();  // first use
   TCT_BlockContents& BlockContents() { return FBlockContents; }
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_TcPr> FTcPr;
@@ -736,12 +708,8 @@ class TCT_Row : public TKIVBase {
   TCT_CellContents& Cells() { return FCells; }
   uint32_t FRsidRPr, FRsidR, FRsidDel, FRsidTr;
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
-  void* AttrField(int32_t index) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
+  QUARN_KIV_ATTRIBUTE_TABLE_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_TblPrEx> FTblPrEx;
@@ -806,10 +774,7 @@ class TCT_Tbl : public TKIVBase {
   TCT_Row* AddTr() { return FRows.AddTr(); }
   TEG_RunLevelElts* AddEG_RunLevelElts() { return FRows.AddEG_RunLevelElts(); }
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_TblPrBase> FTblPr;
@@ -828,10 +793,7 @@ class TCT_Body : public TKIVBase {
   TCT_BlockContents& BlockContents() { return FBlockContents; }
   TCT_SectPr* SectPr() const { return FSectPr.get(); }
   TCT_SectPr* Create_SectPr();  // first use
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   TCT_BlockContents FBlockContents;
@@ -849,10 +811,7 @@ class TCT_Document : public TKIVBase {
   // colour, written before the body.
   TCT_Background* Background() const { return FBackground.get(); }
   TCT_Background* Create_Background();  // first use
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_Body> FBody;
@@ -961,10 +920,7 @@ class T__ROOT__ : public TKIVRootBase {
   TST_RootDocType Type() const { return FType; }
   void SetType(TST_RootDocType type) { FType = type; }
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_Document> FDocument;

@@ -36,19 +36,7 @@ const TKivAttrTable* TCT_P::AttrTable() const {
 }
 
 void* TCT_P::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FRsidRPr;
-    case 1:
-      return &FRsidR;
-    case 2:
-      return &FRsidDel;
-    case 3:
-      return &FRsidP;
-    case 4:
-      return &FRsidRDefault;
-  }
-  return nullptr;
+  return KivFieldAt(index, {&FRsidRPr, &FRsidR, &FRsidDel, &FRsidP, &FRsidRDefault});
 }
 
 TKIVBase* TCT_P::HandleElement(TKivReadXML& reader) {

@@ -312,21 +312,7 @@ const TKivAttrTable* TCT_Hyperlink::AttrTable() const {
 }
 
 void* TCT_Hyperlink::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FTgtFrame;
-    case 1:
-      return &FTooltip;
-    case 2:
-      return &FDocLocation;
-    case 3:
-      return &FHistory;
-    case 4:
-      return &FAnchor;
-    case 5:
-      return &FR_Id;
-  }
-  return nullptr;
+  return KivFieldAt(index, {&FTgtFrame, &FTooltip, &FDocLocation, &FHistory, &FAnchor, &FR_Id});
 }
 
 TKIVBase* TCT_Hyperlink::HandleElement(TKivReadXML& reader) { return FEG_PContents.HandleElement(reader); }
@@ -355,17 +341,7 @@ const TKivAttrTable* TCT_SimpleField::AttrTable() const {
   return &kTable;
 }
 
-void* TCT_SimpleField::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FInstr;
-    case 1:
-      return &FFldLock;
-    case 2:
-      return &FDirty;
-  }
-  return nullptr;
-}
+void* TCT_SimpleField::AttrField(int32_t index) { return KivFieldAt(index, {&FInstr, &FFldLock, &FDirty}); }
 
 TKIVBase* TCT_SimpleField::HandleElement(TKivReadXML& reader) {
   if (reader.TagView() == "fldData") {

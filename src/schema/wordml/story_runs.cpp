@@ -328,17 +328,7 @@ const TKivAttrTable* TCT_R::AttrTable() const {
   return &kTable;
 }
 
-void* TCT_R::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FRsidRPr;
-    case 1:
-      return &FRsidDel;
-    case 2:
-      return &FRsidR;
-  }
-  return nullptr;
-}
+void* TCT_R::AttrField(int32_t index) { return KivFieldAt(index, {&FRsidRPr, &FRsidDel, &FRsidR}); }
 
 TKIVBase* TCT_R::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();

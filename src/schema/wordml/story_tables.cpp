@@ -134,17 +134,7 @@ const TKivAttrTable* TCT_Row::AttrTable() const {
 }
 
 void* TCT_Row::AttrField(int32_t index) {
-  switch (index) {
-    case 0:
-      return &FRsidRPr;
-    case 1:
-      return &FRsidR;
-    case 2:
-      return &FRsidDel;
-    case 3:
-      return &FRsidTr;
-  }
-  return nullptr;
+  return KivFieldAt(index, {&FRsidRPr, &FRsidR, &FRsidDel, &FRsidTr});
 }
 
 TKIVBase* TCT_Row::HandleElement(TKivReadXML& reader) {

@@ -51,11 +51,8 @@ class TCT_VmlFormulas : public TKIVBase {
  public:
   explicit TCT_VmlFormulas(TKIVDocBase* owner) : TKIVBase(owner, 0, 0) {}
   std::vector<UString>& Formulas() { return FFormulas; }
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
-  int32_t CheckAssigned() override;
-  // One empty v:f per formula with its equation in "eqn".
-  void Write(TKivWriteXML& writer) override;
-  void Clear() override;
+  // Writes one empty v:f per formula with its equation in "eqn".
+  QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::vector<UString> FFormulas;
