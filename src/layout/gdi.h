@@ -229,6 +229,22 @@ class TQuarnGDI {
                          TQuarnGraphicBarcode* AGrBarcode);
 };
 
+// The lines, shapes and pictures a surface that really paints implements, one override each
+// (from MoveToF to DrawShape, in slot order); the surfaces declare them through this one name.
+#define QUARN_GDI_PAINTING_OVERRIDES                                                               \
+  void MoveToF(double AX, double AY) override;                                                     \
+  void LineToF(double AX, double AY) override;                                                     \
+  void LineF(double AX1, double AY1, double AX2, double AY2) override;                             \
+  void RectangleF(double AX1, double AY1, double AX2, double AY2) override;                        \
+  void RectOutlineF(double AX1, double AY1, double AX2, double AY2) override;                      \
+  void CircleF(double AX, double AY, double ARadius) override;                                     \
+  void CircleAlpha(double AX, double AY, double ARadius, double AAlpha, uint32_t AColor) override; \
+  void EllipseF(double AX1, double AY1, double AX2, double AY2) override;                          \
+  void DrawF(double AX, double AY, double AWidth, double AHeight, TQuarnBitmap* ABitmap) override; \
+  void DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) override;                           \
+  void DrawShape(double AX, double AY, double XScale, double YScale, TQuarnGraphicShape* AGraphic, \
+                 bool AOutline) override
+
 // The surface that draws nothing: every query answers 0, nil or false.
 class TQuarnGDIDummy : public TQuarnGDI {
  public:

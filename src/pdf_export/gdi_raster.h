@@ -64,18 +64,7 @@ class TQuarnGDIRaster : public TQuarnGDI {
   void SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos) override;
   int32_t PixelsPerInchX() override { return 72; }
   int32_t PixelsPerInchY() override { return 72; }
-  void MoveToF(double AX, double AY) override;
-  void LineToF(double AX, double AY) override;
-  void LineF(double AX1, double AY1, double AX2, double AY2) override;
-  void RectangleF(double AX1, double AY1, double AX2, double AY2) override;
-  void RectOutlineF(double AX1, double AY1, double AX2, double AY2) override;
-  void CircleF(double AX, double AY, double ARadius) override;
-  void CircleAlpha(double AX, double AY, double ARadius, double AAlpha, uint32_t AColor) override;
-  void EllipseF(double AX1, double AY1, double AX2, double AY2) override;
-  void DrawF(double AX, double AY, double AWidth, double AHeight, TQuarnBitmap* ABitmap) override;
-  void DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) override;
-  void DrawShape(double AX, double AY, double XScale, double YScale, TQuarnGraphicShape* AGraphic,
-                 bool AOutline) override;
+  QUARN_GDI_PAINTING_OVERRIDES;
   void BitBlt(double, double, void*, double, double, double, double) override {}
   void BeginClip(double AX1, double AY1, double AX2, double AY2) override;
   void EndClip() override;
