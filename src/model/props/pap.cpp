@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "base/format.h"
 #include "base/format_settings.h"
@@ -931,19 +932,23 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
                                                u"Space after: "};
   static const char16_t* const borderNames[] = {u"Border left", u"Border top", u"Border right",
                                                 u"Border bottom"};
+  // The on/off properties, each listed as its label and True or False.
+  static constexpr std::pair<int32_t, const char16_t*> onOffNames[] = {
+      {oqpiContextualSpacing, u"Contextual spacing: "},
+      {oqpiNoWrap, u"NoWrap: "},
+      {oqpiKeepNext, u"KeepNext: "},
+      {oqpiAutoSpaceBefore, u"Auto space before: "},
+      {oqpiAutoSpaceAfter, u"Auto space after: "},
+      {oqpiWidowControl, u"Widow control: "},
+      {oqpiSnapToGrid, u"Snap to grid: "},
+      {oqpiPageBreakBefore, u"Page break before: "},
+      {oqpiKeepLines, u"Keep lines: "},
+      {oqpiAutoSpaceDE, u"Auto space DE: "},
+      {oqpiAutoSpaceDN, u"Auto space DN: "}};
   const UString indent(AIndent);
   for (int32_t i = 0; i < Count(); ++i) {
     const TQuarnPropItem& it = *GetItems(i);
     switch (it.Id) {
-      case oqpiContextualSpacing:
-        AList.Add(indent + u"Contextual spacing: " + (it.ValBool ? u"True" : u"False"));
-        break;
-      case oqpiNoWrap:
-        AList.Add(indent + u"NoWrap: " + (it.ValBool ? u"True" : u"False"));
-        break;
-      case oqpiKeepNext:
-        AList.Add(indent + u"KeepNext: " + (it.ValBool ? u"True" : u"False"));
-        break;
       case oqpiAlignment:
         AList.Add(
             indent + u"Alignment: " +
@@ -987,27 +992,10 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
       case oqpiShade:
         AList.Add(indent + u"Shade");
         break;
-      case oqpiAutoSpaceBefore:
-      case oqpiAutoSpaceAfter:
-        AList.Add(indent + (it.Id == oqpiAutoSpaceBefore ? u"Auto space before: " : u"Auto space after: ") +
-                  (it.ValBool ? u"True" : u"False"));
-        break;
-      case oqpiWidowControl:
-      case oqpiSnapToGrid:
-        AList.Add(indent + (it.Id == oqpiWidowControl ? u"Widow control: " : u"Snap to grid: ") +
-                  (it.ValBool ? u"True" : u"False"));
-        break;
-      case oqpiPageBreakBefore:
-      case oqpiKeepLines:
-        AList.Add(indent + (it.Id == oqpiPageBreakBefore ? u"Page break before: " : u"Keep lines: ") +
-                  (it.ValBool ? u"True" : u"False"));
-        break;
-      case oqpiAutoSpaceDE:
-      case oqpiAutoSpaceDN:
-        AList.Add(indent + (it.Id == oqpiAutoSpaceDE ? u"Auto space DE: " : u"Auto space DN: ") +
-                  (it.ValBool ? u"True" : u"False"));
-        break;
       default:
+        for (const auto& [id, name] : onOffNames) {
+          if (it.Id == id) AList.Add(indent + name + (it.ValBool ? u"True" : u"False"));
+        }
         break;
     }
   }
