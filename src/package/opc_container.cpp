@@ -266,27 +266,26 @@ int32_t TOPC_ContentTypes::FindOverride(UStringView partName) const {
   return it == FOverrideIndex.end() ? -1 : it->second;
 }
 
-void TOPC_ContentTypes::SetDefaultDOCX() {
+// The Defaults every package starts with: relationships and plain XML.
+void TOPC_ContentTypes::AddPackageDefaults() {
   AddDefault(u"rels", u"application/vnd.openxmlformats-package.relationships+xml");
   AddDefault(u"xml", u"application/xml");
-  AddDefault(u"jpeg", u"image/jpeg");
-  AddDefault(u"png", u"image/png");
-  AddDefault(u"bmp", u"image/bmp");
-  AddDefault(u"wmf", u"image/x-wmf");
-  AddDefault(u"emf", u"image/x-emf");
-  AddDefault(u"gif", u"image/gif");
-  AddDefault(u"tiff", u"image/tiff");
+}
+
+void TOPC_ContentTypes::AddImageDefaults(std::initializer_list<const char16_t*> extensions) {
+  for (const char16_t* extension : extensions) AddDefault(extension, ImageContentType(extension));
+}
+
+void TOPC_ContentTypes::SetDefaultDOCX() {
+  AddPackageDefaults();
+  AddImageDefaults({u"jpeg", u"png", u"bmp", u"wmf", u"emf", u"gif", u"tiff"});
 }
 
 void TOPC_ContentTypes::SetDefaultXLSX() {
-  AddDefault(u"rels", u"application/vnd.openxmlformats-package.relationships+xml");
-  AddDefault(u"xml", u"application/xml");
+  AddPackageDefaults();
   AddDefault(u"vml", u"application/vnd.openxmlformats-officedocument.vmlDrawing");
   AddDefault(u"bin", u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings");
-  AddDefault(u"jpeg", u"image/jpeg");
-  AddDefault(u"png", u"image/png");
-  AddDefault(u"wmf", u"image/x-wmf");
-  AddDefault(u"emf", u"image/x-emf");
+  AddImageDefaults({u"jpeg", u"png", u"wmf", u"emf"});
 }
 
 // --- TOPCContainer -----------------------------------------------------------------------------
@@ -466,13 +465,17 @@ std::unique_ptr<TStream> TOPCContainer::ItemReadStream(TOPCItem* item) {
   return OpenItemWith(item, [this](const UString& abs) { return FZIP->ReadStream(abs); });
 }
 
-std::unique_ptr<TStream> TOPCContainer::ItemCreateStream(TOPCItem* item) {
+void TOPCContainer::WriteTarget(TOPCItem* item, UString& folder, UString& file) const {
   if (item->FState != opcsWrite || !FZIP) throw Exception("OPC Item is not opened for writing.");
-  UString folder, file;
   UString abs = item->AbsoluteTarget();
   if (abs.empty())
     throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
   SplitPartName(abs, folder, file);
+}
+
+std::unique_ptr<TStream> TOPCContainer::ItemCreateStream(TOPCItem* item) {
+  UString folder, file;
+  WriteTarget(item, folder, file);
   return FZIP->CreateStream(folder, file);
 }
 
@@ -481,12 +484,8 @@ void TOPCContainer::ItemCloseStream(TOPCItem* /*item*/, std::unique_ptr<TStream>
 }
 
 void TOPCContainer::ItemWrite(TOPCItem* item, TStream& stream) {
-  if (item->FState != opcsWrite || !FZIP) throw Exception("OPC Item is not opened for writing.");
   UString folder, file;
-  UString abs = item->AbsoluteTarget();
-  if (abs.empty())
-    throw Exception(Format("OPC Item target \"%s\" is outside the package", item->GetTarget()));
-  SplitPartName(abs, folder, file);
+  WriteTarget(item, folder, file);
   FZIP->Write(folder, file, stream);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -187,6 +188,10 @@ class TOPC_ContentTypes {
   // Item index by extension and by part name; entries are only ever appended or all cleared.
   NameIndex FDefaultIndex;
   NameIndex FOverrideIndex;
+
+  void AddPackageDefaults();
+  // A Default per picture extension, with the extension's image content type.
+  void AddImageDefaults(std::initializer_list<const char16_t*> extensions);
 };
 
 // Bounds for reading a package's relationship tree from outside.
@@ -254,6 +259,9 @@ class TOPCContainer {
   void CountItem();
   template <typename OpenFn>
   std::unique_ptr<TStream> OpenItemWith(TOPCItem* item, OpenFn open);
+  // The folder and file an item open for writing goes to; raises for an item not open for writing
+  // (or no archive open) and for a target outside the package.
+  void WriteTarget(TOPCItem* item, UString& folder, UString& file) const;
 
   TOPCState FState = opcsClosed;
   std::unique_ptr<TXLSZipArchiveIntf> FZIP;
