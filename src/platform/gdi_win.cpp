@@ -57,6 +57,20 @@ void CropRect(double pw, double ph, double ALeft, double ATop, double ARight, do
   sh = R((1 - ABottom) * ph - ph * ATop);
 }
 
+// The pixels of a picture graphic's bitmap and, in ASource, the part of them its crop shows;
+// nullptr when it has no bitmap or its crop leaves nothing.
+const os::TPixelBuffer* CroppedPixels(TQuarnGraphicPicture* AGraphic, os::TPixelBuffer& ACopy,
+                                      os::TDcRect& ASource) {
+  const os::TPixelBuffer* pixels = BitmapPixels(PictureBitmap(AGraphic->Picture()), ACopy);
+  if (!pixels || pixels->Empty()) return nullptr;
+  double sx, sy, sw, sh;
+  CropRect(pixels->Width(), pixels->Height(), AGraphic->CropLeft(), AGraphic->CropTop(),
+           AGraphic->CropRight(), AGraphic->CropBottom(), sx, sy, sw, sh);
+  if (sw <= 0 || sh <= 0) return nullptr;
+  ASource = {R(sx), R(sy), R(sx + sw), R(sy + sh)};
+  return pixels;
+}
+
 uint32_t Opaque(uint32_t AColor) { return 0xFF000000u | (AColor & 0xFFFFFF); }
 
 }  // namespace
@@ -476,13 +490,9 @@ void TQuarnGDIWin::DrawPictAlt(int32_t AX, int32_t AY, TQuarnGraphicPicture* AGr
   const int32_t T = Box(PtToPixYF(AGraphic->CalcPosTop())) + Box(AY);
   const int32_t W = Box(PtToPixXF(AGraphic->Width())), H = Box(PtToPixYF(AGraphic->Height()));
   os::TPixelBuffer copy;
-  const os::TPixelBuffer* pixels = BitmapPixels(PictureBitmap(AGraphic->Picture()), copy);
-  if (!pixels || pixels->Empty()) return;
-  double sx, sy, sw, sh;
-  CropRect(pixels->Width(), pixels->Height(), AGraphic->CropLeft(), AGraphic->CropTop(),
-           AGraphic->CropRight(), AGraphic->CropBottom(), sx, sy, sw, sh);
-  if (sw <= 0 || sh <= 0) return;
-  FDC->AlphaBlend({L, T, L + W, T + H}, *pixels, {R(sx), R(sy), R(sx + sw), R(sy + sh)}, 255);
+  os::TDcRect source;
+  if (const os::TPixelBuffer* pixels = CroppedPixels(AGraphic, copy, source))
+    FDC->AlphaBlend({L, T, L + W, T + H}, *pixels, source, 255);
 }
 
 void TQuarnGDIWin::DrawPicture(TQuarnGraphicPicture* AGraphic, int32_t L, int32_t T, int32_t W, int32_t H) {
@@ -640,15 +650,11 @@ void TQuarnGDIWin::DrawAlpha(double AX, double AY, double AW, double AH, TQuarnG
                              double AAlpha) {
   if (!FDC || !AGraphic) return;
   os::TPixelBuffer copy;
-  const os::TPixelBuffer* pixels = BitmapPixels(PictureBitmap(AGraphic->Picture()), copy);
-  if (!pixels || pixels->Empty()) return;
-  double sx, sy, sw, sh;
-  CropRect(pixels->Width(), pixels->Height(), AGraphic->CropLeft(), AGraphic->CropTop(),
-           AGraphic->CropRight(), AGraphic->CropBottom(), sx, sy, sw, sh);
-  if (sw <= 0 || sh <= 0) return;
+  os::TDcRect source;
+  const os::TPixelBuffer* pixels = CroppedPixels(AGraphic, copy, source);
+  if (!pixels) return;
   const double a = std::isnan(AAlpha) ? 0 : std::clamp(AAlpha, 0.0, 1.0);
-  FDC->AlphaBlend({Box(AX), Box(AY), Box(AX + AW), Box(AY + AH)}, *pixels,
-                  {R(sx), R(sy), R(sx + sw), R(sy + sh)}, uint8_t(R(a * 255)));
+  FDC->AlphaBlend({Box(AX), Box(AY), Box(AX + AW), Box(AY + AH)}, *pixels, source, uint8_t(R(a * 255)));
 }
 
 void TQuarnGDIWin::DrawSelectedBitmap(TQuarnGraphicPicture* AGraphic, const TQuarnGrEditCoords& AGrCoords) {
