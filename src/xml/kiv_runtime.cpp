@@ -519,9 +519,7 @@ int32_t KivCheckChild(TKIVBase* child) {
   return child->IsPresenceMarker() ? 1 : n;
 }
 
-namespace {
-
-void WriteItem(TKivWriteXML& writer, TKIVBase* item, UStringView name) {
+void KivWriteElement(TKivWriteXML& writer, TKIVBase* item, UStringView name) {
   TKivAssigneds a = item->Assigneds();
   if (a.Contains(xaAttributes)) item->WriteAttributes(writer);
   if (a.Contains(xaContent)) writer.SetText(item->ContentText());
@@ -534,8 +532,6 @@ void WriteItem(TKivWriteXML& writer, TKIVBase* item, UStringView name) {
   }
 }
 
-}  // namespace
-
 void KivWriteChild(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
   if (!child) return;
   if (child->IsPresenceMarker()) {
@@ -543,7 +539,7 @@ void KivWriteChild(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
     return;
   }
   if (!child->Assigned()) return;
-  WriteItem(writer, child, name);
+  KivWriteElement(writer, child, name);
 }
 
 void KivWriteAlways(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
@@ -573,7 +569,7 @@ void TKIVBaseObjectList::RetireItems() {
 }
 
 void TKIVBaseObjectList::Write(TKivWriteXML& writer, UStringView name) const {
-  for (TKIVBase* item : FItems) WriteItem(writer, item, name);
+  for (TKIVBase* item : FItems) KivWriteElement(writer, item, name);
 }
 
 // --- kept elements -------------------------------------------------------------------------

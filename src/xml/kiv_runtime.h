@@ -362,6 +362,10 @@ template <class T>
 T* KivAlwaysNew(std::unique_ptr<T>& slot, TKIVDocBase* owner);
 // The children's contribution to CheckAssigned: a marker counts 1 when present.
 int32_t KivCheckChild(TKIVBase* child);
+// An element of an item whatever its write flags say: attributes when set, its text content when
+// it has some, then a start tag, the children and an end tag when it has elements, else an empty
+// element.
+void KivWriteElement(TKivWriteXML& writer, TKIVBase* item, UStringView name);
 // A single child: attributes, then its children between a start and an end tag, or an empty
 // element; text content becomes the element's text. Nothing when absent or not assigned.
 void KivWriteChild(TKivWriteXML& writer, TKIVBase* child, UStringView name);

@@ -16,18 +16,6 @@ void KivWriteStoryText(TKivWriteXML& writer, UStringView name, const UString& te
   writer.SimpleTextTag(name, text);
 }
 
-void KivWriteElement(TKivWriteXML& writer, TKIVBase* item, UStringView name) {
-  TKivAssigneds a = item->Assigneds();
-  if (a.Contains(xaAttributes)) item->WriteAttributes(writer);
-  if (a.Contains(xaElements)) {
-    writer.BeginTag(name);
-    item->Write(writer);
-    writer.EndTag();
-  } else {
-    writer.SimpleTag(name);
-  }
-}
-
 TKIVBase* KivReportUnknown(TKIVDocBase* owner, TKivReadXML& reader) {
   if (owner && owner->Errors()) owner->Errors()->Error(xemUnknownElement, reader.QName(), reader.Row());
   return KivSkipSink();

@@ -11,9 +11,6 @@ namespace quarn {
 void KivWriteStoryText(TKivWriteXML& writer, UStringView name, const UString& text, bool keepBlanks);
 // An attribute of another namespace (xml:space, r:id), written under its own prefix.
 void KivAddPrefixedAttribute(TKivWriteXML& writer, UStringView name, UStringView value);
-// Attributes when set, then a start tag, the children and an end tag when it has elements, else
-// an empty element.
-void KivWriteElement(TKivWriteXML& writer, TKIVBase* item, UStringView name);
 // "Unknown Element" for the tag the reader stands on; the content goes nowhere.
 TKIVBase* KivReportUnknown(TKIVDocBase* owner, TKivReadXML& reader);
 
