@@ -191,12 +191,11 @@ void RegisterAggregateFunctions(TXLSFunctionLibrary& L) {
   L.Set(169, DoCounta);
   L.Set(5, DoAverage);
   L.Set(361, DoAveragea);
-  for (int32_t id : {6, 7, 362, 363}) L.Set(id, DoMaxMin);
-  for (int32_t id : {46, 194, 12, 193, 819, 820, 821, 822, 364, 365, 366, 367}) L.Set(id, DoDispersion);
+  L.Set({6, 7, 362, 363}, DoMaxMin);
+  L.Set({46, 194, 12, 193, 819, 820, 821, 822, 364, 365, 366, 367}, DoDispersion);
   L.Set(227, DoMedian);
   L.Set(326, DoSmall);
-  L.Set(328, DoPercentile);
-  L.Set(824, DoPercentile);
+  L.Set({328, 824}, DoPercentile);
 }
 
 }  // namespace quarn

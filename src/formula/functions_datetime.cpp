@@ -285,13 +285,10 @@ void DoYearfrac(TValueStack& S, int32_t AArgCount, int32_t) {
 void RegisterDateTimeFunctions(TXLSFunctionLibrary& L) {
   L.Set(65, DoDate);
   L.Set(66, DoTime);
-  for (int32_t id : {67, 68, 69, 70, 71, 72, 73}) L.Set(id, DoExtractDateTime);
-  L.Set(74, DoNowToday);
-  L.Set(221, DoNowToday);
-  L.Set(140, DoDateValue);
-  L.Set(141, DoDateValue);
-  L.Set(873, DoEDate);
-  L.Set(869, DoEDate);
+  L.Set({67, 68, 69, 70, 71, 72, 73}, DoExtractDateTime);
+  L.Set({74, 221}, DoNowToday);
+  L.Set({140, 141}, DoDateValue);
+  L.Set({873, 869}, DoEDate);
   L.Set(220, DoDays360);
   L.Set(867, DoNetWorkdays);
   L.Set(866, DoWorkday);

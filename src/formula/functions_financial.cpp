@@ -446,9 +446,8 @@ int32_t TValueStack::CoupDaysYear(double ADate, TXLSDateDiffMethod ABasis) {
 }
 
 void RegisterFinancialFunctions(TXLSFunctionLibrary& L) {
-  for (int32_t id : {56, 57, 58, 59, 60}) L.Set(id, DoAnnuity);
-  L.Set(167, DoIPMT);
-  L.Set(168, DoIPMT);
+  L.Set({56, 57, 58, 59, 60}, DoAnnuity);
+  L.Set({167, 168}, DoIPMT);
   L.Set(350, DoISPMT);
   L.Set(11, DoNPV);
   L.Set(872, DoXNPV);

@@ -177,13 +177,12 @@ void DoInfo(TValueStack& S, int32_t, int32_t) {
 void RegisterLogicalFunctions(TXLSFunctionLibrary& L) {
   L.Set(1, DoIf);
   L.Set(839, DoIferror);
-  L.Set(36, DoBoolean);
-  L.Set(37, DoBoolean);
+  L.Set({36, 37}, DoBoolean);
   L.Set(38, DoNot);
   L.Set(34, DoTrue);
   L.Set(35, DoFalse);
   L.Set(10, DoNa);
-  for (int32_t id : {2, 3, 105, 126, 127, 128, 129, 190, 198}) L.Set(id, DoIs);
+  L.Set({2, 3, 105, 126, 127, 128, 129, 190, 198}, DoIs);
   L.Set(131, DoN);
   L.Set(130, DoT);
   L.Set(86, DoType);

@@ -260,15 +260,14 @@ void DoHyperlink(TValueStack& S, int32_t AArgCount, int32_t) {
 }  // namespace
 
 void RegisterLookupFunctions(TXLSFunctionLibrary& L) {
-  L.Set(102, DoVHLookup);
-  L.Set(101, DoVHLookup);
+  L.Set({102, 101}, DoVHLookup);
   L.Set(28, DoLookup);
   L.Set(64, DoMatch);
   L.Set(100, DoChoose);
   L.Set(78, DoOffset);
   L.Set(219, DoAddress);
   L.Set(75, DoAreas);
-  for (int32_t id : {76, 77, 8, 9}) L.Set(id, DoRowsColumns);
+  L.Set({76, 77, 8, 9}, DoRowsColumns);
   L.Set(359, DoHyperlink);
 }
 

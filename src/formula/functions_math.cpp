@@ -571,9 +571,9 @@ void DoAggregate(TValueStack& S, int32_t AArgCount, int32_t) {
 }  // namespace
 
 void RegisterMathFunctions(TXLSFunctionLibrary& L) {
-  for (int32_t id :
-       {15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 98, 99, 229, 230, 231, 232, 233, 234, 279, 298, 342, 343})
-    L.Set(id, DoMath1);
+  L.Set(
+      {15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 98, 99, 229, 230, 231, 232, 233, 234, 279, 298, 342, 343},
+      DoMath1);
   L.Set(19, DoPi);
   L.Set(63, DoRand);
   L.Set(337, DoPower);
@@ -581,13 +581,11 @@ void RegisterMathFunctions(TXLSFunctionLibrary& L) {
   L.Set(97, DoAtan2);
   L.Set(39, DoMod);
   L.Set(381, DoQuotient);
-  L.Set(197, DoTrunc);
-  L.Set(213, DoTrunc);
+  L.Set({197, 213}, DoTrunc);
   L.Set(27, DoRound);
   L.Set(212, DoRoundUp);
   L.Set(288, DoCeiling);
-  L.Set(830, DoCeilingPrecise);
-  L.Set(840, DoCeilingPrecise);
+  L.Set({830, 840}, DoCeilingPrecise);
   L.Set(285, DoFloor);
   L.Set(837, DoFloorPrecise);
   L.Set(354, DoRoman);
@@ -595,9 +593,7 @@ void RegisterMathFunctions(TXLSFunctionLibrary& L) {
   L.Set(183, DoProduct);
   L.Set(321, DoSumsq);
   L.Set(228, DoSumProduct);
-  L.Set(303, DoSumXY);
-  L.Set(304, DoSumXY);
-  L.Set(305, DoSumXY);
+  L.Set({303, 304, 305}, DoSumXY);
   L.Set(345, DoSumif);
   L.Set(344, DoSubtotal);
   L.Set(818, DoAggregate);

@@ -314,19 +314,15 @@ double TValueStack::ForecastExponential(double AX, const std::vector<double>& AK
 void RegisterStatisticsFunctions(TXLSFunctionLibrary& L) {
   L.Set(347, DoCountblank);
   L.Set(330, DoMode);
-  L.Set(327, DoQuartile);
-  L.Set(825, DoQuartile);
-  L.Set(329, DoPercentRank);
-  L.Set(860, DoPercentRank);
-  L.Set(216, DoRank);
-  L.Set(862, DoRank);
+  L.Set({327, 825}, DoQuartile);
+  L.Set({329, 860}, DoPercentRank);
+  L.Set({216, 862}, DoRank);
   L.Set(331, DoTrimMean);
-  for (int32_t id : {269, 318, 319, 322, 323}) L.Set(id, DoShape);
+  L.Set({269, 318, 319, 322, 323}, DoShape);
   L.Set(297, DoStandardize);
-  L.Set(283, DoFisher);
-  L.Set(284, DoFisher);
+  L.Set({283, 284}, DoFisher);
   L.Set(317, DoProb);
-  for (int32_t id : {307, 312, 313, 315, 311, 309, 314}) L.Set(id, DoRegression);
+  L.Set({307, 312, 313, 315, 311, 309, 314}, DoRegression);
 }
 
 }  // namespace quarn

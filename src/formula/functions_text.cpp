@@ -232,23 +232,19 @@ void DoNA(TValueStack& S, int32_t AArgCount, int32_t) {
 
 void RegisterTextFunctions(TXLSFunctionLibrary& L) {
   L.Set(336, DoConcatenate);
-  for (int32_t id : {115, 116, 208, 209}) L.Set(id, DoLeftRight);
-  L.Set(31, DoMid);
-  L.Set(210, DoMid);
-  L.Set(32, DoLen);
-  L.Set(211, DoLen);
+  L.Set({115, 116, 208, 209}, DoLeftRight);
+  L.Set({31, 210}, DoMid);
+  L.Set({32, 211}, DoLen);
   L.Set(30, DoRept);
-  for (int32_t id : {112, 113, 114, 118, 162}) L.Set(id, DoTextChange);
+  L.Set({112, 113, 114, 118, 162}, DoTextChange);
   L.Set(117, DoExact);
   L.Set(111, DoChar);
   L.Set(121, DoCode);
-  L.Set(119, DoReplace);
-  L.Set(207, DoReplace);
+  L.Set({119, 207}, DoReplace);
   L.Set(120, DoSubstitute);
-  for (int32_t id : {82, 206, 124, 205}) L.Set(id, DoSearch);
+  L.Set({82, 206, 124, 205}, DoSearch);
   L.Set(33, DoValue);
-  L.Set(13, DoDollarFixed);
-  L.Set(14, DoDollarFixed);
+  L.Set({13, 14}, DoDollarFixed);
   L.Set(48, DoText);
   L.Set(360, DoNA);
 }

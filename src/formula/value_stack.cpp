@@ -62,6 +62,10 @@ void TXLSFunctionLibrary::Set(int32_t AFuncId, TXLSFunctionImpl AImpl) {
   FImpls[static_cast<size_t>(AFuncId)] = AImpl;
 }
 
+void TXLSFunctionLibrary::Set(std::initializer_list<int32_t> AFuncIds, TXLSFunctionImpl AImpl) {
+  for (int32_t id : AFuncIds) Set(id, AImpl);
+}
+
 const TXLSFunctionLibrary& G_XLSFunctionLibrary() {
   static const TXLSFunctionLibrary lib = [] {
     TXLSFunctionLibrary l;

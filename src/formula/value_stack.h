@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,8 @@ class TXLSFunctionLibrary {
  public:
   TXLSFunctionLibrary() { FImpls.fill(nullptr); }
   void Set(int32_t AFuncId, TXLSFunctionImpl AImpl);
+  // One computation that serves several ids.
+  void Set(std::initializer_list<int32_t> AFuncIds, TXLSFunctionImpl AImpl);
   TXLSFunctionImpl Get(int32_t AFuncId) const {
     return AFuncId >= 0 && AFuncId <= TXLSExcelFuncNames::MaxId ? FImpls[static_cast<size_t>(AFuncId)]
                                                                 : nullptr;
