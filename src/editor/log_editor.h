@@ -640,6 +640,39 @@ class TQuarnEditorUpdateScope {
   int FUncaught;
 };
 
+// Brackets a read into a paragraph list: the editable document (AEditor, when given) or else the
+// list is updated once at the end, after the list is validated, however the read ends. A failure
+// of that finishing step while the read's own error unwinds is dropped, as above.
+class TQuarnParasReadScope {
+ public:
+  TQuarnParasReadScope(TQuarnLogDocEditor* AEditor, TQuarnLogParas* AParas)
+      : FEditor(AEditor), FParas(AParas), FUncaught(std::uncaught_exceptions()) {
+    if (FEditor)
+      FEditor->BeginUpdate();
+    else
+      FParas->BeginUpdate();
+  }
+  ~TQuarnParasReadScope() noexcept(false) {
+    const bool normal = std::uncaught_exceptions() <= FUncaught;
+    try {
+      FParas->Validate();
+      if (FEditor)
+        FEditor->EndUpdate();
+      else
+        FParas->EndUpdate();
+    } catch (...) {
+      if (normal) throw;
+    }
+  }
+  TQuarnParasReadScope(const TQuarnParasReadScope&) = delete;
+  TQuarnParasReadScope& operator=(const TQuarnParasReadScope&) = delete;
+
+ private:
+  TQuarnLogDocEditor* FEditor;
+  TQuarnLogParas* FParas;
+  int FUncaught;
+};
+
 // Runs ALoad, which reads into AParas, and leaves AParas well formed (runs combined, structure
 // validated) however the load ends: what was read before a failure stays, in a list made like a
 // complete one, and the failure goes on to the caller.

@@ -622,30 +622,7 @@ void TQuarnReadDOC::BuildDoc() {
     sep->SetMargBottom(pt(s.Bottom, 1440));
     sep->CheckValues();
   }
-  if (editor)
-    editor->BeginUpdate();
-  else
-    paras->BeginUpdate();
-  // Finishing validates every paragraph and may fail itself (out of memory above all). While the
-  // build's own error unwinds, that error is the one to report: a second one thrown out of this
-  // destructor would end the program.
-  struct EndUpdate {
-    TQuarnLogDocEditor* Editor;
-    TQuarnLogParas* Paras;
-    int Uncaught = std::uncaught_exceptions();
-    ~EndUpdate() noexcept(false) {
-      const bool normal = std::uncaught_exceptions() <= Uncaught;
-      try {
-        Paras->Validate();
-        if (Editor)
-          Editor->EndUpdate();
-        else
-          Paras->EndUpdate();
-      } catch (...) {
-        if (normal) throw;
-      }
-    }
-  } end{editor, paras};
+  TQuarnParasReadScope update(editor, paras);
 
   // The main text comes first; notes, headers, comments and text boxes follow it.
   uint32_t limit = FTextChunks.empty() ? 0 : FTextChunks.back().CP;

@@ -1,7 +1,6 @@
 #include "formats/odt/odt_reader.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "base/date_time.h"
@@ -1051,30 +1050,7 @@ void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
   std::unique_ptr<TStream> content = FODT.OpenContent();
   if (!AAppend) FDoc->Clear();
   FODT.SetEditor(editor);
-  if (editor)
-    editor->BeginUpdate();
-  else
-    target->BeginUpdate();
-  // Finishing validates every paragraph and may fail itself (out of memory above all). While the
-  // read's own error unwinds, that error is the one to report: a second one thrown out of this
-  // destructor would end the program.
-  struct EndUpdate {
-    TQuarnLogDocEditor* Editor;
-    TQuarnLogParas* Target;
-    int Uncaught = std::uncaught_exceptions();
-    ~EndUpdate() noexcept(false) {
-      const bool normal = std::uncaught_exceptions() <= Uncaught;
-      try {
-        Target->Validate();
-        if (Editor)
-          Editor->EndUpdate();
-        else
-          Target->EndUpdate();
-      } catch (...) {
-        if (normal) throw;
-      }
-    }
-  } end{editor, target};
+  TQuarnParasReadScope update(editor, target);
   FODT.ReadStyles(target, false);
   FODT.ReadContent(*content, target);
   // The page and its parts belong to a whole document read, not to an append. They come from the
