@@ -75,6 +75,25 @@ struct TDcFont {
 // does not fit.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
+// The figures a device context draws, declared through one name by the context and by the recorder
+// that writes the same calls into a metafile, so the two keep one signature each. PolyBezier takes
+// 1 + 3n points: a start and n cubic segments of two control points and an end point each. Arc is
+// the counter-clockwise arc of the ellipse in the rectangle from the ray to (xs, ys) to the ray to
+// (xe, ye); ArcTo draws a line from the current point to the arc's start first and leaves the
+// current point at its end.
+#define QUARN_DC_FIGURE_CALLS                                                                              \
+  void LineTo(int32_t x, int32_t y);                                                                       \
+  void Polyline(const std::vector<TDcPoint>& points);                                                      \
+  void Polygon(const std::vector<TDcPoint>& points);                                                       \
+  void PolyBezier(const std::vector<TDcPoint>& points);                                                    \
+  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);                                \
+  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height); \
+  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);                                  \
+  void Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,   \
+           int32_t ye);                                                                                    \
+  void ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe, \
+             int32_t ye)
+
 class Dc {
  public:
   explicit Dc(Image32& target);
@@ -106,21 +125,7 @@ class Dc {
 
   void MoveTo(int32_t x, int32_t y) { FCurrent = {x, y}; }
   TDcPoint CurrentPoint() const { return FCurrent; }
-  void LineTo(int32_t x, int32_t y);
-  void Polyline(const std::vector<TDcPoint>& points);
-  void Polygon(const std::vector<TDcPoint>& points);
-  // 1 + 3n points: a start and n cubic segments of two control points and an end point each.
-  void PolyBezier(const std::vector<TDcPoint>& points);
-  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
-  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  // The counter-clockwise arc of the ellipse in the rectangle from the ray to (xs, ys) to the ray to
-  // (xe, ye). ArcTo draws a line from the current point to the arc's start first and leaves the
-  // current point at its end.
-  void Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
-           int32_t ye);
-  void ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
-             int32_t ye);
+  QUARN_DC_FIGURE_CALLS;
   // Fills left .. right - 1, top .. bottom - 1 with the colour (no pen, raster operation copy).
   void FillRect(const TDcRect& rect, uint32_t color);
 

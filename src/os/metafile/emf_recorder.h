@@ -50,17 +50,7 @@ class TEmfRecorder {
   void SetClipRect(const std::optional<TDcRect>& rect);
 
   void MoveTo(int32_t x, int32_t y);
-  void LineTo(int32_t x, int32_t y);
-  void Polyline(const std::vector<TDcPoint>& points);
-  void Polygon(const std::vector<TDcPoint>& points);
-  void PolyBezier(const std::vector<TDcPoint>& points);
-  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
-  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  void Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
-           int32_t ye);
-  void ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
-             int32_t ye);
+  QUARN_DC_FIGURE_CALLS;
   void FillRect(const TDcRect& rect, uint32_t color);
   // advances: one per code unit, or empty for the font's own; false when too few are given.
   bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect, std::u16string_view text,
