@@ -81,18 +81,6 @@ constexpr TKivAttrTable kGroupTable{kGroupDefs, kkkName, nullptr, false, kcrSetO
 #undef QUARN_VML_STD_DEFS
 #undef QUARN_VML_COMMON_DEFS
 
-// Writes a child the way its holder does: attributes, then the element with its children or empty.
-void WriteHeld(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
-  if (child->Assigned()) child->WriteAttributes(writer);
-  if (child->Assigneds().Contains(xaElements)) {
-    writer.BeginTag(name);
-    child->Write(writer);
-    writer.EndTag();
-  } else {
-    writer.SimpleTag(name);
-  }
-}
-
 UString PointPair(double x, double y) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "%.1fpt,%.1fpt", x, y);
@@ -106,6 +94,17 @@ void SetPointPair(UStringView text, double& x, double& y) {
 }
 
 }  // namespace
+
+void VmlWriteHeld(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
+  if (child->Assigned()) child->WriteAttributes(writer);
+  if (child->Assigneds().Contains(xaElements)) {
+    writer.BeginTag(name);
+    child->Write(writer);
+    writer.EndTag();
+  } else {
+    writer.SimpleTag(name);
+  }
+}
 
 void* TVmlCommonAttrs::Field(int32_t index) {
   switch (index) {
@@ -521,11 +520,11 @@ void TCT_Group::Write(TKivWriteXML& writer) {
   for (int32_t i = 0; i < FChildren.Count(); ++i) {
     TKIVBase* child = FChildren.Items(i);
     if (auto* shape = dynamic_cast<TCT_ShapeStd*>(child)) {
-      if (!shape->TagName().empty()) WriteHeld(writer, shape, shape->TagName());
+      if (!shape->TagName().empty()) VmlWriteHeld(writer, shape, shape->TagName());
     } else if (dynamic_cast<TCT_Group*>(child)) {
-      WriteHeld(writer, child, u"v:group");
+      VmlWriteHeld(writer, child, u"v:group");
     } else {
-      WriteHeld(writer, child, u"v:shapetype");
+      VmlWriteHeld(writer, child, u"v:shapetype");
     }
   }
   if (Fw10Wrap != stw10wNone && Fw10Wrap < 5) {

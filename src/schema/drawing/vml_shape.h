@@ -280,6 +280,10 @@ class TCT_Group : public TKIVBase {
   TCT_ShapeStd* FV_ShapeStd = nullptr;
 };
 
+// Writes a child the way VML holders (groups, w:pict, w:object) do: its attributes when it has any
+// set, then the element with its children, or an empty element.
+void VmlWriteHeld(TKivWriteXML& writer, TKIVBase* child, UStringView name);
+
 // A new shape of the kind an element name gives ("v:rect" -> TCT_Rect), nullptr for other names.
 std::unique_ptr<TCT_ShapeStd> VmlCreateShape(std::string_view name, TKIVDocBase* owner,
                                              TKIVBase* textBoxReader);

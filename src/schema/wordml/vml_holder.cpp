@@ -280,18 +280,6 @@ std::unique_ptr<TKIVBase> MakeSlot(TVMLReader::TSlot slot, TKIVDocBase* owner, T
   return nullptr;
 }
 
-// Attributes, then the element with its children or empty, as VML holders write their children.
-void WriteHeldChild(TKivWriteXML& writer, TKIVBase* child, UStringView name) {
-  if (child->Assigned()) child->WriteAttributes(writer);
-  if (child->Assigneds().Contains(xaElements)) {
-    writer.BeginTag(name);
-    child->Write(writer);
-    writer.EndTag();
-  } else {
-    writer.SimpleTag(name);
-  }
-}
-
 }  // namespace
 
 TVMLReader::TVMLReader(TKIVDocBase* owner, TKIVBase* textBoxReader)
@@ -360,7 +348,7 @@ void TVMLReader::WriteWith(TKivWriteXML& writer, TCT_TextBox* textBox) {
       TCT_ShapeStd* shape = FV_ShapeStd.get();
       const UStringView tag = shape->TagName().empty() ? UStringView(u"v:shape") : shape->TagName();
       if (!textBox) {
-        WriteHeldChild(writer, shape, tag);
+        VmlWriteHeld(writer, shape, tag);
         continue;
       }
       // The text box stands after the shape's own elements and before its wrap.
@@ -387,7 +375,7 @@ void TVMLReader::WriteWith(TKivWriteXML& writer, TCT_TextBox* textBox) {
     }
     for (int i = 0; i < vsCount; ++i) {
       if (FSlots[i].get() == object) {
-        WriteHeldChild(writer, object, kSlotNames[i].Write);
+        VmlWriteHeld(writer, object, kSlotNames[i].Write);
         break;
       }
     }
