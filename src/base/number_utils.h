@@ -45,6 +45,15 @@ inline constexpr std::array<uint8_t, 128> HexCharTable = [] {
   return t;
 }();
 
+// The value of c as a digit: '0'-'9' always, 'A'-'F' and 'a'-'f' (10-15) when hex is set; -1 for
+// any other character, of whatever code unit type.
+constexpr int DigitValue(char32_t c, bool hex) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (hex && c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+  if (hex && c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+  return -1;
+}
+
 struct TQuarnRomanNumeral {
   int32_t Value;
   std::u16string_view Numeral;

@@ -8,6 +8,7 @@
 
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/number_utils.h"
 
 namespace quarn {
 
@@ -108,17 +109,9 @@ uint32_t NumericRef(std::string_view name) {
   if (i >= name.size()) return UINT32_MAX;
   uint32_t v = 0;
   for (; i < name.size(); ++i) {
-    char c = name[i];
-    uint32_t d;
-    if (c >= '0' && c <= '9')
-      d = static_cast<uint32_t>(c - '0');
-    else if (hex && c >= 'a' && c <= 'f')
-      d = static_cast<uint32_t>(c - 'a' + 10);
-    else if (hex && c >= 'A' && c <= 'F')
-      d = static_cast<uint32_t>(c - 'A' + 10);
-    else
-      return UINT32_MAX;
-    v = v * (hex ? 16 : 10) + d;
+    const int d = DigitValue(static_cast<unsigned char>(name[i]), hex);
+    if (d < 0) return UINT32_MAX;
+    v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
     if (v > 0x10FFFF) return UINT32_MAX;
   }
   return v;

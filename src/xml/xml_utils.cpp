@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "base/char_pos.h"
 #include "base/code_page.h"
@@ -33,17 +34,9 @@ bool ParseXmlIntOf(View s, int32_t& v, bool onlyHex) {
   if (i >= n) return false;
   uint64_t acc = 0;
   for (; i < n; ++i) {
-    auto c = s[i];
-    unsigned d;
-    if (c >= '0' && c <= '9')
-      d = static_cast<unsigned>(c - '0');
-    else if (hex && c >= 'a' && c <= 'f')
-      d = static_cast<unsigned>(c - 'a' + 10);
-    else if (hex && c >= 'A' && c <= 'F')
-      d = static_cast<unsigned>(c - 'A' + 10);
-    else
-      return false;
-    acc = acc * (hex ? 16 : 10) + d;
+    const int d = DigitValue(static_cast<std::make_unsigned_t<typename View::value_type>>(s[i]), hex);
+    if (d < 0) return false;
+    acc = acc * (hex ? 16 : 10) + static_cast<unsigned>(d);
     if (acc > 0xFFFFFFFFull) return false;
   }
   if (hex) {

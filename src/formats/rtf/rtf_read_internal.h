@@ -16,6 +16,7 @@
 #include "base/date_time.h"
 #include "base/exception.h"
 #include "base/format.h"
+#include "base/number_utils.h"
 #include "base/string_list.h"
 #include "base/text_utils.h"
 #include "editor/log_editor.h"
@@ -131,12 +132,7 @@ class TRtfInput {
 
 inline bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-inline int HexValue(int c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+inline int HexValue(int c) { return c < 0 ? -1 : DigitValue(static_cast<char32_t>(c), true); }
 
 inline UString Trimmed(const UString& s) {
   size_t b = 0, e = s.size();
