@@ -687,6 +687,15 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
                                                 agovpCenter,   agovpInside, agovpOutside};
     obj->SetVertPos(posV->Align() < 6 ? aligns[posV->Align()] : agovpAbsolute);
   }
+  // An object laid out in its table cell is placed from the cell: where the file measures from
+  // the page or its margins, the cell's text (across) and the anchor's paragraph (down) stand
+  // for them, so the object stays in its cell.
+  if (anchor->LayoutInCell() && APara->Cell()) {
+    if (obj->HorizPosRel() == agohprPage || obj->HorizPosRel() == agohprMargin)
+      obj->SetHorizPosRel(agohprColumn);
+    if (obj->VertPosRel() == agovprPage || obj->VertPosRel() == agovprMargin)
+      obj->SetVertPosRel(agovprParagraph);
+  }
   obj->SetHorizPosType(obj->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
   obj->SetVertPosType(obj->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
   ReadPercentSize(obj, *anchor->GraphicFrame());

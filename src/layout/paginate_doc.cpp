@@ -187,13 +187,27 @@ constexpr int32_t kFrameCentred = 1, kFrameRight = 2;
 // A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
 // and followed by another paragraph of its list (a page number beside a header's text): it
 // stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
-// Frames placed otherwise, inline or without wrapping stay in the flow.
+// So does a frame of one paragraph at the left edge of the text or the margin, of a width the
+// file gives, that text runs around (a boxed note beside the text). Frames placed otherwise,
+// inline or without wrapping stay in the flow.
+constexpr int32_t kFrameAnchorText = 0, kFrameAnchorMargin = 1;
+
+bool LeftFrame(const TQuarnParaFrame* AFrame) {
+  return AFrame->XAlign == 0 && (AFrame->X == TQuarnParaFrame::NotSet || AFrame->X == 0) &&
+         (AFrame->HAnchor == kFrameAnchorText || AFrame->HAnchor == kFrameAnchorMargin);
+}
+
 bool OutOfFlowFrame(const TQuarnLogPara* APara) {
   const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
   if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
   if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
-  if (f->XAlign != kFrameCentred && f->XAlign != kFrameRight) return false;
-  return QuarnParaAfter(APara) != nullptr;
+  const TQuarnLogPara* next = QuarnParaAfter(APara);
+  if (f->XAlign == kFrameCentred || f->XAlign == kFrameRight) return next != nullptr;
+  if (!LeftFrame(f) || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return false;
+  // Paragraphs framed alike form one frame, which stays in the flow. (Beside a frame as wide as
+  // its column no piece of a line is wide enough, so the text goes on below it.)
+  const TQuarnLogPara* before = QuarnParaBefore(APara);
+  return next && !next->Frame() && !(before && before->Frame());
 }
 
 // A paragraph framed at a width the file gives (twentieths of a point) is broken at that width,
@@ -227,7 +241,8 @@ double DropCapGap(const TQuarnLogPara* APara, double APixPerPt) {
 // where the paragraph's own alignment puts it, in pixels.
 double FrameRowShift(const TQuarnLogPara* APara, const TQuarnPhyRow* ARow) {
   const double free = std::max(0.0, Finite(double(ARow->PagWidth()) - double(ARow->Width())));
-  const double wanted = APara->Frame()->XAlign == kFrameRight ? free : free / 2;
+  const int32_t align = APara->Frame()->XAlign;
+  const double wanted = align == kFrameRight ? free : align == kFrameCentred ? free / 2 : 0.0;
   double own = 0;
   switch (APara->Rows()->ParaData()->Alignment()) {
     case oqptaCenter:
@@ -587,16 +602,24 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
   }
   // Text runs around a frame standing at the right out of the flow: the paragraphs after it give
   // way to its widest row (and its distance from text) as far down as its rows reach.
-  if (OutOfFlowFrame(APara) && APara->Frame()->XAlign == kFrameRight) {
+  // A frame at the left takes its own width (the file's) and its height where the file gives one
+  // that is more than its rows'.
+  const bool leftFrame = OutOfFlowFrame(APara) && LeftFrame(APara->Frame());
+  if (OutOfFlowFrame(APara) && (APara->Frame()->XAlign == kFrameRight || leftFrame)) {
     double w = 0, h = 0;
     for (TQuarnPhyRow* row : *APara->Rows()) {
       w = std::max(w, Finite(double(row->Width())));
       h += RowAdvance(row, lineSpacing);
     }
+    const int32_t ppiy = PPIOf(FGDI->PixelsPerInchY());
+    bool exact = false;
+    const double framed = QuarnFrameHeight(APara, exact);
+    if (framed > 0) h = exact ? PixelsOf(framed, ppiy) : std::max(h, double(PixelsOf(framed, ppiy)));
+    if (leftFrame) w = PixelsOf(APara->Frame()->W / 20.0, ppix);
     const int32_t gap = APara->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : APara->Frame()->HSpace;
     w += PixelsOf(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
-    ACarryR = {std::max(ACarryR.width, int32_t(std::lround(std::min(w, 1e8)))), -1,
-               std::max(ACarryR.height, h), 0};
+    TFloatCarry& carry = leftFrame ? ACarryL : ACarryR;
+    carry = {std::max(carry.width, int32_t(std::lround(std::min(w, 1e8)))), -1, std::max(carry.height, h), 0};
   }
   // The paragraph after a drop cap gives way to its letter (and its distance from text) on the
   // lines it spans; one in the margin takes no room from them.
@@ -988,6 +1011,15 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     // Only the body's own paragraphs break pages: a break in a cell, header or note is ignored
     // as a page break (it still ends its row).
     if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = true;
+  }
+  // A frame in the flow that the file makes taller than its rows ends that far down.
+  if (!outOfFlow && !broke && shown) {
+    bool exact = false;
+    const double framed = PixelsOf(QuarnFrameHeight(APara, exact), PPIOf(FGDI->PixelsPerInchY()));
+    if (framed > height) {
+      AY += framed - height;
+      height = framed;
+    }
   }
   height += spaceBefore;
   if (shown) {

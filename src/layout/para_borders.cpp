@@ -1,5 +1,6 @@
 #include "layout/para_borders.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/core/border_styles.h"
@@ -48,6 +49,15 @@ bool QuarnBordersJoin(const TQuarnLogPara* AUpper, const TQuarnLogPara* ALower) 
   }
   return drawn && Near(a->IndentLeft() - a->IndentHanging(), b->IndentLeft() - b->IndentHanging()) &&
          Near(a->IndentRight(), b->IndentRight());
+}
+
+double QuarnFrameHeight(const TQuarnLogPara* APara, bool& AExact) {
+  AExact = false;
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || f->H == TQuarnParaFrame::NotSet || f->H <= 0) return 0;
+  constexpr int32_t kRuleExact = 1;
+  AExact = f->HRule == kRuleExact;
+  return std::min(f->H / 20.0, 1e5);
 }
 
 }  // namespace quarn

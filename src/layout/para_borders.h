@@ -17,4 +17,9 @@ bool QuarnBordersJoin(const TQuarnLogPara* AUpper, const TQuarnLogPara* ALower);
 TQuarnLogPara* QuarnParaBefore(const TQuarnLogPara* APara);
 TQuarnLogPara* QuarnParaAfter(const TQuarnLogPara* APara);
 
+// The height the file gives a paragraph's frame (not a drop cap's), in points, and whether it is
+// exact; 0 where the frame's height follows its text. A height with no rule (the reader keeps no
+// rule as automatic) is a least height, as files give a frame drawn at a height.
+double QuarnFrameHeight(const TQuarnLogPara* APara, bool& AExact);
+
 }  // namespace quarn

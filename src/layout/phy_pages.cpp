@@ -11,6 +11,7 @@
 #include "model/platform/platform_classes.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/props/tap.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
@@ -185,6 +186,9 @@ struct TGrFrame {
 struct TGrAnchor {
   TQuarnLogPara* para = nullptr;
   double colX = 0, paraTop = 0, o = 0, pageTop = 0;
+  // In a table cell: the cell's text, inside its margins, from the page's left edge (points).
+  bool inCell = false;
+  double cellLeft = 0, cellWidth = 0;
 };
 
 void SetFinite(double v, auto setter) {
@@ -194,6 +198,10 @@ void SetFinite(double v, auto setter) {
 // From the column's left edge, which the page's left margin places; a column-relative position
 // also moves with the column the anchor stands in.
 double GraphicLeft(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
+  // One anchored in a table cell and placed from its column stands in the cell: the cell's text
+  // is its column.
+  if (a.inCell && (AGr->HorizPosRel() == agohprColumn || AGr->HorizPosRel() == agohprCharacter))
+    return a.cellLeft + QuarnFloatLeftInColumn(*AGr, TQuarnFloatFrame{a.cellWidth});
   const TQuarnFloatFrame frame{f.CW, f.ML, f.MR, f.PW};
   double left = f.ML + QuarnFloatLeftInColumn(*AGr, frame);
   if (AGr->HorizPosRel() == agohprColumn || AGr->HorizPosRel() == agohprCharacter) left += a.colX;
@@ -342,6 +350,16 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
     const TQuarnPhyRow* r = a.para->Rows()->First();
     a.colX = r->ColX() * kx;
     a.paraTop = a.para->Rows()->Y1() * ky;
+  }
+  if (TQuarnTableCell* cell = a.para ? a.para->Cell() : nullptr) {
+    const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+    const double ml = tapx ? tapx->CalcCellMargLeft(cell->Props()) : 0.0;
+    const double mr = tapx ? tapx->CalcCellMargRight(cell->Props()) : 0.0;
+    const double left = f.ML + cell->PixX1() * kx + (std::isfinite(ml) ? ml : 0.0);
+    const double width = (cell->PixX2() - cell->PixX1()) * kx - (std::isfinite(ml) ? ml : 0.0) -
+                         (std::isfinite(mr) ? mr : 0.0);
+    if (std::isfinite(left) && std::isfinite(width))
+      a = {a.para, a.colX, a.paraTop, a.o, a.pageTop, true, left, std::max(0.0, width)};
   }
   const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
   if (kind == aldtHeader || kind == aldtFooter) {

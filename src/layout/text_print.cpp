@@ -607,8 +607,12 @@ void TQuarnTextPrint::PrintLeader(const TQuarnCharRun* ATab, const TQuarnTabStop
 
 void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX) {
   // The room the line gave the object's effects beyond its rotated box lies left of it and below it.
-  const double x = AX + FGDI->PtToPixXF(AGraphic->EffectBeyondLeft());
-  FGDI->DrawF(x, AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height() + AGraphic->EffectBeyondBottom())),
+  // The surface turns the object about the centre of its own box, which stands inside the rotated
+  // box by the turn's reach on each side, so both share one centre.
+  const double x = AX + FGDI->PtToPixXF(AGraphic->EffectBeyondLeft() + QuarnFinite(AGraphic->RotXOffs()));
+  FGDI->DrawF(x,
+              AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height() + AGraphic->EffectBeyondBottom() +
+                                              QuarnFinite(AGraphic->RotYOffs()))),
               AGraphic);
   if (AGraphic->Type_() == agtShape && FPage) {
     auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);

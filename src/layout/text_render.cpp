@@ -140,6 +140,35 @@ TQuarnGraphicRotate* WithTextBox(TQuarnGraphicObj* AGr) {
   return r && r->TextBox() ? r : nullptr;
 }
 
+// Turns what a scope draws with a turned graphic, about the centre of the box it stands in, so a
+// text box's text goes round with its box; nothing for a graphic that does not turn.
+class TurnScope {
+ public:
+  TurnScope(TQuarnGDI* AGDI, const TQuarnGraphicRotate* AGr, double AX1, double AY1, double AX2, double AY2)
+      : FGDI(AGDI) {
+    const double angle = AGr ? AGr->Angle() : 0;
+    if (!std::isfinite(angle) || angle == 0) return;
+    TQuarnGrEditCoords box;
+    box.FX1 = QuarnRound(AX1);
+    box.FY1 = QuarnRound(AY1);
+    box.FX2 = QuarnRound(AX2);
+    box.FY2 = QuarnRound(AY2);
+    box.FAngle = angle;
+    FGDI->BeginMatrix();
+    FGDI->RotateMatrix(box, angle);
+    FTurned = true;
+  }
+  ~TurnScope() {
+    if (FTurned) FGDI->EndMatrix();
+  }
+  TurnScope(const TurnScope&) = delete;
+  TurnScope& operator=(const TurnScope&) = delete;
+
+ private:
+  TQuarnGDI* FGDI;
+  bool FTurned = false;
+};
+
 // Clips drawing to a rectangle for a scope and ends the clipping however the scope is left. The
 // surface keeps one clip at a time, so a scope opened inside another (a text box on a page) clips
 // to the overlap of both and gives the outer rectangle back when it ends.
@@ -469,6 +498,12 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
   const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
                                     Drawn(borders->Right()) || Drawn(borders->Bottom()));
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  // A frame's box is as tall as the file makes it, at least (or exactly) its height from its top.
+  bool exact = false;
+  if (const double framed = QuarnFrameHeight(APara, exact); framed > 0) {
+    const double bottom = ATop + framed * FGDI->PixelsPerInchY() / 72.0;
+    ABottom = exact ? bottom : std::max(ABottom, bottom);
+  }
   if (coloured || bordered) {
     const TQuarnPhyRow* first = APara->Rows()->Empty() ? nullptr : APara->Rows()->First();
     if (!first || first->Col() < 0) {
@@ -820,6 +855,9 @@ void TQuarnTextRender::RenderTextBox(double AX, double AY, TQuarnGraphicObj* AGr
   double shift = 0;
   if (box->VertAlign() == atbvaCenter) shift = (height - textHeight - ry(box->MargBottom())) / 2;
   if (box->VertAlign() == atbvaBottom) shift = height - textHeight - ry(box->MargBottom());
+  const double boxLeft = AX + rx(AGr->CalcPosLeft()), boxTop = AY + ry(AGr->CalcPosTop());
+  TurnScope turn(FGDI, WithTextBox(AGr), boxLeft, boxTop, boxLeft + rx(AGr->Width()),
+                 boxTop + ry(AGr->Height()));
   RenderBox(doc, left, top, right, bottom, left, top + shift);
 }
 
@@ -838,6 +876,7 @@ void TQuarnTextRender::RenderTextBoxInline(TQuarnGraphicObj* AGr) {
   double y = top + FGDI->PtToPixYF(box->MargTop());
   if (box->VertAlign() == atbvaCenter) y = top + (height - textHeight - marginBottom) / 2;
   if (box->VertAlign() == atbvaBottom) y = top + height - textHeight - marginBottom;
+  TurnScope turn(FGDI, WithTextBox(AGr), left, top, right, bottom);
   RenderBox(doc, left, top, right, bottom, left + FGDI->PtToPixXF(box->MargLeft()), y);
 }
 

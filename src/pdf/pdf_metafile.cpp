@@ -220,6 +220,12 @@ class TPdfEnum {
                  double xDest, double yDest, double cxDest, double cyDest, bool transparent,
                  uint32_t transparentColor, TImageMode mode);
   void ClipToBox(const os::TDcRect& box);
+  // The clip paths in force (the state's, and those it was intersected with) become the page's
+  // clip; inside a saved graphics state.
+  void ClipToPaths(int32_t index);
+  // The figures of the closed path bracket become the clip, alone (copy) or within the clip path
+  // in force (and): the modes a path can be kept as without computing the region.
+  void SelectClipPath(const TEmfRecord& r);
   void Poly(const TEmfRecord& r, bool small, bool& skipped);
   void PolyTo(const TEmfRecord& r, bool small, bool& skipped);
   void LineTo(const TEmfRecord& r, bool& skipped);
@@ -247,6 +253,15 @@ class TPdfEnum {
   double FPageHeight;
   TPdfDictionary* FXObjects;
   std::vector<TPathStep> FPath;  // the figures of a path bracket
+  // The clip paths selected so far, in page units; a state names one by its number (from 1),
+  // and each names the one it was intersected with (0: none).
+  struct TClipPath {
+    std::vector<TPathStep> Steps;
+    bool EvenOdd = false;
+    int32_t Outer = 0;
+  };
+  std::vector<TClipPath> FClipPaths;
+  size_t FClipPathSteps = 0;  // their steps together, held within a bound
   enum TMode : uint8_t { mBuffer, mDirect, mDrop } FMode = mBuffer;
   TPaintKind FPaintKind = pkFill;
   bool FDirectAny = false;  // a direct figure has written an operator
@@ -551,6 +566,38 @@ void TPdfEnum::ClipToBox(const os::TDcRect& box) {
   C.NewPath();
 }
 
+void TPdfEnum::ClipToPaths(int32_t index) {
+  // Each path of the chain is one clip; the page intersects them as they come. The chain only
+  // ever names earlier entries, so it ends.
+  for (int32_t i = index; i > 0 && size_t(i) <= FClipPaths.size(); i = FClipPaths[size_t(i) - 1].Outer) {
+    const TClipPath& path = FClipPaths[size_t(i) - 1];
+    for (const TPathStep& step : path.Steps) Emit(step);
+    path.EvenOdd ? C.EoClip() : C.Clip();
+    C.NewPath();
+  }
+}
+
+void TPdfEnum::SelectClipPath(const TEmfRecord& r) {
+  // A kept path is bounded like the page's content: past the bound, further paths are left out
+  // (the picture shows unclipped there rather than the file exhausting memory).
+  constexpr size_t kMaxClipPathSteps = size_t(1) << 20;
+  uint32_t mode = 0;
+  std::vector<TPathStep> steps = std::move(FPath);
+  FPath.clear();
+  FPathAtCur = false;
+  // Clip a path bracket that is still open, as the platform refuses it.
+  if (FInPath || !r.U32(8, mode)) {
+    FInPath = false;
+    return;
+  }
+  constexpr uint32_t kAnd = 1, kCopy = 5;
+  if (mode != kAnd && mode != kCopy) return;  // or, xor, diff: the clip stays as it was
+  if (steps.empty() || FClipPathSteps + steps.size() > kMaxClipPathSteps) return;
+  FClipPathSteps += steps.size();
+  FClipPaths.push_back({std::move(steps), S().EvenOdd, mode == kAnd ? S().ClipPath : 0});
+  S().ClipPath = int32_t(FClipPaths.size());
+}
+
 void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int32_t cxSrc, int32_t cySrc,
                          double xDest, double yDest, double cxDest, double cyDest, bool transparent,
                          uint32_t transparentColor, TImageMode mode) {
@@ -591,6 +638,7 @@ void TPdfEnum::DrawImage(const os::Image32& img, int32_t xSrc, int32_t ySrc, int
   const TPt o = M(xDest, yDest + cyDest), ex = M(xDest + cxDest, yDest + cyDest), ey = M(xDest, yDest);
   Save();
   if (S().Clip) ClipToBox(*S().Clip);
+  ClipToPaths(S().ClipPath);
   C.ConcatToCTM(ex.X - o.X, ex.Y - o.Y, ey.X - o.X, ey.Y - o.Y, o.X, o.Y, 4);
   C.ExecuteXObject(name);
   Restore();  // nothing but the clip and the matrix changed inside
@@ -1051,8 +1099,10 @@ bool TPdfEnum::Play(const TEmfRecord& r, bool& skipped) {
     case emrStrokeAndFillPath:
     case emrStrokePath:
     case emrAbortPath:
-    case emrSelectClipPath:
       PathRecord(type);
+      break;
+    case emrSelectClipPath:
+      SelectClipPath(r);
       break;
     case emrGdiComment:
       if (!Comment(r)) skipped = true;
@@ -1205,7 +1255,7 @@ void TPdfEnum::PathRecord(uint32_t type) {
       if (FInPath) break;  // painting needs a closed bracket, as the platform requires
       Paint(type != emrStrokePath, type != emrFillPath, S().EvenOdd);
       break;
-    default:  // abort-path, and select-clip-path: clip paths are not rendered
+    default:  // abort-path
       FInPath = false;
       FPath.clear();
       FPathAtCur = false;

@@ -54,6 +54,20 @@ int32_t PlatformColor(uint32_t AColor) {
 
 std::string NameOf(const UString& AName) { return Utf16ToUtf8(AName); }
 
+// Turns the page's coordinates by ARadians (counter-clockwise as seen, the model's sense) about
+// the point (AX, AY) in page units, y up.
+void ConcatTurn(TPdfCanvas* ACanvas, double AX, double AY, double ARadians) {
+  const double c = std::cos(ARadians), s = std::sin(ARadians);
+  ACanvas->ConcatToCTM(c, s, -s, c, AX - (c * AX - s * AY), AY - (s * AX + c * AY), 6);
+}
+
+// The angle a graphic is drawn turned by: none for one that does not turn or whose angle is not
+// a number.
+double TurnOf(const TQuarnGraphicObj* AGraphic) {
+  auto* rotate = dynamic_cast<const TQuarnGraphicRotate*>(AGraphic);
+  return rotate && std::isfinite(rotate->Angle()) ? rotate->Angle() : 0;
+}
+
 }  // namespace
 
 TQuarnGDIPDF::TQuarnGDIPDF(TPdfCanvas* ACanvas) : FCanvas(ACanvas) {}
@@ -279,6 +293,28 @@ void TQuarnGDIPDF::EllipseF(double AX1, double AY1, double AX2, double AY2) {
   FCanvas->FillStroke();
 }
 
+// --- matrices -------------------------------------------------------------------------------------
+
+// What is drawn between BeginMatrix and EndMatrix stands in a saved graphics state, so the turn
+// RotateMatrix adds ends with it (a text box's text turned with its box).
+void TQuarnGDIPDF::BeginMatrix() {
+  FCanvas->GSave();
+  ++FMatrixDepth;
+}
+
+void TQuarnGDIPDF::RotateMatrix(const TQuarnGrEditCoords& AGrCoords, double AAngle) {
+  if (FMatrixDepth == 0 || !std::isfinite(AAngle) || AAngle == 0) return;
+  const double cx = AGrCoords.FX1 + AGrCoords.GetWidth() / 2.0,
+               cy = AGrCoords.FY1 + AGrCoords.GetHeight() / 2.0;
+  ConcatTurn(FCanvas, cx, Y(cy), AAngle);
+}
+
+void TQuarnGDIPDF::EndMatrix() {
+  if (FMatrixDepth == 0) return;
+  --FMatrixDepth;
+  FCanvas->GRestore();
+}
+
 // --- pictures and graphics ------------------------------------------------------------------------
 
 void TQuarnGDIPDF::RegisterForm(const std::string& AName, double AWidth, double AHeight) {
@@ -338,7 +374,18 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
   AGraphic->SetPixAbsY(y);
   AGraphic->SetPixRotWidth(AGraphic->RotWidth());
   AGraphic->SetPixRotHeight(AGraphic->RotHeight());
-  switch (AGraphic->Type_()) {
+  // Pictures and boxes are turned with the page's coordinates about the box's centre; outlines
+  // and text paths turn their own points.
+  const TQuarnGraphicType type = AGraphic->Type_();
+  const double turn = type == agtPicture || type == agtBarcode || type == agtRectangle ||
+                              (type == agtShape && static_cast<TQuarnGraphicShape*>(AGraphic)->Picture())
+                          ? TurnOf(AGraphic)
+                          : 0;
+  if (turn != 0) {
+    FCanvas->GSave();
+    ConcatTurn(FCanvas, x + w / 2, Y(y + h / 2), turn);
+  }
+  switch (type) {
     case agtShape: {
       auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
       TQuarnPicture* pict = shape->Picture();
@@ -406,6 +453,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     default:
       break;
   }
+  if (turn != 0) FCanvas->GRestore();
 }
 
 // The text is stretched over the whole box, as a text path that fits its shape is, turned with

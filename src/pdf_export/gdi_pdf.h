@@ -43,9 +43,9 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void DrawSelectedBitmap(TQuarnGraphicPicture*, const TQuarnGrEditCoords&) override {}
   void SetSize(int32_t AWidth, int32_t AHeight) override;
   void Reset() override {}
-  void BeginMatrix() override {}
-  void RotateMatrix(const TQuarnGrEditCoords&, double) override {}
-  void EndMatrix() override {}
+  void BeginMatrix() override;
+  void RotateMatrix(const TQuarnGrEditCoords& AGrCoords, double AAngle) override;
+  void EndMatrix() override;
   void TextOutF(double AX, double AY, const UString& AText) override;
   void SetTextRightToLeft(bool AValue) override;
   void TextLabel(const UString&, int32_t, int32_t, TQuarnTextLableStyle) override {}
@@ -121,6 +121,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   uint32_t FFontColor = 0;
   double FPenWidth = 1;
   double FRotation = 0, FRotationX = 0, FRotationY = 0;  // degrees clockwise on the screen, centre
+  int32_t FMatrixDepth = 0;                              // graphics states BeginMatrix saved
   std::pair<uint32_t, double> FMeasurePen{0, 1};         // the pen before the measuring began
   std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };

@@ -952,5 +952,53 @@ TEST(PdfMetaFile, IconMasksAndAlphaBlendsShowTheirPicture) {
   EXPECT_NEAR(int(r.At(75, 75) & 0xFF), 127, 12) << std::hex << r.At(75, 75);
 }
 
+// A picture clipped to a path, as drawing programs fill a shape with a texture: the path bracket
+// selected as the clip (copy, or within the clip path in force) cuts the bitmap to the figure,
+// and restoring the saved state ends the clip.
+TEST(PdfMetaFile, BitmapsShowOnlyInsideTheSelectedClipPath) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  constexpr uint32_t kCopy = 5, kAnd = 1, kSrcCopy = 0x00CC0020;
+  const std::vector<uint32_t> red = {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+  auto diamond = [](Emf& e, int32_t cx, int32_t cy, int32_t r) {
+    e.Rec(emrBeginPath, {});
+    e.Rec(emrMoveToEx, {Neg(cx), Neg(cy - r)});
+    e.Rec(emrLineTo, {Neg(cx + r), Neg(cy)});
+    e.Rec(emrLineTo, {Neg(cx), Neg(cy + r)});
+    e.Rec(emrLineTo, {Neg(cx - r), Neg(cy)});
+    e.Rec(emrCloseFigure, {});
+    e.Rec(emrEndPath, {});
+  };
+  Emf e;
+  e.Rec(emrSaveDc, {});
+  // The left half: a diamond over the red square.
+  diamond(e, 25, 25, 25);
+  e.Rec(emrSelectClipPath, {kCopy});
+  Blt(e, emrStretchBlt, 0, 0, 50, 50, kSrcCopy, red);
+  // Within it, a second diamond around its right corner: only their overlap shows below.
+  diamond(e, 50, 75, 25);
+  e.Rec(emrSelectClipPath, {kCopy});
+  diamond(e, 40, 75, 25);
+  e.Rec(emrSelectClipPath, {kAnd});
+  Blt(e, emrStretchBlt, 0, 50, 100, 50, kSrcCopy, red);
+  e.Rec(emrRestoreDc, {Neg(-1)});
+  // Unclipped again: the whole square at the top right.
+  Blt(e, emrStretchBlt, 50, 0, 50, 50, kSrcCopy, red);
+  const TRaster r = RasterOf(e.Bytes());
+  ASSERT_EQ(r.W, 100);
+  struct TProbe {
+    int X, Y;
+    uint32_t Colour;
+    const char* Where;
+  } probes[] = {{25, 25, 0xFF0000, "the first diamond's middle"},
+                {3, 3, 0xFFFFFF, "the square's corner outside the first diamond"},
+                {45, 45, 0xFFFFFF, "outside the first diamond, inside the square"},
+                {45, 75, 0xFF0000, "where the two lower diamonds overlap"},
+                {70, 75, 0xFFFFFF, "in the second diamond only"},
+                {20, 75, 0xFFFFFF, "in the third diamond only"},
+                {53, 3, 0xFF0000, "the top right square's corner, after the restore"},
+                {97, 47, 0xFF0000, "its other corner"}};
+  for (const TProbe& p : probes) EXPECT_EQ(r.At(p.X, p.Y), p.Colour) << p.Where;
+}
+
 }  // namespace
 }  // namespace quarn

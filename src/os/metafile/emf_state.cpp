@@ -385,7 +385,10 @@ TEmfStateCore::TStep TEmfStateCore::PlayClip(const TEmfRecord& r, bool& skipped)
     case emrExtSelectClipRgn: {
       // Regions are not rendered; the copy mode without region data resets the clip.
       const uint32_t cb = f.U32(8), mode = f.U32(12);
-      if (!skipped && cb == 0 && mode == 5) s.Clip = s.MetaClip;
+      if (!skipped && cb == 0 && mode == 5) {
+        s.Clip = s.MetaClip;
+        s.ClipPath = 0;
+      }
       return esDone;
     }
     case emrSetMetaRgn:

@@ -59,6 +59,9 @@ struct TEmfState {
   bool Halftone = false;
   std::optional<TDcRect> Clip;      // in output units, rounded
   std::optional<TDcRect> MetaClip;  // the clip made permanent by the set-meta-region record
+  // The clip path a player keeps for the state, numbered from 1 by the player (0: none); it goes
+  // with the state into a saved context and comes back with it.
+  int32_t ClipPath = 0;
   bool ClockwiseArcs = false;
   double CurX = 0, CurY = 0;  // logical
 };

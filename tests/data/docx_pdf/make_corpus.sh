@@ -36,6 +36,9 @@
 #     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
 #     line and floating (make_xml_effect_extent.py); VML drawings: a text box in an untyped shape,
 #     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
+#     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); frames given a
+#     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
+#     table cell placed from the page, laid out in the cell or not (make_xml_cell_placed_boxes.py);
 #     a file-name field, symbol and mathematical characters, font classes declared by the font
 #     table, a macro-enabled package with a lower-case content-types part
 #     (make_xml_filename_symbols.py);
@@ -107,6 +110,12 @@ made="$made xml_line_grid_widows"
 made="$made xml_effect_extent"
 /usr/bin/python3 "$here/make_xml_vml_drawings.py" "$work"
 made="$made xml_vml_drawings"
+/usr/bin/python3 "$here/make_xml_turned_drawings.py" "$work"
+made="$made xml_turned_drawings"
+/usr/bin/python3 "$here/make_xml_frame_height.py" "$work"
+made="$made xml_frame_height"
+/usr/bin/python3 "$here/make_xml_cell_placed_boxes.py" "$work"
+made="$made xml_cell_placed_boxes"
 /usr/bin/python3 "$here/make_xml_filename_symbols.py" "$work"
 made="$made xml_filename_symbols xml_font_table_classes"
 cp "$work/xml_lower_case_types.docm" "$here/xml_lower_case_types.docm"
