@@ -399,10 +399,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
-  const bool outerPending = FBreakPending;
+  const bool outerPending = FBreakPending, outerHard = FBreakHard;
+  const TQuarnPhyPage* outerHardPage = FHardBreakPage;
   const TRepeatHeader outerRepeat = FRepeat;
   FDoc = ADoc;
-  FBreakPending = false;
+  FBreakPending = FBreakHard = false;
+  FHardBreakPage = nullptr;
   FRepeat = {};
   TQuarnLogPara* first = paras->First();
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
@@ -416,6 +418,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   DoFootnotesHeight(page);
   FDoc = outer;
   FBreakPending = outerPending;
+  FBreakHard = outerHard;
+  FHardBreakPage = outerHardPage;
   FRepeat = outerRepeat;
   constexpr int32_t kSideFloatPasses = 2;
   if (!web && APass < kSideFloatPasses && ResolveSideTops(ADoc)) {
@@ -833,12 +837,12 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       TQuarnSEP* sep = FSections[size_t(item->Index())];
       if (sep != FCurrSEP) {
         FCurrSEP = sep;
-        if (sep->Type_() != astContinous) FBreakPending = true;
+        if (sep->Type_() != astContinous) FBreakPending = FBreakHard = true;
       }
     }
     if (TQuarnLogPara* para = ParaOf(item)) {
       // A paragraph that asks for a new page gets one, unless it opens a page already.
-      if (inBody && PageBreakBeforeOf(para)) FBreakPending = true;
+      if (inBody && PageBreakBeforeOf(para)) FBreakPending = FBreakHard = true;
       if (inBody && !FBreakPending) KeepWithNext(APage, AParas, para, AY);
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
@@ -906,7 +910,10 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
   }
   // The document's last paragraph ends its chain too.
   ended = ended || k >= AParas->Count();
-  if (ended && AY + need > room && need <= room) FBreakPending = true;
+  if (ended && AY + need > room && need <= room && !FBreakPending) {
+    FBreakPending = true;
+    FBreakHard = false;
+  }
 }
 
 bool TQuarnPaginatorDoc::StartsPage(TQuarnLogParas* AParas, int32_t AIndex) const {
@@ -927,6 +934,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   if (!runs->Empty() && runs->Items(0)->IsPageBreak()) {
     FBreakPending = false;
     APage = BreakPage(APage, APara, 0, AY);
+    FHardBreakPage = APage;
     broke = true;
     if (runs->Count() == 1) {
       rows->SetHeight(0);
@@ -941,15 +949,19 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
       APage = BreakPage(APage, APara, 0, AY);
       broke = true;
     }
+    if (FBreakHard) FHardBreakPage = APage;
   }
-  // The space before the paragraph, unless it opens a page that is not the first: there the
-  // page's top margin is the room above it.
+  // The space before the paragraph, unless it opens a page the text flowed onto: there the page's
+  // top margin is the room above it. The first page and a page a break in the document started
+  // keep it.
   double spaceBefore = 0;
   const bool shown = !rows->Empty() && !Collapsed(APara);
   const bool dropCap = DropCapFrame(APara);
   const bool outOfFlow = OutOfFlowFrame(APara) || dropCap;
   const double flowY = AY;
-  if (shown && !(AY == 0 && APage->Rows()->Empty() && APage->Index() > 0)) spaceBefore = SpaceBefore(APara);
+  const bool pageTop = AY == 0 && APage->Rows()->Empty();
+  if (shown && !(pageTop && APage->Index() > 0 && APage != FHardBreakPage))
+    spaceBefore = SpaceBefore(APara, pageTop);
   AY += spaceBefore;
   const double lineSpacing = LineSpacingOf(APara);
   // Widow and orphan control, as word processors apply it unless told otherwise: a body
@@ -1010,7 +1022,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     height += advance;
     // Only the body's own paragraphs break pages: a break in a cell, header or note is ignored
     // as a page break (it still ends its row).
-    if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = true;
+    if (IsMainDoc(FDoc) && !APara->Cell() && RowBreaksPageAfter(row, runs)) FBreakPending = FBreakHard = true;
   }
   // A frame in the flow that the file makes taller than its rows ends that far down.
   if (!outOfFlow && !broke && shown) {
@@ -1077,7 +1089,7 @@ int32_t TQuarnPaginatorDoc::WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APar
 // the two collapse as word processors lay them out (and web pages' margins do): the larger of the
 // two stands, so this paragraph adds only what its space before has over the space after above
 // it. Automatic spacing is none between two list items and at the top of a table cell.
-double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
+double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
@@ -1087,7 +1099,9 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara) {
   const bool autoBefore = AutoBefore(APara);
   if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
     spacing = 0;
-  if (prev && !prev->Rows()->Empty() && !Collapsed(prev))
+  // The space after the paragraph above is shared with this one's space before, unless a page
+  // lies between them.
+  if (prev && !AAtPageTop && !prev->Rows()->Empty() && !Collapsed(prev))
     spacing = std::max(0.0, spacing - OwnSpaceAfter(prev));
   return Finite(FGDI->PtToPixYF(spacing)) + TopBorderRoom(APara);
 }

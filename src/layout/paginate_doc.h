@@ -149,7 +149,7 @@ class TQuarnPaginatorDoc {
   // Whether the body's item AIndex starts a page of its own: a section that is not continuous
   // begins there, or the paragraph opens with a page break.
   bool StartsPage(TQuarnLogParas* AParas, int32_t AIndex) const;
-  double SpaceBefore(TQuarnLogPara* APara);
+  double SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop = false);
   double TopBorderRoom(TQuarnLogPara* APara);
   double OwnSpaceAfter(TQuarnLogPara* APara);
   double OwnSpaceAfterOf(TQuarnLogPara* APara);
@@ -182,6 +182,12 @@ class TQuarnPaginatorDoc {
   // A page break (or section break) closed the last row placed: the next row or table of the
   // body starts a new page.
   bool FBreakPending = false;
+  // The pending break is one the document asks for (a page break, a paragraph that starts a page,
+  // a new section), not one the keep rules make; and the page such a break started last. The
+  // paragraph at the top of that page keeps its space before, as it does on the first page: only a
+  // page the text flowed onto by itself drops it.
+  bool FBreakHard = false;
+  const TQuarnPhyPage* FHardBreakPage = nullptr;
   // The header rows of the table being laid out, shown again at the top of each page it continues
   // on: the table (nil when none), how many rows, and their height in pixels.
   struct TRepeatHeader {

@@ -167,6 +167,74 @@ UString Capitalized(UString AText) {
   return AText;
 }
 
+// The characters of a counting system: the digits one to nine, the units ten, hundred and
+// thousand, the units of the groups of four digits (ten thousand, a hundred million), and the
+// zero that stands for skipped places ('\0' where the system writes none).
+struct TCountingSystem {
+  const char16_t* Digits;  // 1 .. 9
+  const char16_t* Units;   // ten, hundred, thousand
+  const char16_t* Groups;  // ten thousand, hundred million
+  char16_t Zero;
+  bool OneBeforeUnits;  // "one hundred" rather than "hundred"
+};
+
+constexpr TCountingSystem kChineseCounting{u"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D",
+                                           u"\u5341\u767E\u5343", u"\u4E07\u4EBF", u'\u96F6', true};
+constexpr TCountingSystem kTaiwaneseCounting{u"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D",
+                                             u"\u5341\u767E\u5343", u"\u842C\u5104", u'\u96F6', true};
+constexpr TCountingSystem kJapaneseCounting{u"\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D",
+                                            u"\u5341\u767E\u5343", u"\u4E07\u5104", u'\0', false};
+
+// ACounter (1 or more) in a counting system: groups of four digits, each followed by its group's
+// unit; one zero stands for any run of skipped places between written ones ("101" is one hundred
+// zero one), except in the Japanese system, which writes none and leaves out the one before ten,
+// hundred and thousand. A number opening with ten to nineteen writes "ten", not "one ten".
+UString CountingText(const TCountingSystem& ASystem, int32_t ACounter) {
+  int32_t groups[3] = {ACounter / 100000000, ACounter / 10000 % 10000, ACounter % 10000};
+  UString out;
+  bool zero = false;  // places skipped since the last one written
+  for (int g = 0; g < 3; ++g) {
+    const int32_t value = groups[g];
+    if (value == 0) {
+      zero = zero || !out.empty();
+      continue;
+    }
+    const int32_t places[4] = {value / 1000, value / 100 % 10, value / 10 % 10, value % 10};
+    for (int p = 0; p < 4; ++p) {
+      const int32_t d = places[p];
+      if (d == 0) {
+        zero = zero || !out.empty();
+        continue;
+      }
+      if (zero && ASystem.Zero) out += ASystem.Zero;
+      zero = false;
+      const bool unit = p < 3;
+      const bool leadingTen = out.empty() && p == 2 && d == 1;
+      if (!(unit && d == 1 && (leadingTen || !ASystem.OneBeforeUnits))) out += ASystem.Digits[d - 1];
+      if (unit) out += ASystem.Units[2 - p];
+    }
+    if (g < 2) out += ASystem.Groups[1 - g];
+  }
+  return out;
+}
+
+// Characters of Unicode's enclosed numbers: AFirst is the character of 1, and the range holds
+// ACount numbers.
+bool EnclosedNumber(int32_t ACounter, char16_t AFirst, int32_t ACount, UString& AText) {
+  if (ACounter < 1 || ACounter > ACount) return false;
+  AText = UString(1, char16_t(AFirst + ACounter - 1));
+  return true;
+}
+
+// Each decimal digit replaced by the digit of another script (AZero followed by one to nine,
+// or the ten characters of ADigits).
+UString ReplacedDigits(int32_t ACounter, const char16_t* ADigits) {
+  UString out = IntToStr(ACounter);
+  for (char16_t& c : out)
+    if (c >= u'0' && c <= u'9') c = ADigits[c - u'0'];
+  return out;
+}
+
 }  // namespace
 
 bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText) {
@@ -195,6 +263,39 @@ bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter,
     case anstxNumberInDash:
       AText = u"- " + IntToStr(ACounter) + u" -";
       return true;
+    case anstxChineseCounting:
+    case anstxChineseCountingThousand:
+    case anstxTaiwaneseCounting:
+    case anstxTaiwaneseCountingThousand:
+    case anstxJapaneseCounting:
+      if (ACounter < 1) return false;
+      AText = CountingText(AStyle == anstxJapaneseCounting ? kJapaneseCounting
+                           : AStyle == anstxChineseCounting || AStyle == anstxChineseCountingThousand
+                               ? kChineseCounting
+                               : kTaiwaneseCounting,
+                           ACounter);
+      return true;
+    case anstxIdeographDigital:
+      if (ACounter < 0) return false;
+      AText = ReplacedDigits(ACounter, u"\u3007\u4E00\u4E8C\u4E09\u56DB\u4E94\u516D\u4E03\u516B\u4E5D");
+      return true;
+    case anstxDecimalFullWidth:
+    case anstxDecimalFullWidth2:
+      if (ACounter < 0) return false;
+      AText = ReplacedDigits(ACounter, u"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19");
+      return true;
+    case anstxDecimalEnclosedCircle:
+    case anstxDecimalEnclosedCircleChinese:
+      // Unicode circles the numbers 1 to 20, 21 to 35 and 36 to 50 in three ranges.
+      return EnclosedNumber(ACounter, u'\u2460', 20, AText) ||
+             EnclosedNumber(ACounter - 20, u'\u3251', 15, AText) ||
+             EnclosedNumber(ACounter - 35, u'\u32B1', 15, AText);
+    case anstxDecimalEnclosedFullstop:
+      return EnclosedNumber(ACounter, u'\u2488', 20, AText);
+    case anstxDecimalEnclosedParen:
+      return EnclosedNumber(ACounter, u'\u2474', 20, AText);
+    case anstxIdeographEnclosedCircle:
+      return EnclosedNumber(ACounter, u'\u3280', 10, AText);
     default:
       return false;
   }

@@ -223,6 +223,37 @@ TEST_F(ListNumbers, ExtendedFormatsTheEngineWritesItself) {
       {anstxNumberInDash, 4, u"- 4 -"},
       {anstxDecimal, 4, nullptr},
       {anstxHebrew1, 4, nullptr},
+      // Counting systems: one zero for any run of skipped places, "ten" opening a number
+      // without "one", groups of four digits.
+      {anstxChineseCounting, 9, u"\u4E5D"},
+      {anstxChineseCounting, 10, u"\u5341"},
+      {anstxChineseCounting, 19, u"\u5341\u4E5D"},
+      {anstxChineseCounting, 21, u"\u4E8C\u5341\u4E00"},
+      {anstxChineseCountingThousand, 101, u"\u4E00\u767E\u96F6\u4E00"},
+      {anstxChineseCountingThousand, 110, u"\u4E00\u767E\u4E00\u5341"},
+      {anstxChineseCountingThousand, 1001, u"\u4E00\u5343\u96F6\u4E00"},
+      {anstxChineseCountingThousand, 2010, u"\u4E8C\u5343\u96F6\u4E00\u5341"},
+      {anstxChineseCounting, 10000, u"\u4E00\u4E07"},
+      {anstxChineseCounting, 100010, u"\u5341\u4E07\u96F6\u4E00\u5341"},
+      {anstxChineseCounting, 100000001, u"\u4E00\u4EBF\u96F6\u4E00"},
+      {anstxTaiwaneseCounting, 20000, u"\u4E8C\u842C"},
+      {anstxJapaneseCounting, 101, u"\u767E\u4E00"},
+      {anstxJapaneseCounting, 1111, u"\u5343\u767E\u5341\u4E00"},
+      {anstxJapaneseCounting, 10000, u"\u4E00\u4E07"},
+      {anstxChineseCounting, 0, nullptr},
+      {anstxIdeographDigital, 105, u"\u4E00\u3007\u4E94"},
+      {anstxDecimalFullWidth, 42, u"\uFF14\uFF12"},
+      // Enclosed numbers as far as Unicode has them, then decimal.
+      {anstxDecimalEnclosedCircle, 1, u"\u2460"},
+      {anstxDecimalEnclosedCircle, 20, u"\u2473"},
+      {anstxDecimalEnclosedCircle, 21, u"\u3251"},
+      {anstxDecimalEnclosedCircle, 36, u"\u32B1"},
+      {anstxDecimalEnclosedCircle, 50, u"\u32BF"},
+      {anstxDecimalEnclosedCircle, 51, nullptr},
+      {anstxDecimalEnclosedCircle, 0, nullptr},
+      {anstxDecimalEnclosedFullstop, 20, u"\u249B"},
+      {anstxDecimalEnclosedParen, 21, nullptr},
+      {anstxIdeographEnclosedCircle, 10, u"\u3289"},
   };
   for (const Case& c : cases) {
     UString text;

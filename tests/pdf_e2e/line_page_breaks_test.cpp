@@ -2,7 +2,8 @@
 // Chinese lines (tests/data/docx_pdf/make_xml_cjk_lines.py), the gap between Chinese text and
 // Latin letters or digits (make_xml_cjk_autospace.py), a section that ends with a paragraph kept
 // with the next one (make_xml_keep_section_end.py), paragraphs that ask for a page break before
-// them or keep their lines together (make_xml_page_break_before.py), and a form whose footnotes
+// them or keep their lines together (make_xml_page_break_before.py), the space before paragraphs
+// at the top of pages (make_xml_space_before_breaks.py), and a form whose footnotes
 // are written without their number marks (make_xml_unmarked_notes.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -131,6 +132,27 @@ TEST(LinePageBreaks, BreaksBeforeParagraphsAndLinesKeptTogether) {
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Word);
     EXPECT_NE(pages[e.Page].find(e.Word), std::string::npos) << pages[e.Page];
+  }
+}
+
+// A paragraph at the top of a page keeps its space before when the document started that page (a
+// page break, a paragraph asking for a new page, a new section) as on the first page, whole rather
+// than shared with the space after of the break's paragraph; only a page the text flowed onto by
+// itself drops it.
+TEST(LinePageBreaks, SpaceBeforeStaysAtTheTopOfPagesTheDocumentStarts) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_space_before_breaks.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  const quarn::pdftest::TWordBox flowed = quarn::pdftest::FindWord(c.Words, "Flowed");
+  EXPECT_EQ(flowed.page, 5);
+  const struct {
+    const char* Word;
+    int Page;
+  } expected[] = {{"Opening", 1}, {"Broken", 2}, {"Requested", 3}, {"Sectioned", 4}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Word);
+    const quarn::pdftest::TWordBox box = quarn::pdftest::FindWord(c.Words, e.Word);
+    EXPECT_EQ(box.page, e.Page);
+    EXPECT_NEAR(box.y1 - flowed.y1, 20, 0.5);
   }
 }
 
