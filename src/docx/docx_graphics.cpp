@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "base/format_settings.h"
+#include "base/number_utils.h"
 #include "base/colors.h"
 #include "base/format.h"
 #include "base/text_utils.h"
@@ -116,6 +117,19 @@ TEG_ColorTransform* TransformsOf(TEG_ColorChoice* AColor) {
   if (TCT_SchemeColor* s = AColor->A_SchemeClr()) return s->A_EG_ColorTransform();
   if (TCT_SRgbColor* c = AColor->A_SrgbClr()) return c->A_EG_ColorTransform();
   return nullptr;
+}
+
+// A VML shape's turn in degrees clockwise: a plain number is degrees; one with the suffix "fd"
+// counts 65536ths of a degree, as files write fine turns.
+double VmlRotation(const TOqCSSProperties& AProps) {
+  if (const TOqCSSPropValue* v = AProps.Find(oqcpROTATION); v && v->ValType == acvtString) {
+    const UString text = Trim(v->ValStr);
+    double value = 0;
+    if (text.size() > 2 && text.ends_with(u"fd") &&
+        XmlTryStrToFloat(UStringView(text).substr(0, text.size() - 2), value) && std::isfinite(value))
+      return value / 65536.0;
+  }
+  return AProps.GetMsoRotation();
 }
 
 // Line and fill of a picture's shape properties; scheme colours from AScheme.
@@ -360,7 +374,7 @@ void ApplyStyle(const TOqCSSProperties& AProps, TQuarnGraphicObj* AObj, TST_w10W
   }
   AObj->SetZIndex(AProps.GetZIndex());
   if (auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj)) {
-    double deg = std::fmod(AProps.GetMsoRotation(), 360.0);
+    double deg = std::fmod(VmlRotation(AProps), 360.0);
     rot->SetAngle(-deg * std::numbers::pi / 180.0);
   }
   // A shape the text wraps beside keeps the text on its wider side: one in the column's left half

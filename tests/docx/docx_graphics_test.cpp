@@ -9,6 +9,7 @@
 #include <numbers>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/colors.h"
@@ -726,10 +727,15 @@ TEST(DocxVml, MissingTypeGivesARectangleAndRotationIsRead) {
   EXPECT_DOUBLE_EQ(missing.Graphic()->Width(), 10);
   EXPECT_TRUE(missing.Warned("nowhere"));
 
-  Story rotated(P(Pict("<v:rect style=\"position:absolute;rotation:90;width:10pt;height:5pt\"/>")));
-  auto* g = dynamic_cast<TQuarnGraphicRotate*>(rotated.Graphic());
-  ASSERT_NE(g, nullptr);
-  EXPECT_NEAR(g->Angle(), -std::numbers::pi / 2, 1e-12);
+  // Degrees, or 65536ths of a degree with the suffix "fd" (-2949120fd is 45 degrees anticlockwise).
+  for (auto [rotation, angle] :
+       {std::pair{"90", -std::numbers::pi / 2}, {"-2949120fd", std::numbers::pi / 4}}) {
+    Story rotated(P(Pict(std::string("<v:rect style=\"position:absolute;rotation:") + rotation +
+                         ";width:10pt;height:5pt\"/>")));
+    auto* g = dynamic_cast<TQuarnGraphicRotate*>(rotated.Graphic());
+    ASSERT_NE(g, nullptr) << rotation;
+    EXPECT_NEAR(g->Angle(), angle, 1e-12) << rotation;
+  }
 }
 
 TEST(DocxVml, HostileStylesStayInRange) {
