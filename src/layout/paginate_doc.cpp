@@ -781,9 +781,12 @@ TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLog
     // The sections share one set of headers and footers, but each keeps its own margins: what a
     // header or footer takes beyond them is measured against the page's section.
     TQuarnSEP* pageSEP = page->SEP() ? page->SEP() : ADoc->LayoutModel()->SEP();
+    // -1 for a header or footer the page lacks. A footer that stays within its room takes nothing
+    // from the body, which still ends on the margin; a header's room keeps one pixel more, by which
+    // the body and the floats placed from it stand lower.
     auto room = [&](bool AFooter, TQuarnHeaderFooterKind AKind) {
       TQuarnLayoutDocument* hf = ADoc->LayoutHeaderFooter(AFooter, AKind);
-      return hf ? HeaderFooterOver(hf, AFooter, pageSEP) + 1 : -1.0;
+      return hf ? HeaderFooterOver(hf, AFooter, pageSEP) + (AFooter ? 0 : 1) : -1.0;
     };
     // Only the kind this page shows takes room: a first-page header without a title page, or an
     // even one without even-and-odd headers, is not drawn and must not push the body down.

@@ -286,10 +286,9 @@ bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter,
       return true;
     case anstxDecimalEnclosedCircle:
     case anstxDecimalEnclosedCircleChinese:
-      // Unicode circles the numbers 1 to 20, 21 to 35 and 36 to 50 in three ranges.
-      return EnclosedNumber(ACounter, u'\u2460', 20, AText) ||
-             EnclosedNumber(ACounter - 20, u'\u3251', 15, AText) ||
-             EnclosedNumber(ACounter - 35, u'\u32B1', 15, AText);
+      // Circled 1 to 20, the range every CJK face carries; later circled numbers are in few
+      // faces, and a missing glyph would hide the number.
+      return EnclosedNumber(ACounter, u'\u2460', 20, AText);
     case anstxDecimalEnclosedFullstop:
       return EnclosedNumber(ACounter, u'\u2488', 20, AText);
     case anstxDecimalEnclosedParen:

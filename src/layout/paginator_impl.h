@@ -36,10 +36,10 @@ inline constexpr int32_t QuarnMaxLetterNumberLength = 256;
 // The number text of a counter in one of the extended formats the engine writes itself without
 // the host's numbering event: ordinals ("1st", "22nd"), English words ("Twelve", "Twelfth"),
 // zero-padded decimals ("07"), numbers in dashes ("- 7 -"), the Chinese, Taiwanese and Japanese
-// counting systems, ideographic and full-width digits and the enclosed numbers Unicode has
-// characters for (circled 1 to 50, with a full stop or in parentheses 1 to 20, ideographs in
-// circles 1 to 10). False for the other formats and for counters a format does not cover (words
-// below 1 or above QuarnMaxNumberWords, an enclosed number past its range), which keep decimal.
+// counting systems, ideographic and full-width digits and enclosed numbers (circled, with a full
+// stop or in parentheses 1 to 20, ideographs in circles 1 to 10). False for the other formats and for
+// counters a format does not cover (words below 1 or above QuarnMaxNumberWords, an enclosed number past its
+// range), which keep decimal.
 bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText);
 inline constexpr int32_t QuarnMaxNumberWords = 999999;
 

@@ -243,13 +243,10 @@ TEST_F(ListNumbers, ExtendedFormatsTheEngineWritesItself) {
       {anstxChineseCounting, 0, nullptr},
       {anstxIdeographDigital, 105, u"\u4E00\u3007\u4E94"},
       {anstxDecimalFullWidth, 42, u"\uFF14\uFF12"},
-      // Enclosed numbers as far as Unicode has them, then decimal.
+      // Enclosed numbers up to 20 (circled ideographs up to 10), then decimal.
       {anstxDecimalEnclosedCircle, 1, u"\u2460"},
       {anstxDecimalEnclosedCircle, 20, u"\u2473"},
-      {anstxDecimalEnclosedCircle, 21, u"\u3251"},
-      {anstxDecimalEnclosedCircle, 36, u"\u32B1"},
-      {anstxDecimalEnclosedCircle, 50, u"\u32BF"},
-      {anstxDecimalEnclosedCircle, 51, nullptr},
+      {anstxDecimalEnclosedCircle, 21, nullptr},
       {anstxDecimalEnclosedCircle, 0, nullptr},
       {anstxDecimalEnclosedFullstop, 20, u"\u249B"},
       {anstxDecimalEnclosedParen, 21, nullptr},

@@ -1,6 +1,7 @@
 // The room a header and footer taller than their margins take from the body, section by section,
 // from a hand-written DOCX (tests/data/docx_pdf/make_xml_header_footer_room.py): where pdftotext
-// finds the body's lines against the header's and the footer's.
+// finds the body's lines against the header's and the footer's; and the none a footer within its
+// margin takes (make_xml_full_page_with_footer.py).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +64,17 @@ TEST_F(HeaderFooterRoom, TheBodyStandsClearOfAHeaderAndFooterPastTheSectionsMarg
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->page, first->page + 1);
   }
+}
+
+// A footer that fits in its margin leaves the body its whole height: fifteen lines of 20 pt fill
+// the 300 pt body of the page, and no line goes on to a second page.
+TEST(FooterWithinItsMargin, TakesNothingFromTheBody) {
+  const auto words = quarn::pdftest::ConvertFixture("xml_full_page_with_footer.docx", "").Words;
+  if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const Box last = quarn::pdftest::FindWord(words, "Line15");
+  EXPECT_EQ(last.page, 1);
+  EXPECT_EQ(quarn::pdftest::FindWord(words, "Foot").page, 1);
+  for (const auto& [text, box] : words) EXPECT_EQ(box.page, 1) << text;
 }
 
 }  // namespace
