@@ -738,8 +738,9 @@ void TQuarnRowPaginateStack::Push() {
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them.
-    const double gluedPart = FStartsGlued && FLastEndsGlued && FGlue.Valid && FGlue.Row == FRowIndex &&
-                                     FGlue.WidthBefore > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft)
+    const double gluedPart = !footnoteRef && FStartsGlued && FLastEndsGlued && FGlue.Valid &&
+                                     FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
+                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {
@@ -818,6 +819,9 @@ void TQuarnRowPaginateStack::Push() {
     }
   }
   if (TotCharCount() > 0) FLastEndsGlued = FEndsGlued;
+  // A break or a note mark ends the word it stands in (the row that holds a mark is the one its
+  // note goes with).
+  if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = false;
   FLastTrailingWidth = FTrailingSpaceWidth;
   UpdateRow(FCR2, FCRPos2 - 1);
   FRowEmpty = false;
