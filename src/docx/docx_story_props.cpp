@@ -63,6 +63,13 @@ void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) 
     FContext.Props->DoPAPX(APPr, *papx);
     if (!(APPr->PPrBase() && APPr->PPrBase()->Bidi()) && !papx->GetStyle() && DefaultParaRTL())
       papx->SetRTL(true);
+    // A paragraph naming no style is of the default paragraph style: its own stops add to that
+    // style's as they would to a style it named.
+    TCT_Tabs* tabs = APPr->PPrBase() ? APPr->PPrBase()->Tabs() : nullptr;
+    TQuarnLogDocument* doc = FContext.Doc;
+    if (tabs && tabs->TabKivList()->Count() > 0 && !papx->GetStyle() && doc && doc->Styles())
+      if (const TQuarnTabStops* base = TQuarnDocxPropReader::StyleTabStops(doc->Styles()->DefaultPara()))
+        FContext.Props->DoTabs(tabs, base, *papx);
     if (TCT_PPrChange* change = APPr->PPrChange()) {
       // The former properties inside the change are not read: the record marks the change.
       auto* rev = new TQuarnRevisionDataPAPX();

@@ -341,6 +341,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     FLeadingSpaceCount = FTrailingSpaceCount = 0;
     FLeadingSpaceWidth = FTrailingSpaceWidth = FWidth = 0;
     FCharCount = len - std::min(ASource, len);
+    FStartsGlued = FEndsGlued = false;
     FCRPos2 += FCharCount;
     FCR2 = CR;
     ASource = len;
@@ -415,7 +416,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
         // A row can never be wider than this; a wider one (an overflowing character) would only
         // send the tab-stop search on a walk to nowhere.
         const double width = std::min(FRowWidth, std::max(FFloatSize->FPaperWidth, limit));
-        FTabStop = FPara ? FPara->MapTab(width, pos, first) : nullptr;
+        FTabStop = FPara ? FPara->MapTab(width, pos, first, CurrentRowIndex() == 0) : nullptr;
         if (!FTabStop || FTabStop->Alignment() != atsaRight) FRowWidth = SaneLength(pos);
         break;
       }
@@ -460,6 +461,12 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   while (j < len && CharIsSpaceTrailing(s[j])) ++j;
   FTrailingSpaceCount = j - (wordStart + kept);
   FTrailingSpaceWidth = FTrailingSpaceCount ? SpaceWidth(s + wordStart + kept, FTrailingSpaceCount) : 0;
+  // East Asian characters allow a break on either side; a word cut for its width ends in a break.
+  auto wide = [](char16_t c) { return c >= 0x2E80; };
+  const bool textWord = RunTypeIsTextLike(type) && kept > 0;
+  FStartsGlued = textWord && FLeadingSpaceCount == 0 && !wide(s[wordStart]);
+  FEndsGlued = textWord && FTrailingSpaceCount == 0 && wordStart + kept == wordEnd && wordEnd == len &&
+               !CharIsBreakingChar(s[wordEnd - 1]) && !wide(s[wordEnd - 1]);
   FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
   FCRPos2 += TotCharCount();
   FCR2 = CR;
@@ -496,6 +503,8 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FRowIndex = -1;
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;
+  FGlue = TGlue{};
+  FLastEndsGlued = false;
   FNextIsLineBreak = false;
   FNextBreaksPage = false;
   FFloatSize->Clear();
@@ -705,6 +714,12 @@ void TQuarnRowPaginateStack::Push() {
   // A page break ends its row, except one that opens the paragraph: pagination starts the page
   // before the paragraph, and the text after it stays on the first row.
   const bool pageBreak = isBreak && QuarnBreaksPage(FCR1) && FCR1 != FPara->Runs()->First();
+  // The row's end before this word and the spaces there, for a word that starts a glued group.
+  const int32_t rowAtStart = FRowIndex;
+  TQuarnCharRun* const endBeforeCR = FRow ? FRow->CR2() : nullptr;
+  const int32_t endBeforePos = FRow ? FRow->CRPos2() : 0;
+  const double trailingBefore = FLastTrailingWidth;
+  const int32_t logPosBefore = FLogPos;
   if (isBreak && (FCR1->IsLineBreak() || pageBreak)) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
@@ -722,8 +737,30 @@ void TQuarnRowPaginateStack::Push() {
     const double need = FRowWidth + FLeadingSpaceWidth + FWidth;
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
+    // The part of this word already on the row, from earlier runs with no break between them.
+    const double gluedPart = !footnoteRef && FStartsGlued && FLastEndsGlued && FGlue.Valid &&
+                                     FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
+                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
+                                 ? FRowWidth - FGlue.WidthBefore
+                                 : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {
-      if (need > limit && !FRowEmpty) {
+      if (need > limit && !FRowEmpty && gluedPart > 0 && gluedPart + FWidth <= limit) {
+        // The row ends before the word, which goes on to the next row whole; a word wider than a
+        // line is still cut where its runs meet.
+        FRowWidth = FGlue.WidthBefore;
+        UpdateRow(FGlue.EndCR, FGlue.EndPos);
+        FLastTrailingWidth = FGlue.TrailingWidth;
+        EndRow();
+        const int32_t logPos = FLogPos;
+        FLogPos = FGlue.LogPos;
+        BeginRow(FGlue.StartCR, FGlue.StartPos, false);
+        FLogPos = logPos;
+        FRowWidth = FWidthAfterTab = gluedPart;
+        UpdateRow(FCR2, FCRPos2 - 1);
+        FGlue.Row = FRowIndex;
+        FGlue.WidthBefore = 0;
+        wrapped = true;
+      } else if (need > limit && !FRowEmpty) {
         if (!FRow->CR2()) UpdateRow(FCR2, FCRPos2 - 1);
         EndRow();
         BeginRow(FCR1, FCRPos1, false);
@@ -734,6 +771,7 @@ void TQuarnRowPaginateStack::Push() {
         // adds nothing to the row's width; it still belongs to the row and to the running position,
         // which the next row's start and the caret rely on.
         if (footnoteRef) FHasFootnote = true;
+        FGlue.Valid = FLastEndsGlued = false;
         FLastTrailingWidth = 0;
         UpdateRow(FCR2, FCRPos2 - 1);
         FRowEmpty = false;
@@ -757,6 +795,33 @@ void TQuarnRowPaginateStack::Push() {
     FRow->SetLogPos1(FRow->LogPos1() + FLeadingSpaceCount);
     FRowWidth += FWidth + FTrailingSpaceWidth;
   }
+  if (TotCharCount() > 0 && FStartsGlued && FLastEndsGlued) {
+    // A further piece of the word: one cut off onto a row of its own ends the word's chance of
+    // moving whole (it was wider than a line).
+    if (FGlue.Row != FRowIndex) FGlue.Valid = false;
+  } else if (TotCharCount() > 0) {
+    // A word that may stand at the start of a row begins here, after its leading spaces.
+    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
+    FGlue.Valid = FCharCount > 0 && RunTypeIsTextLike(type) && FRowIndex == rowAtStart && before > 0;
+    FGlue.Row = FRowIndex;
+    FGlue.StartCR = FCR1;
+    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
+    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
+    FGlue.WidthBefore = before;
+    if (FLeadingSpaceCount > 0) {
+      FGlue.EndCR = FCR1;
+      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
+      FGlue.TrailingWidth = FLeadingSpaceWidth;
+    } else {
+      FGlue.EndCR = endBeforeCR;
+      FGlue.EndPos = endBeforePos;
+      FGlue.TrailingWidth = trailingBefore;
+    }
+  }
+  if (TotCharCount() > 0) FLastEndsGlued = FEndsGlued;
+  // A break or a note mark ends the word it stands in (the row that holds a mark is the one its
+  // note goes with).
+  if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = false;
   FLastTrailingWidth = FTrailingSpaceWidth;
   UpdateRow(FCR2, FCRPos2 - 1);
   FRowEmpty = false;
@@ -972,7 +1037,8 @@ double TQuarnPaginator::ListTextStart() {
   // (the indent of a hanging paragraph is a stop).
   double stop = HUGE_VAL;
   if (const double left = k * FRowStack->FloatSize()->FIndentLeft; left > end) stop = left;
-  TQuarnTabStops* stops = papx->GetStyledTabStops();
+  const TQuarnRootData* rd = FPara->RootData();
+  TQuarnTabStops* stops = papx->GetStyledTabStops(rd && rd->Styles() ? rd->Styles()->DefaultPara() : nullptr);
   for (int32_t i = 0; stops && i < stops->Count(); ++i) {
     const TQuarnTabStop* t = stops->GetItems(i);
     if (t->Alignment() == atsaClear || t->Alignment() == atsaNum) continue;

@@ -185,6 +185,11 @@ class TQuarnWordData {
   int32_t FTabCount = 0;
   // The current run is hidden text: its characters keep their positions but take no room.
   bool FHiddenRun = false;
+  // The word just taken joins the text before it with no break between (it has no leading
+  // spaces and starts with a character that does not allow a break before it), and ends without
+  // allowing a break after it (no trailing spaces, no hyphen, not cut): runs split inside a word.
+  bool FStartsGlued = false;
+  bool FEndsGlued = false;
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
 
@@ -262,6 +267,21 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   int32_t FPixGrBeyondR = -1;
   // Floating graphics among the paragraph's float sizes (they come first).
   int32_t FGraphicFloats = 0;
+  // Where the word on the current row that the last pushed text piece belongs to begins, when that
+  // word is made of pieces of several runs with no break between them: a piece that does not fit
+  // takes the whole word to the next row, not only itself.
+  struct TGlue {
+    bool Valid = false;
+    int32_t Row = -1;
+    TQuarnCharRun* StartCR = nullptr;  // the word's first character
+    int32_t StartPos = 1;
+    int32_t LogPos = 1;
+    TQuarnCharRun* EndCR = nullptr;  // the row's last character before the word
+    int32_t EndPos = 0;
+    double WidthBefore = 0;    // the row's width up to the word
+    double TrailingWidth = 0;  // the spaces that end the row before the word
+  } FGlue;
+  bool FLastEndsGlued = false;
   // Pixels the first row starts left of the indent: a list label followed by a space or by
   // nothing puts the text right after a label shorter than its hanging indent.
   double FFirstRowBack = 0;

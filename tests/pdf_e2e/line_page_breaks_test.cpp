@@ -3,8 +3,9 @@
 // Latin letters or digits (make_xml_cjk_autospace.py), a section that ends with a paragraph kept
 // with the next one (make_xml_keep_section_end.py), paragraphs that ask for a page break before
 // them or keep their lines together (make_xml_page_break_before.py), the space before paragraphs
-// at the top of pages (make_xml_space_before_breaks.py), and a form whose footnotes
-// are written without their number marks (make_xml_unmarked_notes.py).
+// at the top of pages (make_xml_space_before_breaks.py), a form whose footnotes are written
+// without their number marks (make_xml_unmarked_notes.py), and words made of several runs
+// (make_xml_split_words.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,6 +172,40 @@ TEST(LinePageBreaks, NotesWithoutMarksStayApart) {
     EXPECT_NE(pages[own].find(line), std::string::npos) << line;
     EXPECT_EQ(pages[1 - own].find(line), std::string::npos) << line;
   }
+}
+
+// Forty words of varied lengths, each of three runs in other colours: lines break at the spaces
+// between words only,
+// never where the runs of a word meet, so every line is whole words. The word of twelve runs wider
+// than a line is cut where its runs meet, three runs a line, and none of it is lost.
+TEST(LinePageBreaks, WordsOfSeveralRunsBreakOnlyAtTheirSpaces) {
+  const std::string text = ConvertToText("xml_split_words.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  const std::vector<std::string> lines = Lines(text);
+  std::string words, cut;
+  int wordLines = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("w", 0) == 0) {
+      ++wordLines;
+      std::istringstream in(line);
+      for (std::string w; in >> w;) {
+        // wNN, then "a".."abcd", then "ef".."efghij": a word broken apart leaves a piece without
+        // its number, or one without its letters.
+        EXPECT_TRUE(w.size() >= 6 && w[0] == 'w' && w.find("ef") != std::string::npos)
+            << "a word broken apart: " << line;
+        words += w.substr(0, 3);
+      }
+    } else {
+      cut += line;
+    }
+  }
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += (i < 10 ? "w0" : "w") + std::to_string(i);
+  EXPECT_EQ(words, expected) << text;
+  EXPECT_GT(wordLines, 5) << text;
+  std::string long_word;
+  for (int i = 0; i < 12; ++i) long_word += (i < 10 ? "L0" : "L") + std::to_string(i) + "xxxxxxx";
+  EXPECT_EQ(cut, long_word) << text;
 }
 
 }  // namespace

@@ -660,10 +660,11 @@ TQuarnPAPXShade* TQuarnPAPX::GetShade() const {
 TQuarnTabStops* TQuarnPAPX::GetTabStops() const {
   return dynamic_cast<TQuarnTabStops*>(GetAsOwnedObject(oqpiTabStops));
 }
-TQuarnTabStops* TQuarnPAPX::GetStyledTabStops() const {
+TQuarnTabStops* TQuarnPAPX::GetStyledTabStops(const TQuarnStyle* ADefaultStyle) const {
   if (TQuarnTabStops* own = GetTabStops(); own && own->Count() > 0) return own;
   TQuarnTabStops* stops = nullptr;
-  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+  const TQuarnStyle* style = GetStyle();
+  WalkBasedOn(style ? style : ADefaultStyle, [&](const TQuarnStyle* s) {
     TQuarnPAPX* papx = s->StylePAPX();
     stops = papx ? papx->GetTabStops() : nullptr;
     return stops != nullptr;

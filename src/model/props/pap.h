@@ -19,6 +19,7 @@
 
 namespace quarn {
 
+class TQuarnStyle;
 class TQuarnParaStyle;
 class TQuarnNumbering;
 class TQuarnRevisionDataPAPX;
@@ -417,7 +418,9 @@ class TQuarnPAPX : public TQuarnPropList {
   TQuarnTabStops* GetTabStops() const;
   // The stops the paragraph's tabs go to: its own, else those of the nearest style along the
   // based-on chain that states a list; nullptr when none does.
-  TQuarnTabStops* GetStyledTabStops() const;
+  // The stops of the paragraph, else of its style chain; a paragraph naming no style takes
+  // ADefaultStyle's chain (the document's default paragraph style), as its other properties do.
+  TQuarnTabStops* GetStyledTabStops(const TQuarnStyle* ADefaultStyle = nullptr) const;
   TQuarnRevisionDataPAPX* GetRevision() const;
   TQuarnPapTextAlign GetStyleAlignment() const;
   uint32_t GetStyleColor() const;

@@ -811,7 +811,8 @@ void TQuarnLogPara::RemoveTabStops() {
 
 // Every step of the walk comes from the document (tab stops, default tab width, resolution):
 // a default width that does not advance ends the walk instead of looping for ever.
-TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow) {
+TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow,
+                                     bool AFirstRow) {
   TQuarnRootData* rd = RootData();
   TQuarnDOP* dop = rd ? rd->DOP() : nullptr;
   double scale = (rd ? rd->PPIX() : 0) / 72.0;
@@ -819,14 +820,22 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
   // Only read: laying out must not give the paragraph properties or tab stops it lacks.
   const TQuarnPAPX* papx = ReadPAPX();
   double left = papx->GetStyledIndentLeft();
+  // Stops stand from the text area's edge; rows are measured from their own start: the left
+  // indent, or for the first row of a paragraph without a list label its first-line indent
+  // (back from the left indent by a hanging one).
+  double origin = 0;
+  const TQuarnParaData* data = AFirstRow && !papx->GetNumbering() && FRows ? FRows->ParaData() : nullptr;
+  if (data && std::isfinite(data->IndentFirstLine() - data->IndentHanging()))
+    origin = data->IndentFirstLine() - data->IndentHanging();
   if (AIsFirstTabAndFirstRow && !papx->GetTabStops() && papx->GetStyledIndentHanging() != 0 && left != 0 &&
       FParas) {
     FParas->TempTab()->SetPosition(left);
-    APixelPos += left * scale;
+    APixelPos += (data ? -origin : left) * scale;
     return FParas->TempTab();
   }
+  left += origin;
   APixelPos = 0;
-  TQuarnTabStops* stops = papx->GetStyledTabStops();
+  TQuarnTabStops* stops = papx->GetStyledTabStops(rd && rd->Styles() ? rd->Styles()->DefaultPara() : nullptr);
   const int32_t stopCount = stops ? stops->Count() : 0;
   const double tol = 0.0001;
   const double step = dop ? dop->TabWidth() * scale : 0.0;

@@ -246,7 +246,11 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnTabStops* TabStops() const { return GetTabStops(); }
   TQuarnTabStops* AddTabStops();
   void RemoveTabStops();
-  TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow);
+  // The stop a tab at AWidth pixels from its row's start goes to, and in APixelPos that stop's
+  // distance from the row's start. AFirstRow: the row is the paragraph's first, which starts at
+  // the first-line indent (back by a hanging one) rather than at the left indent.
+  TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow,
+                        bool AFirstRow = false);
   void GetTabs(double APaperWidth, TDynDoubleArray& ATabs);
   void SetupParaData(TQuarnParaData* AParaData) const;
   // Sets the rows' paragraph data up anew, shared with the paragraphs of the document whose data

@@ -27,7 +27,8 @@
 #     thick-thin border, a right-aligned table wider than the text and an endnote
 #     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
 #     (make_xml_watermark.py); a header and footer taller than some sections' margins
-#     (make_xml_header_footer_room.py); tab stops from styles a paragraph's style is based on
+#     (make_xml_header_footer_room.py); tab stops from styles a paragraph's style is based on, from
+#     the default paragraph style, and on first rows that start at another indent
 #     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py); boxes inside the column
 #     with text on both sides of them (make_xml_float_both_sides.py); bordered paragraphs in
@@ -48,7 +49,8 @@
 #     with nothing after it, a section without a page size (make_xml_inherited_layout.py);
 #     paragraphs that ask for a page break before them, from their style or themselves, and that
 #     keep their lines together (make_xml_page_break_before.py); a form whose footnotes have no
-#     number marks (make_xml_unmarked_notes.py).
+#     number marks (make_xml_unmarked_notes.py); words made of several runs
+#     (make_xml_split_words.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -123,6 +125,8 @@ cp "$work/xml_lower_case_types.docm" "$here/xml_lower_case_types.docm"
 made="$made xml_page_break_before"
 /usr/bin/python3 "$here/make_xml_unmarked_notes.py" "$work"
 made="$made xml_unmarked_notes"
+/usr/bin/python3 "$here/make_xml_split_words.py" "$work"
+made="$made xml_split_words"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
