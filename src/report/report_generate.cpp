@@ -61,7 +61,6 @@ void GenMoveItems(TQuarnLogParas* ASrc, TQuarnLogParas* ADest, int32_t AIndex) {
       it->AsTable()->SetParent(ADest);
     } else {
       it->SetParas(ADest);
-      it->AsPara()->SetIterator(ADest->Iterator());
     }
     ADest->ObjectList<TQuarnLogParaItem>::Insert(pos++, it);
   }

@@ -392,5 +392,42 @@ TEST(RunsTest, MakingAHyperlinkKeepsTextAndProperties) {
   EXPECT_EQ(h->RefCount(), 0);
 }
 
+// Events set on a paragraph's run list share a word with the paragraph it belongs to: the
+// owner must survive their making, a change of owner while they are set, and their clearing;
+// while set they are the ones told (ASan checks that their record goes with the list).
+TEST(RunsTest, EventsSetOnARunListKeepItsParagraph) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnLogPara* q = doc.Para(u"def");
+  TQuarnCharRuns* runs = p->Runs();
+  ASSERT_EQ(runs->OwnerPara(), p);
+  EXPECT_FALSE(runs->OnDirtyCR());
+  int dirty = 0, deleted = 0;
+  runs->SetOnDirtyCR([&](void* ASender) {
+    EXPECT_EQ(ASender, runs);
+    ++dirty;
+  });
+  EXPECT_EQ(runs->OwnerPara(), p);
+  p->CRFirst()->SetText(u"abcd");
+  EXPECT_GT(dirty, 0);
+  runs->SetOwnerPara(q, true);
+  EXPECT_EQ(runs->OwnerPara(), q);
+  runs->SetOwnerPara(p, true);
+  runs->SetOnDeleteCR([&](void*) { ++deleted; });
+  EXPECT_TRUE(runs->OnDirtyCR());
+  runs->ClearEvents();
+  EXPECT_EQ(runs->OwnerPara(), p);
+  EXPECT_FALSE(runs->OnDirtyCR());
+  EXPECT_FALSE(runs->OnDeleteCR());
+  const int before = dirty;
+  p->CRFirst()->SetText(u"ab");
+  EXPECT_EQ(dirty, before);
+  runs->SetOwnerPara(p, true);
+  runs->SetOnChange([](TQuarnCharRun*, TQuarnCharRunChange) {});
+  EXPECT_EQ(q->Runs()->OwnerPara(), q);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+  EXPECT_EQ(deleted, 0);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -101,6 +101,8 @@ class IndexObjectList : public ObjectList<T> {
   // One flag for the derived list's own use, in the room beside the list's own flag that would
   // otherwise pad it: a document holds a list of runs for every paragraph.
   bool FSubclassFlag = false;
+  // A second one, in the last byte of that room.
+  bool FSubclassFlag2 = false;
 
  private:
   void Changed() {

@@ -386,6 +386,9 @@ void TQuarnCharRun::MakeDirty() {
 // A document holds a run for every stretch of text, so a field more on the run is paid once per
 // word of a table or list: the run keeps to the allocator's 80-byte class.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 80);
+// Every paragraph has a run list. 56 bytes: the host's allocator still serves it from its
+// 64-byte bin (it rounds to 16 bytes above 48), so the next 8 bytes taken off pay.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 56);
 
 void TQuarnCharRun::Changed() {
   FChange = (GRunChange.fetch_add(1, std::memory_order_relaxed) + 1) & ((uint64_t{1} << 56) - 1);
@@ -630,12 +633,13 @@ TQuarnFieldSelectionImpl* SelectionOf(void* AField, TQuarnCharRunLinkedType ATyp
 // A marker that moves to another paragraph's list takes its field selection along.
 void TQuarnCharRuns::Adopt(TQuarnCharRun* ACR) {
   ACR->FParent = this;
-  if (ACR->Type_() != acrtLinked || !FOwnerPara) return;
+  TQuarnLogPara* owner = OwnerPara();
+  if (ACR->Type_() != acrtLinked || !owner) return;
   auto* l = static_cast<TQuarnCharRunLinked*>(ACR);
   TQuarnCharRunLinked* first = l->GetFirst();
   if (TQuarnFieldSelectionImpl* sel = SelectionOf(first->Field(), first->LinkedType())) {
-    if (sel->FirstRun() == l) sel->SetFirstPara(FOwnerPara);
-    if (sel->LastRun() == l) sel->SetLastPara(FOwnerPara);
+    if (sel->FirstRun() == l) sel->SetFirstPara(owner);
+    if (sel->LastRun() == l) sel->SetLastPara(owner);
   }
 }
 
@@ -786,6 +790,7 @@ TQuarnCharRuns::TQuarnCharRuns(TQuarnRootData* ARootData) : IndexObjectList(true
 TQuarnCharRuns::~TQuarnCharRuns() {
   // The runs report their destruction through this list's events, which must still exist.
   DestroyItems();
+  if (HasEvents()) delete FEvents;
 }
 
 namespace {
@@ -794,40 +799,52 @@ const TQuarnCharRunChangeEvent kNoChange;
 }  // namespace
 
 TQuarnCharRuns::Events& TQuarnCharRuns::OwnEvents() {
-  if (!FEvents) FEvents = std::make_unique<Events>();
+  if (!HasEvents()) {
+    auto* events = new Events;
+    events->Owner = FOwnerPara;
+    FEvents = events;
+    FSubclassFlag2 = true;
+  }
   return *FEvents;
 }
 
 const TQuarnNotifyEvent& TQuarnCharRuns::OnDeleteCR() const {
-  return FEvents ? FEvents->DeleteCR : kNoNotify;
+  return HasEvents() ? FEvents->DeleteCR : kNoNotify;
 }
 void TQuarnCharRuns::SetOnDeleteCR(TQuarnNotifyEvent v) { OwnEvents().DeleteCR = std::move(v); }
-const TQuarnNotifyEvent& TQuarnCharRuns::OnDirtyCR() const { return FEvents ? FEvents->DirtyCR : kNoNotify; }
+const TQuarnNotifyEvent& TQuarnCharRuns::OnDirtyCR() const {
+  return HasEvents() ? FEvents->DirtyCR : kNoNotify;
+}
 void TQuarnCharRuns::SetOnDirtyCR(TQuarnNotifyEvent v) { OwnEvents().DirtyCR = std::move(v); }
 const TQuarnCharRunChangeEvent& TQuarnCharRuns::OnChange() const {
-  return FEvents ? FEvents->Change : kNoChange;
+  return HasEvents() ? FEvents->Change : kNoChange;
 }
 void TQuarnCharRuns::SetOnChange(TQuarnCharRunChangeEvent v) { OwnEvents().Change = std::move(v); }
 
 void TQuarnCharRuns::ClearEvents() {
-  FEvents.reset();
+  if (HasEvents()) {
+    TQuarnLogPara* owner = FEvents->Owner;
+    delete FEvents;
+    FOwnerPara = owner;
+    FSubclassFlag2 = false;
+  }
   FSubclassFlag = false;
 }
 
 bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData->ProtectionEnforced(); }
 
 void TQuarnCharRuns::FireDirty() {
-  if (FEvents && FEvents->DirtyCR)
+  if (HasEvents() && FEvents->DirtyCR)
     FEvents->DirtyCR(static_cast<void*>(this));
   else if (ReportsToOwner())
-    FOwnerPara->MakeDirty();
+    OwnerPara()->MakeDirty();
 }
 
 void TQuarnCharRuns::FireChange(TQuarnCharRun* ACR, TQuarnCharRunChange AChange) {
-  if (FEvents && FEvents->Change)
+  if (HasEvents() && FEvents->Change)
     FEvents->Change(ACR, AChange);
-  else if (ReportsToOwner() && FOwnerPara->Paras())
-    FOwnerPara->Paras()->FireParaChange(FOwnerPara, ACR, AChange);
+  else if (ReportsToOwner() && OwnerPara()->Paras())
+    OwnerPara()->Paras()->FireParaChange(OwnerPara(), ACR, AChange);
 }
 
 // Positions advance by the stored length of every run, so a note mark occupies one position
@@ -1051,7 +1068,7 @@ void TQuarnCharRuns::Delete(int32_t AIndex) {
   TQuarnCharRun* r = Items(AIndex);
   if (r->GetReadOnlyActive()) return;
   if (r->Type_() == acrtLinked) {
-    if (FEvents && FEvents->DeleteCR)
+    if (HasEvents() && FEvents->DeleteCR)
       FEvents->DeleteCR(static_cast<void*>(r));
     else if (ReportsToOwner() && FRootData)
       Fire(FRootData->DeleteCREvent(), static_cast<void*>(r));

@@ -577,12 +577,12 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
 
   // The paragraph whose content this list is (set by the paragraph). Markers that move into the
   // list take their field selections along to it.
-  TQuarnLogPara* OwnerPara() const { return FOwnerPara; }
+  TQuarnLogPara* OwnerPara() const { return HasEvents() ? FEvents->Owner : FOwnerPara; }
   // With AReport the list reports to the paragraph where no event of its own is set: a change
   // makes the paragraph dirty, a run change goes to the paragraph list's change event, and a
   // deleted marker to the root data's run-deletion event as it stands at that moment.
   void SetOwnerPara(TQuarnLogPara* APara, bool AReport = false) {
-    FOwnerPara = APara;
+    (HasEvents() ? FEvents->Owner : FOwnerPara) = APara;
     FSubclassFlag = APara && AReport;
   }
 
@@ -595,14 +595,22 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   T* Place(T* ARun, int32_t AIndex);
   void Adopt(TQuarnCharRun* ACR);
   TQuarnRootData* FRootData;
-  TQuarnLogPara* FOwnerPara = nullptr;
+  // Events set on the list are rare (every paragraph has a run list, and one owned by a
+  // paragraph reports to it instead), so they share a word with the owner: once the first is
+  // set, the word points at their record, which holds the owner from then on.
   struct Events {
+    TQuarnLogPara* Owner = nullptr;
     TQuarnNotifyEvent DeleteCR;
     TQuarnNotifyEvent DirtyCR;
     TQuarnCharRunChangeEvent Change;
   };
+  union {
+    TQuarnLogPara* FOwnerPara = nullptr;
+    Events* FEvents;
+  };
   Events& OwnEvents();
-  std::unique_ptr<Events> FEvents;
+  // Which of the two the word holds: the base list's second spare flag.
+  bool HasEvents() const { return FSubclassFlag2; }
   // Whether the list reports to its paragraph (SetOwnerPara): kept in the base list's spare flag.
   bool ReportsToOwner() const { return FSubclassFlag; }
 };

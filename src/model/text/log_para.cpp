@@ -116,8 +116,7 @@ TQuarnPAPX* TQuarnLogParaItem::GetTempPAPX() const { return RootData() ? RootDat
 
 // --- construction ----------------------------------------------------------------------------------
 
-TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIterator)
-    : TQuarnLogParaItem(AOwner), FIterator(AIterator) {
+TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner) : TQuarnLogParaItem(AOwner) {
   TQuarnRootData* rd = RootData();
   FCharRuns = std::make_unique<TQuarnCharRuns>(rd);
   FCharRuns->SetOwnerPara(this, true);
@@ -126,6 +125,12 @@ TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIte
   // paragraph, as a text file of empty lines makes millions of, holds little more than itself.
   MakeDirty();
 }
+
+// Every body paragraph and table cell holds one. 56 bytes: the host's allocator still serves it
+// from its 64-byte bin (see the run list), so the next 8 bytes taken off pay.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 56);
+
+TQuarnLogParaIterator* TQuarnLogPara::Iterator() const { return Paras() ? Paras()->Iterator() : nullptr; }
 
 TQuarnLogPara::~TQuarnLogPara() {
   // A section ending here moves to the paragraph that now stands at this one's place, when
@@ -224,7 +229,8 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
     if (!sep) sep = std::make_unique<TQuarnSEP>(from->MasterSEP(), RootData() ? RootData()->DOP() : nullptr);
     sep->Assign(from);
   }
-  if (const TQuarnGraphicObjList* from = APara->Graphics(); FIterator && from && !from->Empty()) {
+  TQuarnLogParaIterator* it = Iterator();
+  if (const TQuarnGraphicObjList* from = APara->Graphics(); it && from && !from->Empty()) {
     TQuarnRootData* rd = RootData();
     auto& graphics = OwnRare().Graphics;
     graphics = std::make_unique<TQuarnGraphicObjList>(rd ? rd->Pictures() : nullptr,
@@ -242,7 +248,7 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
       auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
       if (!rot || !rot->TextBox()) continue;
       auto* srcRot = dynamic_cast<const TQuarnGraphicRotate*>(src);
-      FIterator->DoAddTextBox(this, rot->TextBox(), AAssignText && srcRot ? srcRot->TextBox() : nullptr);
+      it->DoAddTextBox(this, rot->TextBox(), AAssignText && srcRot ? srcRot->TextBox() : nullptr);
     }
   }
   InvalidateFind();
@@ -279,32 +285,34 @@ void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
 
 TQuarnLogPara* TQuarnLogPara::Next() const {
   auto* self = const_cast<TQuarnLogPara*>(this);
-  if (FIterator) return FIterator->NextPara(self);
+  if (TQuarnLogParaIterator* it = Iterator()) return it->NextPara(self);
   return FParas ? FParas->Next(this) : nullptr;
 }
 
 TQuarnLogPara* TQuarnLogPara::Prev() const {
   auto* self = const_cast<TQuarnLogPara*>(this);
-  if (FIterator) return FIterator->PrevPara(self);
+  if (TQuarnLogParaIterator* it = Iterator()) return it->PrevPara(self);
   return FParas ? FParas->Prev(this) : nullptr;
 }
 
 TQuarnLogPara* TQuarnLogPara::First() const {
-  if (FIterator) return FIterator->FirstPara();
+  if (TQuarnLogParaIterator* it = Iterator()) return it->FirstPara();
   return FParas ? FParas->First() : nullptr;
 }
 
 TQuarnLogPara* TQuarnLogPara::Last() const {
-  if (FIterator) return FIterator->LastPara();
+  if (TQuarnLogParaIterator* it = Iterator()) return it->LastPara();
   return FParas ? FParas->Last() : nullptr;
 }
 
 TQuarnLogPara* TQuarnLogPara::NextRow() const {
-  return FIterator ? FIterator->NextRow(const_cast<TQuarnLogPara*>(this)) : Next();
+  TQuarnLogParaIterator* it = Iterator();
+  return it ? it->NextRow(const_cast<TQuarnLogPara*>(this)) : Next();
 }
 
 TQuarnLogPara* TQuarnLogPara::PrevRow() const {
-  return FIterator ? FIterator->PrevRow(const_cast<TQuarnLogPara*>(this)) : Prev();
+  TQuarnLogParaIterator* it = Iterator();
+  return it ? it->PrevRow(const_cast<TQuarnLogPara*>(this)) : Prev();
 }
 
 TQuarnLogPara* TQuarnLogPara::NextInParas() const {
@@ -1116,7 +1124,7 @@ TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
   // a note) raises here, and the shape must not leak.
   auto shape = std::make_unique<TQuarnGraphicShape>(st ? st->AddIfNotHasTextBox() : nullptr);
   TQuarnGrTextBox* tb = shape->AddTextBox();
-  if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
+  if (TQuarnLogParaIterator* it = Iterator()) it->DoAddTextBox(this, tb, nullptr);
   TQuarnGraphicShape* result = shape.release();
   AddGraphic(result);
   return result;

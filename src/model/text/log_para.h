@@ -156,7 +156,7 @@ class QuarnLogParaFindData {
 
 class TQuarnLogPara : public TQuarnLogParaItem {
  public:
-  TQuarnLogPara(TQuarnLogParas* AOwner, TQuarnLogParaIterator* AIterator);
+  explicit TQuarnLogPara(TQuarnLogParas* AOwner);
   ~TQuarnLogPara() override;
 
   // --- item slots --------------------------------------------------------------------------
@@ -374,8 +374,10 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnGraphicShape* InsertTextBox(int32_t ACharPos);
 
   // --- fields --------------------------------------------------------------------------------
-  TQuarnLogParaIterator* Iterator() const { return FIterator; }
-  void SetIterator(TQuarnLogParaIterator* v) { FIterator = v; }
+  // The walker of the list the paragraph is in (a cell, or nothing for a body list); nullptr
+  // without a list. Asked of the list rather than kept: every paragraph of a list has its
+  // list's, and a paragraph moved to another list takes that list's with it.
+  TQuarnLogParaIterator* Iterator() const;
   TQuarnCharRuns* Runs() const { return FCharRuns.get(); }
   // Never nil: made over the master PAP when first asked for, so a paragraph nobody gave
   // properties holds none.
@@ -421,7 +423,6 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 
-  TQuarnLogParaIterator* FIterator;
   std::unique_ptr<TQuarnCharRuns> FCharRuns;
   mutable std::unique_ptr<TQuarnPAPX> FPAPX;
   mutable std::unique_ptr<TQuarnPhyRows> FRows;

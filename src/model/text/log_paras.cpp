@@ -286,7 +286,7 @@ void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction)
   FStaleFrom = FStaleFrom < 0 ? from : std::min(FStaleFrom, from);
 }
 
-TQuarnLogPara* TQuarnLogParas::NewPara() { return new TQuarnLogPara(this, FIterator); }
+TQuarnLogPara* TQuarnLogParas::NewPara() { return new TQuarnLogPara(this); }
 
 TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
   TQuarnLogPara* p = NewPara();
@@ -377,7 +377,6 @@ TQuarnLogPara* TQuarnLogParas::_Add(const TQuarnPAPX* APAPX) {
 
 void TQuarnLogParas::_Add(TQuarnLogPara* Para) {
   Para->SetParas(this);
-  Para->SetIterator(FIterator);
   IndexObjectList::Add(Para);
 }
 
@@ -543,7 +542,6 @@ void TQuarnLogParas::SnatchParas(TQuarnLogParas* AParas) {
       it->AsTable()->SetParent(this);
     else
       it->SetParas(this);
-    if (it->Type_() == alptPara) it->AsPara()->SetIterator(FIterator);
     IndexObjectList::Add(it);
   }
   AParas->EndUpdate();

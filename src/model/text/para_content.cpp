@@ -776,7 +776,7 @@ TQuarnGraphicShape* TQuarnLogPara::InsertTextBox(int32_t ACharPos) {
   // Held until inserted, so a document that refuses text boxes does not leak the shape.
   auto shape = std::make_unique<TQuarnGraphicShape>(st ? st->AddIfNotHasTextBox() : nullptr);
   TQuarnGrTextBox* tb = shape->AddTextBox();
-  if (FIterator) FIterator->DoAddTextBox(this, tb, nullptr);
+  if (TQuarnLogParaIterator* it = Iterator()) it->DoAddTextBox(this, tb, nullptr);
   TQuarnGraphicShape* result = shape.release();
   InsertGraphic(result, ACharPos, false);
   return result;
