@@ -42,6 +42,25 @@ void EllipsePath(cairo_t* cr, double l, double t, double r, double b) {
   cairo_restore(cr);
 }
 
+// The ellipse of an arc's bounding box, through the pixel centres of its inner edge as Ellipse
+// draws it; the box may come with its corners in either order.
+struct TArcEllipse {
+  double Cx, Cy, Rx, Ry;
+  TArcEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    double l = P(std::min(left, right)), r = P(std::max(left, right)) - 1;
+    double t = P(std::min(top, bottom)), b = P(std::max(top, bottom)) - 1;
+    Cx = (l + r) / 2, Cy = (t + b) / 2, Rx = (r - l) / 2, Ry = (b - t) / 2;
+  }
+  bool Empty() const { return Rx <= 0 || Ry <= 0; }
+  // The angle on the unit circle the ellipse is scaled from of the ray towards (x, y).
+  double Angle(int32_t x, int32_t y) const { return std::atan2((P(y) - Cy) / Ry, (P(x) - Cx) / Rx); }
+  // The pixel the ellipse passes through at an angle.
+  TDcPoint PixelAt(double angle) const {
+    return {int32_t(std::lround(Cx + Rx * std::cos(angle) - 0.5)),
+            int32_t(std::lround(Cy + Ry * std::sin(angle) - 0.5))};
+  }
+};
+
 // A surrogate pair's code point, or U+FFFD for a lone surrogate; sets the units it took.
 char32_t CodePointAt(std::u16string_view text, size_t i, size_t& units) {
   char32_t c = text[i];
@@ -329,18 +348,15 @@ void Dc::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 void Dc::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
              int32_t ye) {
-  double l = P(std::min(left, right)), r = P(std::max(left, right)) - 1;
-  double t = P(std::min(top, bottom)), b = P(std::max(top, bottom)) - 1;
-  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-  if (rx <= 0 || ry <= 0) return;
-  // Angles on the unit circle the ellipse is scaled from; counter-clockwise on the screen is
-  // decreasing angle with y pointing down.
-  double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
-  double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
+  TArcEllipse e(left, top, right, bottom);
+  if (e.Empty()) return;
+  // Counter-clockwise on the screen is decreasing angle with y pointing down.
+  double a1 = e.Angle(xs, ys);
+  double a2 = e.Angle(xe, ye);
   if (a2 >= a1) a2 -= 2 * M_PI;
   cairo_save(Cr());
-  cairo_translate(Cr(), cx, cy);
-  cairo_scale(Cr(), rx, ry);
+  cairo_translate(Cr(), e.Cx, e.Cy);
+  cairo_scale(Cr(), e.Rx, e.Ry);
   cairo_new_sub_path(Cr());
   cairo_arc_negative(Cr(), 0, 0, 1, a1, a2);
   cairo_restore(Cr());
@@ -349,24 +365,18 @@ void Dc::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x
 
 void Dc::ArcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xs, int32_t ys, int32_t xe,
                int32_t ye) {
-  double l = P(std::min(left, right)), r = P(std::max(left, right)) - 1;
-  double t = P(std::min(top, bottom)), b = P(std::max(top, bottom)) - 1;
-  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-  if (rx <= 0 || ry <= 0) return;
-  double a2 = std::atan2((P(ye) - cy) / ry, (P(xe) - cx) / rx);
-  double a1 = std::atan2((P(ys) - cy) / ry, (P(xs) - cx) / rx);
-  int32_t sx = int32_t(std::lround(cx + rx * std::cos(a1) - 0.5)),
-          sy = int32_t(std::lround(cy + ry * std::sin(a1) - 0.5));
+  TArcEllipse e(left, top, right, bottom);
+  if (e.Empty()) return;
+  TDcPoint start = e.PixelAt(e.Angle(xs, ys));
   if (ThinSolidPen()) {
-    PlotLine(FCurrent.X, FCurrent.Y, sx, sy);
+    PlotLine(FCurrent.X, FCurrent.Y, start.X, start.Y);
   } else {
     cairo_move_to(Cr(), P(FCurrent.X), P(FCurrent.Y));
-    cairo_line_to(Cr(), P(sx), P(sy));
+    cairo_line_to(Cr(), P(start.X), P(start.Y));
     Figure(false, true);
   }
   Arc(left, top, right, bottom, xs, ys, xe, ye);
-  FCurrent = {int32_t(std::lround(cx + rx * std::cos(a2) - 0.5)),
-              int32_t(std::lround(cy + ry * std::sin(a2) - 0.5))};
+  FCurrent = e.PixelAt(e.Angle(xe, ye));
 }
 
 void Dc::FillRect(const TDcRect& rect, uint32_t color) {
