@@ -278,31 +278,31 @@ void TCT_ShapeStd::Clear() {
 
 // --- the kinds ---------------------------------------------------------------------------------
 
-const TKivAttrTable* TCT_ShapeVml::AttrTable() const { return &kShapeTable; }
-
-void* TCT_ShapeVml::OwnField(int32_t index) { return KivFieldAt(index, {&FO_Gfxdata, &FEquationxml}); }
-
-TKIVBase* TCT_ShapeVml::OwnChild(TKivReadXML& reader) {
+TKIVBase* TCT_InkShape::OwnChild(TKivReadXML& reader) {
   if (reader.QNameView() != "o:ink") return nullptr;
   return Took(Create_O_Ink());
 }
 
-int32_t TCT_ShapeVml::CheckAssigned() {
+int32_t TCT_InkShape::CheckAssigned() {
   int32_t ink = FO_Ink ? FO_Ink->CheckAssigned() : 0;
   int32_t sum = TCT_ShapeStd::CheckAssigned();
   if (ink > 0) FAssigneds.Include(xaElements);
   return sum + ink;
 }
 
-void TCT_ShapeVml::Write(TKivWriteXML& writer) {
+void TCT_InkShape::Write(TKivWriteXML& writer) {
   TCT_ShapeStd::Write(writer);
   KivWriteChild(writer, FO_Ink.get(), u"o:ink");
 }
 
-void TCT_ShapeVml::Clear() {
+void TCT_InkShape::Clear() {
   TCT_ShapeStd::Clear();
   FO_Ink.reset();
 }
+
+const TKivAttrTable* TCT_ShapeVml::AttrTable() const { return &kShapeTable; }
+
+void* TCT_ShapeVml::OwnField(int32_t index) { return KivFieldAt(index, {&FO_Gfxdata, &FEquationxml}); }
 
 const TKivAttrTable* TCT_Line::AttrTable() const { return &kLineTable; }
 
@@ -355,23 +355,8 @@ void TCT_Curve::Clear() {
 
 const TKivAttrTable* TCT_PolyLine::AttrTable() const { return &kPolyLineTable; }
 void* TCT_PolyLine::OwnField(int32_t index) { return KivFieldAt(index, {&FPoints}); }
-TKIVBase* TCT_PolyLine::OwnChild(TKivReadXML& reader) {
-  if (reader.QNameView() != "o:ink") return nullptr;
-  return Took(Create_O_Ink());
-}
-int32_t TCT_PolyLine::CheckAssigned() {
-  int32_t ink = FO_Ink ? FO_Ink->CheckAssigned() : 0;
-  int32_t sum = TCT_ShapeStd::CheckAssigned();
-  if (ink > 0) FAssigneds.Include(xaElements);
-  return sum + ink;
-}
-void TCT_PolyLine::Write(TKivWriteXML& writer) {
-  TCT_ShapeStd::Write(writer);
-  KivWriteChild(writer, FO_Ink.get(), u"o:ink");
-}
 void TCT_PolyLine::Clear() {
-  TCT_ShapeStd::Clear();
-  FO_Ink.reset();
+  TCT_InkShape::Clear();
   FPoints.clear();
 }
 

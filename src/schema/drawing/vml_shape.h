@@ -97,25 +97,35 @@ class TCT_ShapeStd : public TKIVBase {
   std::unique_ptr<TKIVBase> FOwnTextBox;
 };
 
-// v:shape
-class TCT_ShapeVml : public TCT_ShapeStd {
+// A kind that may hold an o:ink child (v:shape, v:polyline), read before the shape's children
+// and written after them.
+class TCT_InkShape : public TCT_ShapeStd {
  public:
   using TCT_ShapeStd::TCT_ShapeStd;
-  UStringView TagName() const override { return u"v:shape"; }
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;
   void Clear() override;
-  const TKivAttrTable* AttrTable() const override;
   TCT_Ink* O_Ink() const { return FO_Ink.get(); }
   TCT_Ink* Create_O_Ink() { return KivFirstUse(FO_Ink, FOwner); }
 
-  int32_t FO_Gfxdata = KIV_NOTSET_INT;
-  UString FEquationxml;
   std::unique_ptr<TCT_Ink> FO_Ink;
 
  protected:
-  void* OwnField(int32_t index) override;
   TKIVBase* OwnChild(TKivReadXML& reader) override;
+};
+
+// v:shape
+class TCT_ShapeVml : public TCT_InkShape {
+ public:
+  using TCT_InkShape::TCT_InkShape;
+  UStringView TagName() const override { return u"v:shape"; }
+  const TKivAttrTable* AttrTable() const override;
+
+  int32_t FO_Gfxdata = KIV_NOTSET_INT;
+  UString FEquationxml;
+
+ protected:
+  void* OwnField(int32_t index) override;
 };
 
 // v:line: the end points in points; "from" and "to" are always written.
@@ -175,23 +185,17 @@ class TCT_Curve : public TCT_ShapeStd {
 };
 
 // v:polyline
-class TCT_PolyLine : public TCT_ShapeStd {
+class TCT_PolyLine : public TCT_InkShape {
  public:
-  explicit TCT_PolyLine(TKIVDocBase* owner) : TCT_ShapeStd(owner) {}
+  explicit TCT_PolyLine(TKIVDocBase* owner) : TCT_InkShape(owner) {}
   UStringView TagName() const override { return u"v:polyline"; }
   TKivStdShapeType StdShapeType() const override { return xsstPolyline; }
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
   void Clear() override;
   const TKivAttrTable* AttrTable() const override;
-  TCT_Ink* O_Ink() const { return FO_Ink.get(); }
-  TCT_Ink* Create_O_Ink() { return KivFirstUse(FO_Ink, FOwner); }
   UString FPoints;
-  std::unique_ptr<TCT_Ink> FO_Ink;
 
  protected:
   void* OwnField(int32_t index) override;
-  TKIVBase* OwnChild(TKivReadXML& reader) override;
 };
 
 // v:roundrect
