@@ -607,30 +607,43 @@ class TRtfDestStream : public TRtfDestination {
   bool FUpper = true;
 };
 
-// A footnote, or with "\ftnalt" an endnote: its paragraphs go to the notes document while the
-// group lasts, and the body gets the note's reference where the group stood.
-class TRtfDestFootnote : public TRtfDestination {
+// A destination whose paragraphs go to another story while the group lasts: the reader's place
+// in the body is put aside when the story is entered (FActive) and taken back once, when the
+// group ends.
+class TRtfDestStory : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
   bool HasDocText() const override { return true; }
   void EndDest() override;
   TRtfNoteState FSaved;
+  bool FActive = false;
+
+ protected:
+  // Ends the story and gives the reader its place in the body back.
+  virtual void Leave() = 0;
+};
+
+// A footnote, or with "\ftnalt" an endnote: its paragraphs go to the notes document, and the body
+// gets the note's reference where the group stood.
+class TRtfDestFootnote : public TRtfDestStory {
+ public:
+  using TRtfDestStory::TRtfDestStory;
   TQuarnLogDocEditor* FNotes = nullptr;
   int32_t FFirst = 0;
   bool FEndnote = false;
-  bool FActive = false;
+
+ protected:
+  void Leave() override;
 };
 
-// A header or footer: its paragraphs go to the document's header or footer of that kind while the
-// group lasts.
-class TRtfDestHdrFtr : public TRtfDestination {
+// A header or footer: its paragraphs go to the document's header or footer of that kind.
+class TRtfDestHdrFtr : public TRtfDestStory {
  public:
-  using TRtfDestination::TRtfDestination;
-  bool HasDocText() const override { return true; }
-  void EndDest() override;
-  TRtfNoteState FSaved;
+  using TRtfDestStory::TRtfDestStory;
   TQuarnLogDocEditor* FPart = nullptr;
-  bool FActive = false;
+
+ protected:
+  void Leave() override;
 };
 
 }  // namespace quarn::rtf

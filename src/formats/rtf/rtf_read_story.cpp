@@ -425,11 +425,13 @@ void TRtfReader::LeaveNote(TRtfNoteState& ASaved, TQuarnLogDocEditor* ANotes, in
   item->SetCharRun(ref);
 }
 
-void TRtfDestFootnote::EndDest() {
+void TRtfDestStory::EndDest() {
   TRtfDestination::EndDest();
-  if (FActive) FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote);
+  if (FActive) Leave();
   FActive = false;
 }
+
+void TRtfDestFootnote::Leave() { FReader->LeaveNote(FSaved, FNotes, FFirst, FEndnote); }
 
 void TRtfReader::EndParaWithText() {
   AddText();
@@ -479,10 +481,6 @@ void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {
   FHdrFtr = nullptr;
 }
 
-void TRtfDestHdrFtr::EndDest() {
-  TRtfDestination::EndDest();
-  if (FActive) FReader->LeaveHdrFtr(this);
-  FActive = false;
-}
+void TRtfDestHdrFtr::Leave() { FReader->LeaveHdrFtr(this); }
 
 }  // namespace quarn::rtf
