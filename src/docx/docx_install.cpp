@@ -40,17 +40,13 @@ class TQuarnDocxWriterSeam : public TQuarnDocumentWriter {
 }  // namespace
 
 void QuarnInstallDocx() {
-  QuarnRegisterReader(aftDOCX,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnDocxReaderSeam>(ADoc); });
-  QuarnRegisterWriter(aftDOCX,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TQuarnDocxWriterSeam>(ADoc); });
+  QuarnRegisterFormat<TQuarnDocxReaderSeam, TQuarnDocxWriterSeam>(aftDOCX);
   QuarnInstallDocxDefaultStyles();
 }
 
 void QuarnRemoveDocx() {
   QuarnRemoveDocxDefaultStyles();
-  QuarnRegisterReader(aftDOCX, nullptr);
-  QuarnRegisterWriter(aftDOCX, nullptr);
+  QuarnRemoveFormat(aftDOCX);
 }
 
 }  // namespace quarn

@@ -62,6 +62,11 @@ void QuarnRegisterWriter(TQuarnFileType AType, TQuarnWriterFactory AFactory) {
   if (ValidType(AType)) Registry().Writers[AType] = std::move(AFactory);
 }
 
+void QuarnRemoveFormat(TQuarnFileType AType) {
+  QuarnRegisterReader(AType, nullptr);
+  QuarnRegisterWriter(AType, nullptr);
+}
+
 std::unique_ptr<TQuarnDocumentReader> QuarnCreateReader(TQuarnFileType AType, TQuarnLogDocEditor& ADoc) {
   if (!ValidType(AType)) return nullptr;
   if (const auto& f = Registry().Readers[AType]) return f(ADoc);

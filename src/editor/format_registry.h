@@ -76,6 +76,14 @@ using TQuarnWriterFactory = std::function<std::unique_ptr<TQuarnDocumentWriter>(
 // register at start-up; the plain-text reader is built in and needs no registration.
 void QuarnRegisterReader(TQuarnFileType AType, TQuarnReaderFactory AFactory);
 void QuarnRegisterWriter(TQuarnFileType AType, TQuarnWriterFactory AFactory);
+// Installs the reader and the writer of a format that reads and saves, each made over the document
+// it serves (a constructor that takes the document); QuarnRemoveFormat removes both.
+template <class TReader, class TWriter>
+void QuarnRegisterFormat(TQuarnFileType AType) {
+  QuarnRegisterReader(AType, [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TReader>(ADoc); });
+  QuarnRegisterWriter(AType, [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TWriter>(ADoc); });
+}
+void QuarnRemoveFormat(TQuarnFileType AType);
 // A new reader or writer for the type; nil when no subsystem provides one.
 std::unique_ptr<TQuarnDocumentReader> QuarnCreateReader(TQuarnFileType AType, TQuarnLogDocEditor& ADoc);
 std::unique_ptr<TQuarnDocumentWriter> QuarnCreateWriter(TQuarnFileType AType, TQuarnLogDocEditor& ADoc);

@@ -43,16 +43,8 @@ class THtmlWriterSeam : public TQuarnDocumentWriter {
 
 }  // namespace
 
-void QuarnInstallHtml() {
-  QuarnRegisterReader(aftHTML,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<THtmlReaderSeam>(ADoc); });
-  QuarnRegisterWriter(aftHTML,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<THtmlWriterSeam>(ADoc); });
-}
+void QuarnInstallHtml() { QuarnRegisterFormat<THtmlReaderSeam, THtmlWriterSeam>(aftHTML); }
 
-void QuarnRemoveHtml() {
-  QuarnRegisterReader(aftHTML, nullptr);
-  QuarnRegisterWriter(aftHTML, nullptr);
-}
+void QuarnRemoveHtml() { QuarnRemoveFormat(aftHTML); }
 
 }  // namespace quarn

@@ -40,16 +40,8 @@ class TRtfWriterSeam : public TQuarnDocumentWriter {
 
 }  // namespace
 
-void QuarnInstallRtf() {
-  QuarnRegisterReader(aftRTF,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TRtfReaderSeam>(ADoc); });
-  QuarnRegisterWriter(aftRTF,
-                      [](TQuarnLogDocEditor& ADoc) { return std::make_unique<TRtfWriterSeam>(ADoc); });
-}
+void QuarnInstallRtf() { QuarnRegisterFormat<TRtfReaderSeam, TRtfWriterSeam>(aftRTF); }
 
-void QuarnRemoveRtf() {
-  QuarnRegisterReader(aftRTF, nullptr);
-  QuarnRegisterWriter(aftRTF, nullptr);
-}
+void QuarnRemoveRtf() { QuarnRemoveFormat(aftRTF); }
 
 }  // namespace quarn
