@@ -49,36 +49,33 @@ bool QuarnOdfSizeToPoints(UStringView AText, double& APoints) {
 }
 
 void TQuarnXmlProp::Assign(UStringView AText) {
+  double number = 0;
   switch (FKind) {
     case axpkString:
       FString = UString(AText);
       FAssigned = true;
-      break;
-    case axpkFloat: {
-      double v = 0;
-      FAssigned = XmlTryStrToFloat(Trim(AText), v);
-      FNumber = FAssigned ? v : 0;
-      break;
-    }
-    case axpkSize: {
-      double v = 0;
-      FAssigned = QuarnOdfSizeToPoints(AText, v);
-      FNumber = FAssigned ? v : 0;
-      break;
-    }
-    case axpkInteger: {
-      int32_t v = StrToIntDef(Trim(AText), INT32_MIN);
-      FAssigned = v != INT32_MIN;
-      FNumber = FAssigned ? v : 0;
-      break;
-    }
+      return;
     case axpkColor: {
       uint32_t c = 0;
       FAssigned = ParseColor(AText, c);
       FColor = FAssigned ? c : 0;
+      return;
+    }
+    case axpkFloat:
+      FAssigned = XmlTryStrToFloat(Trim(AText), number);
+      break;
+    case axpkSize:
+      FAssigned = QuarnOdfSizeToPoints(AText, number);
+      break;
+    case axpkInteger: {
+      const int32_t v = StrToIntDef(Trim(AText), INT32_MIN);
+      FAssigned = v != INT32_MIN;
+      number = v;
       break;
     }
   }
+  // The numeric kinds: a text that does not read leaves no number behind.
+  FNumber = FAssigned ? number : 0;
 }
 
 void TQuarnXmlProps::Add(UStringView AQName, TQuarnXmlPropKind AKind) {
