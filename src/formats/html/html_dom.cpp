@@ -63,7 +63,6 @@ int PrescanCharset(std::string_view head) {
 bool IsBlockCloser(int32_t tag) {
   return tag == oqtDIV || tag == oqtTABLE || tag == oqtTD || tag == oqtTH || tag == oqtTR;
 }
-bool IsParaOrHeading(int32_t tag) { return tag == oqtP || (tag >= oqtH1 && tag <= oqtH6); }
 
 // How far down the open elements an end tag (or a list item) looks for the element it closes.
 constexpr size_t MaxEndTagSearch = 256;
@@ -323,7 +322,7 @@ void TQuarnHtmlDOM::BeforeAddNode(UStringView qname) {
   }
   // Without a document type, a block opening inside a paragraph or heading closes it first.
   if (!FDoctype.empty()) return;
-  if (!IsBlockCloser(QuarnHTagIdOf(qname)) || !IsParaOrHeading(Open()->FHtmlTag)) return;
+  if (!IsBlockCloser(QuarnHTagIdOf(qname)) || !QuarnIsHtmlParaOrHeading(Open()->FHtmlTag)) return;
   AttachText(Target());
   Close();
 }

@@ -23,6 +23,11 @@ namespace quarn {
 
 inline constexpr int32_t QuarnHtmlMaxDepth = 512;
 
+// h1 to h6, whose level is the distance from h1 (the tag ids run in that order).
+inline bool QuarnIsHtmlHeading(int32_t tag) { return tag >= oqtH1 && tag <= oqtH6; }
+// The elements that make one paragraph of their own: p and the headings.
+inline bool QuarnIsHtmlParaOrHeading(int32_t tag) { return tag == oqtP || QuarnIsHtmlHeading(tag); }
+
 class TKivHtmlDOMNode : public TKivDOMNode {
  public:
   explicit TKivHtmlDOMNode(TKivDOMNode* parent);

@@ -360,7 +360,7 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
     case oqcpPAGE_BREAK_BEFORE:
       // Read on a paragraph's own element only: the paragraphs inside a division inherit its
       // properties, and a break before the division must not come before each of them.
-      if (tag == oqtP || (tag >= oqtH1 && tag <= oqtH6))
+      if (QuarnIsHtmlParaOrHeading(tag))
         FPAP->SetPageBreakBefore(v->ValUnit == oqcvALWAYS || v->ValUnit == oqcvLEFT ||
                                  v->ValUnit == oqcvRIGHT);
       break;

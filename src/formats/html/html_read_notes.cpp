@@ -8,19 +8,13 @@ namespace {
 // Elements that make blocks of text; a note's target inside one (an anchor, a mark) makes the block
 // the note's.
 bool IsBlock(const TKivHtmlDOMNode* ANode) {
+  if (QuarnIsHtmlParaOrHeading(ANode->HtmlTag())) return true;
   switch (ANode->HtmlTag()) {
-    case oqtP:
     case oqtDIV:
     case oqtLI:
     case oqtDD:
     case oqtDT:
     case oqtDL:
-    case oqtH1:
-    case oqtH2:
-    case oqtH3:
-    case oqtH4:
-    case oqtH5:
-    case oqtH6:
     case oqtTD:
     case oqtTH:
     case oqtBLOCKQUOTE:
@@ -147,8 +141,7 @@ void THtmlWalker::FindNotes(TKivHtmlDOMNode* ATop) {
     note.Blocks.push_back(f.Block);
     if (f.Block == f.Target) {
       // A list item or division that is the note: its content is the note's text.
-      note.Inside =
-          f.Block->HtmlTag() != oqtP && !(f.Block->HtmlTag() >= oqtH1 && f.Block->HtmlTag() <= oqtH6);
+      note.Inside = !QuarnIsHtmlParaOrHeading(f.Block->HtmlTag());
     } else if (TKivHtmlDOMNode* parent = f.Block->HtmlParent();
                !IsTopLevel(parent) && !IsWithin(f.Ref, parent)) {
       // A mark at the start of a paragraph: the note's further paragraphs follow it up to the
