@@ -410,6 +410,38 @@ class TKIVList : public TKIVBaseObjectList {
   T* Items(int32_t index) const { return static_cast<T*>(GetItems(index)); }
 };
 
+// The items of a group in document order (a paragraph's content, a body's blocks, a table's
+// rows): each item reads, counts and writes itself, the list adds no tag of its own. A group whose
+// items are of several kinds keeps them as TKIVBase.
+template <class T>
+class TKivOrderedItems {
+ public:
+  explicit TKivOrderedItems(TKIVDocBase* owner) : FOwner(owner) {}
+  int32_t Count() const { return FItems.Count(); }
+  T* GetItems(int32_t index) const { return FItems.Items(index); }
+  void Clear() { FItems.Clear(); }
+  // Runs every item's CheckAssigned; the sum of what they will write.
+  int32_t CheckAssigned() {
+    int32_t n = 0;
+    for (T* item : FItems) n += item->CheckAssigned();
+    return n;
+  }
+  void Write(TKivWriteXML& writer) {
+    for (T* item : FItems) item->Write(writer);
+  }
+
+ protected:
+  // A new item at the end, of the list's own kind unless named, from the owner's arena.
+  template <class TNew = T, class... TArgs>
+  TNew* AddNew(TArgs&&... args) {
+    TNew* item = KivNew<TNew>(FOwner, std::forward<TArgs>(args)...);
+    FItems.Add(item);
+    return item;
+  }
+  TKIVDocBase* FOwner;
+  ObjectList<T> FItems;
+};
+
 // --- kept elements -------------------------------------------------------------------------
 
 class TKIVAnyElements;

@@ -81,28 +81,12 @@ void TEG_TextRun::Clear() {
   FFld.reset();
 }
 
-TEG_TextRun* TEG_TextRunKivList::Add() {
-  auto* item = KivNew<TEG_TextRun>(FOwner);
-  FItems.Add(item);
-  return item;
-}
-
 // A new item takes each run, line break or field, so the paragraph keeps them in document
 // order; other names are left to the paragraph, which reports them.
 TKIVBase* TEG_TextRunKivList::HandleElement(TKivReadXML& reader) {
   std::string_view name = LocalName(reader);
   if (name != "r" && name != "br" && name != "fld") return nullptr;
   return Add()->HandleElement(reader);
-}
-
-int32_t TEG_TextRunKivList::CheckAssigned() {
-  int32_t n = 0;
-  for (TEG_TextRun* item : FItems) n += item->CheckAssigned();
-  return n;
-}
-
-void TEG_TextRunKivList::Write(TKivWriteXML& writer) {
-  for (TEG_TextRun* item : FItems) item->Write(writer);
 }
 
 }  // namespace quarn

@@ -44,21 +44,13 @@ class TEG_TextRun : public TKIVBase {
 };
 
 // The run items of a paragraph in document order; an a:r, a:br or a:fld read appends one.
-class TEG_TextRunKivList {
+class TEG_TextRunKivList : public TKivOrderedItems<TEG_TextRun> {
  public:
-  explicit TEG_TextRunKivList(TKIVDocBase* owner) : FOwner(owner) {}
-  TEG_TextRun* Add();
-  int32_t Count() const { return FItems.Count(); }
-  TEG_TextRun* Items(int32_t index) const { return FItems.Items(index); }
+  using TKivOrderedItems::TKivOrderedItems;
+  TEG_TextRun* Add() { return AddNew(); }
+  TEG_TextRun* Items(int32_t index) const { return GetItems(index); }
   void Delete(int32_t index) { FItems.Delete(index); }
-  void Clear() { FItems.Clear(); }
   TKIVBase* HandleElement(TKivReadXML& reader);
-  int32_t CheckAssigned();
-  void Write(TKivWriteXML& writer);
-
- private:
-  TKIVDocBase* FOwner;
-  ObjectList<TEG_TextRun> FItems;
 };
 
 }  // namespace quarn

@@ -225,20 +225,15 @@ class TCT_R : public TKIVBase {
 
 // The runs of a run content group; a split run is appended here and, inside a tracked change,
 // to the change's order list.
-class TCT_RKivList {
+class TCT_RKivList : public TKivOrderedItems<TCT_R> {
  public:
-  TCT_RKivList(TKIVDocBase* owner, std::vector<TKIVBase*>* order) : FOwner(owner), FOrder(order) {}
+  TCT_RKivList(TKIVDocBase* owner, std::vector<TKIVBase*>* order) : TKivOrderedItems(owner), FOrder(order) {}
   TCT_R* Add();
-  int32_t Count() const { return FItems.Count(); }
-  TCT_R* GetItems(int32_t index) const { return FItems.Items(index); }
-  int32_t CheckAssigned();
+  // Each run as w:r.
   void Write(TKivWriteXML& writer);
-  void Clear() { FItems.Clear(); }
 
  private:
-  TKIVDocBase* FOwner;
   std::vector<TKIVBase*>* FOrder;
-  ObjectList<TCT_R> FItems;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -337,12 +332,9 @@ class TCT_RunTrackChange : public TKIVBase {
   TDateTime FDate = 0;
   uint16_t FType = 0;
 
-  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  QUARN_KIV_ELEMENT_OVERRIDES;
   void AssignAttributes(TKivXMLAttributeList& attributes) override;
-  int32_t CheckAssigned() override;
-  void Write(TKivWriteXML& writer) override;
   void WriteAttributes(TKivWriteXML& writer) override;
-  void Clear() override;
 
  private:
   std::vector<TKIVBase*> FOrder;
@@ -371,21 +363,12 @@ class TEG_PContent : public TKIVBase {
 };
 
 // The content items of a paragraph, hyperlink or simple field, in document order.
-class TEG_PContentList {
+class TEG_PContentList : public TKivOrderedItems<TEG_PContent> {
  public:
-  explicit TEG_PContentList(TKIVDocBase* owner) : FOwner(owner) {}
-  TEG_PContent* Add();
-  int32_t Count() const { return FItems.Count(); }
-  TEG_PContent* GetItems(int32_t index) const { return FItems.Items(index); }
+  using TKivOrderedItems::TKivOrderedItems;
+  TEG_PContent* Add() { return AddNew(); }
   // A new item takes the element.
   TKIVBase* HandleElement(TKivReadXML& reader);
-  int32_t CheckAssigned();
-  void Write(TKivWriteXML& writer);
-  void Clear() { FItems.Clear(); }
-
- private:
-  TKIVDocBase* FOwner;
-  ObjectList<TEG_PContent> FItems;
 };
 
 // w:hyperlink.
@@ -473,22 +456,16 @@ class TCT_BlockContent : public TKIVBase {
 };
 
 // The block items of a body, cell, note or comment in document order.
-class TCT_BlockContents {
+class TCT_BlockContents : public TKivOrderedItems<TCT_BlockContent> {
  public:
-  explicit TCT_BlockContents(TKIVDocBase* owner) : FOwner(owner) {}
-  TCT_BlockContent* Add();
-  int32_t Count() const { return FItems.Count(); }
-  TCT_BlockContent* GetItems(int32_t index) const { return FItems.Items(index); }
+  using TKivOrderedItems::TKivOrderedItems;
+  TCT_BlockContent* Add() { return AddNew(); }
   // A new item takes the element.
   TKIVBase* HandleElement(TKivReadXML& reader);
   // Runs every item's CheckAssigned; the number of items that will be written.
   int32_t CheckAssigned();
+  // The items that hold an element.
   void Write(TKivWriteXML& writer);
-  void Clear() { FItems.Clear(); }
-
- private:
-  TKIVDocBase* FOwner;
-  ObjectList<TCT_BlockContent> FItems;
 };
 
 // The content of a content control: its items in document order.
@@ -676,20 +653,14 @@ using TCT_SdtRow = TKivSdt<TCT_SdtContentRow>;
 
 // The children of a row, or of a cell-level content control or custom XML, in document order:
 // each a TCT_Tc, a TCT_SdtCell, a TCT_CustomXmlCell or a TEG_RunLevelEltsItem.
-class TCT_CellContents {
+class TCT_CellContents : public TKivOrderedItems<TKIVBase> {
  public:
-  explicit TCT_CellContents(TKIVDocBase* owner) : FOwner(owner) {}
-  int32_t Count() const { return FItems.Count(); }
-  TKIVBase* GetItems(int32_t index) const { return FItems.Items(index); }
-  TCT_Tc* AddTc();
+  using TKivOrderedItems::TKivOrderedItems;
+  TCT_Tc* AddTc() { return AddNew<TCT_Tc>(); }
   TKIVBase* HandleElement(TKivReadXML& reader);
-  int32_t CheckAssigned();
+  // Cells, content controls and custom XML under their own tags; the markup between them as it
+  // writes itself.
   void Write(TKivWriteXML& writer);
-  void Clear() { FItems.Clear(); }
-
- private:
-  TKIVDocBase* FOwner;
-  ObjectList<TKIVBase> FItems;
 };
 
 // w:tr.
@@ -739,24 +710,14 @@ class TCT_RowContent : public TKIVBase {
 };
 
 // The rows of a table, or of a row-level content control, with what stands between them.
-class TCT_RowContents {
+class TCT_RowContents : public TKivOrderedItems<TCT_RowContent> {
  public:
-  explicit TCT_RowContents(TKIVDocBase* owner) : FOwner(owner) {}
-  int32_t Count() const { return FItems.Count(); }
-  TCT_RowContent* GetItems(int32_t index) const { return FItems.Items(index); }
+  using TKivOrderedItems::TKivOrderedItems;
   TCT_Row* AddTr();
   TCT_SdtRow* AddSdt();
   TCT_CustomXmlRow* AddCustomXml();
   TEG_RunLevelElts* AddEG_RunLevelElts();
   TKIVBase* HandleElement(TKivReadXML& reader);
-  int32_t CheckAssigned();
-  void Write(TKivWriteXML& writer);
-  void Clear() { FItems.Clear(); }
-
- private:
-  TCT_RowContent* AddItem();
-  TKIVDocBase* FOwner;
-  ObjectList<TCT_RowContent> FItems;
 };
 
 // w:tbl: properties, grid and its rows with what stands between them, in document order.

@@ -124,12 +124,6 @@ void TCT_BlockContent::Clear() {
   FEG_RunLevelElts.reset();
 }
 
-TCT_BlockContent* TCT_BlockContents::Add() {
-  auto* item = KivNew<TCT_BlockContent>(FOwner);
-  FItems.Add(item);
-  return item;
-}
-
 TKIVBase* TCT_BlockContents::HandleElement(TKivReadXML& reader) { return Add()->HandleElement(reader); }
 
 int32_t TCT_BlockContents::CheckAssigned() {

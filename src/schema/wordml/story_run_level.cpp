@@ -276,23 +276,7 @@ void TEG_PContent::Clear() {
   if (FSubDoc) FSubDoc->Clear();
 }
 
-TEG_PContent* TEG_PContentList::Add() {
-  auto* item = KivNew<TEG_PContent>(FOwner);
-  FItems.Add(item);
-  return item;
-}
-
 TKIVBase* TEG_PContentList::HandleElement(TKivReadXML& reader) { return Add()->HandleElement(reader); }
-
-int32_t TEG_PContentList::CheckAssigned() {
-  int32_t n = 0;
-  for (TEG_PContent* item : FItems) n += item->CheckAssigned();
-  return n;
-}
-
-void TEG_PContentList::Write(TKivWriteXML& writer) {
-  for (TEG_PContent* item : FItems) item->Write(writer);
-}
 
 // --- hyperlinks and simple fields ------------------------------------------------------------
 

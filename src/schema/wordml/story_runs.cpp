@@ -401,16 +401,9 @@ void TCT_R::Clear() {
 }
 
 TCT_R* TCT_RKivList::Add() {
-  TCT_R* run = KivNew<TCT_R>(FOwner, this);
-  FItems.Add(run);
+  TCT_R* run = AddNew(this);
   if (FOrder) FOrder->push_back(run);
   return run;
-}
-
-int32_t TCT_RKivList::CheckAssigned() {
-  int32_t n = 0;
-  for (TCT_R* run : FItems) n += run->CheckAssigned();
-  return n;
 }
 
 void TCT_RKivList::Write(TKivWriteXML& writer) {

@@ -46,12 +46,6 @@ int32_t TEG_RunLevelEltsItem::CheckAssigned() {
   return n;
 }
 
-TCT_Tc* TCT_CellContents::AddTc() {
-  auto* tc = KivNew<TCT_Tc>(FOwner);
-  FItems.Add(tc);
-  return tc;
-}
-
 TKIVBase* TCT_CellContents::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "tc") {
@@ -60,26 +54,16 @@ TKIVBase* TCT_CellContents::HandleElement(TKivReadXML& reader) {
     return tc;
   }
   if (name == "sdt") {
-    auto* sdt = KivNew<TCT_SdtCell>(FOwner);
-    FItems.Add(sdt);
+    auto* sdt = AddNew<TCT_SdtCell>();
     sdt->MarkRead();
     return sdt;
   }
   if (name == "customXml") {
-    auto* custom = KivNew<TCT_CustomXmlCell>(FOwner);
-    FItems.Add(custom);
+    auto* custom = AddNew<TCT_CustomXmlCell>();
     custom->MarkRead();
     return custom;
   }
-  auto* item = KivNew<TEG_RunLevelEltsItem>(FOwner);
-  FItems.Add(item);
-  return item->HandleElement(reader);
-}
-
-int32_t TCT_CellContents::CheckAssigned() {
-  int32_t n = 0;
-  for (TKIVBase* item : FItems) n += item->CheckAssigned();
-  return n;
+  return AddNew<TEG_RunLevelEltsItem>()->HandleElement(reader);
 }
 
 void TCT_CellContents::Write(TKivWriteXML& writer) {
@@ -194,32 +178,26 @@ void TCT_RowContent::Write(TKivWriteXML& writer) {
   }
 }
 
-TCT_RowContent* TCT_RowContents::AddItem() {
-  auto* item = KivNew<TCT_RowContent>(FOwner);
-  FItems.Add(item);
-  return item;
-}
-
 TCT_Row* TCT_RowContents::AddTr() {
-  TCT_RowContent* item = AddItem();
+  TCT_RowContent* item = AddNew();
   item->FTr = KivMakeUnique<TCT_Row>(FOwner);
   return item->FTr.get();
 }
 
 TCT_SdtRow* TCT_RowContents::AddSdt() {
-  TCT_RowContent* item = AddItem();
+  TCT_RowContent* item = AddNew();
   item->FSdt = KivMakeUnique<TCT_SdtRow>(FOwner);
   return item->FSdt.get();
 }
 
 TCT_CustomXmlRow* TCT_RowContents::AddCustomXml() {
-  TCT_RowContent* item = AddItem();
+  TCT_RowContent* item = AddNew();
   item->FCustomXml = KivMakeUnique<TCT_CustomXmlRow>(FOwner);
   return item->FCustomXml.get();
 }
 
 TEG_RunLevelElts* TCT_RowContents::AddEG_RunLevelElts() {
-  TCT_RowContent* item = AddItem();
+  TCT_RowContent* item = AddNew();
   item->FMarkup = KivMakeUnique<TEG_RunLevelElts>(FOwner, nullptr);
   return item->FMarkup.get();
 }
@@ -236,16 +214,6 @@ TKIVBase* TCT_RowContents::HandleElement(TKivReadXML& reader) {
   if (name == "customXml") return took(AddCustomXml());
   // Bookmarks, permissions and the other markup between rows stay where they stood.
   return AddEG_RunLevelElts()->HandleElement(reader);
-}
-
-int32_t TCT_RowContents::CheckAssigned() {
-  int32_t n = 0;
-  for (TCT_RowContent* item : FItems) n += item->CheckAssigned();
-  return n;
-}
-
-void TCT_RowContents::Write(TKivWriteXML& writer) {
-  for (TCT_RowContent* item : FItems) item->Write(writer);
 }
 
 TCT_Tbl::TCT_Tbl(TKIVDocBase* owner) : TKIVBase(owner, 2, 0), FRows(owner) {}
