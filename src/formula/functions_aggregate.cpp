@@ -173,15 +173,7 @@ void DoSmall(TValueStack& S, int32_t, int32_t) {
 // PERCENTILE (328) and PERCENTILE.INC (824).
 void DoPercentile(TValueStack& S, int32_t, int32_t) {
   double k;
-  if (!S.PopResFloat(k)) return;
-  std::vector<double> v;
-  if (!S.DoCollectValues(v)) return;
-  if (k < 0 || k > 1 || v.empty()) return S.Push(errNum);
-  std::sort(v.begin(), v.end());
-  const double r = (static_cast<double>(v.size()) - 1) * k;
-  const size_t i = static_cast<size_t>(std::floor(r));
-  if (i + 1 >= v.size() || r == std::floor(r)) return S.Push(v[i]);
-  S.Push(v[i] + (r - static_cast<double>(i)) * (v[i + 1] - v[i]));
+  if (S.PopResFloat(k)) PushPercentile(S, k);
 }
 
 }  // namespace

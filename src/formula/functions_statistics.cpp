@@ -46,23 +46,10 @@ void DoMode(TValueStack& S, int32_t AArgCount, int32_t) {
   S.Push(v[best]);
 }
 
-// PERCENTILE's interpolation over sorted values.
-double Interpolate(const std::vector<double>& AV, double AK) {
-  const double r = (static_cast<double>(AV.size()) - 1) * AK;
-  const size_t i = static_cast<size_t>(std::floor(r));
-  if (i + 1 >= AV.size() || r == std::floor(r)) return AV[i];
-  return AV[i] + (r - static_cast<double>(i)) * (AV[i + 1] - AV[i]);
-}
-
 // QUARTILE (327) and QUARTILE.INC (825).
 void DoQuartile(TValueStack& S, int32_t, int32_t) {
   int32_t q;
-  if (!S.PopResInt(q)) return;
-  std::vector<double> v;
-  if (!S.DoCollectValues(v)) return;
-  if (q < 0 || q > 4 || v.empty()) return S.Push(errNum);
-  std::sort(v.begin(), v.end());
-  S.Push(Interpolate(v, q / 4.0));
+  if (S.PopResInt(q)) PushPercentile(S, q / 4.0);
 }
 
 // PERCENTRANK (329) and PERCENTRANK.INC (860); the significance is read, not used.
