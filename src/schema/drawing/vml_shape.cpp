@@ -18,6 +18,17 @@ TST_w10Wrap VmlWrapOf(UStringView text) {
 
 namespace {
 
+// A w10:wrap child of a shape or a group: its type when it names one (a type given but unknown
+// is stw10wNone), and whether text runs on both sides (no side, or "both"). Nothing is defined
+// inside w10:wrap: whatever is nested there is skipped with it.
+TKIVBase* ReadVmlWrap(TKivReadXML& reader, TST_w10Wrap& AType, bool& ABothSides) {
+  UString type = Trim(reader.FindAttribute(u"type"));
+  if (!type.empty() || !reader.FindAttribute(u"type").empty()) AType = VmlWrapOf(type);
+  const UString side = Trim(reader.FindAttribute(u"side"));
+  ABothSides = side.empty() || side == u"both";
+  return KivSkipSink();
+}
+
 // The common set C, in write order; every table below lists it through this macro so that
 // each keeps one constexpr array.
 #define QUARN_VML_COMMON_DEFS                                                                              \
@@ -216,14 +227,7 @@ TKIVBase* TCT_ShapeStd::HandleElement(TKivReadXML& reader) {
     }
     return SkipUnknownElement(reader);
   }
-  if (name == "w10:wrap") {
-    UString type = Trim(reader.FindAttribute(u"type"));
-    if (!type.empty() || !reader.FindAttribute(u"type").empty()) Fw10Wrap = VmlWrapOf(type);
-    const UString side = Trim(reader.FindAttribute(u"side"));
-    Fw10WrapBothSides = side.empty() || side == u"both";
-    // Nothing is defined inside w10:wrap: whatever is nested there is skipped with it.
-    return KivSkipSink();
-  }
+  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapBothSides);
   return SkipUnknownElement(reader);
 }
 
@@ -478,14 +482,8 @@ TKIVBase* TCT_Group::HandleElement(TKivReadXML& reader) {
   if (name == "v:group") return Took(AddGroup());
   if (name == "v:shapetype") return Took(AddShapetype());
   if (TKIVBase* child = FV_EG_ShapeElements.HandleElement(reader)) return child;
-  if (name == "w10:wrap") {
-    // The whole group is wrapped as one, as a shape is.
-    UString type = Trim(reader.FindAttribute(u"type"));
-    if (!type.empty() || !reader.FindAttribute(u"type").empty()) Fw10Wrap = VmlWrapOf(type);
-    const UString side = Trim(reader.FindAttribute(u"side"));
-    Fw10WrapBothSides = side.empty() || side == u"both";
-    return KivSkipSink();
-  }
+  // The whole group is wrapped as one, as a shape is.
+  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapBothSides);
   return SkipUnknownElement(reader);
 }
 
