@@ -109,6 +109,7 @@ void TQuarnFloatSizes::Clear() {
   FSegment = segMain;
   FIndentLeft = FIndentRight = FIndentFirstLine = FIndentHanging = 0;
   FLastAdvance = 0;
+  FFirstLine = true;
 }
 
 void TQuarnFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight, int32_t ASkip,
@@ -153,17 +154,33 @@ void TQuarnFloatSizes::ApplyResolved(const TQuarnParaData* AData, const TQuarnPA
   FIndentHanging = pick(oqpiIndentHanging, AData->IndentHanging(), &TQuarnPAPX::GetIndentHanging);
 }
 
-void TQuarnFloatSizes::AddApply() {
+void TQuarnFloatSizes::AddApply(bool AHanging) {
   const double k = FGDI ? FGDI->PixelsPerInchX() / 72.0 : 0.0;
   constexpr int32_t kWholeParagraph = 2147483647;
-  if (FIndentLeft != 0) Add(QuarnRound(k * FIndentLeft), kWholeParagraph, false);
-  if (FIndentRight != 0) Add(QuarnRound(k * FIndentRight), kWholeParagraph, true);
-  if (FIndentFirstLine != 0) Add(QuarnRound(k * (FIndentLeft + FIndentFirstLine)), 1, false);
+  // The text starts at the right in a right-to-left paragraph: its first line's indents are there.
+  const double start = FRTL ? FIndentRight : FIndentLeft;
+  TQuarnFloatSize* startIndent = nullptr;
+  if (FIndentLeft != 0 || (AHanging && FIndentHanging != 0 && !FRTL)) {
+    Add(QuarnRound(k * FIndentLeft), kWholeParagraph, false);
+    if (!FRTL) startIndent = Items(Count() - 1);
+  }
+  if (FIndentRight != 0 || (AHanging && FIndentHanging != 0 && FRTL)) {
+    Add(QuarnRound(k * FIndentRight), kWholeParagraph, true);
+    if (FRTL) startIndent = Items(Count() - 1);
+  }
+  if (FIndentFirstLine != 0) Add(QuarnRound(k * (start + FIndentFirstLine)), 1, FRTL);
+  if (AHanging && FIndentHanging != 0 && startIndent) {
+    // The first line reaches back into the start side's indent (into the margin beyond it when
+    // the hanging indent is the larger); later lines keep to the indent.
+    startIndent->FFirstLineWidth = QuarnRound(k * (start - FIndentHanging));
+    startIndent->FHasFirstLineWidth = true;
+  }
 }
 
 void TQuarnFloatSizes::Dec(double AHeight) {
   if (!std::isfinite(AHeight)) return;
   FLastAdvance = std::max(0.0, AHeight);
+  FFirstLine = false;
   for (int32_t i = Count() - 1; i >= 0; --i) {
     TQuarnFloatSize* f = Items(i);
     f->FCurrHeight -= AHeight;
@@ -180,7 +197,7 @@ double TQuarnFloatSizes::BeyondRoom(bool ARight, double& AStart) const {
   for (const TQuarnFloatSize* f : *this) {
     if (f->FAlignRight != ARight || !Started(f)) continue;
     if (f->FBeyond < 0) {
-      base = std::max(base, f->FWidth);
+      base = std::max(base, Taken(f));
     } else {
       end = hasEnd ? std::min(end, f->FBeyond) : f->FBeyond;
       hasEnd = true;
@@ -229,7 +246,7 @@ double TQuarnFloatSizes::MainTaken() const {
     if (!Started(f)) continue;
     double& side = f->FAlignRight ? right : left;
     bool& has = f->FAlignRight ? hasRight : hasLeft;
-    side = has ? std::max(side, f->FWidth) : f->FWidth;
+    side = has ? std::max(side, Taken(f)) : Taken(f);
     has = true;
   }
   return left + right;
@@ -245,7 +262,7 @@ double TQuarnFloatSizes::GetXOffset() const {
   double left = 0;
   for (const TQuarnFloatSize* f : *this)
     if (!f->FAlignRight && Started(f)) {
-      left = has ? std::max(left, f->FWidth) : f->FWidth;
+      left = has ? std::max(left, Taken(f)) : Taken(f);
       has = true;
     }
   return left;
@@ -460,7 +477,15 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   int32_t j = wordStart + kept;
   while (j < len && CharIsSpaceTrailing(s[j])) ++j;
   FTrailingSpaceCount = j - (wordStart + kept);
-  FTrailingSpaceWidth = FTrailingSpaceCount ? SpaceWidth(s + wordStart + kept, FTrailingSpaceCount) : 0;
+  if (FTrailingSpaceCount == 0) {
+    FTrailingSpaceWidth = 0;
+  } else if (kept > 0 && RunTypeIsTextLike(type) && s[wordStart + kept - 1] >= 0x0370) {
+    // After a letter beyond Latin, which the run's font may lack, the spaces are drawn in the face
+    // that shows the letter (a fallback face's space is often wider): measured after the word.
+    FTrailingSpaceWidth = std::max(0.0, TextWidth(s + wordStart, kept + FTrailingSpaceCount) - w);
+  } else {
+    FTrailingSpaceWidth = SpaceWidth(s + wordStart + kept, FTrailingSpaceCount);
+  }
   // East Asian characters allow a break on either side; a word cut for its width ends in a break.
   auto wide = [](char16_t c) { return c >= 0x2E80; };
   const bool textWord = RunTypeIsTextLike(type) && kept > 0;
@@ -519,7 +544,8 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
     ++FGraphicFloats;
   }
   FFloatSize->ApplyResolved(APara->Rows()->ParaData(), papx);
-  FFloatSize->AddApply();
+  // A list label stands in a hanging indent: the text keeps to the indent.
+  FFloatSize->AddApply(!(papx && papx->GetNumbering()));
   FFloatSize->SetGraphicWidth();
   FLineFirstRow = 0;
   FFirstRowBack = 0;
@@ -596,10 +622,8 @@ void TQuarnRowPaginateStack::EndRow() {
   TQuarnPhyRows* rows = FPara->Rows();
   // The row just ended, which need not be the list's last: rows are refilled in place.
   rows->UpdateArea(FRow);
+  // The first row's reach into a hanging indent is in the floats' offset.
   double x = FFloatSize->GetXOffset();
-  const TQuarnPAPX* papx = FPara->ReadPAPX();
-  if (FRowIndex == 0 && !(papx && papx->GetNumbering()))
-    x -= FGDI->PixelsPerInchX() / 72.0 * FFloatSize->FIndentHanging;
   if (FRowIndex == 0) x -= FFirstRowBack;
   FRow->SetXOffset(static_cast<float>(x));
   AddFootnoteFlag();

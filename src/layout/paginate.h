@@ -54,6 +54,10 @@ class TQuarnFloatSize {
   // A float the text runs on both sides of also leaves room on its far side: pixels from the
   // column's edge on its own side to where it (with its distance from text) begins; -1 for none.
   double FBeyond = -1;
+  // The width the float takes from its paragraph's first line when FHasFirstLineWidth (the indent
+  // on the text's start side, which a hanging indent reaches back into; it may be negative).
+  double FFirstLineWidth = 0;
+  bool FHasFirstLineWidth = false;
   bool FAlignRight = false;
 };
 
@@ -72,7 +76,10 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // list level's over the style's), APAPX's own values over them, an explicit zero included.
   void ApplyResolved(const TQuarnParaData* AData, const TQuarnPAPX* APAPX);
   // The collected indents as floats: left and right for the whole paragraph, the first line's.
-  void AddApply();
+  // The first line starts on the text's start side (the right in a right-to-left paragraph): a
+  // first-line indent narrows it there, a hanging one (unless AHanging is false: a list label
+  // stands there) widens it there, by as much as the line reaches back into the indent.
+  void AddApply(bool AHanging = true);
   // Runs the floats down by AHeight and drops those that have ended.
   void Dec(double AHeight);
   double GetWidth() const;
@@ -115,11 +122,17 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // Whether a float narrows the current row: it has started, or starts within the upper half of
   // a row as high as the last (a row that only grazes its top with its descent keeps its width).
   bool Started(const TQuarnFloatSize* AFloat) const { return AFloat->FSkip <= FLastAdvance / 2; }
+  // The width a float takes from the current line.
+  double Taken(const TQuarnFloatSize* AFloat) const {
+    return FFirstLine && AFloat->FHasFirstLineWidth ? AFloat->FFirstLineWidth : AFloat->FWidth;
+  }
   // The room of the piece beyond the floats on one side: its width (0 when none) and its start.
   double BeyondRoom(bool ARight, double& AStart) const;
   // The width the floats and indents take from the line's main piece.
   double MainTaken() const;
   double FLastAdvance = 0;
+  // Until the paragraph's first line is closed.
+  bool FFirstLine = true;
   TSegment FSegment = segMain;
   void ApplyLevel(const TQuarnPAPX* APAPX, bool AIsCell, int32_t ADepth);
 };

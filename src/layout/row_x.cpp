@@ -79,6 +79,10 @@ void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth)
         align = oqptaRight;
       else if (align == oqptaRight)
         align = oqptaLeft;
+      // A justified row that is not stretched (the last, or one ended by a break) stands at the
+      // start side, as a left-to-right one stands at the left.
+      else if (align == oqptaJustify && FSpaceExtra == 0)
+        align = oqptaRight;
     }
     if (align == oqptaCenter || align == oqptaRight) {
       const TQuarnCharRun* cr1 = ARow->CR1();
@@ -248,9 +252,26 @@ bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector
     }
   }
 
+  // The spaces that end a row of a right-to-left paragraph stand at its left, and the line
+  // breaker did not count them in the row's width: the row starts that much further left, so its
+  // text ends where the row was aligned (it stood a space or more past the right margin).
+  double back = 0;
+  const TPiece& last = FPieces.back();
+  if (base == aabdRightToLeft && FKinds[last.Run] == kText && (last.Level & 1)) {
+    const UString t = FTexts[last.Run].substr(size_t(last.Offset), size_t(last.Length));
+    size_t n = t.size();
+    while (n > 0 && t[n - 1] == u' ') --n;
+    if (n < t.size() && ARowX.Row()) {
+      ASetFont(ARuns[last.Run].Run);
+      const double spaces = last.Width - (n > 0 ? QuarnFinite(AGDI->TextWidthF(t.substr(0, n))) : 0.0);
+      double sum = 0;
+      for (const TPiece& p : FPieces) sum += p.Width;
+      back = std::clamp(sum - QuarnFinite(ARowX.Row()->Width()), 0.0, std::max(0.0, spaces));
+    }
+  }
   // Placed left to right in visual order from the row's start.
   FOrder = QuarnVisualOrder(pieceLevels);
-  double x = ARowX.StartX();
+  double x = ARowX.StartX() - back;
   for (int32_t index : FOrder) {
     TPiece& p = FPieces[size_t(index)];
     p.X = x;

@@ -105,6 +105,7 @@ class TQuarnRowX {
   // Puts the pen at AX: the row drawer places the pieces of a mixed-direction row in visual order.
   void SetPen(double AX) { FPen = AX; }
   double StartX() const { return FStart; }
+  const TQuarnPhyRow* Row() const { return FRow; }
   double PenX() const { return FPen; }
   // Where the next character shows: the pen plus the extra of the spaces before it.
   double X() const { return FPen + FExtra; }

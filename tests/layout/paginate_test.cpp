@@ -414,7 +414,7 @@ TEST(LineBreakingContent, FootnoteFlagGoesToTheRowHoldingTheReference) {
   }
 }
 
-TEST(LineBreakingContent, RightToLeftSwapsIndentsAndHangingMovesTheFirstRowBack) {
+TEST(LineBreakingContent, RightToLeftSwapsIndentsAndTheFirstRowsIndentsStandOnTheStartSide) {
   LayoutDoc d;
   TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee fff"});
   p->PAPX()->SetRTL(true);
@@ -431,6 +431,35 @@ TEST(LineBreakingContent, RightToLeftSwapsIndentsAndHangingMovesTheFirstRowBack)
   d.Break(q, 100);
   EXPECT_FLOAT_EQ(q->Rows()->Items(0)->XOffset(), 0);
   EXPECT_FLOAT_EQ(q->Rows()->Items(1)->XOffset(), 20);
+  // The first row reaches back into the hanging indent, on the start side: at the left it is the
+  // wider by it, at the right (a right-to-left paragraph) too, not moved leftwards out of its line;
+  // a first-line indent narrows the first row on the start side.
+  struct Case {
+    bool Rtl;
+    double Left, FirstLine, Hanging;
+    float FirstX, FirstWidth, LaterX, LaterWidth;
+  };
+  const Case cases[] = {
+      {false, 20, 0, 20, 0, 100, 20, 80},
+      {true, 20, 0, 20, 0, 100, 0, 80},
+      {true, 0, 0, 20, 0, 120, 0, 100},
+      {true, 0, 20, 0, 0, 80, 0, 100},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.Rtl << " " << k.Left << " " << k.FirstLine << " " << k.Hanging);
+    TQuarnLogPara* r = d.Runs({u"aaa bbb ccc ddd eee fff ggg hhh"});
+    r->PAPX()->SetRTL(k.Rtl);
+    r->PAPX()->SetIndentLeft(k.Left);
+    r->PAPX()->SetIndentRight(0);
+    r->PAPX()->SetIndentFirstLine(k.FirstLine);
+    r->PAPX()->SetIndentHanging(k.Hanging);
+    d.Break(r, 100);
+    ASSERT_GE(r->Rows()->Count(), 2);
+    EXPECT_FLOAT_EQ(r->Rows()->Items(0)->XOffset(), k.FirstX);
+    EXPECT_FLOAT_EQ(r->Rows()->Items(0)->PagWidth(), k.FirstWidth);
+    EXPECT_FLOAT_EQ(r->Rows()->Items(1)->XOffset(), k.LaterX);
+    EXPECT_FLOAT_EQ(r->Rows()->Items(1)->PagWidth(), k.LaterWidth);
+  }
 }
 
 TEST(LineBreakingContent, BreakingAgainGivesTheSameRowsAndKeepsUnchangedRowsClean) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -276,6 +277,47 @@ TEST(QuarnConvertScripts, TabLeadersFillTheTabInReorderedRows) {
   EXPECT_NEAR(ltr.Right, 306, 4) << c.Boxes;
   ASSERT_TRUE(x.count(u"שלום")) << c.Boxes;
   EXPECT_NEAR(x[u"שלום"].Left, 306, 1.5) << c.Boxes;
+}
+
+namespace {
+
+// The right edge of the row (the words at the same height) that holds the word AWord.
+double RowRight(const std::string& ABoxes, const std::u16string& AWord) {
+  static const std::regex word(
+      "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+  std::map<std::string, double> rights;
+  std::string row;
+  for (auto it = std::sregex_iterator(ABoxes.begin(), ABoxes.end(), word); it != std::sregex_iterator();
+       ++it) {
+    const std::string y = (*it)[1].str();
+    rights[y] = std::max(rights[y], std::stod((*it)[2].str()));
+    const std::u16string text = quarn::Utf8ToUtf16((*it)[3].str());
+    if (text == AWord || text == std::u16string(AWord.rbegin(), AWord.rend())) row = y;
+  }
+  return row.empty() ? -1 : rights[row];
+}
+
+}  // namespace
+
+TEST(QuarnConvertScripts, FirstLinesStartOnTheStartSide) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  Converted c = Convert("indents", "bidi");
+  std::map<std::u16string, Box> x = WordBoxes(c.Boxes);
+  // The text area runs from 90 to 522 points. A one-line justified right-to-left paragraph whose
+  // hanging indent is as deep as its indent starts at the right margin (it stood left of the
+  // left margin: the first line was moved leftwards by the hanging indent).
+  ASSERT_TRUE(x.count(u"כותרת")) << c.Boxes;
+  EXPECT_NEAR(x[u"כותרת"].Right, 522, 2) << c.Boxes;
+  // A right-to-left first-line indent of an inch narrows the first line at the right. The
+  // Hebrew is drawn in a fallback face (the Latin one lacks it), whose spaces are wider: the rows
+  // still end at the margin, the spaces that end a row standing beyond its left end (they stood
+  // at its left inside the row, and its text a few points past the right margin).
+  EXPECT_NEAR(RowRight(c.Boxes, u"פתיחה"), 450, 1.5) << c.Boxes;
+  EXPECT_NEAR(RowRight(c.Boxes, u"סיום"), 522, 1.5) << c.Boxes;
+  // A right-aligned first line reaching back into its hanging indent still ends at the right
+  // margin (it was as narrow as the indented lines, so it ended a hanging indent short of it).
+  EXPECT_NEAR(RowRight(c.Boxes, u"Opening"), 522, 1.5) << c.Boxes;
+  EXPECT_NEAR(RowRight(c.Boxes, u"closing"), 522, 1.5) << c.Boxes;
 }
 
 TEST(QuarnConvertScripts, EastAsianRunsTakeTheEastAsianFont) {

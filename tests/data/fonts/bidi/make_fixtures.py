@@ -18,6 +18,9 @@
                     its text 10 points in the default font
   leaders.docx      a tab with a dotted leader in a right-to-left paragraph, and in a left-to-right
                     paragraph whose text after the tab is Hebrew
+  indents.docx      first lines of indented paragraphs: a one-line justified right-to-left paragraph
+                    with a hanging indent as deep as its indent, a right-to-left paragraph with a
+                    first-line indent, and a right-aligned left-to-right one with a hanging indent
 
 Run from this folder: ./make_fixtures.py
 """
@@ -214,3 +217,35 @@ tab_stop(p, 4320)
 p.add_run("Chapter\t")
 rtl_run(p, "שלום")
 d.save("leaders.docx")
+
+
+def indent(paragraph, **twips):
+    ind = OxmlElement("w:ind")
+    for side, value in twips.items():
+        ind.set(qn("w:" + side), str(value))
+    paragraph._p.get_or_add_pPr().append(ind)
+
+
+def align(paragraph, value):
+    jc = OxmlElement("w:jc")
+    jc.set(qn("w:val"), value)
+    paragraph._p.get_or_add_pPr().append(jc)
+
+
+# indents.docx: the first line of each paragraph starts on its start side. The text area runs from
+# 90 to 522 points.
+d = docx.Document()
+p = d.add_paragraph()
+right_to_left(p)
+indent(p, left=1134, hanging=1134)
+align(p, "both")
+rtl_run(p, "כותרת תלויה")
+p = d.add_paragraph()
+right_to_left(p)
+indent(p, firstLine=1440)
+rtl_run(p, "פתיחה " + " ".join(["מילה"] * 30) + " סיום")
+p = d.add_paragraph()
+indent(p, left=1134, hanging=1134)
+align(p, "right")
+p.add_run("Opening " + " ".join(["word"] * 40) + " closing")
+d.save("indents.docx")
