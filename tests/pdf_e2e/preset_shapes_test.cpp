@@ -216,4 +216,36 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
   EXPECT_GT(lowLeft, count / 4);
 }
 
+// A text path that fits its shape (tests/data/docx_pdf/make_xml_text_path_span.py): "HIH" in a
+// 300 x 60 pt box placed at (50, 70) pt. The letters themselves reach the box's left and right
+// edges: the room a font keeps beside its letters is not left inside the box.
+TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_text_path_span.docx' '" + (f / "t.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "t.pdf") + "' '" + (f / "page") + "'")
+          .Status,
+      0);
+  const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
+  ASSERT_EQ(page.Width(), 400);
+  int left = page.Width(), right = -1, top = page.Height(), bottom = -1;
+  for (int y = 60; y < 140; ++y)
+    for (int x = 0; x < page.Width(); ++x)
+      if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0) <= 96) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "the text path's letters are painted";
+  EXPECT_NEAR(left, 50, 2);
+  EXPECT_NEAR(right, 349, 2);
+  // Above and below, the letters stay inside the box.
+  EXPECT_GE(top, 70);
+  EXPECT_LE(bottom, 130);
+}
+
 }  // namespace
