@@ -154,7 +154,9 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
                        const TQuarnDocxSchemeColors* AScheme) {
   if (TCT_LineProperties* ln = ASpPr->Ln()) {
     TEG_LineFillProperties* fill = ln->A_EG_LineFillProperties();
-    AObj->SetStroked(!fill->A_NoFill());
+    // A picture has no style to give its line a colour: only a line with a fill of its own shows.
+    const bool picture = AObj->Type_() == agtPicture;
+    AObj->SetStroked(picture ? fill->A_SolidFill() != nullptr : !fill->A_NoFill());
     if (ln->W() != KIV_NOTSET_INT) AObj->SetStrokeWeight(ClampedEmuToPts(ln->W(), true));
     switch (ln->Cmpd()) {
       case stclSng:

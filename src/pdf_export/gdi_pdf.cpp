@@ -398,6 +398,15 @@ void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY)
   const double left = AX - (cropped ? iw * cl : 0), bottom = Y(AY) - h - (cropped ? ih * cb : 0);
   // The graphic's box shows the cropped part.
   PlaceXObject(pict->TempName(), left, bottom, iw, ih, {AX, Y(AY) - h, w, h});
+  // The outline runs round the outside of the picture, as the screen draws it: it hides none of it.
+  const double weight = std::clamp(QuarnFinite(gp->StrokeWeight()), 0.0, 1000.0);
+  if (gp->Stroked() && weight > 0) {
+    SetPenColor(gp->StrokeColor());
+    SetPenWidthF(weight);
+    TDashScope dash(FCanvas, gp->LineDashStyle(), weight);
+    RectOutlineF(AX - weight / 2, AY - weight / 2, AX + w + weight / 2, AY + h + weight / 2);
+    SetPenWidthF(1);
+  }
 }
 
 void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {

@@ -248,4 +248,35 @@ TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
   EXPECT_LE(bottom, 130);
 }
 
+// Pictures' outlines (tests/data/docx_pdf/make_xml_picture_outline.py): a black picture 100 x 50
+// pt at (50, 50) pt whose line is red and 6 pt wide, and below it the same picture whose line
+// names no fill. The red line runs round the outside of the first picture and hides none of it;
+// the second has none.
+TEST(PresetShapes, APicturesOutlineRunsRoundItsOutside) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_picture_outline.docx' '" + (f / "o.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "o.pdf") + "' '" + (f / "page") + "'")
+          .Status,
+      0);
+  const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
+  ASSERT_EQ(page.Width(), 300);
+  auto at = [&](int AX, int AY) { return page.Pixel(AX, AY) & 0xFFFFFF; };
+  for (int x : {46, 153})
+    EXPECT_LE(Distance(at(x, 75), 0xFF0000), 40) << "red beside the first picture at " << x;
+  EXPECT_LE(Distance(at(100, 47), 0xFF0000), 40) << "red above it";
+  for (int x : {51, 100, 148}) EXPECT_LE(Distance(at(x, 75), 0), 40) << "the picture itself is not covered";
+  // The second picture: its rows, then nothing but white beside them.
+  int top = -1;
+  for (int y = 110; y < 200 && top < 0; ++y)
+    if (Distance(at(100, y), 0) <= 40) top = y;
+  ASSERT_GT(top, 0) << "the second picture is drawn";
+  for (int x : {46, 153}) EXPECT_LE(Distance(at(x, top + 25), 0xFFFFFF), 16) << "no line beside it at " << x;
+}
+
 }  // namespace
