@@ -85,6 +85,23 @@ bool IsTrue(UStringView AText) { return SameText(AText, u"t") || SameText(AText,
 
 bool TrueFalse(uint16_t AValue) { return AValue == sttfT || AValue == sttfTrue; }
 
+// An object laid out in its table cell is placed from the cell: where the file measures from the
+// page or its margins, the cell's text (across) and the anchor's paragraph (down) stand for them,
+// so the object stays in its cell.
+void PlaceInCell(TQuarnGraphicObj* AObj, const TQuarnLogPara* APara) {
+  if (!APara || !APara->Cell()) return;
+  if (AObj->HorizPosRel() == agohprPage || AObj->HorizPosRel() == agohprMargin)
+    AObj->SetHorizPosRel(agohprColumn);
+  if (AObj->VertPosRel() == agovprPage || AObj->VertPosRel() == agovprMargin)
+    AObj->SetVertPosRel(agovprParagraph);
+}
+
+// Whether a VML shape is laid out in the table cell that holds its anchor: unless its
+// o:allowincell says "f" (or "false"), as the attribute's default is true.
+bool VmlAllowsInCell(const TVmlCommonAttrs& AAttrs) {
+  return !(SameText(Trim(AAttrs.FO_Allowincell), u"f") || SameText(Trim(AAttrs.FO_Allowincell), u"false"));
+}
+
 TQuarnGrLineDashStyle DrawingDash(uint16_t AValue) {
   switch (AValue) {
     case stpldvDot:
@@ -137,7 +154,9 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
                        const TQuarnDocxSchemeColors* AScheme) {
   if (TCT_LineProperties* ln = ASpPr->Ln()) {
     TEG_LineFillProperties* fill = ln->A_EG_LineFillProperties();
-    AObj->SetStroked(!fill->A_NoFill());
+    // A picture has no style to give its line a colour: only a line with a fill of its own shows.
+    const bool picture = AObj->Type_() == agtPicture;
+    AObj->SetStroked(picture ? fill->A_SolidFill() != nullptr : !fill->A_NoFill());
     if (ln->W() != KIV_NOTSET_INT) AObj->SetStrokeWeight(ClampedEmuToPts(ln->W(), true));
     switch (ln->Cmpd()) {
       case stclSng:
@@ -701,15 +720,7 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
                                                 agovpCenter,   agovpInside, agovpOutside};
     obj->SetVertPos(posV->Align() < 6 ? aligns[posV->Align()] : agovpAbsolute);
   }
-  // An object laid out in its table cell is placed from the cell: where the file measures from
-  // the page or its margins, the cell's text (across) and the anchor's paragraph (down) stand
-  // for them, so the object stays in its cell.
-  if (anchor->LayoutInCell() && APara->Cell()) {
-    if (obj->HorizPosRel() == agohprPage || obj->HorizPosRel() == agohprMargin)
-      obj->SetHorizPosRel(agohprColumn);
-    if (obj->VertPosRel() == agovprPage || obj->VertPosRel() == agovprMargin)
-      obj->SetVertPosRel(agovprParagraph);
-  }
+  if (anchor->LayoutInCell()) PlaceInCell(obj, APara);
   obj->SetHorizPosType(obj->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
   obj->SetVertPosType(obj->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
   ReadPercentSize(obj, *anchor->GraphicFrame());
@@ -919,6 +930,20 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
       std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
       ApplyStyle(sel->Props(), &proto, AGroup->Fw10Wrap, false, frame);
     }
+    if (VmlAllowsInCell(AGroup->FCommon) && APara && APara->Cell()) {
+      // In its cell, a group placed down the page (or its margins) by a share of it stands that
+      // share of the page's (the margins') height below its paragraph's top; one aligned there,
+      // at that top.
+      const TQuarnGrObjVertPosRelative before = proto.VertPosRel();
+      PlaceInCell(&proto, APara);
+      if (proto.VertPosRel() != before && proto.VertPosType() != agoptAbsolute) {
+        const double len = before == agovprPage ? pageHeight : pageHeight - margTop - margBottom;
+        const double top = proto.VertPosType() == agoptPercent ? len * proto.PercentTop() : 0.0;
+        proto.SetVertPosType(agoptAbsolute);
+        proto.SetVertPos(agovpAbsolute);
+        proto.SetPosTop(std::isfinite(top) ? top : 0);
+      }
+    }
     // Each shape is placed on its own at its offset in the group, so an aligned group is first
     // put where its alignment takes it: from the column's left edge, and from the page's top
     // when it is aligned on the page or its margins.
@@ -1110,6 +1135,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
     // Square, tight and through wrapping name the text's sides (both unless the file says one);
     // top and bottom leaves the sides empty.
     const bool sided =

@@ -140,20 +140,27 @@ bool KeptLinesMove(TQuarnLogPara* APara, double AY, double ARoom) {
 
 // A section with a line grid lays its body text on it: each line of a paragraph with automatic
 // spacing that keeps to the grid is as tall as a whole number of pitches (one, unless its text is
-// taller), and its spacing multiplies that height as it would the text's own. Exact and at-least
-// heights stand as given, and a line taller than its text (an inline picture) keeps its own
-// height. Rows refilled in place come back already snapped, which snapping leaves as they are.
+// taller), and its spacing multiplies that height as it would the text's own. A line taller than
+// its text (an inline picture) takes whole pitches too, the room it gains lying below it, so the
+// lines after it stay on the grid. Exact and at-least heights stand as given. Rows refilled in
+// place come back already snapped, which snapping leaves as they are.
 void SnapRowsToGrid(TQuarnLogPara* APara, const TQuarnSEP* ASEP, double APixPerPt) {
   const double pitch = ASEP ? Finite(ASEP->LinePitch()) * APixPerPt : 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
   if (!(pitch >= 1) || !data || QuarnFixedLineHeightPt(data) > 0) return;
   if (!SnapsToGrid(APara)) return;
+  // A hair over a whole pitch (rounding of the font's metrics) does not take another one.
+  auto pitches = [pitch](double AHeight) {
+    return std::min(std::max(1.0, std::ceil(AHeight / pitch - 1e-3)), 1e4);
+  };
   for (TQuarnPhyRow* row : *APara->Rows()) {
+    if (row->Ascent() > row->LineHeight()) {
+      const double natural = Finite(row->Height());
+      if (natural > 0) row->SetDescent(float(Finite(row->Descent()) + pitches(natural) * pitch - natural));
+      continue;
+    }
     const double natural = Finite(row->LineHeight());
-    if (row->Ascent() > row->LineHeight() || !(natural > 0)) continue;
-    // A hair over a whole pitch (rounding of the font's metrics) does not take another one.
-    const double pitches = std::max(1.0, std::ceil(natural / pitch - 1e-3));
-    row->SetLineHeight(float(std::min(pitches, 1e4) * pitch));
+    if (natural > 0) row->SetLineHeight(float(pitches(natural) * pitch));
   }
 }
 

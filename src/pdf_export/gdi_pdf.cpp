@@ -68,6 +68,42 @@ double TurnOf(const TQuarnGraphicObj* AGraphic) {
   return rotate && std::isfinite(rotate->Angle()) ? rotate->Angle() : 0;
 }
 
+// How far a line of text's glyphs reach, in points from the pen's start: from the first drawn
+// glyph's left edge to the last one's right edge, as AFace (and the faces it falls back to) draw
+// them at ASize. The pen advances by the faces' widths, stretched to AWidth, the width the canvas
+// measured (which may kern). False when no glyph draws anything.
+bool TextInkSpan(const os::FontFace* AFace, double ASize, const UString& AText, double AWidth, double& ALeft,
+                 double& ARight) {
+  if (!AFace || !(ASize > 0) || !(AWidth > 0)) return false;
+  struct TPiece {
+    double X, Left, Right;
+  };
+  std::vector<TPiece> drawn;
+  double pen = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    char32_t cp = AText[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
+        AText[i + 1] < 0xE000)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (AText[++i] - 0xDC00);
+    const os::FontFace* face = AFace->FaceFor(cp);
+    if (!face || face->UnitsPerEm() <= 0) continue;
+    const uint32_t glyph = face->GlyphIndex(cp);
+    const double scale = ASize / face->UnitsPerEm();
+    if (os::FontFace::TInk ink; face->GlyphInk(glyph, ink))
+      drawn.push_back({pen, ink.Left * scale, ink.Right * scale});
+    pen += face->GlyphAdvance(glyph) * scale;
+  }
+  if (drawn.empty() || !(pen > 0)) return false;
+  const double stretch = AWidth / pen;
+  ALeft = drawn.front().X * stretch + drawn.front().Left;
+  ARight = ALeft;
+  for (const TPiece& p : drawn) {
+    ALeft = std::min(ALeft, p.X * stretch + p.Left);
+    ARight = std::max(ARight, p.X * stretch + p.Right);
+  }
+  return ARight > ALeft;
+}
+
 }  // namespace
 
 TQuarnGDIPDF::TQuarnGDIPDF(TPdfCanvas* ACanvas) : FCanvas(ACanvas) {}
@@ -362,6 +398,15 @@ void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY)
   const double left = AX - (cropped ? iw * cl : 0), bottom = Y(AY) - h - (cropped ? ih * cb : 0);
   // The graphic's box shows the cropped part.
   PlaceXObject(pict->TempName(), left, bottom, iw, ih, {AX, Y(AY) - h, w, h});
+  // The outline runs round the outside of the picture, as the screen draws it: it hides none of it.
+  const double weight = std::clamp(QuarnFinite(gp->StrokeWeight()), 0.0, 1000.0);
+  if (gp->Stroked() && weight > 0) {
+    SetPenColor(gp->StrokeColor());
+    SetPenWidthF(weight);
+    TDashScope dash(FCanvas, gp->LineDashStyle(), weight);
+    RectOutlineF(AX - weight / 2, AY - weight / 2, AX + w + weight / 2, AY + h + weight / 2);
+    SetPenWidthF(1);
+  }
 }
 
 void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
@@ -456,11 +501,12 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
   if (turn != 0) FCanvas->GRestore();
 }
 
-// The text is stretched over the whole box, as a text path that fits its shape is, turned with
-// the shape about the box's centre. It takes the shape's fill colour laid on white at the fill's
-// opacity, since the page has no transparency (PDF/A-1 forbids it); an unfilled shape's text is
-// light grey, as the screen draws a watermark's. The face is the one the text path names, else
-// the screen's.
+// The text is stretched over the whole box, as a text path that fits its shape is: its glyphs out
+// to the box's left and right edges (whatever room the font keeps beside its letters), its band
+// from descent to ascent from top to bottom; turned with the shape about the box's centre. It takes the
+// shape's fill colour laid on white at the fill's opacity, since the page has no transparency (PDF/A-1
+// forbids it); an unfilled shape's text is light grey, as the screen draws a watermark's. The face is the one
+// the text path names, else the screen's.
 void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape) {
   const double w = QuarnFinite(AShape->Width()), h = QuarnFinite(AShape->Height());
   const UString text = Trim(AShape->TextPath());
@@ -488,8 +534,17 @@ void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape
   SetFont(&font);
   const double width = TextWidthF(text);
   if (width > 0) {
+    // The text reaches from its first glyph's left edge to its last one's right edge (without
+    // outlines to measure, its width); above and below it keeps the font's band from descent to
+    // ascent, since only a trimmed text path drops the room over and under its letters.
+    double left = 0, right = width;
+    auto* ttf = FFont ? FFont->AsTrueType() : nullptr;
+    if (double l = 0, r = 0; TextInkSpan(ttf ? ttf->Face().get() : nullptr, FFontSize, text, width, l, r)) {
+      left = l;
+      right = r;
+    }
     const double band = FTM.Ascent + FTM.Descent;
-    const double scaleX = w / width, scaleY = band > 0 ? h / band : 1;
+    const double scaleX = w / (right - left), scaleY = band > 0 ? h / band : 1;
     auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AShape);
     const double angle = rotate && std::isfinite(rotate->Angle()) ? rotate->Angle() : 0;
     const double c = std::cos(angle), s = std::sin(angle);
@@ -497,8 +552,8 @@ void TQuarnGDIPDF::DrawTextPath(double AX, double AY, TQuarnGraphicShape* AShape
     // Scaled, then turned, then moved to the box's centre on the page.
     FCanvas->ConcatToCTM(c * scaleX, s * scaleX, -s * scaleY, c * scaleY, AX + w / 2, Y(AY + h / 2), 4);
     FillColor(FFontColor);
-    // The glyphs' band from descent to ascent is centred on the box.
-    FCanvas->TextOutW(-width / 2, -(FTM.Ascent - FTM.Descent) / 2, text);
+    // The glyphs' span and the band from descent to ascent are centred on the box.
+    FCanvas->TextOutW(-(left + right) / 2, -(FTM.Ascent - FTM.Descent) / 2, text);
     FCanvas->GRestore();
   }
   if (previous) SetFont(previous.get());

@@ -1,6 +1,6 @@
-// A section's line grid and widow control turned off, from a hand-written DOCX
-// (tests/data/docx_pdf/make_xml_line_grid_widows.py): where pdftotext finds the words on pages
-// 300 pt square with 50 pt margins.
+// A section's line grid and widow control turned off, from hand-written DOCX files
+// (tests/data/docx_pdf/make_xml_line_grid_widows.py, make_xml_grid_picture.py): where pdftotext
+// finds the words on pages 300 pt square with 50 pt margins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,18 @@ TEST_F(LineGridWidows, WidowControlOffLeavesTheLastLineAlone) {
   EXPECT_EQ(Word("One").page, 2);
   EXPECT_EQ(Word("ParaC").page, 2);
   EXPECT_EQ(Word("ParaD").page, 3);
+}
+
+// A line holding a picture taller than its text (tests/data/docx_pdf/make_xml_grid_picture.py,
+// a 40 pt picture on an 18 pt grid) takes whole pitches too: three, so the line after it is back
+// on the grid, 18 + 54 pt below the line before it.
+TEST(LineGrid, APicturesLineTakesWholePitches) {
+  const auto words = quarn::pdftest::ConvertFixture("xml_grid_picture.docx", "").Words;
+  if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const Box above = quarn::pdftest::FindWord(words, "PicAbove"),
+            below = quarn::pdftest::FindWord(words, "PicBelow");
+  ASSERT_EQ(below.page, 1);
+  EXPECT_NEAR(below.y2 - above.y2, 72, 0.6);
 }
 
 }  // namespace

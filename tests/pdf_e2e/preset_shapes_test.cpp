@@ -216,4 +216,67 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
   EXPECT_GT(lowLeft, count / 4);
 }
 
+// A text path that fits its shape (tests/data/docx_pdf/make_xml_text_path_span.py): "HIH" in a
+// 300 x 60 pt box placed at (50, 70) pt. The letters themselves reach the box's left and right
+// edges: the room a font keeps beside its letters is not left inside the box.
+TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_text_path_span.docx' '" + (f / "t.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "t.pdf") + "' '" + (f / "page") + "'")
+          .Status,
+      0);
+  const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
+  ASSERT_EQ(page.Width(), 400);
+  int left = page.Width(), right = -1, top = page.Height(), bottom = -1;
+  for (int y = 60; y < 140; ++y)
+    for (int x = 0; x < page.Width(); ++x)
+      if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0) <= 96) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "the text path's letters are painted";
+  EXPECT_NEAR(left, 50, 2);
+  EXPECT_NEAR(right, 349, 2);
+  // Above and below, the letters stay inside the box.
+  EXPECT_GE(top, 70);
+  EXPECT_LE(bottom, 130);
+}
+
+// Pictures' outlines (tests/data/docx_pdf/make_xml_picture_outline.py): a black picture 100 x 50
+// pt at (50, 50) pt whose line is red and 6 pt wide, and below it the same picture whose line
+// names no fill. The red line runs round the outside of the first picture and hides none of it;
+// the second has none.
+TEST(PresetShapes, APicturesOutlineRunsRoundItsOutside) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  TRun r =
+      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_picture_outline.docx' '" + (f / "o.pdf") + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(
+      RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "o.pdf") + "' '" + (f / "page") + "'")
+          .Status,
+      0);
+  const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
+  ASSERT_EQ(page.Width(), 300);
+  auto at = [&](int AX, int AY) { return page.Pixel(AX, AY) & 0xFFFFFF; };
+  for (int x : {46, 153})
+    EXPECT_LE(Distance(at(x, 75), 0xFF0000), 40) << "red beside the first picture at " << x;
+  EXPECT_LE(Distance(at(100, 47), 0xFF0000), 40) << "red above it";
+  for (int x : {51, 100, 148}) EXPECT_LE(Distance(at(x, 75), 0), 40) << "the picture itself is not covered";
+  // The second picture: its rows, then nothing but white beside them.
+  int top = -1;
+  for (int y = 110; y < 200 && top < 0; ++y)
+    if (Distance(at(100, y), 0) <= 40) top = y;
+  ASSERT_GT(top, 0) << "the second picture is drawn";
+  for (int x : {46, 153}) EXPECT_LE(Distance(at(x, top + 25), 0xFFFFFF), 16) << "no line beside it at " << x;
+}
+
 }  // namespace

@@ -368,6 +368,16 @@ void FontFace::ReadMetrics() {
       m.SymbolCmap = true;
 }
 
+bool FontFace::GlyphInk(uint32_t glyph, TInk& ink) const {
+  hb_glyph_extents_t e{};
+  if (glyph == 0 || glyph >= FAdvances.size() || !hb_font_get_glyph_extents(FHbFont, glyph, &e)) return false;
+  if (e.width == 0 && e.height == 0) return false;
+  // HarfBuzz counts the height downwards from the top bearing.
+  ink = {std::min(e.x_bearing, e.x_bearing + e.width), std::max(e.y_bearing, e.y_bearing + e.height),
+         std::max(e.x_bearing, e.x_bearing + e.width), std::min(e.y_bearing, e.y_bearing + e.height)};
+  return true;
+}
+
 uint32_t FontFace::GlyphIndex(char32_t cp) const {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   hb_codepoint_t glyph = 0;

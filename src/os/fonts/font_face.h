@@ -96,6 +96,13 @@ class FontFace {
   int32_t GlyphAdvance(uint32_t glyph) const { return glyph < FAdvances.size() ? FAdvances[glyph] : 0; }
   // The advance of the code point's glyph (of the missing-glyph box when it has none).
   int32_t CharAdvance(char32_t cp) const { return GlyphAdvance(GlyphIndex(cp)); }
+  // The box a glyph's outline covers, in design units from its origin (y up, so Bottom is
+  // negative below the baseline). False for a glyph that draws nothing (a space) or that the
+  // font does not have.
+  struct TInk {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  bool GlyphInk(uint32_t glyph, TInk& ink) const;
   // The face that prints a code point this face lacks: the catalog face covering it, of this
   // face's class (serif, sans, mono) and style (FontCatalog::FallbackFace), with this face's
   // synthetic styles; a complex-script character goes to the face's complex-script fallback

@@ -39,7 +39,8 @@
 #     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
 #     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); frames given a
 #     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
-#     table cell placed from the page, laid out in the cell or not (make_xml_cell_placed_boxes.py);
+#     table cell placed from the page, laid out in the cell or not, DrawingML and VML
+#     (make_xml_cell_placed_boxes.py);
 #     a file-name field, symbol and mathematical characters, font classes declared by the font
 #     table, a macro-enabled package with a lower-case content-types part
 #     (make_xml_filename_symbols.py);
@@ -50,7 +51,9 @@
 #     paragraphs that ask for a page break before them, from their style or themselves, and that
 #     keep their lines together (make_xml_page_break_before.py); a form whose footnotes have no
 #     number marks (make_xml_unmarked_notes.py); words made of several runs
-#     (make_xml_split_words.py).
+#     (make_xml_split_words.py); a text path whose letters keep room beside them
+#     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
+#     pictures with an outline and with a line of no fill (make_xml_picture_outline.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -127,6 +130,12 @@ made="$made xml_page_break_before"
 made="$made xml_unmarked_notes"
 /usr/bin/python3 "$here/make_xml_split_words.py" "$work"
 made="$made xml_split_words"
+/usr/bin/python3 "$here/make_xml_text_path_span.py" "$work"
+made="$made xml_text_path_span"
+/usr/bin/python3 "$here/make_xml_grid_picture.py" "$work"
+made="$made xml_grid_picture"
+/usr/bin/python3 "$here/make_xml_picture_outline.py" "$work"
+made="$made xml_picture_outline"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"

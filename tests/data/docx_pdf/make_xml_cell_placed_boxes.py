@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes xml_cell_placed_boxes.docx: hand-written WordprocessingML with DrawingML text boxes
-anchored in a table cell and placed from the page, for the end-to-end test of objects laid out in
-their cell (wp:anchor layoutInCell). Page: Letter, one-inch margins; paragraphs without spacing.
+"""Writes xml_cell_placed_boxes.docx: hand-written WordprocessingML with DrawingML and VML text
+boxes anchored in a table cell and placed from the page, for the end-to-end test of objects laid
+out in their cell (wp:anchor layoutInCell, VML o:allowincell, whose default is true). Page:
+Letter, one-inch margins; paragraphs without spacing.
 
   1. "Above", then a table of two columns of 3 inches (cell margins 5.4 pt), one row whose second
      cell (from 288 points across) holds "Host" and anchors, in front of the text (wrapNone):
@@ -9,7 +10,12 @@ their cell (wp:anchor layoutInCell). Page: Letter, one-inch margins; paragraphs 
          edge and 36 pt below its top: laid out in its cell, it stands 18 pt right of the cell's
          text and 36 pt below its paragraph;
        - a box 72 x 36 pt holding "Free", layoutInCell="0", placed 18 pt right of the page's left
-         edge and 400 pt below its top: it stands there, on the page.
+         edge and 400 pt below its top: it stands there, on the page;
+       - a VML text box 72 x 36 pt holding "VmlKept", without o:allowincell, placed 18 pt right of
+         the page's left edge and 72 pt below its top: laid out in its cell, 18 pt right of the
+         cell's text and 72 pt below its paragraph;
+       - a VML text box 72 x 36 pt holding "VmlFree", o:allowincell="f", placed 18 pt right of the
+         page's left edge and 450 pt below its top: it stands there, on the page.
 
 Usage: make_xml_cell_placed_boxes.py OUTPUT_DIR
 """
@@ -19,6 +25,7 @@ import sys
 from docx_package import write_docx
 
 NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+      'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
       'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
       'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
       'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
@@ -39,6 +46,18 @@ relativeHeight="{n}" behindDoc="0" locked="0" layoutInCell="{in_cell}" allowOver
 </a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"""
 
 
+def vml_box(n, text, allow, x, y):
+    attr = f' o:allowincell="{allow}"' if allow else ""
+    style = (f"position:absolute;margin-left:{x}pt;margin-top:{y}pt;width:72pt;height:36pt;z-index:{n};"
+             "mso-position-horizontal:absolute;mso-position-horizontal-relative:page;"
+             "mso-position-vertical:absolute;mso-position-vertical-relative:page")
+    return (f'<w:r><w:pict><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
+            'path="m,l,21600r21600,l21600,xe"><v:path gradientshapeok="t" o:connecttype="rect"/></v:shapetype>'
+            f'<v:shape id="VmlBox{n}" type="#_x0000_t202" style="{style}"{attr} filled="f" stroked="f">'
+            '<v:textbox inset="0,0,0,0"><w:txbxContent><w:p><w:pPr><w:spacing w:before="0" w:after="0"/></w:pPr>'
+            f'<w:r><w:t>{text}</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>')
+
+
 def p(content):
     return f'<w:p><w:pPr><w:spacing w:before="0" w:after="0"/></w:pPr>{content}</w:p>'
 
@@ -57,7 +76,8 @@ def tbl(cells):
 
 body = [
     p(t("Above")),
-    tbl([p(t("Left")), p(box(1, "Kept", 1, 18, 36) + box(2, "Free", 0, 18, 400) + t("Host"))]),
+    tbl([p(t("Left")), p(box(1, "Kept", 1, 18, 36) + box(2, "Free", 0, 18, 400) + vml_box(3, "VmlKept", "", 18, 72)
+                        + vml_box(4, "VmlFree", "f", 18, 450) + t("Host"))]),
     p(t("After")),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>'
