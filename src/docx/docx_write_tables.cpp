@@ -291,7 +291,7 @@ TCT_Tc* TQuarnWriteDOCX::DoTableCell(TQuarnTableCell* ACell, TCT_Row& ATr) {
       break;
   }
   if (ACell->GridSpan() > 1) pr->Create_GridSpan()->SetVal(ACell->GridSpan());
-  DoCellProps(ACell->Props(), *pr);
+  DoCellProps(ACell->ReadProps(), *pr);
   if (ACell->GetMergedRoot())
     pr->Create_VMerge()->SetVal(stmRestart);
   else if (ACell->GetMerged() || ACell->GetMergedLast())

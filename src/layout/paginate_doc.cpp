@@ -1252,7 +1252,7 @@ struct TQuarnPaginatorDoc::TRowCells {
 
 TQuarnPaginatorDoc::TCellMargins TQuarnPaginatorDoc::CellMargins(const TQuarnTableCell* ACell,
                                                                  const TQuarnTAPX* ATAPX, double AK) const {
-  const TQuarnTableCellProps* props = ACell->Props();
+  const TQuarnTableCellProps* props = ACell->ReadProps();
   TCellMargins m;
   m.Left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
                                          : AK * Finite(ATAPX->GetCellMargLeft());
@@ -1422,7 +1422,7 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
   std::vector<double> rtlX;
   if (AWalk.Table->RightToLeft() && ARow->Count() > 0) {
     rtlX.assign(size_t(ARow->Count()), 0.0);
-    const TQuarnTableCellProps* p0 = ARow->GetCells(0)->Props();
+    const TQuarnTableCellProps* p0 = ARow->GetCells(0)->ReadProps();
     const double mL = AWalk.K * Finite(AWalk.TAPX->GetCellMargLeft());
     double at = AX + AWalk.K * Finite(ARow->WidthAfter()) -
                 (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);

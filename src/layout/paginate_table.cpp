@@ -38,7 +38,7 @@ constexpr int32_t kMeasuredDepth = 5;
 double Sane(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxWidth) : 0.0; }
 
 double CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX) {
-  const TQuarnTableCellProps* p = ACell->Props();
+  const TQuarnTableCellProps* p = ACell->ReadProps();
   const double l = p->MargLeftSet() ? p->MargLeft() : ATAPX->GetCellMargLeft();
   const double r = p->MargRightSet() ? p->MargRight() : ATAPX->GetCellMargRight();
   return Sane(l) + Sane(r);
@@ -142,7 +142,7 @@ void TTableFit::SizeByKind() {
     double sum = Sane(row->WidthBefore()) + Sane(row->WidthAfter());
     bool open = false;
     for (int32_t c = 0; c < row->Count(); ++c) {
-      const TQuarnTableCellProps* p = row->GetCells(c)->Props();
+      const TQuarnTableCellProps* p = row->GetCells(c)->ReadProps();
       if (p->WidthType() == atwtPoints && Sane(p->Width()) > 0)
         w[size_t(c)] = Sane(p->Width());
       else if (p->WidthType() == atwtPercent && Sane(p->Width()) > 0)

@@ -437,8 +437,8 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
   double textLeft = FPaintX, textRight = FPage->AbsCX2();
   if (TQuarnTableCell* cell = APara->Cell()) {
     const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-    const double ml = tapx ? tapx->CalcCellMargLeft(cell->Props()) : 0.0;
-    const double mr = tapx ? tapx->CalcCellMargRight(cell->Props()) : 0.0;
+    const double ml = tapx ? tapx->CalcCellMargLeft(cell->ReadProps()) : 0.0;
+    const double mr = tapx ? tapx->CalcCellMargRight(cell->ReadProps()) : 0.0;
     textLeft = FPaintX + cell->PixX1() + (std::isfinite(ml) ? ml : 0.0) * ppx;
     textRight = FPaintX + cell->PixX2() - (std::isfinite(mr) ? mr : 0.0) * ppx;
   }

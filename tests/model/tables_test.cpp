@@ -452,6 +452,59 @@ TEST(TablesTest, SettingACellBorderUpdatesTheNeighbourEdge) {
   EXPECT_EQ(d.Cell(1, 0)->Props()->Borders()->Left(), nullptr);
 }
 
+// Cells whose property records hold the same values share one record: rows appended at the end
+// share with the row above once two more rows follow. A change through Props() copies the record
+// for that cell alone, and the border hook of a record that was shared reaches the neighbours of
+// the cell that now changes it.
+TEST(TablesTest, CellsShareEqualPropertyRecordsAndCopyThemBeforeAChange) {
+  TableDoc d(3, 5);
+  // Rows 0 to 2 share one record (row 0 through the cell before, then the cell above); the last
+  // two rows keep their own until more rows follow.
+  const TQuarnTableCellProps* shared = d.Cell(0, 0)->ReadProps();
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(d.Cell(c, r)->ReadProps(), shared) << c << "," << r;
+  EXPECT_NE(d.Cell(0, 3)->ReadProps(), shared);
+  EXPECT_NE(d.Cell(0, 4)->ReadProps(), shared);
+  EXPECT_TRUE(d.Cell(0, 3)->ShareProps(d.Cell(0, 2)));
+  EXPECT_EQ(d.Cell(0, 3)->ReadProps(), shared);
+
+  // A change copies first: the other cells keep their values.
+  d.Cell(1, 1)->SetFillColor(0x0000FF);
+  EXPECT_EQ(d.Cell(1, 1)->ShownFillColor(), 0x0000FFu);
+  EXPECT_EQ(d.Cell(1, 0)->ShownFillColor(), 0xFF000000u);
+  EXPECT_EQ(d.Cell(1, 2)->ShownFillColor(), 0xFF000000u);
+  EXPECT_NE(d.Cell(1, 1)->ReadProps(), shared);
+  // Different values are not shared; equal ones are again.
+  EXPECT_FALSE(d.Cell(1, 2)->ShareProps(d.Cell(1, 1)));
+  d.Cell(1, 2)->SetFillColor(0x0000FF);
+  EXPECT_TRUE(d.Cell(1, 2)->ShareProps(d.Cell(1, 1)));
+  EXPECT_EQ(d.Cell(1, 2)->ReadProps(), d.Cell(1, 1)->ReadProps());
+
+  // The first holder of a record lets it go; the cell left holding it sets a left and a top
+  // border: the edges of its own neighbours follow, and nobody else's.
+  TQuarnTableCell* first = d.Cell(1, 1);
+  TQuarnTableCell* last = d.Cell(1, 2);
+  first->Props()->AddBorderBottom(3, 0, stbSingle, 0);
+  last->Props()->AddBorderLeft(1.5, 0xFF, stbSingle, 0);
+  last->Props()->AddBorderTop(2.5, 0xFF00, stbDouble, 0);
+  ASSERT_NE(d.Cell(0, 2)->ReadProps()->Borders()->Right(), nullptr);
+  EXPECT_DOUBLE_EQ(d.Cell(0, 2)->ReadProps()->Borders()->Right()->Width(), 1.5);
+  EXPECT_EQ(d.Cell(0, 1)->ReadProps()->Borders()->Right(), nullptr);
+  EXPECT_EQ(first->ReadProps()->Borders()->Bottom()->Style(), stbDouble);
+  EXPECT_EQ(d.Cell(0, 0)->ReadProps()->Borders()->Right(), nullptr);
+  EXPECT_EQ(d.Cell(0, 3)->ReadProps(), shared);
+
+  // Copies, deleted rows and the table's end free each record once (the sanitizers watch).
+  TQuarnTable* copy = d.Paras->AddTable();
+  copy->Assign(d.T, true);
+  EXPECT_EQ(copy->GetCells(1, 1)->ShownFillColor(), 0x0000FFu);
+  EXPECT_EQ(copy->GetCells(0, 0)->ShownFillColor(), 0xFF000000u);
+  d.T->DeleteRow(1);
+  d.T->DeleteRow(0);
+  EXPECT_EQ(d.Cell(2, 0)->ReadProps(), shared);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+}
+
 TEST(TablesTest, CellNeighboursSkipMergedCellsAndUseShortRows) {
   TableDoc d(3, 3, false, false);
   d.T->MergeCells(1, 0, 1, 1);  // column 1 of rows 0 and 1

@@ -387,7 +387,43 @@ void TQuarnTableBorderProps::Assign(const TQuarnTableBorderProps* AProps) {
   if (AProps->BorderInsideVert()) AddBorderInsideV()->Assign(AProps->BorderInsideVert());
 }
 
+namespace {
+
+bool SameSide(const TQuarnDocPropBorder* A, const TQuarnDocPropBorder* B) {
+  return A == B || (A && B && A->Equal(B));
+}
+
+}  // namespace
+
+bool TQuarnTableBorderProps::SameBorders(const TQuarnTableBorderProps& AProps) const {
+  if (FHook != AProps.FHook) return false;
+  for (int32_t i = 0; i < 4; ++i)
+    if (!SameSide(FBorders.Side(i), AProps.FBorders.Side(i))) return false;
+  const ExtraSides* a = FExtra.get();
+  const ExtraSides* b = AProps.FExtra.get();
+  if (!a || !b) {
+    // A record that has no extra sides equals one whose extra sides are all unset.
+    const ExtraSides* e = a ? a : b;
+    return !e || (!e->InsideH && !e->InsideV && !e->Tl2br && !e->Tr2bl && !e->Margs.LeftSet &&
+                  !e->Margs.TopSet && !e->Margs.RightSet && !e->Margs.BottomSet && e->Margs.Left == 0 &&
+                  e->Margs.Top == 0 && e->Margs.Right == 0 && e->Margs.Bottom == 0);
+  }
+  const Margins& m = a->Margs;
+  const Margins& n = b->Margs;
+  return SameSide(a->InsideH.get(), b->InsideH.get()) && SameSide(a->InsideV.get(), b->InsideV.get()) &&
+         SameSide(a->Tl2br.get(), b->Tl2br.get()) && SameSide(a->Tr2bl.get(), b->Tr2bl.get()) &&
+         m.Left == n.Left && m.Top == n.Top && m.Right == n.Right && m.Bottom == n.Bottom &&
+         m.LeftSet == n.LeftSet && m.TopSet == n.TopSet && m.RightSet == n.RightSet &&
+         m.BottomSet == n.BottomSet;
+}
+
 // --- TQuarnTableCellProps -------------------------------------------------------------------------
+
+bool TQuarnTableCellProps::Equal(const TQuarnTableCellProps* AProps) const {
+  if (AProps == this) return true;
+  return AProps && FWidthType == AProps->FWidthType && FFillColor == AProps->FFillColor &&
+         FWidth == AProps->FWidth && SameBorders(*AProps);
+}
 
 TQuarnDocPropBorder* TQuarnTableCellProps::AddBorderTl2br() { return AddExtra(&ExtraSides::Tl2br); }
 

@@ -215,6 +215,9 @@ class TQuarnTableBorderProps {
   // Raises Exception when more distinct hook functions are set in the process than the props can
   // name (every table cell sets the same one).
   void SetBorderSideHook(TQuarnBorderSideHook AHook, void* AOwner);
+  // Hands the hook, kept as it is, to another owner: a record that cells shared and one of them
+  // now changes tells that cell.
+  void SetBorderSideOwner(void* AOwner) { FHookOwner = AOwner; }
 
  protected:
   // A cell's own margins, which few cells set.
@@ -238,6 +241,9 @@ class TQuarnTableBorderProps {
   }
   // The side AWhich of the extra sides, made if missing.
   TQuarnDocPropBorder* AddExtra(std::unique_ptr<TQuarnDocPropBorder> ExtraSides::*AWhich);
+  // The same sides (each missing or equal), extra sides and margins, and the same hook; the
+  // hook's owner is not compared.
+  bool SameBorders(const TQuarnTableBorderProps& AProps) const;
 
  private:
   void SideSet(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom);
@@ -299,13 +305,20 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   void SetWidth(double v) { FWidth = v; }
   TQuarnTAPWidthType WidthType() const { return FWidthType; }
   void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
+  // Whether AProps holds the same values: borders, diagonals, margins, width and fill.
+  bool Equal(const TQuarnTableCellProps* AProps) const;
 
  private:
+  // Table cells share equal records (TQuarnTableCell keeps the count and copies before a change).
+  friend class TQuarnTableCell;
   // The margins live with the extra sides: made when first set.
   const Margins* Margs() const { return Extra() ? &Extra()->Margs : nullptr; }
   Margins& OwnMargs() { return OwnExtra().Margs; }
-  // The width type first: it takes the room the base record leaves behind its hook number.
+  // The width type and the count first: they take the room the base record leaves behind its
+  // hook number.
   TQuarnTAPWidthType FWidthType = atwtNone;
+  // How many cells besides the first hold this record.
+  uint16_t FShares = 0;
   uint32_t FFillColor = 0xFF000000u;
   double FWidth = 100.0;
 };

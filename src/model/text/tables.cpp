@@ -40,20 +40,61 @@ TQuarnLogParaItem* ItemBefore(const TQuarnLogParaItem* AItem) {
 
 // --- TQuarnTableCell ---------------------------------------------------------------------------
 
-TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow) {
+namespace {
+
+void CellBorderChanged(void* AOwner, TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight,
+                       bool ABottom) {
+  static_cast<TQuarnTableCell*>(AOwner)->BorderChanged(ABorder, ALeft, ATop, ARight, ABottom);
+}
+
+// Lets go of a cell's hold on its property record: the last holder frees it.
+void ReleaseCellProps(TQuarnTableCellProps* AProps, uint16_t& AShares) {
+  if (AShares > 0)
+    --AShares;
+  else
+    delete AProps;
+}
+
+}  // namespace
+
+TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow), FProps(new TQuarnTableCellProps()) {
   TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
-  FParas = std::make_unique<TQuarnLogParas>(this, outer ? outer->RootManager() : nullptr, this);
-  FProps = std::make_unique<TQuarnTableCellProps>();
-  FProps->SetBorderSideHook(
-      [](void* AOwner, TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool ARight, bool ABottom) {
-        static_cast<TQuarnTableCell*>(AOwner)->BorderChanged(ABorder, ALeft, ATop, ARight, ABottom);
-      },
-      this);
+  try {
+    FParas = std::make_unique<TQuarnLogParas>(this, outer ? outer->RootManager() : nullptr, this);
+    FProps->SetBorderSideHook(CellBorderChanged, this);
+  } catch (...) {
+    delete FProps;
+    throw;
+  }
 }
 
 TQuarnTableCell::~TQuarnTableCell() {
   FParas.reset();
-  FProps.reset();
+  ReleaseCellProps(FProps, FProps->FShares);
+}
+
+TQuarnTableCellProps* TQuarnTableCell::Props() const {
+  if (FProps->FShares > 0) {
+    auto own = std::make_unique<TQuarnTableCellProps>();
+    own->Assign(FProps);
+    own->SetBorderSideHook(CellBorderChanged, const_cast<TQuarnTableCell*>(this));
+    --FProps->FShares;
+    FProps = own.release();
+  }
+  // The record may have been shared since its hook was last given an owner.
+  FProps->SetBorderSideOwner(const_cast<TQuarnTableCell*>(this));
+  return FProps;
+}
+
+bool TQuarnTableCell::ShareProps(const TQuarnTableCell* ACell) {
+  if (!ACell || ACell == this) return false;
+  TQuarnTableCellProps* other = ACell->FProps;
+  if (other == FProps) return true;
+  if (other->FShares == UINT16_MAX || !FProps->Equal(other)) return false;
+  ReleaseCellProps(FProps, FProps->FShares);
+  ++other->FShares;
+  FProps = other;
+  return true;
 }
 
 TQuarnTable* TQuarnTableCell::Table() const { return FRow ? FRow->Table() : nullptr; }
@@ -65,12 +106,12 @@ void TQuarnTableCell::DirtyPara(TQuarnLogPara* APara) {
 void TQuarnTableCell::BorderChanged(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool, bool) {
   if (!ABorder || !FRow) return;
   if (ALeft && FIndex > 0 && FIndex <= FRow->Count() - 1)
-    FRow->Items(FIndex - 1)->FProps->AddBorderRight()->Assign(ABorder);
+    FRow->Items(FIndex - 1)->Props()->AddBorderRight()->Assign(ABorder);
   if (ATop && Table()) {
     TQuarnTableRows* rows = Table()->Rows();
     int32_t r = FRow->Index() - 1;
     if (r >= 0 && r < rows->Count() && FIndex < rows->Items(r)->Count())
-      rows->Items(r)->Items(FIndex)->FProps->AddBorderBottom()->Assign(ABorder);
+      rows->Items(r)->Items(FIndex)->Props()->AddBorderBottom()->Assign(ABorder);
   }
 }
 
@@ -204,7 +245,7 @@ void TQuarnTableCell::Assign(const TQuarnTableCell* ACell, bool AAssignText) {
   FAlignVert = ACell->FAlignVert;
   FGridSpan = ACell->FGridSpan;
   FCnfStyle = ACell->FCnfStyle;
-  FProps->Assign(ACell->FProps.get());
+  Props()->Assign(ACell->FProps);
   FReadOnly = ACell->FReadOnly;
   if (AAssignText) {
     FParas->Assign(ACell->FParas.get(), true);
@@ -220,7 +261,7 @@ TQuarnTableCell* TQuarnTableCell::Clone(TQuarnTableRow* ARow) const {
   TQuarnLogPara* p = cell->FParas->_Add();
   p->AppendTextUncond(last && last->CRLast() ? last->CRLast()->CHPX() : nullptr, UString());
   if (last && last->PAPX()) p->SetPAPX(last->PAPX());
-  cell->FProps->Assign(FProps.get());
+  cell->Props()->Assign(FProps);
   return cell.release();
 }
 
@@ -324,7 +365,7 @@ TQuarnTableCell* TQuarnTableCell::CellBelow() const {
 }
 
 uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
-void TQuarnTableCell::SetFillColor(uint32_t AColor) { FProps->SetFillColor(AColor); }
+void TQuarnTableCell::SetFillColor(uint32_t AColor) { Props()->SetFillColor(AColor); }
 
 int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
   TQuarnTable* t = Table();
@@ -401,14 +442,16 @@ double TQuarnTableCell::GetPcWidth() const {
 
 void TQuarnTableCell::SetPcWidth(double AValue) {
   FLayoutWidth = -1;
-  FProps->SetWidthType(atwtPercent);
-  FProps->SetWidth(std::clamp(AValue, 0.0, 1.0));
+  TQuarnTableCellProps* props = Props();
+  props->SetWidthType(atwtPercent);
+  props->SetWidth(std::clamp(AValue, 0.0, 1.0));
 }
 
 void TQuarnTableCell::SetWidth(double AValue) {
   FLayoutWidth = -1;
-  FProps->SetWidthType(atwtPoints);
-  FProps->SetWidth(AValue);
+  TQuarnTableCellProps* props = Props();
+  props->SetWidthType(atwtPoints);
+  props->SetWidth(AValue);
 }
 
 double TQuarnTableCell::TextWidth() const {
@@ -428,7 +471,7 @@ double TQuarnTableCell::LayoutTextWidth() const {
 double TQuarnTableCell::GetClientWidth() const {
   TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
   if (!tapx) return CalculatedWidth();
-  return CalculatedWidth() - tapx->CalcCellMargLeft(FProps.get()) - tapx->CalcCellMargRight(FProps.get());
+  return CalculatedWidth() - tapx->CalcCellMargLeft(FProps) - tapx->CalcCellMargRight(FProps);
 }
 
 double TQuarnTableCell::GetLeft() const {
@@ -717,7 +760,7 @@ double TQuarnTableRow::BorderMaxSize(bool AIsInside, bool ATop) const {
   auto count = [](const TQuarnDocPropBorder* b) { return b->Style() > stbNone ? b->DrawnWidth() : 0.0; };
   for (TQuarnTableCell* c : *this) {
     double v;
-    TQuarnDocPropBorder* own = ATop ? c->Props()->Borders()->Top() : c->Props()->Borders()->Bottom();
+    TQuarnDocPropBorder* own = ATop ? c->ReadProps()->Borders()->Top() : c->ReadProps()->Borders()->Bottom();
     TQuarnDocPropBorder* inside = tapx ? tapx->GetBorderInsideHoriz() : nullptr;
     TQuarnDocPropBorder* outer = tapx ? (ATop ? tapx->GetBorderTop() : tapx->GetBorderBottom()) : nullptr;
     if (own)
@@ -752,6 +795,8 @@ void TQuarnTableRows::Notify(TQuarnTableRow* AItem, TListNotification AAction) {
   // The number in front of the change must already be right, else everything is renumbered.
   if (from > 0 && Items(from - 1)->Index() != from - 1) from = 0;
   for (int32_t i = from; i < Count(); ++i) Items(i)->SetIndex(i);
+  // A row appended at the end: the one two rows up is complete by now.
+  if (AAction == lnAdded && FTable && from >= 2 && from == Count() - 1) FTable->ShareCellProps(from - 2);
 }
 
 TQuarnTableRow* TQuarnTableRows::Add() {
@@ -982,6 +1027,20 @@ void TQuarnTable::MakeDirty(TQuarnLogPara* APara) {
 }
 
 // --- building ----------------------------------------------------------------------------------------
+
+void TQuarnTable::ShareCellProps(int32_t ARow) {
+  if (ARow < 0 || ARow >= FRows->Count()) return;
+  TQuarnTableRow* row = FRows->Items(ARow);
+  TQuarnTableRow* above = ARow > 0 ? FRows->Items(ARow - 1) : nullptr;
+  int32_t column = row->GridBefore();
+  TQuarnTableCell* before = nullptr;
+  for (TQuarnTableCell* c : *row) {
+    TQuarnTableCell* up = above ? above->CellAtColumn(column) : nullptr;
+    if (!(up && c->ShareProps(up)) && before) c->ShareProps(before);
+    column += std::max(1, c->GridSpan());
+    before = c;
+  }
+}
 
 TQuarnTableRow* TQuarnTable::Add() { return FRows->Add(); }
 TQuarnTableRow* TQuarnTable::Insert(int32_t AIndex) { return FRows->Insert(AIndex); }

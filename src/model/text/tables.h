@@ -128,7 +128,16 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   void SetPermId(int32_t v) { FPermId = v; }
 
   // --- properties, widths and heights ---------------------------------------------------------
-  TQuarnTableCellProps* Props() const { return FProps.get(); }
+  // The cell's property record, to read. Cells of a table whose records hold the same values
+  // share one record (a document holds one for every cell, and the cells of a column mostly
+  // agree), so nothing may be changed through it.
+  const TQuarnTableCellProps* ReadProps() const { return FProps; }
+  // The cell's own property record, to change: a record shared with other cells is copied for
+  // this cell first. Readers use ReadProps, which keeps the record shared.
+  TQuarnTableCellProps* Props() const;
+  // Shares ACell's property record when it holds the same values as this cell's (this cell's
+  // own record is let go); answers whether the two cells share one record now.
+  bool ShareProps(const TQuarnTableCell* ACell);
   uint32_t GetFillColor() const;
   void SetFillColor(uint32_t AColor);
   double CalculatedWidth() const;
@@ -191,7 +200,8 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   TQuarnTableCellFlags FFlags;
   std::unique_ptr<TQuarnLogParas> FParas;
   TQuarnTableRow* FRow;
-  std::unique_ptr<TQuarnTableCellProps> FProps;
+  // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
+  mutable TQuarnTableCellProps* FProps;
   int32_t FGridSpan = 0;
   int32_t FPermId = 0;
   double FPixX1 = 0;
@@ -371,6 +381,11 @@ class TQuarnTable : public TQuarnLogParaItem {
   void SetParent(TQuarnLogParas* AParas);
 
   // --- building and editing ------------------------------------------------------------------
+  // Lets each cell of the row share the property record of the cell above it (starting at the
+  // same grid column) or, failing that, of the cell before it, where they hold the same values.
+  // Rows appended at the end share by themselves once two more rows follow them (by then the
+  // readers have set the bottom borders the next row's top borders set).
+  void ShareCellProps(int32_t ARow);
   TQuarnTableRow* Add();
   TQuarnTableRow* Insert(int32_t AIndex);
   TQuarnTableRow* AddRow();
