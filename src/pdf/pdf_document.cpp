@@ -390,6 +390,7 @@ void TPdfDocument::FreeDoc() {
   if (FCanvas) FCanvas->SetPage(nullptr);
   FNavigation.reset();
   FSaveToStreamWriter.reset();
+  FSaveToStreamBuffer.reset();
   FRawPages.clear();
   FXObjectList.reset();
   FXObjectIndex.clear();
@@ -665,7 +666,8 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& stream, TDateTime forceModDa
   Info()->SetModDate(forceModDate != 0 ? forceModDate : Now());
   FRoot->SaveOpenAction();
   if (FPDFA1) WritePdfA1Metadata();
-  auto w = std::make_unique<TPdfWrite>(this, &stream);
+  FSaveToStreamBuffer = std::make_unique<TPdfBufferedStream>(stream);
+  auto w = std::make_unique<TPdfWrite>(this, FSaveToStreamBuffer.get());
   switch (FFileFormat) {
     case pdf13:
       w->Add("%PDF-1.3\n");
@@ -735,6 +737,9 @@ void TPdfDocument::SaveToStreamDirectEnd() {
     FTrailer->Attributes()->AddItem("Size", FXref->ItemCount());
   FTrailer->WriteTo(*w);
   w->Save();
+  w.reset();
+  std::unique_ptr<TPdfBufferedStream> buffer = std::move(FSaveToStreamBuffer);
+  buffer->Flush();
 }
 
 bool TPdfDocument::SaveToFile(const std::string& fileName) {

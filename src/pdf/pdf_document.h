@@ -364,6 +364,8 @@ class TPdfDocument {
   std::array<uint8_t, 16> FFileID{};
   int32_t FCurrentObjectNumber = 0;
   uint32_t FCurrentGenerationNumber = 0;
+  // The file's writer writes through this buffer; declared first, it outlives the writer.
+  std::unique_ptr<TPdfBufferedStream> FSaveToStreamBuffer;
   std::unique_ptr<TPdfWrite> FSaveToStreamWriter;
   // Set once a save has begun: a save consumes the streams, so a document is written once.
   bool FSaveStarted = false;

@@ -36,9 +36,11 @@ size_t FormatFixed(double v, int decimals, char* buf, size_t size) {
   if (decimals >= 0 && decimals <= 4 && size >= 32) {
     const double a = std::fabs(v), scale = kScale[decimals];
     if (a < 1e12) {
-      const double n = std::nearbyint(a * scale);
-      if (std::fabs(std::fma(a, scale, -n)) < 0.499) {
-        auto units = static_cast<uint64_t>(n);
+      // Any integer within a half of a * scale will do: the test below takes only one that is
+      // clearly the nearest. Truncating after adding a half is a conversion instruction, where
+      // the library's rounding call keeps the floating-point flags at a cost.
+      auto units = static_cast<uint64_t>(a * scale + 0.5);
+      if (std::fabs(std::fma(a, scale, -static_cast<double>(units))) < 0.499) {
         char digits[24];
         size_t count = 0;
         do {
@@ -553,6 +555,50 @@ bool IsPdfDocEncodingSafe(UStringView s) {
     if (!ok) return false;
   }
   return true;
+}
+
+// --- TPdfBufferedStream ---------------------------------------------------------------------------
+
+int64_t TPdfBufferedStream::Read(void* buffer, int64_t count) {
+  Flush();
+  return FDest.Read(buffer, count);
+}
+
+int64_t TPdfBufferedStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const auto n = static_cast<size_t>(count);
+  if (FBlock.size() + n > BlockSize) Flush();
+  if (n >= BlockSize) {
+    FDest.WriteBuffer(buffer, count);
+    return count;
+  }
+  if (FBlock.capacity() < BlockSize) FBlock.reserve(BlockSize);
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  FBlock.insert(FBlock.end(), p, p + n);
+  return count;
+}
+
+int64_t TPdfBufferedStream::Seek(int64_t offset, TSeekOrigin origin) {
+  // Asking where the end is, the usual question of a writer, needs no flush.
+  if (offset == 0 && origin == soCurrent) return FDest.Position() + static_cast<int64_t>(FBlock.size());
+  Flush();
+  return FDest.Seek(offset, origin);
+}
+
+int64_t TPdfBufferedStream::Size() {
+  Flush();
+  return FDest.Size();
+}
+
+void TPdfBufferedStream::SetSize(int64_t size) {
+  Flush();
+  FDest.SetSize(size);
+}
+
+void TPdfBufferedStream::Flush() {
+  if (FBlock.empty()) return;
+  FDest.WriteBuffer(FBlock.data(), static_cast<int64_t>(FBlock.size()));
+  FBlock.clear();
 }
 
 }  // namespace quarn

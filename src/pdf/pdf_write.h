@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -24,6 +25,30 @@ class TPdfFont;
 
 // The glyph-run state of the text paths.
 enum TPdfAddGlyphFont : uint8_t { fNone, fMain, fFallBack };
+
+// Gathers what a file's writer passes on into blocks of BlockSize before they reach the file: a
+// page's stream goes out as its dictionary and its compressed bytes, and passed on one by one they
+// made two system calls a page, each a costly exit on a virtual machine. Moving or reading the
+// position elsewhere than at the end, and Flush, pass the gathered bytes on first. What is still
+// gathered when the buffer is destroyed is dropped: a save that did not finish leaves no output.
+class TPdfBufferedStream final : public TStream {
+ public:
+  static constexpr size_t BlockSize = size_t{16} << 10;
+
+  // dest is not owned and outlives this stream.
+  explicit TPdfBufferedStream(TStream& dest) : FDest(dest) {}
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override;
+  void SetSize(int64_t size) override;
+  // Passes every gathered byte on to the destination.
+  void Flush();
+
+ private:
+  TStream& FDest;
+  std::vector<uint8_t> FBlock;
+};
 
 class TPdfWrite {
  public:

@@ -21,6 +21,12 @@ constexpr size_t kMapTextFrom = size_t{1} << 20;
 // What ReleaseScanned keeps before the last start tag: a margin for anything of the element
 // just ended that a caller may still look at.
 constexpr size_t kKeepBehind = size_t{64} << 10;
+// The least ReleaseScanned gives back at once. Each release is a system call that makes the kernel
+// flush the address translations of the range, on a virtual machine a costly exit: given back a
+// page or two at a time after each paragraph, a 2 MB document part took hundreds of them, a sixth
+// of a conversion's time. In steps of this size the text held beside the model grows by at most
+// this much.
+constexpr size_t kReleaseStep = size_t{512} << 10;
 
 // The buffer a load scans: from the heap, or mapped for a large text.
 class TLoadText {
@@ -534,7 +540,7 @@ void TKivReadXML::ReleaseScanned() {
   keep -= kKeepBehind;
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   char* upTo = FMappedText + static_cast<size_t>(keep - FMappedText) / page * page;
-  if (upTo <= FReleasedTo) return;
+  if (upTo <= FReleasedTo || static_cast<size_t>(upTo - FReleasedTo) < kReleaseStep) return;
   // The pages stay mapped (a stray read finds zeros, never a fault) but hold no memory.
   madvise(FReleasedTo, static_cast<size_t>(upTo - FReleasedTo), MADV_DONTNEED);
   FReleasedTo = upTo;

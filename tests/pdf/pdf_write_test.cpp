@@ -227,6 +227,37 @@ TEST(PdfWrite, PositionIsAbsoluteInTheStream) {
   EXPECT_EQ(fresh.ToPDFString(), "tail");  // nothing flushed: only the buffer
 }
 
+// A file's writer gathers its bytes before they reach the file: the file sees them in the order
+// written (a block too large to gather passes after what was gathered before it), the position
+// counts what is still gathered, and nothing is left behind after Flush.
+TEST(PdfWrite, BufferedStreamKeepsOrderAndPosition) {
+  TMemoryStream file;
+  file.WriteBuffer("%head", 5);
+  TPdfBufferedStream buffered(file);
+  TPdfWrite w(nullptr, &buffered);
+  std::string expected = "%head";
+  for (int i = 0; i < 2000; ++i) {
+    w.AddWithSpace(i);
+    expected += std::to_string(i) + " ";
+  }
+  EXPECT_EQ(w.Position(), int64_t(expected.size()));
+  const std::string big(TPdfBufferedStream::BlockSize + 10, 'b');
+  w.Add(big);
+  expected += big;
+  w.Add("tail");
+  expected += "tail";
+  EXPECT_EQ(w.Position(), int64_t(expected.size()));
+  w.Save();
+  EXPECT_EQ(buffered.Position(), int64_t(expected.size()));
+  EXPECT_LT(file.Size(), int64_t(expected.size()));  // "tail" is still gathered
+  buffered.Flush();
+  EXPECT_EQ(file.DataString(), expected);
+  // Moving elsewhere passes the gathered bytes on first.
+  buffered.WriteBuffer("end", 3);
+  buffered.SetPosition(0);
+  EXPECT_EQ(file.DataString(), expected + "end");
+}
+
 TEST(PdfWrite, Iso8601) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddIso8601(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)); }),
             "2024-03-05T14:07:09");

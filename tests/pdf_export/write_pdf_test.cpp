@@ -142,7 +142,8 @@ class TPageNotingStream : public TMemoryStream {
 TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
   // A long document must not keep every page's content in memory until the last one is painted:
   // a page goes to the stream while the next ones are still to come, and the file stays whole.
-  Doc d(120);
+  // The writer gathers up to a block before it writes: the document is longer than that.
+  Doc d(1200);
   TQuarnWritePDF w;
   w.SetDocument(&d.D);
   TPageNotingStream out(w);
@@ -150,6 +151,7 @@ TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
   const int32_t pages = w.PageCount();
   ASSERT_GE(pages, 3);
   ASSERT_FALSE(out.PagesAtWrite.empty());
+  ASSERT_GT(out.Size(), int64_t(2 * TPdfBufferedStream::BlockSize));
   EXPECT_LT(out.PagesAtWrite.front(), pages);
   const std::string path = TempPath("streamed.pdf");
   out.SaveToFile(path);
@@ -157,7 +159,7 @@ TEST(WritePDF, EachPageIsWrittenOnceItIsPaintedNotAllAtTheEnd) {
   if (HaveTool("pdftotext")) {
     const std::string text = RunTool("pdftotext '" + path + "' -").Output;
     EXPECT_NE(text.find("Paragraph 0 lorem"), std::string::npos);
-    EXPECT_NE(text.find("Paragraph 119 lorem"), std::string::npos);
+    EXPECT_NE(text.find("Paragraph 1199 lorem"), std::string::npos);
   }
   if (HaveTool("pdfinfo")) {
     EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
