@@ -381,14 +381,7 @@ void AaCanvas::DrawText(const FontFace& face, double pixelSize, std::u16string_v
     pos += face.GlyphAdvance(g) * scale;
   }
   cairo_save(Cr());
-  cairo_set_font_face(Cr(), face.CairoFace());
-  cairo_set_font_size(Cr(), size);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(Cr(), fo);
-  cairo_font_options_destroy(fo);
+  SetCairoFont(Cr(), face.CairoFace(), size);
   SetArgb(Cr(), argb);
   cairo_show_glyphs(Cr(), glyphs.data(), int(glyphs.size()));
   cairo_restore(Cr());

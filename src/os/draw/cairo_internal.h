@@ -100,4 +100,17 @@ inline const TLazyLibrary kCairoLibrary{"libcairo.so.2", "drawing"};
 QUARN_CAIRO_FUNCTIONS(QUARN_CAIRO_DECLARE)
 #undef QUARN_CAIRO_DECLARE
 
+// Sets the font glyphs are shown in: the face at a size in pixels, grey antialiased, neither the
+// outlines nor the advances hinted, so glyphs stand where the layout measured them.
+inline void SetCairoFont(cairo_t* cr, cairo_font_face_t* face, double pixelSize) {
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, pixelSize);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+}
+
 }  // namespace quarn::os

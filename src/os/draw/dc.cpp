@@ -577,14 +577,7 @@ void Dc::DrawGlyphs(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
     cairo_clip(Cr());
   }
   if (size > 0) {
-    cairo_set_font_face(Cr(), face.CairoFace());
-    cairo_set_font_size(Cr(), size);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(Cr(), fo);
-    cairo_font_options_destroy(fo);
+    SetCairoFont(Cr(), face.CairoFace(), size);
     SetRgb(Cr(), FTextColor);
     // Only the glyphs that can reach the visible area go to cairo: a megabyte of text on one line
     // is mostly outside it.

@@ -316,14 +316,7 @@ void RasterCanvas::DoText(const TTextRun& ARun) {
     cairo_rectangle(cr, 0, 0, laid.Width, laid.Height);
     cairo_fill(cr);
   }
-  cairo_set_font_face(cr, face.CairoFace());
-  cairo_set_font_size(cr, pixels);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, fo);
-  cairo_font_options_destroy(fo);
+  SetCairoFont(cr, face.CairoFace(), pixels);
   const uint32_t rgb = ColorToRgb(Font().Color);
   SetSource(cr, rgb);
   // Only glyphs that can reach the clip go to cairo: a megabyte of text on one line is mostly
