@@ -591,6 +591,8 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   void Notify(TQuarnCharRun* AItem, TListNotification AAction) override;
 
  private:
+  // A paragraph holds its run list inside itself and empties it in its own destructor.
+  friend class TQuarnLogPara;
   template <class T>
   T* Place(T* ARun, int32_t AIndex);
   void Adopt(TQuarnCharRun* ACR);

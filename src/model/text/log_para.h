@@ -378,7 +378,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   // without a list. Asked of the list rather than kept: every paragraph of a list has its
   // list's, and a paragraph moved to another list takes that list's with it.
   TQuarnLogParaIterator* Iterator() const;
-  TQuarnCharRuns* Runs() const { return FCharRuns.get(); }
+  TQuarnCharRuns* Runs() const { return &FCharRuns; }
   // Never nil: made over the master PAP when first asked for, so a paragraph nobody gave
   // properties holds none.
   TQuarnPAPX* PAPX() const;
@@ -423,7 +423,9 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 
-  std::unique_ptr<TQuarnCharRuns> FCharRuns;
+  // The run list lives inside the paragraph: every paragraph has one, and one block of both is
+  // smaller than the two apart in the allocator's bins.
+  mutable TQuarnCharRuns FCharRuns;
   mutable std::unique_ptr<TQuarnPAPX> FPAPX;
   mutable std::unique_ptr<TQuarnPhyRows> FRows;
   // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
