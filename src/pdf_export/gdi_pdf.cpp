@@ -270,6 +270,31 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
                               int32_t(PlatformColor(FFontColor)));
   else
     FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, text);
+  if (FFontData && FFontData->StrikeOut() && !text.empty()) StrikeOut(x, AY, text);
+}
+
+void TQuarnGDIPDF::StrikeOut(double AX, double AY, UStringView AText) {
+  // A struck-out face draws its bar as the screen's fonts do: at the face's own strike-out
+  // position and thickness (a third of the ascent and the underline's thickness when it names
+  // none), across the text and the room justification added to its blanks.
+  auto* ttf = FFont ? FFont->AsTrueType() : nullptr;
+  const os::FontFace* face = ttf ? ttf->Face().get() : nullptr;
+  double position = FTM.Ascent / 3, thickness = FTM.UnderscoreSize;
+  if (face && face->UnitsPerEm() > 0) {
+    const os::TFaceMetrics& m = face->Metrics();
+    const double a = FFontSize / m.UnitsPerEm;
+    position = (m.StrikeoutPosition ? m.StrikeoutPosition : m.WinAscent / 3.0) * a;
+    thickness = (m.StrikeoutSize ? m.StrikeoutSize : m.UnderlineThickness) * a;
+  }
+  thickness = std::max(thickness, FFontSize / 40);
+  const char16_t breakChar = FTM.BreakChar ? FTM.BreakChar : u' ';
+  const double width = FCanvas->UnicodeTextWidth(AText) +
+                       JustifyExtra() * double(std::count(AText.begin(), AText.end(), breakChar));
+  if (!(width > 0)) return;
+  FCanvas->NewPath();
+  // The position names the top of the bar.
+  FCanvas->Rectangle(AX, Y(AY) - FSubSuperOffs + position - thickness, width, thickness);
+  FCanvas->Fill();
 }
 
 // --- lines and figures ----------------------------------------------------------------------------

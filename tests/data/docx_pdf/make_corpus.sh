@@ -53,7 +53,8 @@
 #     number marks (make_xml_unmarked_notes.py); words made of several runs
 #     (make_xml_split_words.py); a text path whose letters keep room beside them
 #     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
-#     pictures with an outline and with a line of no fill (make_xml_picture_outline.py).
+#     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
+#     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -136,6 +137,8 @@ made="$made xml_text_path_span"
 made="$made xml_grid_picture"
 /usr/bin/python3 "$here/make_xml_picture_outline.py" "$work"
 made="$made xml_picture_outline"
+/usr/bin/python3 "$here/make_xml_struck_text.py" "$work"
+made="$made xml_struck_text"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
