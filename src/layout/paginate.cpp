@@ -346,6 +346,24 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
   return len;
 }
 
+int32_t TQuarnWordData::TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart,
+                                           int32_t AKept, double AWordWidth, bool ATextLike) {
+  int32_t j = AWordStart + AKept;
+  while (j < ALength && CharIsSpaceTrailing(AText[j])) ++j;
+  FTrailingSpaceCount = j - (AWordStart + AKept);
+  if (FTrailingSpaceCount == 0) {
+    FTrailingSpaceWidth = 0;
+  } else if (AKept > 0 && ATextLike && AText[AWordStart + AKept - 1] >= 0x0370) {
+    // After a letter beyond Latin, which the run's font may lack, the spaces are drawn in the face
+    // that shows the letter (a fallback face's space is often wider): measured after the word.
+    FTrailingSpaceWidth =
+        std::max(0.0, TextWidth(AText + AWordStart, AKept + FTrailingSpaceCount) - AWordWidth);
+  } else {
+    FTrailingSpaceWidth = SpaceWidth(AText + AWordStart + AKept, FTrailingSpaceCount);
+  }
+  return j;
+}
+
 bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource) {
   const int32_t len = static_cast<int32_t>(AText.size());
   const bool hadText = ASource < len;
@@ -473,19 +491,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     if (FTabStop->Alignment() == atsaCenter) FWidth /= 2;
     if (FTabStop->Alignment() == atsaRight) FWidth = 0;
   }
-  // Trailing spaces.
-  int32_t j = wordStart + kept;
-  while (j < len && CharIsSpaceTrailing(s[j])) ++j;
-  FTrailingSpaceCount = j - (wordStart + kept);
-  if (FTrailingSpaceCount == 0) {
-    FTrailingSpaceWidth = 0;
-  } else if (kept > 0 && RunTypeIsTextLike(type) && s[wordStart + kept - 1] >= 0x0370) {
-    // After a letter beyond Latin, which the run's font may lack, the spaces are drawn in the face
-    // that shows the letter (a fallback face's space is often wider): measured after the word.
-    FTrailingSpaceWidth = std::max(0.0, TextWidth(s + wordStart, kept + FTrailingSpaceCount) - w);
-  } else {
-    FTrailingSpaceWidth = SpaceWidth(s + wordStart + kept, FTrailingSpaceCount);
-  }
+  const int32_t j = TakeTrailingSpaces(s, len, wordStart, kept, w, RunTypeIsTextLike(type));
   // East Asian characters allow a break on either side; a word cut for its width ends in a break.
   auto wide = [](char16_t c) { return c >= 0x2E80; };
   const bool textWord = RunTypeIsTextLike(type) && kept > 0;

@@ -216,6 +216,10 @@ class TQuarnWordData {
   // always one: the last count measured is kept until the next run (Clear), which may change the
   // font.
   double SpaceWidth(const char16_t* ASpaces, int32_t ACount);
+  // Counts and measures the spaces after the kept part of a word (AKept characters from
+  // AWordStart, AWordWidth wide) and answers where they end.
+  int32_t TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart, int32_t AKept,
+                             double AWordWidth, bool ATextLike);
   double FMaxWordWidth = 0;
   int32_t FSpaceCount = 0;
   double FSpaceWidth = 0;
