@@ -177,6 +177,15 @@ void TQuarnFloatSizes::AddApply(bool AHanging) {
   }
 }
 
+void TQuarnFloatSizes::StartFirstLineAt(double AX) {
+  const double x = std::isfinite(AX) ? std::max(0.0, AX) : 0.0;
+  for (TQuarnFloatSize* f : *this) {
+    if (f->FAlignRight) continue;
+    f->FFirstLineWidth = std::min(f->FHasFirstLineWidth ? f->FFirstLineWidth : f->FWidth, x);
+    f->FHasFirstLineWidth = true;
+  }
+}
+
 void TQuarnFloatSizes::Dec(double AHeight) {
   if (!std::isfinite(AHeight)) return;
   FLastAdvance = std::max(0.0, AHeight);
@@ -554,7 +563,6 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->AddApply(!(papx && papx->GetNumbering()));
   FFloatSize->SetGraphicWidth();
   FLineFirstRow = 0;
-  FFirstRowBack = 0;
   FLastTrailingWidth = 0;
   FRow = nullptr;
   FLogPos = 1;
@@ -629,9 +637,7 @@ void TQuarnRowPaginateStack::EndRow() {
   // The row just ended, which need not be the list's last: rows are refilled in place.
   rows->UpdateArea(FRow);
   // The first row's reach into a hanging indent is in the floats' offset.
-  double x = FFloatSize->GetXOffset();
-  if (FRowIndex == 0) x -= FFirstRowBack;
-  FRow->SetXOffset(static_cast<float>(x));
+  FRow->SetXOffset(static_cast<float>(FFloatSize->GetXOffset()));
   AddFootnoteFlag();
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(FFloatSize->PaginateWidth()));
   FixLineHeight();
@@ -970,13 +976,14 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
       rs.FGraphicFloats, kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0);
   if (const double start = ListTextStart(); start >= 0) {
     // The first row starts after the list label: past the indent as a float of one line, or back
-    // from it when nothing floats at the left.
+    // from it, as wide as it reaches back, when nothing floats at the left.
     const double at = rs.FloatSize()->GetXOffset();
     if (start > at + 0.5) {
       rs.FloatSize()->Add(QuarnRound(start), 1, false);
       rs.FloatSize()->SetGraphicWidth();
     } else if (start < at - 0.5 && rs.FGraphicFloats == 0) {
-      rs.FFirstRowBack = at - start;
+      rs.FloatSize()->StartFirstLineAt(start);
+      rs.FloatSize()->SetGraphicWidth();
     }
   }
   TQuarnCharRuns* runs = APara->Runs();

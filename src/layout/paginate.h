@@ -80,6 +80,10 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // first-line indent narrows it there, a hanging one (unless AHanging is false: a list label
   // stands there) widens it there, by as much as the line reaches back into the indent.
   void AddApply(bool AHanging = true);
+  // The first line starts AX pixels from the left edge (a list item's text that starts left of
+  // its indent, after a label followed by a space or a tab to an earlier stop): the indents at
+  // the left take no more than that from it, so the line is wider by what it reaches back.
+  void StartFirstLineAt(double AX);
   // Runs the floats down by AHeight and drops those that have ended.
   void Dec(double AHeight);
   double GetWidth() const;
@@ -299,9 +303,6 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
     double TrailingWidth = 0;  // the spaces that end the row before the word
   } FGlue;
   bool FLastEndsGlued = false;
-  // Pixels the first row starts left of the indent: a list label followed by a space or by
-  // nothing puts the text right after a label shorter than its hanging indent.
-  double FFirstRowBack = 0;
 
  private:
   void AddFootnoteFlag();

@@ -367,11 +367,14 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
     FULData->Clear();
   }
 
-  if (FFontData->HighlightColor() != 0xFF000000u) {
+  // Highlight and shading lie behind text: a piece without any (the mark of an empty paragraph,
+  // which carries the mark's properties) paints none, where a rectangle of no width would still
+  // leave a hairline.
+  if (FFontData->HighlightColor() != 0xFF000000u && !T.empty()) {
     FGDI->SetPaintColor(FFontData->HighlightColor());
     FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(T)), AY + row->Descent());
   }
-  if (FFontData->FillColor() != 0xFF000000u) {
+  if (FFontData->FillColor() != 0xFF000000u && !T.empty()) {
     double sx = x0;
     PrintSelection(T, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
     FGDI->SetFontColor(FFontData->GetVisibleColor());
