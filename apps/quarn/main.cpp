@@ -108,6 +108,12 @@ void ReserveHugePageHeap() {
     munmap(range, kSize);
     return;
   }
+  // Freed memory stays with the allocator for the next blocks instead of going back to the system
+  // a few hundredths of a second later: given back, it splits the huge pages it lay in, and its
+  // reuse then faults page by page (the 6,000-paragraph document took 900 to 1,700 faults, as the
+  // giving back fell, instead of 900). Peaks stay the same (business document 41 MB, ten times
+  // its chapters 197 MB), as what is freed is used again. MIMALLOC_ALLOW_DECOMMIT still decides.
+  if (std::getenv("MIMALLOC_ALLOW_DECOMMIT") == nullptr) mi_option_set(mi_option_allow_decommit, 0);
   // The segment the allocator took for what ran before main goes on serving small blocks until it
   // is full: its untouched part is asked for huge pages too. A range partly unmapped is advised
   // where it is mapped, so the guess of its bounds (one segment, aligned to its size) is safe.
