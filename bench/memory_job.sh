@@ -2,7 +2,7 @@
 # Peak memory of the main job, opt-in and outside ctest: `quarn convert` of the business document
 # (bench/business_doc.py, about 300 pages) and of three and ten times as many chapters, against
 # LibreOffice's peak on the first when soffice is installed.
-#   bench/memory_job.sh [--where]
+#   [QUARN_MEMORY_DOCS=DIR] bench/memory_job.sh [--where]
 # Prints the median peak resident set of three runs each (/usr/bin/time -v) and the two ratios
 # the main job aims at: quarn's peak against LibreOffice's, and the longer document's peak against
 # the shorter one's.
@@ -29,9 +29,14 @@ peak() {  # command... -> median peak kilobytes of three runs
   printf '%s\n' "${m[@]}" | sort -g | sed -n 2p
 }
 
-/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz.docx"
-/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz3.docx" 195
-/usr/bin/python3 "$root/bench/business_doc.py" "$work/biz10.docx" 650
+# Writing the longest document takes python-docx minutes: with QUARN_MEMORY_DOCS=DIR the three are
+# written there once and taken from there on later runs.
+docs="${QUARN_MEMORY_DOCS:-$work}"
+mkdir -p "$docs"
+for spec in biz:65 biz3:195 biz10:650; do
+  [ -s "$docs/${spec%%:*}.docx" ] || /usr/bin/python3 "$root/bench/business_doc.py" "$docs/${spec%%:*}.docx" "${spec#*:}"
+  [ "$docs" = "$work" ] || cp "$docs/${spec%%:*}.docx" "$work/"
+done
 printf '%-40s %10s %8s\n' "document" "peak MB" "pages"
 b="$(peak "$quarn" convert "$work/biz.docx" "$work/biz.pdf")"
 printf '%-40s %10.1f %8s\n' "quarn, business document" "$(echo "$b/1024" | bc -l)" \

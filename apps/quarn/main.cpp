@@ -80,6 +80,12 @@ namespace {
 
 using namespace quarn;
 
+#ifdef MADV_COLLAPSE
+constexpr int kMadviseCollapse = MADV_COLLAPSE;
+#else
+constexpr int kMadviseCollapse = 25;  // the C library's headers may be older than the kernel
+#endif
+
 // A conversion touches tens of megabytes of fresh heap. In 4 KB pages each first touch is a page
 // fault, and on virtual machines those faults were two fifths of a conversion's time; in 2 MB
 // (transparent huge) pages one fault serves 512 of them: the business document of the bench took
@@ -108,13 +114,23 @@ void ReserveHugePageHeap() {
     munmap(range, kSize);
     return;
   }
+  // Freed memory stays with the allocator for the next blocks instead of going back to the system
+  // a few hundredths of a second later: given back, it splits the huge pages it lay in, and its
+  // reuse then faults page by page (the 6,000-paragraph document took 900 to 1,700 faults, as the
+  // giving back fell, instead of 900). Peaks stay the same (business document 41 MB, ten times
+  // its chapters 197 MB), as what is freed is used again. MIMALLOC_ALLOW_DECOMMIT still decides.
+  if (std::getenv("MIMALLOC_ALLOW_DECOMMIT") == nullptr) mi_option_set(mi_option_allow_decommit, 0);
   // The segment the allocator took for what ran before main goes on serving small blocks until it
   // is full: its untouched part is asked for huge pages too. A range partly unmapped is advised
-  // where it is mapped, so the guess of its bounds (one segment, aligned to its size) is safe.
+  // where it is mapped, so the guess of its bounds (one segment, aligned to its size) is safe. Its
+  // first 2 MB, touched in part before main, would stay in small pages (a huge page is laid only
+  // where none of its pages is mapped yet) and cost 300 faults of their own: the kernel gathers
+  // it into one huge page now (kernels before 6.1 refuse, and it stays as it was).
   if (void* probe = mi_malloc(16)) {
     const std::uintptr_t segment =
         reinterpret_cast<std::uintptr_t>(probe) & ~((std::uintptr_t{32} << 20) - 1);
     madvise(reinterpret_cast<void*>(segment), std::size_t{32} << 20, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(segment), std::size_t{2} << 20, kMadviseCollapse);
     mi_free(probe);
   }
 #endif

@@ -334,11 +334,24 @@ bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& 
 
 }  // namespace
 
-void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
-                                     bool& nextLine, TPdfCanvas& canvas) {
-  // The text ends at its first NUL. Every piece of text the pages show comes through here, so
-  // the characters are read where they stand.
-  if (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
+namespace {
+
+// Text of printable Latin-1 characters only (U+0020 to U+00FF), as nearly every text of a
+// Western document is: it holds no NUL to end it early and nothing the shaper would change, which
+// one pass (of minimum and maximum, done many units at once) tells instead of the three scans of
+// the general path.
+bool PrintableLatin1(std::u16string_view text) {
+  char16_t low = 0xFFFF, high = 0;
+  for (char16_t c : text) {
+    low = std::min(low, c);
+    high = std::max(high, c);
+  }
+  return low >= 0x20 && high <= 0xFF;
+}
+
+// The plain path for text that holds no NUL.
+void AddPlainText(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf, bool& nextLine,
+                  TPdfCanvas& canvas) {
   TPdfFontTrueType* winAnsi = ttf ? ttf->WinAnsiFont() : nullptr;
   bool symbolic = false;
   if (winAnsi) {
@@ -380,6 +393,16 @@ void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPd
       if (!os::Shaper::IsDefaultIgnorable(c)) AddGlyphFromChar(w, c, canvas, winAnsi, nextLine);
     AddGlyphFlush(w, nextLine);
   }
+}
+
+}  // namespace
+
+void PdfAddUnicodeHexTextNoUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
+                                     bool& nextLine, TPdfCanvas& canvas) {
+  // The text ends at its first NUL. Every piece of text the pages show comes through here, so
+  // the characters are read where they stand.
+  if (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
+  AddPlainText(w, text, ttf, nextLine, canvas);
 }
 
 bool PdfAddUnicodeHexTextUniScribe(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
@@ -524,8 +547,10 @@ void PdfAddUnicodeHexText(TPdfWrite& w, std::u16string_view text, bool nextLine,
   TPdfDocument* doc = canvas.GetDoc();
   TPdfFont* pageFont = canvas.GetPage()->Font();
   auto* ttf = pageFont && pageFont->TrueTypeFontsIndex() != 0 ? pageFont->AsTrueType() : nullptr;
-  if (!(doc->UseUniscribe() && ttf &&
-        PdfAddUnicodeHexTextUniScribe(w, text, ttf->WinAnsiFont(), nextLine, canvas)))
+  if (!canvas.RightToLeftText() && PrintableLatin1(text))
+    AddPlainText(w, text, ttf, nextLine, canvas);
+  else if (!(doc->UseUniscribe() && ttf &&
+             PdfAddUnicodeHexTextUniScribe(w, text, ttf->WinAnsiFont(), nextLine, canvas)))
     PdfAddUnicodeHexTextNoUniScribe(w, text, ttf, nextLine, canvas);
   // A run of the fallback family leaves its font selected; the text's own family is selected
   // again so that the next text does not take the fallback as its font.

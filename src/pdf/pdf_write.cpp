@@ -391,7 +391,9 @@ size_t TPdfWrite::AddEscapeLatin1(std::u16string_view text, TPdfFont* font) {
       } else {
         break;
       }
-      used.set(c);
+      // Tested before it is set: a set bit stored for every unit makes each wait for the store of
+      // the one before (letters share one word of the set).
+      if (!used[c]) used.set(c);
     }
     FB = static_cast<size_t>(out - FTmp.data());
     taken += j;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/exception.h"
@@ -21,12 +22,17 @@ constexpr size_t kMapTextFrom = size_t{1} << 20;
 // What ReleaseScanned keeps before the last start tag: a margin for anything of the element
 // just ended that a caller may still look at.
 constexpr size_t kKeepBehind = size_t{64} << 10;
-// The least ReleaseScanned gives back at once. Each release is a system call that makes the kernel
-// flush the address translations of the range, on a virtual machine a costly exit: given back a
-// page or two at a time after each paragraph, a 2 MB document part took hundreds of them, a sixth
-// of a conversion's time. In steps of this size the text held beside the model grows by at most
-// this much.
-constexpr size_t kReleaseStep = size_t{512} << 10;
+// A mapped text is laid in 2 MB (huge) pages where it fills them: one fault then brings in 512
+// pages, where the pages one by one cost hundreds of faults for a 2 MB document part, on a virtual
+// machine five to ten times the time of the huge ones.
+constexpr size_t kTextHugePage = size_t{2} << 20;
+// The least ReleaseScanned gives back at once, in whole huge pages (a huge page given back in part
+// keeps all of its memory until the kernel splits it). Each release is a system call that makes
+// the kernel flush the address translations of the range, on a virtual machine a costly exit:
+// given back a page or two at a time after each paragraph, a 2 MB document part took hundreds of
+// them, a sixth of a conversion's time. In steps of this size the text held beside the model grows
+// by at most this much.
+constexpr size_t kReleaseStep = kTextHugePage;
 
 // The buffer a load scans: from the heap, or mapped for a large text.
 class TLoadText {
@@ -38,11 +44,23 @@ class TLoadText {
   char* Allocate(size_t n) {
     Free();
     if (n >= kMapTextFrom) {
-      void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      // Mapped a huge page longer, then cut to start on a huge page's boundary.
+      static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      const size_t length = (n + page - 1) / page * page;
+      void* p =
+          mmap(nullptr, length + kTextHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (p != MAP_FAILED) {
-        FData = static_cast<char*>(p);
-        FSize = n;
+        const auto begin = reinterpret_cast<uintptr_t>(p);
+        const uintptr_t aligned = (begin + kTextHugePage - 1) & ~uintptr_t{kTextHugePage - 1};
+        if (aligned > begin) munmap(p, aligned - begin);
+        if (begin + kTextHugePage > aligned)
+          munmap(reinterpret_cast<void*>(aligned + length), begin + kTextHugePage - aligned);
+        FData = reinterpret_cast<char*>(aligned);
+        FSize = length;
         FMapped = true;
+#ifdef MADV_HUGEPAGE
+        if (length >= kTextHugePage) madvise(FData, length / kTextHugePage * kTextHugePage, MADV_HUGEPAGE);
+#endif
         return FData;
       }
     }
@@ -538,9 +556,8 @@ void TKivReadXML::ReleaseScanned() {
   const char* keep = std::min(FStartTagAt, FRowPos ? FRowPos : FStartTagAt);
   if (static_cast<size_t>(keep - FMappedText) <= kKeepBehind) return;
   keep -= kKeepBehind;
-  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  char* upTo = FMappedText + static_cast<size_t>(keep - FMappedText) / page * page;
-  if (upTo <= FReleasedTo || static_cast<size_t>(upTo - FReleasedTo) < kReleaseStep) return;
+  char* upTo = FMappedText + static_cast<size_t>(keep - FMappedText) / kReleaseStep * kReleaseStep;
+  if (upTo <= FReleasedTo) return;
   // The pages stay mapped (a stray read finds zeros, never a fault) but hold no memory.
   madvise(FReleasedTo, static_cast<size_t>(upTo - FReleasedTo), MADV_DONTNEED);
   FReleasedTo = upTo;

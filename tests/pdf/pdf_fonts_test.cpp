@@ -315,6 +315,19 @@ TEST(PdfText, LongLatinTextIsOneEscapedString) {
   EXPECT_NE(out.find("(" + expect + ") Tj\n"), std::string::npos) << out.substr(0, 300);
 }
 
+// A drawn text ends at its first NUL, whether it is all Latin-1 (which goes straight to the plain
+// path) or holds other characters too.
+TEST(PdfText, DrawnTextEndsAtItsFirstNul) {
+  for (const std::u16string& text :
+       {std::u16string(u"caf\u00E9 (x)\0after", 14), std::u16string(u"caf\u00E9 (x)\u2014\0after", 15)}) {
+    TDoc d;
+    d.Canvas().ShowText(text);
+    const std::string out = Content(d.Doc);
+    EXPECT_NE(out.find("(caf\xE9 \\(x\\)"), std::string::npos) << out.substr(0, 300);
+    EXPECT_EQ(out.find("after"), std::string::npos) << out.substr(0, 300);
+  }
+}
+
 TEST(PdfText, PdfA1WithoutFallbackRaises) {
   TDoc d("Arial", true);
   d.Doc.SetFontFallBackName("");

@@ -25,20 +25,42 @@ constexpr int32_t kMaxNesting = 10000;
 // --- construction and access --------------------------------------------------------------------
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager)
-    : IndexObjectList(true),
-      FIterator(AIterator),
-      FRootManager(AParaManager),
-      FAutoNumbering(anstNone),
-      FBulletStyle(ablsDefault) {}
+    : IndexObjectList(true), FRootManager(AParaManager) {
+  if (AIterator) OwnRare().Iterator = AIterator;
+}
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
                                TQuarnTableCell* ACell)
-    : TQuarnLogParas(ACell ? ACell : AIterator, AParaManager) {
-  FIsCell = ACell != nullptr;
+    : IndexObjectList(true), FRootManager(AParaManager) {
+  // A cell's list is part of its cell, which answers for the iterator.
+  FSubclassFlag2 = ACell != nullptr;
+  if (!ACell && AIterator) OwnRare().Iterator = AIterator;
 }
 
+// Every table cell holds a list inside itself.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 64);
+
 TQuarnTableCell* TQuarnLogParas::Cell() const {
-  return FIsCell ? static_cast<TQuarnTableCell*>(FIterator) : nullptr;
+  return IsCellList() ? static_cast<TQuarnTableCell*>(const_cast<TQuarnLogParas*>(this)) : nullptr;
+}
+
+TQuarnLogParaIterator* TQuarnLogParas::Iterator() const {
+  if (IsCellList()) return Cell();
+  return FRare ? FRare->Iterator : nullptr;
+}
+
+TQuarnNumberingStyleType TQuarnLogParas::AutoNumbering() const {
+  return FRare ? FRare->AutoNumbering : anstNone;
+}
+
+void TQuarnLogParas::SetAutoNumbering(TQuarnNumberingStyleType v) {
+  if (v != anstNone || FRare) OwnRare().AutoNumbering = v;
+}
+
+TQuarnBulletListStyle TQuarnLogParas::BulletStyle() const { return FRare ? FRare->BulletStyle : ablsDefault; }
+
+void TQuarnLogParas::SetBulletStyle(TQuarnBulletListStyle v) {
+  if (v != ablsDefault || FRare) OwnRare().BulletStyle = v;
 }
 
 int32_t TQuarnLogParas::NumberingLevel() const { return FRare ? FRare->NumberingLevel : 0; }
@@ -47,12 +69,19 @@ void TQuarnLogParas::SetNumberingLevel(int32_t v) {
   if (v != 0 || FRare) OwnRare().NumberingLevel = v;
 }
 
-TQuarnLogParas::~TQuarnLogParas() {
+TQuarnLogParas::~TQuarnLogParas() { CloseList(); }
+
+void TQuarnLogParas::CloseList() {
   // The items report to this list while they go; its events must not reach the owner, which
-  // may already be gone.
-  FClosing = true;
-  FRare.reset();
+  // may already be gone. The items still find their way through the iterator while they go.
+  FSubclassFlag = true;
+  if (FRare) {
+    TQuarnLogParaIterator* iterator = FRare->Iterator;
+    *FRare = Rare{};
+    FRare->Iterator = iterator;
+  }
   DestroyItems();
+  FRare.reset();
 }
 
 TQuarnLogParas::Rare& TQuarnLogParas::OwnRare() const {
@@ -89,7 +118,7 @@ void TQuarnLogParas::SetOnParaChange(TQuarnLogParaChangeEvent v) {
 }
 
 void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) {
-  if (FClosing) return;
+  if (Closing()) return;
   if (FRare && FRare->DirtyPara)
     FRare->DirtyPara(APara);
   else if (TQuarnTableCell* cell = Cell())
@@ -98,7 +127,7 @@ void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) {
 
 void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                     TQuarnCharRunChange AChange) {
-  if (!FClosing && FRare) Fire(FRare->ParaChange, APara, ACharRun, AChange);
+  if (!Closing() && FRare) Fire(FRare->ParaChange, APara, ACharRun, AChange);
 }
 
 TQuarnLogPara* TQuarnLogParas::GetParas(int32_t AIndex) const {
@@ -243,7 +272,7 @@ void TQuarnLogParas::Renumber() const {
 void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction) {
   // The hook of the plain list, not the eager renumbering of the numbered one.
   ObjectList::Notify(AItem, AAction);
-  if (AItem && AItem->Type_() == alptTable) FTableCount = -1;
+  if (AItem && AItem->Type_() == alptTable && FRare) FRare->TableCount = -1;
   if (Updating() || !OwnsObjects() || !AItem) return;
   const auto& items = Raw();
   // Items in front of FStaleFrom (all of them when nothing is stale) carry their own positions.
@@ -307,7 +336,7 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
 void TQuarnLogParas::DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev) {
   TQuarnNumbering* prevLevel = APrev && APrev->OwnPAPX() ? APrev->OwnPAPX()->GetNumbering() : nullptr;
   TQuarnStyles* st = FRootManager ? FRootManager->Styles() : nullptr;
-  if (FAutoNumbering != anstNone) {
+  if (AutoNumbering() != anstNone) {
     if (prevLevel && prevLevel->NumList()) {
       TQuarnNumberingsList* l = prevLevel->NumList();
       TQuarnNumbering* lvl = nullptr;
@@ -316,11 +345,11 @@ void TQuarnLogParas::DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev) {
       ANew->PAPX()->SetNumbering(lvl ? lvl : prevLevel);
     } else {
       // The new paragraph is not in the list yet: it answers for its own list through FParas.
-      if (FAutoNumbering == anstBullet)
+      if (AutoNumbering() == anstBullet)
         ANew->BeginBullet();
       else
         ANew->BeginMultilevel(amls_1_a_i);
-      if (TQuarnNumbering* n = ANew->PAPX()->GetNumbering()) n->SetStyle(FAutoNumbering);
+      if (TQuarnNumbering* n = ANew->PAPX()->GetNumbering()) n->SetStyle(AutoNumbering());
     }
     TQuarnStyle* lp = st ? st->FindByName(u"ListParagraph", astPara) : nullptr;
     ANew->PAPX()->SetStyle(static_cast<TQuarnParaStyle*>(lp));
@@ -982,14 +1011,14 @@ void TQuarnLogParas::CompactCHPXPAPX() {
 }
 
 void TQuarnLogParas::ClearSelectedTables() {
-  if (FTableCount == 0) return;
+  if (FRare && FRare->TableCount == 0) return;
   int32_t tables = 0;
   for (TQuarnLogParaItem* it : *this)
     if (it->Type_() == alptTable) {
       it->AsTable()->Select(false);
       ++tables;
     }
-  FTableCount = tables;
+  if (FRare) FRare->TableCount = tables;
 }
 
 bool TQuarnLogParas::FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const {

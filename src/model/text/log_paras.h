@@ -26,8 +26,6 @@ enum TQuarnBulletListStyle : uint8_t;
 class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
  public:
   TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager);
-  // A cell's list: the cell is also its iterator.
-  TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell);
   ~TQuarnLogParas() override;
 
   // --- access ----------------------------------------------------------------------------
@@ -61,15 +59,15 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   TQuarnNotifyEvent GetDeleteCREvent() const;
   void SetDeleteCREvent(TQuarnNotifyEvent v);
 
-  TQuarnLogParaIterator* Iterator() const { return FIterator; }
+  TQuarnLogParaIterator* Iterator() const;
   TQuarnTableCell* Cell() const;
   TQuarnRootData* RootManager() const { return FRootManager; }
-  TQuarnNumberingStyleType AutoNumbering() const { return FAutoNumbering; }
-  void SetAutoNumbering(TQuarnNumberingStyleType v) { FAutoNumbering = v; }
+  TQuarnNumberingStyleType AutoNumbering() const;
+  void SetAutoNumbering(TQuarnNumberingStyleType v);
   int32_t NumberingLevel() const;
   void SetNumberingLevel(int32_t v);
-  TQuarnBulletListStyle BulletStyle() const { return FBulletStyle; }
-  void SetBulletStyle(TQuarnBulletListStyle v) { FBulletStyle = v; }
+  TQuarnBulletListStyle BulletStyle() const;
+  void SetBulletStyle(TQuarnBulletListStyle v);
   // A cell's list reports a changed paragraph to its cell without an event of its own.
   const TQuarnLogParaEvent& OnDirtyPara() const;
   void SetOnDirtyPara(TQuarnLogParaEvent v);
@@ -187,36 +185,37 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   }
 
  protected:
+  // A cell's list, which is part of ACell (its base), so the cell is also its iterator.
+  TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell);
   void Notify(TQuarnLogParaItem* AItem, TListNotification AAction) override;
+  // Frees the items as the destructor does, for an owner that holds the list inside itself (a
+  // table cell) and must empty it while it is still whole.
+  void CloseList();
 
  private:
   void Renumber() const;
+  // Set while the list is being freed: its paragraphs no longer report to the owner. A cell's
+  // list, whose iterator is the cell holding it. Both in the flags the base list leaves to its
+  // subclasses.
+  bool Closing() const { return FSubclassFlag; }
+  bool IsCellList() const { return FSubclassFlag2; }
   // The first position whose items may carry old numbers; -1 when all are current.
   mutable int32_t FStaleFrom = -1;
   // Counts the insertions and removals; an item numbered at the latest one keeps its number.
   uint32_t FChange = 1;
-  // How many items are tables; -1 when a table came or went since the last count. Clearing the
-  // selected tables after every caret selection would otherwise walk the whole list.
-  int32_t FTableCount = -1;
-  // The one-byte fields here, where they fill the room before the pointers: every table cell
-  // has a list of its own.
-  TQuarnNumberingStyleType FAutoNumbering;
-  TQuarnBulletListStyle FBulletStyle;
-  // Set while the list is being freed: its paragraphs no longer report to the owner.
-  bool FClosing = false;
-  // A cell's list, whose iterator is its cell.
-  bool FIsCell = false;
   friend class TQuarnLogParaItem;
 
   void DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev);
   TQuarnLogPara* NewPara();
   void PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, bool& AFirst) const;
 
-  TQuarnLogParaIterator* FIterator;
   TQuarnRootData* FRootManager;
   // What only a document's own list or an editing session sets, and what is made on first use:
-  // every table cell has a list of its own, so a list carries one pointer instead of them.
+  // every table cell holds a list of its own inside itself (64 bytes, checked where the list is
+  // defined), so a list carries one pointer instead of them. A cell's list finds its iterator,
+  // the cell, without one.
   struct Rare {
+    TQuarnLogParaIterator* Iterator = nullptr;
     TQuarnLogParaEvent DirtyPara;
     TQuarnFloatResEvent Width;
     TQuarnLogParaChangeEvent ParaChange;
@@ -224,6 +223,12 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
     std::unique_ptr<TQuarnLogPos> LastPos;
     std::unique_ptr<TQuarnTabStop> TempTab;
     int32_t NumberingLevel = 0;
+    // How many items are tables; -1 when a table came or went since the last count. Clearing
+    // the selected tables after every caret selection would otherwise walk the whole list
+    // (lists without this record, such as a cell's, are short and walked).
+    int32_t TableCount = -1;
+    TQuarnNumberingStyleType AutoNumbering{};
+    TQuarnBulletListStyle BulletStyle{};
   };
   Rare& OwnRare() const;
   mutable std::unique_ptr<Rare> FRare;

@@ -55,12 +55,17 @@ void ReleaseCellProps(TQuarnTableCellProps* AProps, uint16_t& AShares) {
     delete AProps;
 }
 
+// The root data of the list holding ARow's table, which a new cell's list shares.
+TQuarnRootData* OuterRootData(TQuarnTableRow* ARow) {
+  TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
+  return outer ? outer->RootManager() : nullptr;
+}
+
 }  // namespace
 
-TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow), FProps(new TQuarnTableCellProps()) {
-  TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
+TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
+    : TQuarnLogParas(nullptr, OuterRootData(ARow), this), FRow(ARow), FProps(new TQuarnTableCellProps()) {
   try {
-    FParas = std::make_unique<TQuarnLogParas>(this, outer ? outer->RootManager() : nullptr, this);
     FProps->SetBorderSideHook(CellBorderChanged, this);
   } catch (...) {
     delete FProps;
@@ -68,8 +73,12 @@ TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : FRow(ARow), FProps(new 
   }
 }
 
+// Every table cell of a document is one of these: the list and the cell's fields share one block.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 128);
+
 TQuarnTableCell::~TQuarnTableCell() {
-  FParas.reset();
+  // The paragraphs go while the cell is whole: they reach it through their list.
+  CloseList();
   ReleaseCellProps(FProps, FProps->FShares);
 }
 
@@ -115,8 +124,8 @@ void TQuarnTableCell::BorderChanged(TQuarnDocPropBorder* ABorder, bool ALeft, bo
   }
 }
 
-TQuarnLogPara* TQuarnTableCell::FirstPara() { return FParas->First(); }
-TQuarnLogPara* TQuarnTableCell::LastPara() { return FParas->Last(); }
+TQuarnLogPara* TQuarnTableCell::FirstPara() { return Paras()->First(); }
+TQuarnLogPara* TQuarnTableCell::LastPara() { return Paras()->Last(); }
 
 TQuarnTableCell* TQuarnTableCell::NextCell() {
   if (FIndex + 1 < FRow->Count()) return FRow->Items(FIndex + 1);
@@ -168,8 +177,8 @@ TQuarnTableCell* TQuarnTableCell::NextCellRight() {
 // holds nothing and is passed over. After the table's last cell the walk continues after the
 // table in the list that holds it, climbing out of as many nested tables as end their cells.
 TQuarnLogPara* TQuarnTableCell::NextPara(TQuarnLogParaItem* AItem) {
-  if (AItem && AItem->Paras() == FParas.get())
-    if (TQuarnLogPara* p = FParas->Next(AItem)) return p;
+  if (AItem && AItem->Paras() == Paras())
+    if (TQuarnLogPara* p = Paras()->Next(AItem)) return p;
   for (TQuarnTableCell* c = NextCellRight(); c; c = c->NextCellRight())
     if (TQuarnLogPara* p = c->FirstPara()) return p;
   TQuarnTable* t = Table();
@@ -187,8 +196,8 @@ TQuarnLogPara* TQuarnTableCell::NextPara(TQuarnLogParaItem* AItem) {
 // The mirror of NextPara: a table met going back is entered at its last paragraph, so a walk
 // backwards visits exactly the paragraphs a walk forwards does.
 TQuarnLogPara* TQuarnTableCell::PrevPara(TQuarnLogParaItem* AItem) {
-  if (AItem && AItem->Paras() == FParas.get())
-    if (TQuarnLogPara* p = FParas->Prev(AItem)) return p;
+  if (AItem && AItem->Paras() == Paras())
+    if (TQuarnLogPara* p = Paras()->Prev(AItem)) return p;
   for (TQuarnTableCell* c = NextCellLeft(); c; c = c->NextCellLeft())
     if (TQuarnLogPara* p = c->LastPara()) return p;
   TQuarnTable* t = Table();
@@ -206,8 +215,8 @@ TQuarnLogPara* TQuarnTableCell::PrevPara(TQuarnLogParaItem* AItem) {
 }
 
 TQuarnLogPara* TQuarnTableCell::NextRow(TQuarnLogParaItem* AItem) {
-  if (AItem && AItem->Paras() == FParas.get())
-    if (TQuarnLogPara* p = FParas->Next(AItem)) return p;
+  if (AItem && AItem->Paras() == Paras())
+    if (TQuarnLogPara* p = Paras()->Next(AItem)) return p;
   if (TQuarnTableCell* c = NextCellDown())
     if (TQuarnLogPara* p = c->FirstPara()) return p;
   TQuarnTable* t = Table();
@@ -220,7 +229,7 @@ TQuarnLogPara* TQuarnTableCell::NextRow(TQuarnLogParaItem* AItem) {
 // Going up: the item above in the cell, else the cell above, else what lies above the table,
 // where a table met going up is entered at the first cell of its last row.
 TQuarnLogPara* TQuarnTableCell::PrevRow(TQuarnLogParaItem* AItem) {
-  if (AItem && AItem->Paras() == FParas.get()) {
+  if (AItem && AItem->Paras() == Paras()) {
     if (TQuarnLogParaItem* before = ItemBefore(AItem)) {
       if (before->Type_() == alptPara) return before->AsPara();
       if (TQuarnLogPara* p = before->AsTable()->LastRowCell0LastPara()) return p;
@@ -248,24 +257,24 @@ void TQuarnTableCell::Assign(const TQuarnTableCell* ACell, bool AAssignText) {
   Props()->Assign(ACell->FProps);
   FReadOnly = ACell->FReadOnly;
   if (AAssignText) {
-    FParas->Assign(ACell->FParas.get(), true);
+    Paras()->Assign(ACell->Paras(), true);
   } else {
-    FParas->Clear();
-    FParas->_Add()->Runs()->Add();
+    Paras()->Clear();
+    Paras()->_Add()->Runs()->Add();
   }
 }
 
 TQuarnTableCell* TQuarnTableCell::Clone(TQuarnTableRow* ARow) const {
   auto cell = std::make_unique<TQuarnTableCell>(ARow);
-  TQuarnLogPara* last = FParas->Last();
-  TQuarnLogPara* p = cell->FParas->_Add();
+  TQuarnLogPara* last = Paras()->Last();
+  TQuarnLogPara* p = cell->Paras()->_Add();
   p->AppendTextUncond(last && last->CRLast() ? last->CRLast()->CHPX() : nullptr, UString());
   if (last && last->PAPX()) p->SetPAPX(last->PAPX());
   cell->Props()->Assign(FProps);
   return cell.release();
 }
 
-void TQuarnTableCell::ClearContent() { FParas->Clear(); }
+void TQuarnTableCell::ClearContent() { Paras()->Clear(); }
 
 int32_t TQuarnTableCell::Compare(const TQuarnTableCell* ACell) const {
   if (!ACell || ACell->Table() != Table()) throw Exception("Cell is not in the same table");
@@ -305,11 +314,11 @@ bool TQuarnTableCell::IsLeft() const { return FIndex == 0; }
 bool TQuarnTableCell::IsRight() const { return FRow && FIndex == FRow->Count() - 1; }
 
 bool TQuarnTableCell::LastParaIsAutoHidden() const {
-  int32_t n = FParas->Count();
+  int32_t n = Paras()->Count();
   if (n < 2) return false;
-  TQuarnLogParaItem* last = FParas->Items(n - 1);
+  TQuarnLogParaItem* last = Paras()->Items(n - 1);
   return last->Type_() == alptPara && last->AsPara()->IsZeroLength() &&
-         FParas->Items(n - 2)->Type_() == alptTable;
+         Paras()->Items(n - 2)->Type_() == alptTable;
 }
 
 int32_t TQuarnTableCell::CalcGridSpan() const {

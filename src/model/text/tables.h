@@ -13,6 +13,7 @@
 #include "model/core/model_events.h"
 #include "model/core/model_fwd.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 
 namespace quarn {
 
@@ -47,7 +48,9 @@ enum TQuarnMouseCellHit : uint8_t {
   amchBottomEdge
 };
 
-class TQuarnTableCell : public TQuarnLogParaIterator {
+// A cell holds its paragraph list inside itself (one block of 128 bytes where a cell and its
+// list took two of 80): the list is a private base, handed out by Paras().
+class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
  public:
   // A cell of ARow with an empty paragraph list sharing the table's root data; it is not
   // added to the row.
@@ -77,7 +80,7 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   // --- structure ---------------------------------------------------------------------------
   TQuarnTable* Table() const;
   TQuarnTableRow* Row() const { return FRow; }
-  TQuarnLogParas* Paras() const { return FParas.get(); }
+  TQuarnLogParas* Paras() const { return const_cast<TQuarnTableCell*>(this); }
   void Assign(const TQuarnTableCell* ACell, bool AAssignText);
   // A new cell of ARow (not added to it) with one empty paragraph formatted like the end of
   // this cell, and a copy of this cell's properties.
@@ -95,15 +98,15 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
   bool LastParaIsAutoHidden() const;
 
   // --- flags -------------------------------------------------------------------------------
-  TQuarnTableCellFlags Flags() const { return FFlags; }
-  void SetFlags(TQuarnTableCellFlags v) { FFlags = v; }
-  bool GetSelected() const { return FFlags.Contains(atcfSelected); }
+  TQuarnTableCellFlags Flags() const { return TQuarnTableCellFlags::FromMask(FFlags); }
+  void SetFlags(TQuarnTableCellFlags v) { FFlags = static_cast<uint8_t>(v.Mask()); }
+  bool GetSelected() const { return Flags().Contains(atcfSelected); }
   void SetSelected(bool v) { SetFlag(atcfSelected, v); }
-  bool GetMerged() const { return FFlags.Contains(atcfMerged); }
+  bool GetMerged() const { return Flags().Contains(atcfMerged); }
   void SetMerged(bool v) { SetFlag(atcfMerged, v); }
-  bool GetMergedRoot() const { return FFlags.Contains(atcfMergedRoot); }
+  bool GetMergedRoot() const { return Flags().Contains(atcfMergedRoot); }
   void SetMergedRoot(bool v) { SetFlag(atcfMergedRoot, v); }
-  bool GetMergedLast() const { return FFlags.Contains(atcfMergedLast); }
+  bool GetMergedLast() const { return Flags().Contains(atcfMergedLast); }
   void SetMergedLast(bool v) { SetFlag(atcfMergedLast, v); }
   TQuarnTableCellAlignVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TQuarnTableCellAlignVert v) { FAlignVert = v; }
@@ -184,21 +187,26 @@ class TQuarnTableCell : public TQuarnLogParaIterator {
 
  private:
   friend class TQuarnTableRow;
+  // The list answers its cell (a conversion to the private base's derived class).
+  friend class TQuarnLogParas;
   void SetFlag(TQuarnTableCellFlag AFlag, bool AOn) {
+    TQuarnTableCellFlags flags = Flags();
     if (AOn)
-      FFlags.Include(AFlag);
+      flags.Include(AFlag);
     else
-      FFlags.Exclude(AFlag);
+      flags.Exclude(AFlag);
+    SetFlags(flags);
   }
   TQuarnDocPropBorder* EffectiveBorder(int32_t ASide) const;
 
   // The small fields first: they take the room the index object leaves at its end (a document
-  // holds a cell object for every cell of every table).
+  // holds a cell object for every cell of every table); the flags in seven bits beside the
+  // read-only one.
+  static_assert(atcfMergedLast < 7);
   uint16_t FCnfStyle = 0;
   TQuarnTableCellAlignVert FAlignVert = atcavTop;
-  bool FReadOnly = true;
-  TQuarnTableCellFlags FFlags;
-  std::unique_ptr<TQuarnLogParas> FParas;
+  uint8_t FFlags : 7 = 0;
+  bool FReadOnly : 1 = true;
   TQuarnTableRow* FRow;
   // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
   mutable TQuarnTableCellProps* FProps;

@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -247,13 +248,18 @@ FontCatalog::FontCatalog(const std::string& configFile) {
       for (FcChar32 base = FcCharSetFirstPage(chars, map, &next); base != FC_CHARSET_DONE;
            base = FcCharSetNextPage(chars, map, &next))
         for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word)
-          for (int bit = 0; map[word] && bit < 32; ++bit) {
-            if (!(map[word] & (1u << bit))) continue;
-            char32_t c = char32_t(base + FcChar32(word) * 32 + FcChar32(bit));
+          // Runs of set bits at a time, not bit by bit: every face of the catalog is read at the
+          // start of each process.
+          for (FcChar32 bits = map[word]; bits != 0;) {
+            const int first = std::countr_zero(bits);
+            const int length = std::countr_one(bits >> first);
+            const char32_t c = char32_t(base + FcChar32(word) * 32 + FcChar32(first));
+            const char32_t last = c + char32_t(length - 1);
             if (!face.Coverage.empty() && face.Coverage.back().second + 1 == c)
-              face.Coverage.back().second = c;
+              face.Coverage.back().second = last;
             else
-              face.Coverage.emplace_back(c, c);
+              face.Coverage.emplace_back(c, last);
+            bits = first + length >= 32 ? 0 : bits & ~((FcChar32(2) << (first + length - 1)) - 1);
           }
     }
     FFaces.push_back(std::move(face));
