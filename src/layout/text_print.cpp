@@ -204,27 +204,6 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
     }
   }
   FGDI->SetTextJustification(0, 0);
-  PaintChangeBar(runs, AY);
-}
-
-void TQuarnTextPrint::PaintChangeBar(const std::vector<TQuarnRowRun>& ARuns, double AY) {
-  if (!FPage || !FRow || !FPara) return;
-  // A row holding inserted, deleted or moved text, or text or a paragraph whose formatting changed,
-  // is marked as printed markup marks changed lines: a thin bar in the left margin, beside the
-  // row, 7 points from the text column.
-  const TQuarnRevisionData* para = FPara->ReadPAPX() ? FPara->ReadPAPX()->Revision() : nullptr;
-  bool changed = para && para->Enabled();
-  for (size_t i = 0; i < ARuns.size() && !changed; ++i) {
-    const TQuarnCharRun* CR = ARuns[i].Run;
-    const TQuarnRevisionData* format = CR->CHPX() ? CR->CHPX()->Revision() : nullptr;
-    changed = CR->HasEnabledRevision() || (format && format->Enabled());
-  }
-  if (!changed) return;
-  const double x = FPage->AbsCX1() - FGDI->PtToPixXF(7);
-  FGDI->SetPenColor(0);
-  FGDI->SetPenWidthF(FGDI->PtToPixXF(0.5));
-  FGDI->LineF(x, AY - FRow->Ascent(), x, AY + FRow->Descent());
-  FGDI->SetPenWidthF(1);
 }
 
 bool TQuarnTextPrint::ParaTextRTL() {

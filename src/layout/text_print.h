@@ -137,8 +137,6 @@ class TQuarnTextPrint {
   void CalcUnderline(const TQuarnPAPX* APAPX, TQuarnCharRun* CR);
   void PaintUnderline(double AX1, double AX2, double AY);
   void PaintRevisionUnderline(bool ADouble, double AX1, double AX2, double AY);
-  // The bar in the page's left margin beside a row that holds a tracked change.
-  void PaintChangeBar(const std::vector<TQuarnRowRun>& ARuns, double AY);
   void PaintMisspelled(double AX1, double AX2, double AY);
   // The run's font resolved as the line breaker measured it, so that drawn text lines up with
   // the widths the rows were built from.

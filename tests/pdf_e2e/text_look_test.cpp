@@ -81,25 +81,4 @@ TEST(TextLook, BulletsTakeTheSizeOfTheirItems) {
   }
 }
 
-// make_xml_change_bars.py: one-line paragraphs with tracked changes of every kind between two
-// unchanged ones. A bar stands in the left margin (the text starts at 50 pt) beside each changed
-// line, and beside no other.
-TEST(TextLook, ChangedLinesHaveABarInTheMargin) {
-  const TConvertedPage c = ConvertFixture("xml_change_bars.docx", "-f 1 -l 1");
-  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  struct {
-    const char* Word;
-    bool Bar;
-  } const lines[] = {{"Plain", false},  {"Inserted", true}, {"Deleted", true}, {"Formatted", true},
-                     {"Aligned", true}, {"Moved", true},    {"Last", false}};
-  for (const auto& k : lines) {
-    const TWordBox w = FindWord(c.Words, k.Word);
-    const int margin = Darkest(c.Page, 30, w.y1 + 2, 48, w.y2 - 2);
-    if (k.Bar)
-      EXPECT_LT(margin, 160) << k.Word << " has no bar";
-    else
-      EXPECT_GT(margin, 240) << k.Word << " has a bar";
-  }
-}
-
 }  // namespace
