@@ -1051,13 +1051,14 @@ double TQuarnPaginator::ListTextStart() {
     return std::isfinite(at) ? std::clamp(at, 0.0, kMaxLength) : -1;
   }
   // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
-  // size of the text it stands before unless the level gives one.
+  // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
   FFontData->Apply(FMasterCHP);
   if (TQuarnParaStyle* style = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
   if (level->CHPX()) FFontData->Apply(level->CHPX());
   const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
   if (!ownSize && !FPara->Runs()->Empty())
-    if (const TQuarnCHPX* own = FPara->Runs()->Items(0)->CHPX()) FFontData->SetSize(own->GetSize());
+    if (const TQuarnCHPX* own = FPara->Runs()->Items(0)->CHPX())
+      FFontData->SetSize(own->GetSize() * (bullet ? 0.75 : 1.0));
   FGDI->SetFont(FFontData.get());
   const double k = FGDI->PixelsPerInchX() / 72.0;
   const double width = SaneLength(FGDI->TextWidthF(text));

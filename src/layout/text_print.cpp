@@ -792,14 +792,18 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   if (!level) return;
   FPara = APara;
   FAutoSpaceKinds = QuarnAutoSpaceKinds(papx);
-  // The number or bullet takes the size of the text it stands before, unless its list level
-  // gives a size of its own. (A bullet at three quarters of it printed small: the stand-in faces
-  // of symbol fonts draw their bullet smaller than the symbol font itself does.)
+  // The number takes the size of the text it stands before (a bullet three quarters of it),
+  // unless its list level gives a size of its own.
   TQuarnCHPX chpx(FMasterCHP);
   if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
   const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
-  if (!ownSize && !APara->Runs()->Empty())
-    if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) chpx.SetSize(own->GetSize());
+  if (!ownSize && !APara->Runs()->Empty()) {
+    if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) {
+      double size = own->GetSize();
+      if (level->Style() == anstBullet) size *= 0.75;
+      chpx.SetSize(size);
+    }
+  }
   SetupFormat(papx, &chpx);
   // A label stands at its paragraph's start side: AX is the text area's left edge, or its right
   // edge in a right-to-left paragraph, where the indent runs leftwards and a label aligned to the

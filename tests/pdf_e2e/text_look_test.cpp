@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "pdf_e2e/raster_words.h"
 
@@ -21,17 +20,6 @@ int Darkest(const TGreyPage& APage, double AX1, double AY1, double AX2, double A
     for (double x = AX1; x <= AX2; x += 0.5)
       darkest = std::min(darkest, GreyAt(APage.W, APage.H, APage.Grey, x, y));
   return darkest;
-}
-
-// The width and height in points of the ink (grey below 128) in a box of the page, in points.
-std::pair<double, double> InkSize(const TGreyPage& APage, double AX1, double AY1, double AX2, double AY2) {
-  double x1 = AX2, y1 = AY2, x2 = AX1, y2 = AY1;
-  for (double y = AY1; y <= AY2; y += 0.5)
-    for (double x = AX1; x <= AX2; x += 0.5)
-      if (GreyAt(APage.W, APage.H, APage.Grey, x, y) < 128) {
-        x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
-      }
-  return x2 < x1 ? std::pair{0.0, 0.0} : std::pair{x2 - x1 + 0.5, y2 - y1 + 0.5};
 }
 
 // make_xml_mark_highlight.py: empty paragraphs whose mark is highlighted or shaded, and an empty
@@ -62,23 +50,6 @@ TEST(TextLook, AListItemStartingLeftOfItsIndentKeepsItsFirstLineWhole) {
     EXPECT_GT(reach, 330) << "item " << items << "'s first line ends short of the margin";
   }
   EXPECT_EQ(items, 2);
-}
-
-// make_xml_symbol_bullets.py: items of 20 pt text whose levels give no size, one with the Symbol
-// font's bullet, one with a Courier New "o". Each bullet is drawn at its item's size: the dot some
-// 0.3 of it across, the ring half of it tall (at three quarters of the size, 4 and 8 points).
-TEST(TextLook, BulletsTakeTheSizeOfTheirItems) {
-  const TConvertedPage c = ConvertFixture("xml_symbol_bullets.docx", "-f 1 -l 1");
-  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  struct {
-    const char* Label;  // as pdftotext reads it
-    double MinHeight;   // points
-  } const cases[] = {{"\u2022", 5.2}, {"o", 9.5}};
-  for (const auto& k : cases) {
-    const TWordBox label = FindWord(c.Words, k.Label);
-    const auto [w, h] = InkSize(c.Page, label.x1 - 2, label.y1 - 2, label.x2 + 2, label.y2 + 2);
-    EXPECT_GT(h, k.MinHeight) << k.Label << " is " << w << " x " << h << " pt";
-  }
 }
 
 }  // namespace

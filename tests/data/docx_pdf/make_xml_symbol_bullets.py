@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Writes xml_symbol_bullets.docx: hand-written WordprocessingML for the end-to-end test of the
-size of list bullets. The page is 300 x 300 pt with 50 pt margins; the body text is 10 pt, the
-items and their marks 20 pt, and no level gives a size: each bullet takes its item's.
+"""Writes xml_symbol_bullets.docx: hand-written WordprocessingML for the end-to-end test of list
+bullets in symbol fonts. The page is 300 x 300 pt with 50 pt margins; the text is 20 pt.
 
   1. An item whose level's bullet is the Symbol font's private-use bullet (U+F0B7), as word
-     processors write bullet lists: a round dot some 0.3 of its size across.
-  2. An item whose level's bullet is a letter "o" in Courier New (the second level of the usual
-     bullet lists): a ring some half of its size tall.
+     processors write bullet lists; the level gives no size, so the bullet takes the text's.
+  2. An item whose level's bullet is the Wingdings square (U+F0A7), likewise.
+
+Each item reads "Item"; the bullets are as large as the fonts draw them at the text's size: the
+round bullet a third of the size across, the square a quarter.
 
 Usage: make_xml_symbol_bullets.py OUTPUT_DIR
 """
@@ -18,8 +19,7 @@ from docx_package import W, write_docx
 
 def item(num_id):
     return (f'<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="{num_id}"/></w:numPr>'
-            '<w:spacing w:before="0" w:after="400"/><w:rPr><w:sz w:val="40"/></w:rPr></w:pPr>'
-            '<w:r><w:rPr><w:sz w:val="40"/></w:rPr><w:t>Item</w:t></w:r></w:p>')
+            '<w:spacing w:before="0" w:after="400"/></w:pPr><w:r><w:t>Item</w:t></w:r></w:p>')
 
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>{item(1)}{item(2)}'
@@ -28,7 +28,7 @@ document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:docume
 
 styles = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:styles {W}>
-<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/><w:sz w:val="20"/></w:rPr></w:rPrDefault>
+<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/><w:sz w:val="40"/></w:rPr></w:rPrDefault>
 <w:pPrDefault><w:pPr><w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
 <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
 </w:styles>"""
@@ -43,7 +43,7 @@ def bullet(font, char):
 numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:numbering {W}>
 <w:abstractNum w:abstractNumId="0">{bullet("Symbol", "&#xF0B7;")}</w:abstractNum>
-<w:abstractNum w:abstractNumId="1">{bullet("Courier New", "o")}</w:abstractNum>
+<w:abstractNum w:abstractNumId="1">{bullet("Wingdings", "&#xF0A7;")}</w:abstractNum>
 <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
 <w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>
 </w:numbering>"""
