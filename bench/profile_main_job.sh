@@ -3,9 +3,10 @@
 # release host under perf (sampled call graphs), for the 6,000-paragraph document of main_job.sh
 # and the business document (bench/business_doc.py), or for the DOCX files given.
 #   bench/profile_main_job.sh [FILE.docx...]
-# Prints, per document, the share of samples spent in each phase (inclusive: a phase counts what
-# it calls, so deflate and subsetting are also inside "writing" and painting, where pages are
-# written as they are finished), then the functions with the most samples of their own.
+# Prints, per document, its page faults (one run outside perf), the share of samples spent in each
+# phase (inclusive: a phase counts what it calls, so deflate and subsetting are also inside
+# "writing" and painting, where pages are written as they are finished), then the functions with
+# the most samples of their own.
 # Needs perf (linux-perf) and python3-docx. Profiles the release tree ./quarn runs (build/release):
 # call graphs unwind through the unwind tables every build keeps, so no debug build is needed.
 set -euo pipefail
@@ -55,6 +56,7 @@ phases=(
   "  deflate|libdeflate_zlib_compress"
   "teardown of the document|quarn::TPelmira::~TPelmira"
   "kernel: fresh memory zeroed (page faults)|clear_page_erms"
+  "kernel: page faults, all of them|asm_exc_page_fault"
 )
 
 for doc in "${docs[@]}"; do
@@ -65,7 +67,10 @@ for doc in "${docs[@]}"; do
     grep -v '^#' | grep '%' >"$work/children.txt" || true
   perf report -i "$data" --no-children --sort dso,sym -g none 2>/dev/null |
     grep -v '^#' | grep '%' >"$work/self.txt" || true
-  echo "== $(basename "$doc"): $(pdfinfo "$work/out.pdf" 2>/dev/null | awk '/^Pages:/{print $2}') pages"
+  # Page faults of one run outside perf: on a virtual machine each costs tens of microseconds,
+  # and the count moves with the huge pages the kernel could give.
+  faults="$(/usr/bin/time -f %R "$quarn" convert "$doc" "$work/out.pdf" 2>&1 >/dev/null | tail -1)"
+  echo "== $(basename "$doc"): $(pdfinfo "$work/out.pdf" 2>/dev/null | awk '/^Pages:/{print $2}') pages, $faults page faults"
   printf '%-42s %8s\n' "phase" "samples"
   for row in "${phases[@]}"; do
     label="${row%%|*}"

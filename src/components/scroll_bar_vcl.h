@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/no_copy.h"
 #include "os/toolkit/scroll_bar.h"
 
 namespace quarn {
@@ -23,8 +24,7 @@ class TQuarnScrollBarVcl {
     FOnChange = std::move(AOnChange);
   }
   ~TQuarnScrollBarVcl();
-  TQuarnScrollBarVcl(const TQuarnScrollBarVcl&) = delete;
-  TQuarnScrollBarVcl& operator=(const TQuarnScrollBarVcl&) = delete;
+  QUARN_NO_COPY(TQuarnScrollBarVcl);
 
   // Minimum 0, maximum 100, small change 1, position 0.
   void Clear();

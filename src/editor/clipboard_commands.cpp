@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/no_copy.h"
 #include "editor/log_editor.h"
 #include "layout/log_phy_position.h"
 #include "model/document/import_text.h"
@@ -35,8 +36,7 @@ class TPasteClose {
     FClip.Close();
     FDoc.SetRepaint(true);
   }
-  TPasteClose(const TPasteClose&) = delete;
-  TPasteClose& operator=(const TPasteClose&) = delete;
+  QUARN_NO_COPY(TPasteClose);
 
  private:
   TQuarnClipboard& FClip;
@@ -116,8 +116,7 @@ class TSavedSelections {
       FSaved.push_back({*ASelections.GetItems(i)->First(), *ASelections.GetItems(i)->Last()});
   }
   ~TSavedSelections() { Restore(); }
-  TSavedSelections(const TSavedSelections&) = delete;
-  TSavedSelections& operator=(const TSavedSelections&) = delete;
+  QUARN_NO_COPY(TSavedSelections);
   void Restore() {
     if (FSaved.empty() || FSelections.HasSelection()) {
       FSaved.clear();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "model/core/clipboard_formats.h"
 #include "model/text/log_para.h"
 #include "model/text/log_selection.h"
@@ -40,8 +41,7 @@ class TQuarnPilcrowScope {
   ~TQuarnPilcrowScope() {
     for (auto& [para, mark] : FMarks) para->SetPilcrow(mark);
   }
-  TQuarnPilcrowScope(const TQuarnPilcrowScope&) = delete;
-  TQuarnPilcrowScope& operator=(const TQuarnPilcrowScope&) = delete;
+  QUARN_NO_COPY(TQuarnPilcrowScope);
 
  private:
   std::vector<std::pair<TQuarnLogPara*, bool>> FMarks;

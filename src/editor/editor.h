@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -56,8 +57,7 @@ class TQuarnEditor {
   TQuarnEditor(TQuarnErrorManager* AErrors, TQuarnGDI* AGDI, TQuarnSysOptions* ASysOptions,
                TQuarnArea* AScrArea, TQuarnLogDocEditor* AMainDoc = nullptr);
   virtual ~TQuarnEditor();
-  TQuarnEditor(const TQuarnEditor&) = delete;
-  TQuarnEditor& operator=(const TQuarnEditor&) = delete;
+  QUARN_NO_COPY(TQuarnEditor);
 
   // --- host overrides ---------------------------------------------------------------------------
   // A preset shape inserted into APara; the base inserts nothing.
@@ -356,8 +356,7 @@ class TQuarnEditorCommandScope {
   explicit TQuarnEditorCommandScope(TQuarnEditor& AEditor);
   // May raise what the pending update raised, but only when no exception is unwinding.
   ~TQuarnEditorCommandScope() noexcept(false);
-  TQuarnEditorCommandScope(const TQuarnEditorCommandScope&) = delete;
-  TQuarnEditorCommandScope& operator=(const TQuarnEditorCommandScope&) = delete;
+  QUARN_NO_COPY(TQuarnEditorCommandScope);
   // Closes the bracket now (normal completion); later calls and the destructor do nothing.
   void Close();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "editor/commands.h"
@@ -44,8 +45,7 @@ class TQuarnFindReplaceText {
  public:
   explicit TQuarnFindReplaceText(TQuarnLogDocEditor* AEditor);
   ~TQuarnFindReplaceText();
-  TQuarnFindReplaceText(const TQuarnFindReplaceText&) = delete;
-  TQuarnFindReplaceText& operator=(const TQuarnFindReplaceText&) = delete;
+  QUARN_NO_COPY(TQuarnFindReplaceText);
 
   TQuarnLogDocEditor* Editor() const { return FEditor; }
   TQuarnLogDocEditor* Doc() const { return FEditor; }
@@ -140,8 +140,7 @@ class TQuarnHeadersFooters {
  public:
   TQuarnHeadersFooters(TQuarnLogDocEditor* AParent, TQuarnLogDocType AType);
   ~TQuarnHeadersFooters();
-  TQuarnHeadersFooters(const TQuarnHeadersFooters&) = delete;
-  TQuarnHeadersFooters& operator=(const TQuarnHeadersFooters&) = delete;
+  QUARN_NO_COPY(TQuarnHeadersFooters);
 
   TQuarnLogDocEditor* AddDefault() { return Add(FDefault, 1); }
   TQuarnLogDocEditor* AddFirst() { return Add(FFirst, 2); }
@@ -632,8 +631,7 @@ class TQuarnEditorUpdateScope {
       if (normal) throw;
     }
   }
-  TQuarnEditorUpdateScope(const TQuarnEditorUpdateScope&) = delete;
-  TQuarnEditorUpdateScope& operator=(const TQuarnEditorUpdateScope&) = delete;
+  QUARN_NO_COPY(TQuarnEditorUpdateScope);
 
  private:
   TQuarnLogDocEditor* FEditor;
@@ -664,8 +662,7 @@ class TQuarnParasReadScope {
       if (normal) throw;
     }
   }
-  TQuarnParasReadScope(const TQuarnParasReadScope&) = delete;
-  TQuarnParasReadScope& operator=(const TQuarnParasReadScope&) = delete;
+  QUARN_NO_COPY(TQuarnParasReadScope);
 
  private:
   TQuarnLogDocEditor* FEditor;

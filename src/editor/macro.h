@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "editor/commands.h"
 
 namespace quarn {
@@ -16,8 +17,7 @@ class TQuarnMacroCmd {
  public:
   explicit TQuarnMacroCmd(TQuarnCommand ACmd) : FCmd(ACmd) {}
   virtual ~TQuarnMacroCmd() = default;
-  TQuarnMacroCmd(const TQuarnMacroCmd&) = delete;
-  TQuarnMacroCmd& operator=(const TQuarnMacroCmd&) = delete;
+  QUARN_NO_COPY(TQuarnMacroCmd);
   virtual TQuarnMacroItemType Type_() const { return amitCommand; }
   TQuarnCommand Cmd() const { return FCmd; }
 

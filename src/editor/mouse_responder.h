@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/event.h"
+#include "base/no_copy.h"
 #include "model/core/model_fwd.h"
 #include "model/fields/fields.h"
 
@@ -71,8 +72,7 @@ class TQuarnMouseResponder {
   TQuarnMouseResponder(TQuarnLogDocEditor* ALogEditor, TQuarnGDI* AGDI)
       : FLogEditor(ALogEditor), FGDI(AGDI) {}
   virtual ~TQuarnMouseResponder() = default;
-  TQuarnMouseResponder(const TQuarnMouseResponder&) = delete;
-  TQuarnMouseResponder& operator=(const TQuarnMouseResponder&) = delete;
+  QUARN_NO_COPY(TQuarnMouseResponder);
 
   // Each answers whether the responder handled the event.
   virtual bool MouseDown(uint16_t /*AShiftState*/, double /*AX*/, double /*AY*/) { return false; }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 
 namespace quarn {
@@ -49,8 +50,7 @@ class TQuarnRowEditor {
  public:
   TQuarnRowEditor(TQuarnGDI* AGDI, TQuarnCHP* AMasterCHP, TQuarnClientArea* AArea);
   ~TQuarnRowEditor();
-  TQuarnRowEditor(const TQuarnRowEditor&) = delete;
-  TQuarnRowEditor& operator=(const TQuarnRowEditor&) = delete;
+  QUARN_NO_COPY(TQuarnRowEditor);
 
   // The start entry only.
   void Clear();

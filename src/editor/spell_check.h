@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
 
@@ -70,8 +71,7 @@ class TQuarnSpellCheckerImpl {
  public:
   explicit TQuarnSpellCheckerImpl(const UString& ADLLPath) : FDLLPath(ADLLPath) {}
   virtual ~TQuarnSpellCheckerImpl() = default;
-  TQuarnSpellCheckerImpl(const TQuarnSpellCheckerImpl&) = delete;
-  TQuarnSpellCheckerImpl& operator=(const TQuarnSpellCheckerImpl&) = delete;
+  QUARN_NO_COPY(TQuarnSpellCheckerImpl);
 
   virtual bool Initiate(const UString& ADictionary);
   // True when the word is correct.
@@ -125,8 +125,7 @@ class TQuarnSpellChecker {
  public:
   explicit TQuarnSpellChecker(const UString& ADLLPath);
   ~TQuarnSpellChecker();
-  TQuarnSpellChecker(const TQuarnSpellChecker&) = delete;
-  TQuarnSpellChecker& operator=(const TQuarnSpellChecker&) = delete;
+  QUARN_NO_COPY(TQuarnSpellChecker);
 
   bool BeginCheck(const UString& ADictionary);
   void EndCheck() {}

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "editor/commands.h"
@@ -55,8 +56,7 @@ class TQuarnUndoData {
  public:
   TQuarnUndoData() = default;
   virtual ~TQuarnUndoData() = default;
-  TQuarnUndoData(const TQuarnUndoData&) = delete;
-  TQuarnUndoData& operator=(const TQuarnUndoData&) = delete;
+  QUARN_NO_COPY(TQuarnUndoData);
   virtual TQuarnUndoDataType Type_() const { return audtCommand; }
   // One line for the diagnostic dump; empty unless a record has something to say.
   virtual UString AsString() const { return UString(); }
@@ -257,8 +257,7 @@ class TQuarnUndo {
  public:
   TQuarnUndo();
   ~TQuarnUndo();
-  TQuarnUndo(const TQuarnUndo&) = delete;
-  TQuarnUndo& operator=(const TQuarnUndo&) = delete;
+  QUARN_NO_COPY(TQuarnUndo);
 
   // --- recording: each records only while enabled and not replaying ------------------------
   // Character- and paragraph-format commands save the properties they are about to change
@@ -406,8 +405,7 @@ class TQuarnUndoReplayScope {
   ~TQuarnUndoReplayScope() {
     if (FUndo.FRecordUndo > 0) --FUndo.FRecordUndo;
   }
-  TQuarnUndoReplayScope(const TQuarnUndoReplayScope&) = delete;
-  TQuarnUndoReplayScope& operator=(const TQuarnUndoReplayScope&) = delete;
+  QUARN_NO_COPY(TQuarnUndoReplayScope);
 
  private:
   TQuarnUndo& FUndo;

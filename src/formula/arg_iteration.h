@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/formula_value.h"
 #include "formula/xc12_manager.h"
@@ -22,8 +23,7 @@ class TValueStack;
 class TValStackIterator {
  public:
   explicit TValStackIterator(TValueStack* AOwner) : FOwner(AOwner) {}
-  TValStackIterator(const TValStackIterator&) = delete;
-  TValStackIterator& operator=(const TValStackIterator&) = delete;
+  QUARN_NO_COPY(TValStackIterator);
 
   void BeginIterate(const TXLSFormulaValue& AValue, bool AHaltOnError);
   void BeginIterate(const TXLSFormulaValue& AValue1, const TXLSFormulaValue& AValue2, bool AHaltOnError);
@@ -73,8 +73,7 @@ class TValStackIterator {
 class TXLSUserFuncData {
  public:
   TXLSUserFuncData() = default;
-  TXLSUserFuncData(const TXLSUserFuncData&) = delete;
-  TXLSUserFuncData& operator=(const TXLSUserFuncData&) = delete;
+  QUARN_NO_COPY(TXLSUserFuncData);
 
   int32_t ArgCount() const { return static_cast<int32_t>(FArgs.size()); }
   void Clear();

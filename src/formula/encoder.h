@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/format_settings.h"
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/formula_types.h"
 #include "formula/tokenizer.h"
@@ -22,8 +23,7 @@ namespace quarn {
 class TXLSFormulaEncoder {
  public:
   explicit TXLSFormulaEncoder(TXc12Manager* AManager);
-  TXLSFormulaEncoder(const TXLSFormulaEncoder&) = delete;
-  TXLSFormulaEncoder& operator=(const TXLSFormulaEncoder&) = delete;
+  QUARN_NO_COPY(TXLSFormulaEncoder);
 
   // Encodes the tokens into APtgs (replaced) and returns its size; 0 when nothing was produced.
   int32_t Encode(const TXLSTokenList& ATokens, TXLSPtgsBlock& APtgs, int32_t ARow, int32_t ACol,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/arg_iteration.h"
 #include "formula/formula_types.h"
@@ -29,8 +30,7 @@ class TXLSFormulaEvaluator {
 
   explicit TXLSFormulaEvaluator(TXc12Manager* AManager);
   ~TXLSFormulaEvaluator();
-  TXLSFormulaEvaluator(const TXLSFormulaEvaluator&) = delete;
-  TXLSFormulaEvaluator& operator=(const TXLSFormulaEvaluator&) = delete;
+  QUARN_NO_COPY(TXLSFormulaEvaluator);
 
   TXLSFormulaValue Evaluate(int32_t ASheetIndex, int32_t ACol, int32_t ARow, PXLSPtgs APtgs,
                             int32_t APtgsSize);

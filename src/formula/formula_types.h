@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/no_copy.h"
 #include "base/ustring.h"
 
 namespace quarn {
@@ -189,8 +190,7 @@ class TXLSExcelFuncNames {
  public:
   static constexpr int32_t MaxId = 873;
   TXLSExcelFuncNames();
-  TXLSExcelFuncNames(const TXLSExcelFuncNames&) = delete;
-  TXLSExcelFuncNames& operator=(const TXLSExcelFuncNames&) = delete;
+  QUARN_NO_COPY(TXLSExcelFuncNames);
 
   // Case-insensitive; -1 when unknown.
   int32_t FindId(UStringView AName) const;

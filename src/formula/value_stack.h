@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/format_settings.h"
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/formula_types.h"
 #include "formula/formula_value.h"
@@ -83,8 +84,7 @@ class TValueStack {
  public:
   explicit TValueStack(TXc12Manager* AManager);
   ~TValueStack();
-  TValueStack(const TValueStack&) = delete;
-  TValueStack& operator=(const TValueStack&) = delete;
+  QUARN_NO_COPY(TValueStack);
 
   // --- life cycle ---
   void Clear(int32_t ASheetIndex, int32_t ACol, int32_t ARow);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/formula_types.h"
 #include "base/error_sink.h"
@@ -49,8 +50,7 @@ struct TXLSCellItem {
 class TXLSCellMMU {
  public:
   TXLSCellMMU() = default;
-  TXLSCellMMU(const TXLSCellMMU&) = delete;
-  TXLSCellMMU& operator=(const TXLSCellMMU&) = delete;
+  QUARN_NO_COPY(TXLSCellMMU);
 
   // --- reading (what the engine uses) ---
   // ACell points into the store until the store changes; nullptr when there is no cell.
@@ -104,8 +104,7 @@ class TXc12Manager {
  public:
   explicit TXc12Manager(TQuarnErrorSink* AErrors);
   virtual ~TXc12Manager() = default;
-  TXc12Manager(const TXc12Manager&) = delete;
-  TXc12Manager& operator=(const TXc12Manager&) = delete;
+  QUARN_NO_COPY(TXc12Manager);
 
   TQuarnErrorSink* Errors() const { return FErrors; }
   TXLSCellMMU& Cells() { return *FCells; }

@@ -1,6 +1,7 @@
 // The timer of the Linux binding: a message-style timer on the default event loop.
 #pragma once
 
+#include "base/no_copy.h"
 #include "model/platform/platform_classes.h"
 #include "os/events/event_loop.h"
 
@@ -11,8 +12,7 @@ class TQuarnTimerVcl : public TQuarnTimer {
   // Enabled from creation with the usual default interval of 1000 ms.
   TQuarnTimerVcl();
   ~TQuarnTimerVcl() override;
-  TQuarnTimerVcl(const TQuarnTimerVcl&) = delete;
-  TQuarnTimerVcl& operator=(const TQuarnTimerVcl&) = delete;
+  QUARN_NO_COPY(TQuarnTimerVcl);
 
   int32_t GetTag() override { return FTag; }
   void SetTag(int32_t AValue) override { FTag = AValue; }

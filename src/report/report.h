@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "formula/arg_iteration.h"
@@ -60,8 +61,7 @@ class TQuarnReportPaginate {
  public:
   TQuarnReportPaginate(TQuarnGDI* AGDI, TQuarnLogDocEditor* ADoc);
   ~TQuarnReportPaginate();
-  TQuarnReportPaginate(const TQuarnReportPaginate&) = delete;
-  TQuarnReportPaginate& operator=(const TQuarnReportPaginate&) = delete;
+  QUARN_NO_COPY(TQuarnReportPaginate);
 
   // The area of the document's section in whole device pixels.
   void CalcArea();
@@ -114,8 +114,7 @@ class TQuarnReport : public os::toolkit::TComponent {
 
   explicit TQuarnReport(os::toolkit::TComponent* AOwner = nullptr);
   ~TQuarnReport() override;
-  TQuarnReport(const TQuarnReport&) = delete;
-  TQuarnReport& operator=(const TQuarnReport&) = delete;
+  QUARN_NO_COPY(TQuarnReport);
 
   // Empties template, result, bands, tables, user data sets and the names already reported.
   void Clear();

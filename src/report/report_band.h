@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/arg_iteration.h"
 #include "report/data/user_data_sets.h"
@@ -69,8 +70,7 @@ class TQuarnReportBandContainer {
  public:
   explicit TQuarnReportBandContainer(TQuarnReport* AReport) : FReport(AReport) {}
   virtual ~TQuarnReportBandContainer();
-  TQuarnReportBandContainer(const TQuarnReportBandContainer&) = delete;
-  TQuarnReportBandContainer& operator=(const TQuarnReportBandContainer&) = delete;
+  QUARN_NO_COPY(TQuarnReportBandContainer);
 
   virtual void SetType(TQuarnReportBandType AType) { FType = AType; }
 
@@ -125,8 +125,7 @@ class TQuarnReportBandList {
   explicit TQuarnReportBandList(TQuarnReport* AReport, bool AOwnsBands = false)
       : FReport(AReport), FOwnsBands(AOwnsBands) {}
   ~TQuarnReportBandList();
-  TQuarnReportBandList(const TQuarnReportBandList&) = delete;
-  TQuarnReportBandList& operator=(const TQuarnReportBandList&) = delete;
+  QUARN_NO_COPY(TQuarnReportBandList);
 
   // The band writes into the parent's own output list when the parent has one, and becomes
   // the parent's child.

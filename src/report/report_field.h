@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "model/graphics/barcode.h"
 #include "model/graphics/graphic_types.h"
@@ -63,8 +64,7 @@ class TQuarnReportField {
  public:
   TQuarnReportField(TQuarnReportBandContainer* ABand, TQuarnCharRun* ACharRun);
   virtual ~TQuarnReportField();
-  TQuarnReportField(const TQuarnReportField&) = delete;
-  TQuarnReportField& operator=(const TQuarnReportField&) = delete;
+  QUARN_NO_COPY(TQuarnReportField);
 
   virtual void UpdateAggregate() {}
   // Applies one switch; false for a name the field does not know (the caller reports 3513).

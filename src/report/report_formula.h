@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 #include "formula/evaluator.h"
 #include "formula/formula_types.h"
@@ -29,8 +30,7 @@ void QuarnStraightenFormulaQuotes(UString& AText);
 class TQuarnReportFmlaManager {
  public:
   explicit TQuarnReportFmlaManager(TQuarnErrorManager* AErrors);
-  TQuarnReportFmlaManager(const TQuarnReportFmlaManager&) = delete;
-  TQuarnReportFmlaManager& operator=(const TQuarnReportFmlaManager&) = delete;
+  QUARN_NO_COPY(TQuarnReportFmlaManager);
 
   // Where a formula problem came from: the error manager's text of the problem (its index in the
   // manager's text list when it was recorded), the formula and the band that holds it. The error

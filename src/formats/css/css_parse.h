@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -117,8 +118,7 @@ class TOqCSSCombinator {
  public:
   explicit TOqCSSCombinator(char16_t combChar);
   ~TOqCSSCombinator();
-  TOqCSSCombinator(const TOqCSSCombinator&) = delete;
-  TOqCSSCombinator& operator=(const TOqCSSCombinator&) = delete;
+  QUARN_NO_COPY(TOqCSSCombinator);
   // Appends a step outward of this one and returns it.
   TOqCSSCombinator* AddParent(char16_t combChar);
   std::string_view GetTagName() const;
@@ -135,8 +135,7 @@ class TOqCSSSelector {
   explicit TOqCSSSelector(const UString& name);
   TOqCSSSelector(const UString& name, std::shared_ptr<TOqCSSProperties> props);
   ~TOqCSSSelector();
-  TOqCSSSelector(const TOqCSSSelector&) = delete;
-  TOqCSSSelector& operator=(const TOqCSSSelector&) = delete;
+  QUARN_NO_COPY(TOqCSSSelector);
   // Replaces the combinator chain by one new step.
   TOqCSSCombinator* AddCombinator(char16_t combChar);
   TOqCSSProperties& Props() const { return *FProps; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 
@@ -26,8 +27,7 @@ UString QuarnDocDecodeText(std::string_view ABytes, bool ACompressed);
 class TOqMSWordStream {
  public:
   explicit TOqMSWordStream(std::unique_ptr<TStream> AStream) : FStream(std::move(AStream)) {}
-  TOqMSWordStream(const TOqMSWordStream&) = delete;
-  TOqMSWordStream& operator=(const TOqMSWordStream&) = delete;
+  QUARN_NO_COPY(TOqMSWordStream);
 
   // Reads up to ASize bytes; returns the count read.
   int32_t Read(void* ABuffer, int32_t ASize);
@@ -74,8 +74,7 @@ class TOqMSWordStreams {
  public:
   TOqMSWordStreams();
   ~TOqMSWordStreams();
-  TOqMSWordStreams(const TOqMSWordStreams&) = delete;
-  TOqMSWordStreams& operator=(const TOqMSWordStreams&) = delete;
+  QUARN_NO_COPY(TOqMSWordStreams);
 
   // Raises "Filename is missing" for an empty name and "Can not open file: " with the name for a
   // file that is no compound file; a damaged compound file raises the compound-file layer's error.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 
@@ -39,8 +40,7 @@ inline constexpr uint32_t QuarnHTMLWriteDefaultOptions = 508;
 class TQuarnWriteHTML {
  public:
   explicit TQuarnWriteHTML(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
-  TQuarnWriteHTML(const TQuarnWriteHTML&) = delete;
-  TQuarnWriteHTML& operator=(const TQuarnWriteHTML&) = delete;
+  QUARN_NO_COPY(TQuarnWriteHTML);
 
   // Writes the page into a temporary file beside AFilename with its pictures in the file's
   // folder; the page replaces AFilename only when everything was written, and on failure no page

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 
@@ -16,8 +17,7 @@ class TQuarnLogSelection;
 class TQuarnWriteRTF {
  public:
   explicit TQuarnWriteRTF(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
-  TQuarnWriteRTF(const TQuarnWriteRTF&) = delete;
-  TQuarnWriteRTF& operator=(const TQuarnWriteRTF&) = delete;
+  QUARN_NO_COPY(TQuarnWriteRTF);
 
   // Creates the file (replacing an existing one) and writes the document or the selection.
   void SaveToFile(const UString& AFilename, TQuarnLogSelection* ASelection = nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
 
@@ -25,8 +26,7 @@ class TQuarnLogDocEditor;
 class TQuarnFileToCode {
  public:
   explicit TQuarnFileToCode(TQuarnLogDocEditor* ADoc) : FDoc(ADoc) {}
-  TQuarnFileToCode(const TQuarnFileToCode&) = delete;
-  TQuarnFileToCode& operator=(const TQuarnFileToCode&) = delete;
+  QUARN_NO_COPY(TQuarnFileToCode);
 
   // Replaces ALines with the unit's lines.
   void Execute(TStringList& ALines);

@@ -22,6 +22,7 @@
 
 #include "base/date_time.h"
 #include "base/exception.h"
+#include "base/no_copy.h"
 #include "base/streams.h"
 #include "base/ustring.h"
 
@@ -242,8 +243,7 @@ class TQuarnDataSet {
  public:
   TQuarnDataSet();
   virtual ~TQuarnDataSet();
-  TQuarnDataSet(const TQuarnDataSet&) = delete;
-  TQuarnDataSet& operator=(const TQuarnDataSet&) = delete;
+  QUARN_NO_COPY(TQuarnDataSet);
 
   const UString& Name() const { return FName; }
   virtual void SetName(const UString& AName) { FName = AName; }

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "report/data/mem_data_set.h"
 #include "report/data/sqlite_data_set.h"
 #include "report/data/sqlite_database.h"
@@ -51,8 +52,7 @@ class TQuarnSqliteCatalog {
                                                        const TParams& AParams = {},
                                                        const TQuarnSqliteLimits& ALimits = {});
   ~TQuarnSqliteCatalog();
-  TQuarnSqliteCatalog(const TQuarnSqliteCatalog&) = delete;
-  TQuarnSqliteCatalog& operator=(const TQuarnSqliteCatalog&) = delete;
+  QUARN_NO_COPY(TQuarnSqliteCatalog);
 
   // The root, "Params" (open, one record).
   TQuarnMemDataSet* Root() const { return FRoot.get(); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/no_copy.h"
 #include "base/ustring.h"
 
 struct sqlite3;
@@ -45,8 +46,7 @@ class TQuarnSqliteDatabase {
   static std::unique_ptr<TQuarnSqliteDatabase> OpenBytes(std::string ABytes, const UString& AName,
                                                          const TQuarnSqliteLimits& ALimits = {});
   ~TQuarnSqliteDatabase();
-  TQuarnSqliteDatabase(const TQuarnSqliteDatabase&) = delete;
-  TQuarnSqliteDatabase& operator=(const TQuarnSqliteDatabase&) = delete;
+  QUARN_NO_COPY(TQuarnSqliteDatabase);
 
   sqlite3* Handle() const { return FDb; }
   // The file name (or the name given to an image), for messages.

@@ -16,6 +16,12 @@ TST_w10Wrap VmlWrapOf(UStringView text) {
   return stw10wNone;
 }
 
+void WriteVmlWrap(TKivWriteXML& writer, TST_w10Wrap AType) {
+  if (AType == stw10wNone || AType >= 5) return;
+  writer.AddAttribute(u"type", StrTST_w10Wrap[AType]);
+  writer.SimpleTag(u"w10:wrap");
+}
+
 namespace {
 
 // A w10:wrap child of a shape or a group: its type when it names one (a type given but unknown
@@ -259,10 +265,7 @@ void TCT_ShapeStd::Write(TKivWriteXML& writer) {
     writer.PopNS();
     writer.EndTag();
   }
-  if (Fw10Wrap != stw10wNone && Fw10Wrap < 5) {
-    writer.AddAttribute(u"type", StrTST_w10Wrap[Fw10Wrap]);
-    writer.SimpleTag(u"w10:wrap");
-  }
+  WriteVmlWrap(writer, Fw10Wrap);
 }
 
 void TCT_ShapeStd::Clear() {
@@ -510,10 +513,7 @@ void TCT_Group::Write(TKivWriteXML& writer) {
       VmlWriteHeld(writer, child, u"v:shapetype");
     }
   }
-  if (Fw10Wrap != stw10wNone && Fw10Wrap < 5) {
-    writer.AddAttribute(u"type", StrTST_w10Wrap[Fw10Wrap]);
-    writer.SimpleTag(u"w10:wrap");
-  }
+  WriteVmlWrap(writer, Fw10Wrap);
 }
 
 void TCT_Group::Clear() {

@@ -31,6 +31,8 @@ enum TST_w10Wrap : uint16_t { stw10wNone, stw10wSquare, stw10wTight, stw10wTroug
 extern const char16_t* const StrTST_w10Wrap[5];
 // The wrap type of a text ("through" -> stw10wTrough); stw10wNone for any other text.
 TST_w10Wrap VmlWrapOf(UStringView text);
+// Writes <w10:wrap type="..."/> for a known wrap type; nothing for stw10wNone or an unknown one.
+void WriteVmlWrap(TKivWriteXML& writer, TST_w10Wrap AType);
 
 // The common attribute set C of shapes, shape types and groups (32 attributes).
 struct TVmlCommonAttrs {

@@ -217,10 +217,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       FTextBox->Write(writer);
       writer.PopNS();
       writer.EndTag();
-      if (FShapew10Wrap != stw10wNone && FShapew10Wrap < 5) {
-        writer.AddAttribute(u"type", StrTST_w10Wrap[FShapew10Wrap]);
-        writer.SimpleTag(u"w10:wrap");
-      }
+      WriteVmlWrap(writer, FShapew10Wrap);
       writer.EndTag();
     } else {
       writer.AddAttribute(u"style", style);

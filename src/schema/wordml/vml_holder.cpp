@@ -366,10 +366,7 @@ void TVMLReader::WriteWith(TKivWriteXML& writer, TCT_TextBox* textBox) {
       textBox->Write(writer);
       writer.PopNS();
       writer.EndTag();
-      if (wrap != stw10wNone && wrap < 5) {
-        writer.AddAttribute(u"type", StrTST_w10Wrap[wrap]);
-        writer.SimpleTag(u"w10:wrap");
-      }
+      WriteVmlWrap(writer, wrap);
       writer.EndTag();
       continue;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/exception.h"
+#include "base/no_copy.h"
 #include "components/preview_vcl.h"
 #include "editor/log_editor.h"
 #include "model/props/sep.h"
@@ -30,8 +31,7 @@ class TJobFolder {
     std::error_code ec;
     std::filesystem::remove_all(FPath, ec);
   }
-  TJobFolder(const TJobFolder&) = delete;
-  TJobFolder& operator=(const TJobFolder&) = delete;
+  QUARN_NO_COPY(TJobFolder);
   const std::string& Path() const { return FPath; }
 
  private:

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/no_copy.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
 #include "os/toolkit/actions.h"
@@ -55,8 +56,7 @@ class TQuarnRActionBinding {
  public:
   explicit TQuarnRActionBinding(std::function<void()> AOnChange) : FOnChange(std::move(AOnChange)) {}
   ~TQuarnRActionBinding() { Set(nullptr); }
-  TQuarnRActionBinding(const TQuarnRActionBinding&) = delete;
-  TQuarnRActionBinding& operator=(const TQuarnRActionBinding&) = delete;
+  QUARN_NO_COPY(TQuarnRActionBinding);
   os::toolkit::TAction* Action() const { return FAction; }
   void Set(os::toolkit::TAction* AAction);
 

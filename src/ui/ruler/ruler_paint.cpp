@@ -1,6 +1,7 @@
 // Painting: background, page outline, margins, scale, default tab marks, tabs, indent markers and
 // the table editor's glyphs. Painting also refreshes the placements that hit testing reads.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -37,6 +38,37 @@ void Line(Canvas& C, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 
 void Poly(Canvas& C, std::initializer_list<TPoint> APoints) {
   C.Polyline(std::span<const TPoint>(APoints.begin(), APoints.size()));
+}
+
+// An indent marker: its outline and the two edges drawn over it, a light one when highlighted and
+// a shadow one on request, as offsets from the marker's top-left corner. The rectangle serves
+// every graphic without a shape of its own (the two-level markers add their arrow to it).
+struct TIndentGlyph {
+  TPoint Outline[5];
+  TPoint Light[3];
+  TPoint Shadow[3];
+};
+constexpr TIndentGlyph kUpGlyph{
+    {{4, 0}, {8, 4}, {8, 7}, {0, 7}, {0, 4}}, {{4, 1}, {1, 4}, {1, 6}}, {{1, 6}, {7, 6}, {7, 4}}};
+constexpr TIndentGlyph kDownGlyph{
+    {{0, 0}, {8, 0}, {8, 3}, {4, 7}, {0, 3}}, {{1, 3}, {1, 1}, {7, 1}}, {{7, 1}, {7, 3}, {4, 6}}};
+constexpr TIndentGlyph kLevelDecGlyph{
+    {{8, 0}, {5, 0}, {2, 3}, {5, 6}, {8, 6}}, {{7, 1}, {5, 1}, {3, 3}}, {{3, 3}, {5, 5}, {7, 5}}};
+constexpr TIndentGlyph kLevelIncGlyph{
+    {{0, 0}, {3, 0}, {6, 3}, {3, 6}, {0, 6}}, {{1, 5}, {1, 1}, {3, 1}}, {{1, 5}, {3, 5}, {5, 3}}};
+constexpr TIndentGlyph kRectangleGlyph{
+    {{0, 0}, {8, 0}, {8, 6}, {0, 6}, {0, 0}}, {{1, 5}, {1, 1}, {7, 1}}, {{1, 5}, {7, 5}, {7, 0}}};
+// By TIndentGraphic.
+constexpr const TIndentGlyph* kIndentGlyphs[] = {&kRectangleGlyph, &kUpGlyph,       &kDownGlyph,
+                                                 &kRectangleGlyph, &kLevelDecGlyph, &kRectangleGlyph,
+                                                 &kLevelIncGlyph,  &kRectangleGlyph};
+
+// A glyph's points moved to (L, T).
+template <size_t N>
+std::array<TPoint, N> PlacedAt(const TPoint (&APoints)[N], int32_t L, int32_t T) {
+  std::array<TPoint, N> out;
+  for (size_t i = 0; i < N; ++i) out[i] = {L + APoints[i].X, T + APoints[i].Y};
+  return out;
 }
 
 }  // namespace
@@ -389,67 +421,18 @@ void TCustomRuler::PaintHIndents(Canvas& ACanvas) {
 void TCustomRuler::PaintHIndent(Canvas& C, TIndentGraphic AGraphic, int32_t L, int32_t T, bool AHighlight,
                                 bool AExtraShadow, bool ADimmed) const {
   if (AGraphic == igNone) return;
+  const TIndentGlyph& glyph = *kIndentGlyphs[AGraphic < std::size(kIndentGlyphs) ? AGraphic : igRectangle];
   C.Brush() = TBrush(clBtnFace);
   C.Pen() = TPen(ADimmed ? clBtnShadow : TColor(0x000000));
-  std::vector<TPoint> poly;
-  switch (AGraphic) {
-    case igUp:
-      poly = {{L + 4, T}, {L + 8, T + 4}, {L + 8, T + 7}, {L, T + 7}, {L, T + 4}};
-      break;
-    case igDown:
-      poly = {{L, T}, {L + 8, T}, {L + 8, T + 3}, {L + 4, T + 7}, {L, T + 3}};
-      break;
-    case igLevelDec1:
-      poly = {{L + 8, T}, {L + 5, T}, {L + 2, T + 3}, {L + 5, T + 6}, {L + 8, T + 6}};
-      break;
-    case igLevelInc1:
-      poly = {{L, T}, {L + 3, T}, {L + 6, T + 3}, {L + 3, T + 6}, {L, T + 6}};
-      break;
-    default:
-      poly = {{L, T}, {L + 8, T}, {L + 8, T + 6}, {L, T + 6}, {L, T}};
-      break;
-  }
-  C.Polygon(poly);
+  C.Polygon(PlacedAt(glyph.Outline, L, T));
   if (ADimmed) return;
   if (AHighlight) {
     C.Pen() = TPen(0xFFFFFF);
-    switch (AGraphic) {
-      case igUp:
-        Poly(C, {{L + 4, T + 1}, {L + 1, T + 4}, {L + 1, T + 6}});
-        break;
-      case igDown:
-        Poly(C, {{L + 1, T + 3}, {L + 1, T + 1}, {L + 7, T + 1}});
-        break;
-      case igLevelDec1:
-        Poly(C, {{L + 7, T + 1}, {L + 5, T + 1}, {L + 3, T + 3}});
-        break;
-      case igLevelInc1:
-        Poly(C, {{L + 1, T + 5}, {L + 1, T + 1}, {L + 3, T + 1}});
-        break;
-      default:
-        Poly(C, {{L + 1, T + 5}, {L + 1, T + 1}, {L + 7, T + 1}});
-        break;
-    }
+    C.Polyline(PlacedAt(glyph.Light, L, T));
   }
   if (AExtraShadow) {
     C.Pen() = TPen(clBtnShadow);
-    switch (AGraphic) {
-      case igUp:
-        Poly(C, {{L + 1, T + 6}, {L + 7, T + 6}, {L + 7, T + 4}});
-        break;
-      case igDown:
-        Poly(C, {{L + 7, T + 1}, {L + 7, T + 3}, {L + 4, T + 6}});
-        break;
-      case igLevelDec1:
-        Poly(C, {{L + 3, T + 3}, {L + 5, T + 5}, {L + 7, T + 5}});
-        break;
-      case igLevelInc1:
-        Poly(C, {{L + 1, T + 5}, {L + 3, T + 5}, {L + 5, T + 3}});
-        break;
-      default:
-        Poly(C, {{L + 1, T + 5}, {L + 7, T + 5}, {L + 7, T}});
-        break;
-    }
+    C.Polyline(PlacedAt(glyph.Shadow, L, T));
   }
   if (AGraphic == igLevelDec2 || AGraphic == igLevelInc2) {
     C.Pen() = TPen(0x000000);
