@@ -54,7 +54,8 @@
 #     (make_xml_split_words.py); a text path whose letters keep room beside them
 #     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
 #     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
-#     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py).
+#     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
+#     pictures placed from paragraphs with space before them (make_xml_para_placed_floats.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -139,6 +140,8 @@ made="$made xml_grid_picture"
 made="$made xml_picture_outline"
 /usr/bin/python3 "$here/make_xml_struck_text.py" "$work"
 made="$made xml_struck_text"
+/usr/bin/python3 "$here/make_xml_para_placed_floats.py" "$work"
+made="$made xml_para_placed_floats"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
