@@ -732,8 +732,11 @@ void TQuarnDocxPropReader::DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnT
     if (src->PPr()) DoPAPX(src->PPr(), *part->AddPAPX(store->MasterPAP()));
     if (src->RPr()) DoCHPX(src->RPr(), *part->AddCHPX(store->MasterCHP()));
     if (src->TblPr()) DoTAPX(src->TblPr(), *part->AddTAPX(store->MasterTAP()));
-    if (TCT_TrPr* tr = src->TrPr(); tr && tr->TrHeight() && Has(tr->TrHeight()->Val()))
-      part->SetRowHeight(TwipsToPts(tr->TrHeight()->Val(), 0));
+    if (TCT_TrPr* tr = src->TrPr()) {
+      if (tr->TrHeight() && Has(tr->TrHeight()->Val()))
+        part->SetRowHeight(TwipsToPts(tr->TrHeight()->Val(), 0));
+      if (tr->TblHeader()) part->SetHeaderRow(tr->TblHeader()->GetIsOn());
+    }
     if (src->TcPr()) DoCellProps(src->TcPr(), *part->AddCellProps());
   }
 }

@@ -311,7 +311,9 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
   TQuarnCharRuns* runs = APara->Runs();
   if (runs->Count() < 2 || !runs->First()->IsPageBreak() || APara->Index() == 0) return;
   TQuarnLogPara* prev = APara->Prev();
-  if (!prev || prev == APara) return;
+  // A paragraph that ends a section keeps its page: the break after it would merge with the new
+  // section's and one page would be lost.
+  if (!prev || prev == APara || prev->SEP()) return;
   prev->Runs()->Add(runs->Detach(0));
 }
 

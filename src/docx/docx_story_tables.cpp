@@ -182,6 +182,9 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
     row->SetWidthBefore(skipped(0, usedCols, trPr->WBefore()));
     row->SetWidthAfter(skipped(AGridCols - colsAfter, colsAfter, trPr->WAfter()));
   }
+  // A first row that states nothing of it takes the mark from the table's style.
+  if (row->Index() == 0 && !(ATr->TrPr() && ATr->TrPr()->TblHeader()) && ATable->StyleMarksHeaderRow())
+    row->SetRepeatHeader(true);
   DoCellContents(ATr->Cells(), ATable, row, AGridCols, usedCols);
   if (AGridCols > 0 && usedCols + colsAfter != AGridCols) FGridStale = true;
   if (row->Count() == 0) {

@@ -255,6 +255,7 @@ void TQuarnWriteDOCX::DoTblStylePr(TQuarnTableStyle* AStyle, TCT_Style& AElement
     PutCHPX(p->CHPX(), *e);
     if (p->TAPX() && p->TAPX()->Count() > 0) DoTAPX(p->TAPX(), *e->Create_TblPr());
     if (p->RowHeight() > 0) e->Create_TrPr()->Create_TrHeight()->SetVal(Twips(p->RowHeight()));
+    if (p->HeaderRow()) e->Create_TrPr()->Create_TblHeader()->SetVal(stooOn);
     if (p->CellProps()) DoCellProps(p->CellProps(), *e->Create_TcPr());
   }
 }

@@ -256,7 +256,11 @@ void TQuarnWriteDOCX::DoTableRow(TQuarnTableRow* ARow, int32_t AGridBefore, int3
   }
   if (ARow->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(ARow->CnfStyle()));
   // A header row repeats on every page the table continues on, in this program and in the others.
-  if (ARow->RepeatHeader()) tr->Create_TrPr()->Create_TblHeader()->SetVal(stooOn);
+  // A first row that is no header row says so where the table's style would make it one.
+  if (ARow->RepeatHeader())
+    tr->Create_TrPr()->Create_TblHeader()->SetVal(stooOn);
+  else if (ARow->Index() == 0 && ARow->Table() && ARow->Table()->StyleMarksHeaderRow())
+    tr->Create_TrPr()->Create_TblHeader()->SetVal(stooOff);
   if (AGridBefore > 0 || AGridAfter > 0) {
     TCT_TrPr* trPr = tr->Create_TrPr();
     if (AGridBefore > 0) {

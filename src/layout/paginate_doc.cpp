@@ -702,8 +702,12 @@ bool TQuarnPaginatorDoc::ResolveSideTops(TQuarnLayoutDocument* ADoc) {
     for (TQuarnGraphicObj* g : *grs) {
       if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
       const double pageTop = QuarnSideFloatPageTop(*g, sep);
-      if (!std::isfinite(pageTop)) continue;
-      const double top = std::clamp(pageTop - paraTop, -1e6, 1e6);
+      // One placed from its paragraph counts from the paragraph's top, above its space before.
+      double top = QuarnSideFloatTop(*g) - Finite(para->Rows()->SpaceBefore()) * ky;
+      if (std::isfinite(pageTop))
+        top = std::clamp(pageTop - paraTop, -1e6, 1e6);
+      else if (g->VertPosRel() != agovprParagraph)
+        continue;
       if (std::abs(top - SideTop(g)) > 0.5) moved = true;
       FSideTops[g] = top;
     }
@@ -942,6 +946,9 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // that holds nothing else places no row; the rest of one that does goes on the new page.
   TQuarnCharRuns* runs = APara->Runs();
   if (!runs->Empty() && runs->Items(0)->IsPageBreak()) {
+    // A page that a new section or a break before starts holds the break: the text after it
+    // begins the page after that one.
+    if (FBreakPending && !APage->Rows()->Empty()) APage = BreakPage(APage, APara, 0, AY);
     FBreakPending = false;
     APage = BreakPage(APage, APara, 0, AY);
     FHardBreakPage = APage;
@@ -973,6 +980,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   if (shown && !(pageTop && APage->Index() > 0 && APage != FHardBreakPage))
     spaceBefore = SpaceBefore(APara, pageTop);
   AY += spaceBefore;
+  rows->SetSpaceBefore(float(spaceBefore));
   const double lineSpacing = LineSpacingOf(APara);
   // Widow and orphan control, as word processors apply it unless told otherwise: a body
   // paragraph never leaves its first line alone at the foot of a page nor its last line alone at
@@ -1015,6 +1023,8 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     if ((forced || i == planned || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
       APage = BreakPage(APage, APara, i, AY);
       broke = true;
+      // The space before stays on the page the paragraph left.
+      if (i == 0) rows->SetSpaceBefore(0);
       planned = controlled ? WidowBreak(APage, APara, i, AY) : -1;
     }
     if (forced) FBreakPending = false;

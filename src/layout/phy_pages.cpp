@@ -178,17 +178,18 @@ struct TGrFrame {
   double ML, MT, MR, MB, PW, PH, CW, CH, W, H;
 };
 
-// Where the anchoring paragraph's first row sits, in points; all zero when the graphic has no
-// anchor on this page. o is the top of the body for paragraph-relative positions.
-// Where the anchor paragraph stands: its column's left and its top, measured from its text's
-// origin o; and where the body page's top stands from the top of the page the float is drawn
-// from (a footer's page begins where its text does, far down the body page).
+// Where the anchor paragraph stands (all zero when the graphic has no anchor on this page): its column's left
+// and its first row's top, measured from its text's origin o; and where the body page's top stands from the
+// top of the page the float is drawn from (a footer's page begins where its text does, far down the body
+// page).
 struct TGrAnchor {
   TQuarnLogPara* para = nullptr;
   double colX = 0, paraTop = 0, o = 0, pageTop = 0;
   // In a table cell: the cell's text, inside its margins, from the page's left edge (points).
   bool inCell = false;
   double cellLeft = 0, cellWidth = 0;
+  // The space the paragraph keeps above its first row (points).
+  double spaceBefore = 0;
 };
 
 void SetFinite(double v, auto setter) {
@@ -209,9 +210,9 @@ double GraphicLeft(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnch
 }
 
 // Each reference is an area of the page (its top and height); an object aligned in it stands at
-// its top, its middle or its bottom, an offset counts from its top. The paragraph and its line
-// are the anchoring paragraph's first row (the top of the body without one), where only the top
-// has a meaning.
+// its top, its middle or its bottom, an offset counts from its top. The line is the anchoring
+// paragraph's first row, the paragraph begins its space before above it (the top of the body
+// without one); only their tops have a meaning.
 double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAnchor& a) {
   double start = a.pageTop, len = f.PH;
   switch (AGr->VertPosRel()) {
@@ -221,6 +222,8 @@ double GraphicTop(const TQuarnGraphicObj* AGr, const TGrFrame& f, const TGrAncho
     case agovprPage:
       break;
     case agovprParagraph:
+      start = a.o + a.paraTop - a.spaceBefore, len = f.H;
+      break;
     case agovprLine:
       start = a.o + a.paraTop, len = f.H;
       break;
@@ -350,6 +353,8 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
     const TQuarnPhyRow* r = a.para->Rows()->First();
     a.colX = r->ColX() * kx;
     a.paraTop = a.para->Rows()->Y1() * ky;
+    const double before = a.para->Rows()->SpaceBefore() * ky;
+    a.spaceBefore = std::isfinite(before) ? before : 0.0;
   }
   if (TQuarnTableCell* cell = a.para ? a.para->Cell() : nullptr) {
     const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
@@ -359,7 +364,7 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
     const double width = (cell->PixX2() - cell->PixX1()) * kx - (std::isfinite(ml) ? ml : 0.0) -
                          (std::isfinite(mr) ? mr : 0.0);
     if (std::isfinite(left) && std::isfinite(width))
-      a = {a.para, a.colX, a.paraTop, a.o, a.pageTop, true, left, std::max(0.0, width)};
+      a = {a.para, a.colX, a.paraTop, a.o, a.pageTop, true, left, std::max(0.0, width), a.spaceBefore};
   }
   const TQuarnLogDocType kind = FPages ? FPages->DocType() : aldtMain;
   if (kind == aldtHeader || kind == aldtFooter) {

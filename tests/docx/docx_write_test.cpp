@@ -777,7 +777,8 @@ TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
 // Header rows (the table's first rows, marked to repeat on each page the table continues on) keep
 // their mark through a save: python-docx finds it in the saved rows' properties, and the reloaded
 // table repeats the same rows. A mark on a row after an unmarked one repeats nothing, so it is not
-// written either.
+// written either. The table style's mark on its first-row part is kept, and a first row that
+// refuses it keeps refusing it.
 TEST(DocxWriteTables, HeaderRowsKeepTheirMark) {
   Doc a;
   a.Load(ReadFile(TestDataPath("docx_pdf/xml_header_rows.docx")));
@@ -792,11 +793,11 @@ TEST(DocxWriteTables, HeaderRowsKeepTheirMark) {
       }
     return out;
   };
-  ASSERT_EQ(marks(a.Editor), "HH- --- ");
+  ASSERT_EQ(marks(a.Editor), "HH- --- H-- --- --- ");
   const std::string saved = a.Save();
   Doc b;
   b.Load(saved);
-  EXPECT_EQ(marks(b.Editor), "HH- --- ");
+  EXPECT_EQ(marks(b.Editor), "HH- --- H-- --- --- ");
 
   if (std::system("/usr/bin/python3 -c 'import docx' > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "python-docx missing";
@@ -810,7 +811,8 @@ def mark(row):
     return 'H' if h is not None and h.get(qn('w:val')) in ON else '-'
 d = docx.Document(sys.argv[1])
 got = [''.join(mark(r) for r in t.rows) for t in d.tables]
-assert got == ['HH' + '-' * 30, '-' * 32], got
+assert got == ['HH' + '-' * 30, '-' * 32, 'H' + '-' * 30, '-' * 31, '-' * 31], got
+assert d.styles.element.xpath('//w:tblStylePr[@w:type="firstRow"]/w:trPr/w:tblHeader')
 )";
   const fs::path py = TempFile("header_rows.py");
   std::ofstream(py) << script;

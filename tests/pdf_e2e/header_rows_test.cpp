@@ -1,7 +1,9 @@
 // Header rows (tests/data/docx_pdf/make_xml_header_rows.py), converted by the host and read back
 // with pdftotext -bbox: a table's first rows marked as header rows stand again at the top of every
 // page the table continues on, above its further rows and above the rest of a row that runs over
-// a page bottom; a marked row after an unmarked one is no header row.
+// a page bottom; a marked row after an unmarked one is no header row. A table style's first-row
+// part marks the first row as well, where the table's look applies that part and the row itself
+// does not say otherwise.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,6 +48,31 @@ TEST(HeaderRows, RepeatAtTheTopOfEveryPageTheTableContinuesOn) {
   int late = 0;
   for (const auto& [text, box] : converted.Words) late += text == "Late";
   EXPECT_EQ(late, 1);
+}
+
+TEST(HeaderRows, TheTableStyleMarksTheFirstRow) {
+  const quarn::pdftest::TConvertedPage converted = ConvertFixture("xml_header_rows.docx", "");
+  if (converted.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  // Per first-row word: the pages it stands on, and whether it stands above every body row there.
+  std::map<std::string, std::map<int, double>> heads;
+  std::map<int, double> firstStyled;
+  for (const auto& [text, box] : converted.Words) {
+    if (text == "StyleHead" || text == "NoLook" || text == "OwnOff") heads[text][box.page] = box.y2;
+    if (text.starts_with("Styled") && (!firstStyled.count(box.page) || box.y1 < firstStyled[box.page]))
+      firstStyled[box.page] = box.y1;
+  }
+  // The three styled tables run over five pages each (two full, one partly filled by its rest).
+  ASSERT_GE(firstStyled.size(), 6u);
+  ASSERT_EQ(heads["NoLook"].size(), 1u);
+  ASSERT_EQ(heads["OwnOff"].size(), 1u);
+  const int noLook = heads["NoLook"].begin()->first;
+  ASSERT_GE(heads["StyleHead"].size(), 2u);
+  for (const auto& [page, top] : firstStyled) {
+    if (page >= noLook) break;
+    SCOPED_TRACE("page " + std::to_string(page));
+    ASSERT_TRUE(heads["StyleHead"].count(page));
+    EXPECT_LE(heads["StyleHead"][page], top);
+  }
 }
 
 }  // namespace

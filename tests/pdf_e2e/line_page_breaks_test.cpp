@@ -115,7 +115,9 @@ TEST(LinePageBreaks, AKeptParagraphEndingASectionStaysOnItsPage) {
 // Paragraphs that ask for a new page get one, from their own request or their style's, unless
 // they open the document (no empty first page) or stand in a table; a paragraph that turns its
 // style's request off follows on. A paragraph that keeps its lines together moves whole to the
-// next page rather than leave part of itself behind, unless it is taller than a page.
+// next page rather than leave part of itself behind, unless it is taller than a page. A page
+// break that opens a section starting a new page is on that page: the text after it is on the
+// next.
 TEST(LinePageBreaks, BreaksBeforeParagraphsAndLinesKeptTogether) {
   const std::string text = ConvertToText("xml_page_break_before.docx");
   if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
@@ -123,17 +125,20 @@ TEST(LinePageBreaks, BreaksBeforeParagraphsAndLinesKeptTogether) {
   std::vector<std::string> pages;
   for (size_t from = 0, ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
     pages.push_back(text.substr(from, ff - from));
-  ASSERT_EQ(pages.size(), 5u) << text;
+  ASSERT_EQ(pages.size(), 7u) << text;
   const struct {
     const char* Word;
     size_t Page;
-  } expected[] = {{"Opening", 0},    {"Alpha", 0},  {"Broken", 1},   {"Celled", 1}, {"Styled", 2},
-                  {"Overridden", 2}, {"Fill10", 2}, {"Together", 3}, {"Two", 3},    {"Four", 3},
-                  {"Long", 3},       {"Line11", 3}, {"Line12", 4},   {"Line20", 4}};
+  } expected[] = {{"Opening", 0}, {"Alpha", 0},      {"Broken", 1},  {"Celled", 1},
+                  {"Styled", 2},  {"Overridden", 2}, {"Fill10", 2},  {"Together", 3},
+                  {"Two", 3},     {"Four", 3},       {"Long", 3},    {"Line11", 3},
+                  {"Line12", 4},  {"Line20", 4},     {"Closing", 4}, {"Turned", 6}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Word);
     EXPECT_NE(pages[e.Page].find(e.Word), std::string::npos) << pages[e.Page];
   }
+  // The page the second section starts holds only its first paragraph's page break.
+  EXPECT_EQ(pages[5].find_first_not_of(" \n"), std::string::npos) << pages[5];
 }
 
 // A paragraph at the top of a page keeps its space before when the document started that page (a

@@ -101,6 +101,7 @@ void TQuarnTableStyleProp::Assign(const TQuarnTableStyleProp* AProp, TQuarnStyle
   if (!AProp || AProp == this) return;
   FType = AProp->FType;
   FRowHeight = AProp->FRowHeight;
+  FHeaderRow = AProp->FHeaderRow;
   if (AProp->FCHPX)
     AddCHPX(AStyles ? AStyles->MasterCHP() : AProp->FCHPX->CHP())->Assign(AProp->FCHPX.get(), AStyles);
   if (AProp->FPAPX)

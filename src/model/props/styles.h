@@ -161,6 +161,10 @@ class TQuarnTableStyleProp {
   TQuarnTAPX* TAPX() const { return FTAPX.get(); }
   double RowHeight() const { return FRowHeight; }
   void SetRowHeight(double v) { FRowHeight = v; }
+  // The row this part formats repeats at the top of each page the table continues on (only the
+  // first-row part has a row that can).
+  bool HeaderRow() const { return FHeaderRow; }
+  void SetHeaderRow(bool v) { FHeaderRow = v; }
   TQuarnTableCellProps* CellProps() const { return FCellProps.get(); }
 
  private:
@@ -169,6 +173,7 @@ class TQuarnTableStyleProp {
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnTAPX> FTAPX;
   double FRowHeight = 0;
+  bool FHeaderRow = false;
   std::unique_ptr<TQuarnTableCellProps> FCellProps;
 };
 

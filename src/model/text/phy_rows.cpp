@@ -79,6 +79,7 @@ TQuarnPhyRows::~TQuarnPhyRows() { ObjectList::Clear(); }
 void TQuarnPhyRows::Clear() {
   ObjectList::Clear();
   FWidth = 0;
+  FSpaceBefore = 0;
   FHeight = 0;
   ClearBreakKey();
 }

@@ -157,6 +157,11 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
   double Width() const { return double(FWidth); }
   double Height() const { return FHeight; }
   void SetHeight(double v) { FHeight = v; }
+  // The space the last pagination left above the first row (pixels, as the rows' y): the
+  // paragraph's top, which floats placed from the paragraph are measured from, stands that far
+  // above the first row.
+  float SpaceBefore() const { return FSpaceBefore; }
+  void SetSpaceBefore(float v) { FSpaceBefore = v; }
   // The paragraph's resolved layout data, as line breaking last set it up (shared with the
   // paragraphs whose data is equal: never written through); default values before that.
   const TQuarnParaData* ParaData() const;
@@ -174,6 +179,7 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
   // Every paragraph has a row list: the widest row's width is a row's, so a float holds it
   // exactly, and it takes the room the base list leaves at its end; the data is one pointer.
   float FWidth = 0;
+  float FSpaceBefore = 0;
   double FHeight = 0;
   TQuarnParaDataRef FParaData;
   std::unique_ptr<std::vector<uint64_t>> FBreakKey;

@@ -376,18 +376,28 @@ TQuarnTableCell* TQuarnTableCell::CellBelow() const {
 uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
 void TQuarnTableCell::SetFillColor(uint32_t AColor) { Props()->SetFillColor(AColor); }
 
+namespace {
+
+// The conditional parts of a table style come from the nearest style of the based-on chain that
+// states any.
+const TQuarnTableStyleProps* StatedStyleParts(const TQuarnTableStyle* AStyle) {
+  const TQuarnTableStyleProps* props = nullptr;
+  WalkBasedOn(AStyle, [&](const TQuarnStyle* s) {
+    auto* ts = dynamic_cast<const TQuarnTableStyle*>(s);
+    if (ts && ts->Props() && !ts->Props()->Empty()) props = ts->Props();
+    return props != nullptr;
+  });
+  return props;
+}
+
+}  // namespace
+
 int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
   TQuarnTable* t = Table();
   TQuarnTAPX* tapx = t ? t->TAPX() : nullptr;
   TQuarnTableStyle* style = tapx ? tapx->GetStyle() : nullptr;
   if (!style || !FRow) return 0;
-  // The parts come from the nearest style of the based-on chain that states any.
-  TQuarnTableStyleProps* props = nullptr;
-  WalkBasedOn(style, [&](const TQuarnStyle* s) {
-    auto* ts = dynamic_cast<const TQuarnTableStyle*>(s);
-    if (ts && ts->Props() && !ts->Props()->Empty()) props = ts->Props();
-    return props != nullptr;
-  });
+  const TQuarnTableStyleProps* props = StatedStyleParts(style);
   if (!props) return 0;
   const uint16_t look = t->Look();
   const int32_t row = FRow->Index(), rows = t->Count(), col = FIndex, cols = FRow->Count();
@@ -949,6 +959,17 @@ bool TQuarnTable::Empty() const {
   for (TQuarnTableRow* r : *FRows)
     if (r->Empty()) return true;
   return false;
+}
+
+bool TQuarnTable::StyleMarksHeaderRow() const {
+  const TQuarnTableStyle* style = FTAPX ? FTAPX->GetStyle() : nullptr;
+  const TQuarnTableStyleProps* props =
+      style && (FLook & QuarnLookFirstRow) ? StatedStyleParts(style) : nullptr;
+  if (!props) return false;
+  bool header = false;
+  for (const TQuarnTableStyleProp* p : *props)
+    if (p->Type_() == atsptFirstRow) header = p->HeaderRow();
+  return header;
 }
 
 int32_t TQuarnTable::MaxCells() const {

@@ -455,6 +455,9 @@ class TQuarnTable : public TQuarnLogParaItem {
   // Which conditional parts of the table style apply (the QuarnLook flags).
   uint16_t Look() const { return FLook; }
   void SetLook(uint16_t v) { FLook = v; }
+  // Whether the table style makes the first row a header row: the first-row part of the nearest
+  // style of the based-on chain that states any parts says so, and the look applies that part.
+  bool StyleMarksHeaderRow() const;
   bool FixedLayout() const { return FFixedLayout; }
   void SetFixedLayout(bool v) { FFixedLayout = v; }
   // The cells of each row stand from right to left: the first cell at the right.

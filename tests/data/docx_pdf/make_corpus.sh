@@ -56,7 +56,8 @@
 #     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
 #     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
 #     empty paragraphs whose marks are highlighted or shaded (make_xml_mark_highlight.py); list
-#     items whose text starts left of their indent (make_xml_list_first_rows.py).
+#     items whose text starts left of their indent (make_xml_list_first_rows.py); pictures
+#     placed from paragraphs with space before them (make_xml_para_placed_floats.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -145,6 +146,8 @@ made="$made xml_struck_text"
 made="$made xml_mark_highlight"
 /usr/bin/python3 "$here/make_xml_list_first_rows.py" "$work"
 made="$made xml_list_first_rows"
+/usr/bin/python3 "$here/make_xml_para_placed_floats.py" "$work"
+made="$made xml_para_placed_floats"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"

@@ -44,7 +44,8 @@ body = (para("Opening", "<w:pageBreakBefore/>") + para("Alpha")
         + para("Overridden", '<w:pStyle w:val="NewPage"/><w:pageBreakBefore w:val="0"/>')
         + "".join(para(f"Fill{i:02d}") for i in range(1, 11))
         + para("Together|Two|Three|Four", "<w:keepLines/>")
-        + para("|".join(["Long"] + [f"Line{i:02d}" for i in range(2, 21)]), "<w:keepLines/>"))
+        + para("|".join(["Long"] + [f"Line{i:02d}" for i in range(2, 21)]), "<w:keepLines/>")
+        + para("Closing", SECT) + '<w:p><w:r><w:br w:type="page"/><w:t>Turned</w:t></w:r></w:p>')
 document = f'{XML}<w:document {W}><w:body>{body}{SECT}</w:body></w:document>'
 styles = (f'{XML}<w:styles {W}><w:docDefaults><w:pPrDefault><w:pPr>'
           '<w:spacing w:before="0" w:after="0" w:line="400" w:lineRule="exact"/></w:pPr></w:pPrDefault>'
