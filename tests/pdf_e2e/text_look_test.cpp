@@ -34,6 +34,20 @@ std::pair<double, double> InkSize(const TGreyPage& APage, double AX1, double AY1
   return x2 < x1 ? std::pair{0.0, 0.0} : std::pair{x2 - x1 + 0.5, y2 - y1 + 0.5};
 }
 
+// The longest run of ink along any pixel row of ABox (an underline runs across the whole word), as
+// a share of the box's width.
+double LongestInkRowShare(const TGreyPage& APage, const TWordBox& ABox) {
+  int best = 0;
+  for (int y = int(ABox.y1 * 2); y <= int(ABox.y2 * 2) + 4; ++y) {
+    int run = 0;
+    for (int x = int(ABox.x1 * 2); x <= int(ABox.x2 * 2); ++x) {
+      run = GreyAt(APage.W, APage.H, APage.Grey, x / 2.0, y / 2.0) < 160 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+  }
+  return best / ((ABox.x2 - ABox.x1) * 2);
+}
+
 // make_xml_mark_highlight.py: empty paragraphs whose mark is highlighted or shaded, and an empty
 // highlighted run, between two words; only the highlighted word below them paints its highlight.
 TEST(TextLook, AMarkWithoutTextPaintsNoHighlightOrShading) {
@@ -100,6 +114,15 @@ TEST(TextLook, ChangedLinesHaveABarInTheMargin) {
     else
       EXPECT_GT(margin, 240) << k.Word << " has a bar";
   }
+}
+
+// make_xml_toc_links.py: a table of contents entry and a link after the field, both in the
+// underlined link style: the entry shows plain, the link underlined.
+TEST(TextLook, TableOfContentsEntriesDoNotTakeTheLinkStyle) {
+  const TConvertedPage c = ConvertFixture("xml_toc_links.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  EXPECT_LT(LongestInkRowShare(c.Page, FindWord(c.Words, "entry")), 0.6) << "the entry is underlined";
+  EXPECT_GT(LongestInkRowShare(c.Page, FindWord(c.Words, "outside")), 0.9) << "the link lost its underline";
 }
 
 }  // namespace
