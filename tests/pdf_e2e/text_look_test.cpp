@@ -125,4 +125,14 @@ TEST(TextLook, TableOfContentsEntriesDoNotTakeTheLinkStyle) {
   EXPECT_GT(LongestInkRowShare(c.Page, FindWord(c.Words, "outside")), 0.9) << "the link lost its underline";
 }
 
+// make_xml_auto_space_top.py: two paragraphs with automatic spacing (web pages' 14 pt) open the
+// document. The first stands at the top margin (50 pt); the second stays 14 pt below it.
+TEST(TextLook, AutomaticSpaceBeforeIsNoneAtTheTopOfTheDocument) {
+  const TConvertedPage c = ConvertFixture("xml_auto_space_top.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const TWordBox first = FindWord(c.Words, "First"), second = FindWord(c.Words, "Second");
+  EXPECT_LT(first.y1, 53);
+  EXPECT_NEAR(second.y1 - first.y2, 14.3, 1.5);
+}
+
 }  // namespace
