@@ -135,4 +135,24 @@ TEST(TextLook, AutomaticSpaceBeforeIsNoneAtTheTopOfTheDocument) {
   EXPECT_NEAR(second.y1 - first.y2, 14.3, 1.5);
 }
 
+// make_xml_double_border.py: a paragraph boxed by double borders of 3 pt lines. The box is two
+// nested rectangles: the outer lines meet at the corner and the gap between the rectangles stays
+// clear there.
+TEST(TextLook, ADoubleBorderClosesItsCorners) {
+  const TConvertedPage c = ConvertFixture("xml_double_border.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const TWordBox word = FindWord(c.Words, "Boxed");
+  // The box's top-left corner: the leftmost and topmost ink beside and above the word.
+  double left = word.x1, top = word.y1;
+  for (double y = word.y1 - 30; y <= word.y2; y += 0.5)
+    for (double x = word.x1 - 30; x < word.x1 - 1; x += 0.5)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, x, y) < 128)
+        left = std::min(left, x), top = std::min(top, y);
+  for (double x = word.x1 - 30; x <= word.x2; x += 0.5)
+    for (double y = word.y1 - 30; y < word.y1 - 1; y += 0.5)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, x, y) < 128) top = std::min(top, y);
+  EXPECT_LT(Darkest(c.Page, left + 0.5, top + 0.5, left + 2, top + 2), 128) << "the outer corner is open";
+  EXPECT_GT(Darkest(c.Page, left + 4, top + 4, left + 5, top + 5), 200) << "a line crosses the corner's gap";
+}
+
 }  // namespace

@@ -60,7 +60,8 @@
 #     symbol font and a text font whose levels give no size (make_xml_symbol_bullets.py); lines
 #     with tracked changes of every kind (make_xml_change_bars.py); a table of contents whose
 #     entries are links in the link style (make_xml_toc_links.py); automatic spacing at the top of
-#     the document (make_xml_auto_space_top.py).
+#     the document (make_xml_auto_space_top.py); a paragraph boxed by a double border
+#     (make_xml_double_border.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -157,6 +158,8 @@ made="$made xml_change_bars"
 made="$made xml_toc_links"
 /usr/bin/python3 "$here/make_xml_auto_space_top.py" "$work"
 made="$made xml_auto_space_top"
+/usr/bin/python3 "$here/make_xml_double_border.py" "$work"
+made="$made xml_double_border"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
