@@ -157,6 +157,9 @@ class TQuarnDocxStoryReader {
   // Properties through the prop reader, with their tracked format changes
   // (docx_story_props.cpp).
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
+  // Whether the runs being read stand inside a table of contents field (its result, or a field
+  // nested in it such as an entry's page reference).
+  bool InTableOfContents() const;
   void ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara);
   // Whether the default paragraph style (or a style it is based on) sets right-to-left: a
   // paragraph without a style and without a direction of its own takes that direction.

@@ -3,7 +3,9 @@
 #include "docx/docx_props.h"
 #include "docx/docx_story.h"
 #include "editor/log_editor.h"
+#include "model/fields/fields.h"
 #include "model/props/revision_data.h"
+#include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
@@ -29,6 +31,11 @@ void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
   if (!rpr || !ARun || !FContext.Props) return;
   TQuarnCHPX* chpx = ARun->AddCHPX();
   FContext.Props->DoCHPX(rpr, *chpx);
+  // The entries of a table of contents are links for navigation only: they show in their TOC
+  // paragraph styles, not in the link style the file gives their runs (blue and underlined).
+  if (const TQuarnCharStyle* style = chpx->GetStyle();
+      style && InTableOfContents() && (style->Id() == u"Hyperlink" || style->Name() == u"Hyperlink"))
+    chpx->Remove(oqciStyle);
   if (TCT_RPrChange* change = rpr->EG_RPrContent()->RPrChange()) {
     auto* rev = new TQuarnRevisionDataCHPX();
     FillRevision(rev, change->Id(), change->Author(), change->Date(), artFormatCHPX);
@@ -40,6 +47,20 @@ void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
   // A run whose properties hold nothing carries no list; one holding only a format change
   // keeps it, or the change would be lost.
   if (chpx->Count() == 0) ARun->DeleteCHPX();
+}
+
+bool TQuarnDocxStoryReader::InTableOfContents() const {
+  for (const TQuarnCharRunLinked* begin : FS.FieldsStack) {
+    const TQuarnComplexField* field = begin ? begin->AsComplex() : nullptr;
+    if (!field) continue;
+    const UString& instr = field->InstrText();
+    size_t a = 0;
+    while (a < instr.size() && instr[a] == u' ') ++a;
+    if (instr.compare(a, 3, u"TOC") == 0 &&
+        (a + 3 == instr.size() || instr[a + 3] == u' ' || instr[a + 3] == u'\\'))
+      return true;
+  }
+  return false;
 }
 
 bool TQuarnDocxStoryReader::DefaultParaRTL() const {

@@ -1108,7 +1108,8 @@ int32_t TQuarnPaginatorDoc::WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APar
 // spacing joins it to the paragraph before. Where it meets the space after of the paragraph above,
 // the two collapse as word processors lay them out (and web pages' margins do): the larger of the
 // two stands, so this paragraph adds only what its space before has over the space after above
-// it. Automatic spacing is none between two list items and at the top of a table cell.
+// it. Automatic spacing is none between two list items and at the top of its story: the first
+// paragraph of the document, of a table cell, of a header or of a note.
 double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
@@ -1117,8 +1118,7 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop) {
   if (SpacingCollapses(APara, prev)) return TopBorderRoom(APara);
   double spacing = std::max(0.0, Finite(data->SpaceBefore()));
   const bool autoBefore = AutoBefore(APara);
-  if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || (APara->Cell() && APara->Index() == 0)))
-    spacing = 0;
+  if (autoBefore && ((IsListItem(prev) && IsListItem(APara)) || APara->Index() == 0)) spacing = 0;
   // The space after the paragraph above is shared with this one's space before, unless a page
   // lies between them.
   if (prev && !AAtPageTop && !prev->Rows()->Empty() && !Collapsed(prev))

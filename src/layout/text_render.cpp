@@ -58,7 +58,7 @@ const TQuarnDocPropBorder* Drawn(const TQuarnDocPropBorder* ABorder) {
 // styles as dashes and dots in multiples of the width (at least a point or two). Answers false for a
 // plain line, which the caller draws as before.
 bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHoriz, double A1, double A2,
-                  double AS, double AW, int32_t AGrow = 0) {
+                  double AS, double AW, int32_t AGrow = 0, bool AMitreLo = false, bool AMitreHi = false) {
   int32_t lines = 1;
   std::array<int32_t, 6> dash{};
   size_t dashes = 0;
@@ -122,11 +122,15 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
     const double part = AGDI->PtToPixXF(parts[size_t(AGrow > 0 ? i : count - 1 - i)]);
     if (i % 2 == 0) {
       const double mid = at + part / 2;
+      // Where a border of the same kind meets this one at an end, each line stops at the line as
+      // far in from the outer edge: the lines of the box close as nested rectangles.
+      const double inset = AGrow < 0 ? at - from : AGrow > 0 ? from + total - at - part : 0.0;
+      const double a = lo + (AMitreLo ? inset : 0.0), b = hi - (AMitreHi ? inset : 0.0);
       AGDI->SetPenWidthF(part);
       if (AHoriz)
-        AGDI->LineF(lo, mid, hi, mid);
+        AGDI->LineF(a, mid, b, mid);
       else
-        AGDI->LineF(mid, lo, mid, hi);
+        AGDI->LineF(mid, a, mid, b);
     }
     at += part;
   }
@@ -575,8 +579,12 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   auto space = [&](const TQuarnDocPropBorder* ABorder) {
     return ABorder ? QuarnFinite(ABorder->Space()) * ppx : 0;
   };
+  // A border of several lines is as wide as its lines and the gaps between them.
   auto width = [&](const TQuarnDocPropBorder* ABorder) {
-    return ABorder ? QuarnFinite(ABorder->Width()) * ppx : 0;
+    return ABorder ? QuarnFinite(ABorder->DrawnWidth()) * ppx : 0;
+  };
+  auto alike = [](const TQuarnDocPropBorder* A, const TQuarnDocPropBorder* B) {
+    return A && B && A->Style() == B->Style() && A->Width() == B->Width();
   };
   const double L = pd->IndentLeft() * ppx, H = pd->IndentHanging() * ppx, R = pd->IndentRight() * ppx;
   const double gl = AX1 + (L - H) - space(bl) - width(bl);
@@ -597,23 +605,23 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   FBoxY2 = by;
   if (bl) {
     FGDI->SetPaintColor(bl->Color());
-    if (!StyledBorder(FGDI, bl, false, ty, by, gl, width(bl), -1))
+    if (!StyledBorder(FGDI, bl, false, ty, by, gl, width(bl), -1, alike(bl, bt), alike(bl, bb)))
       FGDI->LineVertF(ty, by, gl, width(bl), true);
   }
   if (br) {
     FGDI->SetPaintColor(br->Color());
-    if (!StyledBorder(FGDI, br, false, ty, by, gr - width(br), width(br), 1))
+    if (!StyledBorder(FGDI, br, false, ty, by, gr - width(br), width(br), 1, alike(br, bt), alike(br, bb)))
       FGDI->LineVertF(ty, by, gr, width(br), false);
   }
   if (bt) {
     FGDI->SetPaintColor(bt->Color());
-    if (!StyledBorder(FGDI, bt, true, gl, gr, ty, width(bt), -1))
+    if (!StyledBorder(FGDI, bt, true, gl, gr, ty, width(bt), -1, alike(bt, bl), alike(bt, br)))
       FGDI->LineHorizF(gl, gr, ty, width(bt), true);
     FLastParaY2 = 0;
   }
   if (bb) {
     FGDI->SetPaintColor(bb->Color());
-    if (!StyledBorder(FGDI, bb, true, gl, gr, by - width(bb), width(bb), 1))
+    if (!StyledBorder(FGDI, bb, true, gl, gr, by - width(bb), width(bb), 1, alike(bb, bl), alike(bb, br)))
       FGDI->LineHorizF(gl, gr, by, width(bb), false);
     FLastParaY2 = 0;
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "pdf_e2e/raster_words.h"
 
@@ -20,6 +21,20 @@ int Darkest(const TGreyPage& APage, double AX1, double AY1, double AX2, double A
     for (double x = AX1; x <= AX2; x += 0.5)
       darkest = std::min(darkest, GreyAt(APage.W, APage.H, APage.Grey, x, y));
   return darkest;
+}
+
+// The longest run of ink along any pixel row of ABox (an underline runs across the whole word), as
+// a share of the box's width.
+double LongestInkRowShare(const TGreyPage& APage, const TWordBox& ABox) {
+  int best = 0;
+  for (int y = int(ABox.y1 * 2); y <= int(ABox.y2 * 2) + 4; ++y) {
+    int run = 0;
+    for (int x = int(ABox.x1 * 2); x <= int(ABox.x2 * 2); ++x) {
+      run = GreyAt(APage.W, APage.H, APage.Grey, x / 2.0, y / 2.0) < 160 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+  }
+  return best / ((ABox.x2 - ABox.x1) * 2);
 }
 
 // make_xml_mark_highlight.py: empty paragraphs whose mark is highlighted or shaded, and an empty
@@ -50,6 +65,45 @@ TEST(TextLook, AListItemStartingLeftOfItsIndentKeepsItsFirstLineWhole) {
     EXPECT_GT(reach, 330) << "item " << items << "'s first line ends short of the margin";
   }
   EXPECT_EQ(items, 2);
+}
+
+// make_xml_toc_links.py: a table of contents entry and a link after the field, both in the
+// underlined link style: the entry shows plain, the link underlined.
+TEST(TextLook, TableOfContentsEntriesDoNotTakeTheLinkStyle) {
+  const TConvertedPage c = ConvertFixture("xml_toc_links.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  EXPECT_LT(LongestInkRowShare(c.Page, FindWord(c.Words, "entry")), 0.6) << "the entry is underlined";
+  EXPECT_GT(LongestInkRowShare(c.Page, FindWord(c.Words, "outside")), 0.9) << "the link lost its underline";
+}
+
+// make_xml_auto_space_top.py: two paragraphs with automatic spacing (web pages' 14 pt) open the
+// document. The first stands at the top margin (50 pt); the second stays 14 pt below it.
+TEST(TextLook, AutomaticSpaceBeforeIsNoneAtTheTopOfTheDocument) {
+  const TConvertedPage c = ConvertFixture("xml_auto_space_top.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const TWordBox first = FindWord(c.Words, "First"), second = FindWord(c.Words, "Second");
+  EXPECT_LT(first.y1, 53);
+  EXPECT_NEAR(second.y1 - first.y2, 14.3, 1.5);
+}
+
+// make_xml_double_border.py: a paragraph boxed by double borders of 3 pt lines. The box is two
+// nested rectangles: the outer lines meet at the corner and the gap between the rectangles stays
+// clear there.
+TEST(TextLook, ADoubleBorderClosesItsCorners) {
+  const TConvertedPage c = ConvertFixture("xml_double_border.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const TWordBox word = FindWord(c.Words, "Boxed");
+  // The box's top-left corner: the leftmost and topmost ink beside and above the word.
+  double left = word.x1, top = word.y1;
+  for (double y = word.y1 - 30; y <= word.y2; y += 0.5)
+    for (double x = word.x1 - 30; x < word.x1 - 1; x += 0.5)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, x, y) < 128)
+        left = std::min(left, x), top = std::min(top, y);
+  for (double x = word.x1 - 30; x <= word.x2; x += 0.5)
+    for (double y = word.y1 - 30; y < word.y1 - 1; y += 0.5)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, x, y) < 128) top = std::min(top, y);
+  EXPECT_LT(Darkest(c.Page, left + 0.5, top + 0.5, left + 2, top + 2), 128) << "the outer corner is open";
+  EXPECT_GT(Darkest(c.Page, left + 4, top + 4, left + 5, top + 5), 200) << "a line crosses the corner's gap";
 }
 
 }  // namespace

@@ -57,7 +57,10 @@
 #     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
 #     empty paragraphs whose marks are highlighted or shaded (make_xml_mark_highlight.py); list
 #     items whose text starts left of their indent (make_xml_list_first_rows.py); pictures
-#     placed from paragraphs with space before them (make_xml_para_placed_floats.py).
+#     placed from paragraphs with space before them (make_xml_para_placed_floats.py); a table of
+#     contents whose entries are links in the link style (make_xml_toc_links.py); automatic
+#     spacing at the top of the document (make_xml_auto_space_top.py); a paragraph boxed by a
+#     double border (make_xml_double_border.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -148,6 +151,12 @@ made="$made xml_mark_highlight"
 made="$made xml_list_first_rows"
 /usr/bin/python3 "$here/make_xml_para_placed_floats.py" "$work"
 made="$made xml_para_placed_floats"
+/usr/bin/python3 "$here/make_xml_toc_links.py" "$work"
+made="$made xml_toc_links"
+/usr/bin/python3 "$here/make_xml_auto_space_top.py" "$work"
+made="$made xml_auto_space_top"
+/usr/bin/python3 "$here/make_xml_double_border.py" "$work"
+made="$made xml_double_border"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
