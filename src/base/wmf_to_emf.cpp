@@ -53,6 +53,7 @@ enum : uint16_t {
   wmfPolyPolygon = 0x0538,
   wmfRoundRect = 0x061C,
   wmfPatBlt = 0x061D,
+  wmfEscape = 0x0626,
   wmfCreateRegion = 0x06FF,
   wmfArc = 0x0817,
   wmfPie = 0x081A,
@@ -564,6 +565,52 @@ void Converter::CreateFont(const Params& p) {
   FFontCharset[size_t(slot)] = flags[3];
 }
 
+// A metafile written from an enhanced metafile may carry that picture whole in comment escapes
+// ("WMFC" chunks), its records being a lossy copy of it: a clip region, for one, comes down to runs
+// of excluded rectangles, which the translation does not follow. The picture carried is taken when
+// its chunks are whole and in order and the metafile's checksum (all its words sum to zero) shows
+// that the records were not rewritten since: a program that edits the records and keeps the
+// comments would otherwise have its edits hidden. w and n: the metafile from its standard header.
+constexpr uint16_t kEscapeComment = 0x000F;
+constexpr uint32_t kCommentEmf = 0x43464D57u;  // "WMFC"
+constexpr size_t kEmfChunkHeader = 34;
+
+struct WmfRecord {
+  uint16_t Function;
+  Params P;
+};
+
+bool EmbeddedEmf(const uint8_t* w, size_t n, const std::vector<WmfRecord>& records, std::string& emf) {
+  const uint64_t words = GetLE32(w + 6);
+  if (words < 9 || words * 2 > n) return false;
+  uint16_t sum = 0;
+  for (uint64_t i = 0; i < words; ++i) sum = uint16_t(sum + GetLE16(w + 2 * i));
+  if (sum != 0) return false;
+  std::string out;
+  uint32_t count = 0, total = 0, chunks = 0;
+  for (const auto& [function, p] : records) {
+    if (function != wmfEscape || p.N < 4 + kEmfChunkHeader || p.U(0) != kEscapeComment) continue;
+    const size_t bytes = p.U(1);
+    const uint8_t* c = p.P + 4;
+    if (bytes < kEmfChunkHeader || bytes > p.N - 4 || GetLE32(c) != kCommentEmf || GetLE32(c + 4) != 1)
+      continue;
+    const uint32_t recordCount = GetLE32(c + 18), current = GetLE32(c + 22), remaining = GetLE32(c + 26),
+                   size = GetLE32(c + 30);
+    if (chunks == 0) count = recordCount, total = size;
+    // Every chunk names the same whole; each says how much of it is still to come after it.
+    if (recordCount != count || size != total || current > bytes - kEmfChunkHeader ||
+        current > total - out.size() || remaining != total - out.size() - current)
+      return false;
+    out.append(reinterpret_cast<const char*>(c + kEmfChunkHeader), current);
+    ++chunks;
+  }
+  if (chunks == 0 || chunks != count || out.size() != total || out.size() < 88) return false;
+  const auto* e = reinterpret_cast<const uint8_t*>(out.data());
+  if (GetLE32(e) != emrHeader || GetLE32(e + 40) != 0x464D4520u) return false;
+  emf = std::move(out);
+  return true;
+}
+
 }  // namespace
 
 bool WmfToEmf(std::string_view wmf, std::string& emf, std::string& error, bool* sized) {
@@ -593,11 +640,7 @@ bool WmfToEmf(std::string_view wmf, std::string& emf, std::string& error, bool* 
     return false;
   }
   // The records, each with its parameters; a record past the end ends the list.
-  struct Rec {
-    uint16_t Function;
-    Params P;
-  };
-  std::vector<Rec> records;
+  std::vector<WmfRecord> records;
   for (size_t pos = 18; n - pos >= 6;) {
     const uint64_t bytes = uint64_t(GetLE32(w + pos)) * 2;
     const uint16_t function = GetLE16(w + pos + 4);
@@ -609,7 +652,7 @@ bool WmfToEmf(std::string_view wmf, std::string& emf, std::string& error, bool* 
   bool hasSize = placeable && right != left && bottom != top;
   if (!hasSize) {
     bool org = false, ext = false;
-    for (const Rec& r : records) {
+    for (const WmfRecord& r : records) {
       if (r.Function == wmfSetWindowOrg && !org && r.P.Words() >= 2) {
         left = r.P.S(1), top = r.P.S(0), org = true;
       } else if (r.Function == wmfSetWindowExt && !ext && r.P.Words() >= 2) {
@@ -624,13 +667,20 @@ bool WmfToEmf(std::string_view wmf, std::string& emf, std::string& error, bool* 
   if (unitsPerInch <= 0) unitsPerInch = 96;
   const int32_t width = std::max(1, std::abs(right - left)), height = std::max(1, std::abs(bottom - top));
 
+  if (EmbeddedEmf(w, n, records, emf)) {
+    // Its size is its frame.
+    const auto* e = reinterpret_cast<const uint8_t*>(emf.data());
+    if (sized) *sized = GetLEI32(e + 32) > GetLEI32(e + 24) && GetLEI32(e + 36) > GetLEI32(e + 28);
+    return true;
+  }
+
   Writer out;
   Converter c(out);
   out.Rec(emrSetMapMode, Ints({8}));  // anisotropic
   c.SetWindow(std::min(left, right), std::min(top, bottom), width, height);
   out.Rec(emrSetViewportOrgEx, Ints({0, 0}));
   out.Rec(emrSetViewportExtEx, Ints({width, height}));
-  for (const Rec& r : records) c.Record(r.Function, r.P);
+  for (const WmfRecord& r : records) c.Record(r.Function, r.P);
   emf = out.Finish(width, height, unitsPerInch, c.Handles());
   return true;
 }

@@ -10,6 +10,8 @@
 // polygons, polylines, poly-polygons, pixels, text (8-bit text in the font's code page, with its
 // advances), the clip rectangle, pattern blits and device-independent bitmaps. Everything else is
 // skipped. Record sizes and counts are checked against the bytes; nothing is read past a record.
+// A metafile that carries the enhanced metafile it was written from, whole, in comment escapes,
+// and whose checksum shows its records unchanged since, gives that enhanced metafile instead.
 #pragma once
 
 #include <string>

@@ -99,4 +99,53 @@ TEST(WmfPlayer, DamagedBytesGiveSoundPicturesOrAreRefused) {
   }
 }
 
+// A metafile that carries the enhanced metafile it was written from (make_embedded_emf_wmf.py:
+// records fill a red square, the carried picture only a blue left half) is drawn from the carried
+// picture while its checksum holds and its chunks are whole; otherwise from its own records.
+TEST(WmfPlayer, CarriedEnhancedMetafileIsDrawnWhenWhole) {
+  const std::string good = Load("embedded_emf.wmf");
+  ASSERT_GT(good.size(), 100u);
+  constexpr size_t kStandard = 22, kChunk = kStandard + 18;  // the first record: a comment chunk
+  // Puts the word sum of the metafile back to zero through the first chunk's checksum word.
+  const auto resum = [](std::string& b) {
+    b[kChunk + 22] = b[kChunk + 23] = 0;
+    uint16_t sum = 0;
+    for (size_t i = kStandard; i + 1 < b.size(); i += 2)
+      sum = uint16_t(sum + GetLE16(reinterpret_cast<const uint8_t*>(b.data()) + i));
+    const uint16_t fix = uint16_t(0x10000 - sum);
+    b[kChunk + 22] = char(fix & 0xFF), b[kChunk + 23] = char(fix >> 8);
+  };
+  std::string recoloured = good;  // the records' red brush turned green, checksum left stale
+  const size_t red = recoloured.rfind(std::string("\xFC\x02\0\0\xFF\0\0\0", 8));
+  ASSERT_NE(red, std::string::npos);
+  recoloured[red + 4] = 0, recoloured[red + 5] = char(0xFF);
+  std::string resummed = recoloured;  // the same with its checksum mended: the carried picture
+  resum(resummed);
+  std::string oneChunk = good;  // the first chunk says the picture has one chunk, not two
+  oneChunk[kChunk + 10 + 18] = 1;
+  resum(oneChunk);
+  struct Case {
+    const char* Name;
+    const std::string* Bytes;
+    uint32_t Left, Right;  // at (30, 50) and (70, 50)
+  } cases[] = {
+      {"as written", &good, kBlue, kWhite},
+      {"records rewritten since", &recoloured, kGreen, kGreen},
+      {"checksum mended", &resummed, kBlue, kWhite},
+      {"chunk count wrong", &oneChunk, kRed, kRed},
+  };
+  for (const Case& c : cases) {
+    TMetafileData meta;
+    meta.Load(*c.Bytes);
+    ASSERT_FALSE(meta.EmfBytes().empty()) << c.Name;
+    EXPECT_EQ(meta.PixelWidth(100), 100) << c.Name;
+    Image32 img(100, 100);
+    Dc dc(img);
+    TEmfPlayResult r = PlayEnhMetafile(dc, meta.EmfBytes(), {0, 0, 100, 100});
+    EXPECT_TRUE(r.Ok) << c.Name << ": " << r.Error;
+    EXPECT_EQ(img.Rgb(30, 50), c.Left) << c.Name;
+    EXPECT_EQ(img.Rgb(70, 50), c.Right) << c.Name;
+  }
+}
+
 }  // namespace
