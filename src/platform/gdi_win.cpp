@@ -513,8 +513,9 @@ void TQuarnGDIWin::DrawPicture(TQuarnGraphicPicture* AGraphic, int32_t L, int32_
       double sx, sy, sw, sh;
       CropRect(pixels->Width(), pixels->Height(), AGraphic->CropLeft(), AGraphic->CropTop(),
                AGraphic->CropRight(), AGraphic->CropBottom(), sx, sy, sw, sh);
-      if (FPrinting && FDC) {
-        // Paper gets the picture upright, smoothed as a halftone stretch would.
+      if (FPrinting && FDC && FGDIP->Transform() == os::TAaMatrix()) {
+        // Paper gets the picture upright, smoothed as a halftone stretch would; a turned one is
+        // drawn through the transform that turns it, as the screen draws it.
         if (sw > 0 && sh > 0)
           FDC->AlphaBlend({L, T, L + W, T + H}, *pixels, {R(sx), R(sy), R(sx + sw), R(sy + sh)}, 255);
       } else {

@@ -5,8 +5,16 @@
 // word boxes, in points.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "os/image/codecs.h"
+#include "os/image/pixel_buffer.h"
 #include "pdf_e2e/raster_words.h"
 
 namespace {
@@ -83,6 +91,46 @@ TEST_F(TurnedDrawings, ATextBoxsTextTurnsWithItsBox) {
     EXPECT_NEAR(box.y1, 310, 3) << "it starts at the box's turned top";
   }
   EXPECT_TRUE(found);
+}
+
+// The page pictures of quarn render turn pictures as the PDF does: the DrawingML and the VML
+// picture cover their centre's column above and below the centre, not the row where they stood
+// before turning. Page 1 rendered at 36 dpi (half a pixel a point).
+TEST(TurnedDrawingsRendered, PicturesStandTurnedInPagePictures) {
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  if (!data) GTEST_SKIP() << "no test data";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quarn_turned_render_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const quarn::pdftest::TRun r = quarn::pdftest::RunTool(std::string("'") + QUARN_CLI + "' render '" + data +
+                                                         "/docx_pdf/xml_turned_drawings.docx' '" +
+                                                         dir.string() + "' --dpi 36 --pages 1");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  std::ifstream in(dir / "page-0001.png", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  quarn::os::TPixelBuffer page;
+  std::string error;
+  ASSERT_TRUE(quarn::os::DecodeImage(quarn::os::ifUnknown, bytes.str(), page, error)) << error;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  const auto grey = [&](double AX, double AY) {
+    const int x = int(AX / 2), y = int(AY / 2);
+    if (x < 0 || y < 0 || x >= page.Width() || y >= page.Height()) return 255u;
+    const uint32_t c = page.Row(y)[x];
+    return (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+  };
+  struct TCase {
+    const char* Name;
+    double CX, CY;
+  } cases[] = {{"DrawingML picture", 306, 110}, {"VML picture", 456, 610}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_LE(grey(c.CX, c.CY - 80), 64u) << "above the centre";
+    EXPECT_LE(grey(c.CX, c.CY + 80), 64u) << "below the centre";
+    EXPECT_GE(grey(c.CX - 70, c.CY), 250u) << "left of the centre";
+    EXPECT_GE(grey(c.CX + 70, c.CY), 250u) << "right of the centre";
+  }
 }
 
 }  // namespace
