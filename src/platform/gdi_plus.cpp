@@ -299,6 +299,22 @@ double TQuarnGDIPlusWin::TextWidth(const UString& AText) {
   return w;
 }
 
+void TQuarnGDIPlusWin::TextFit(const UString& AText, double AX, double AY, double AW, double AH) {
+  if (!FCanvas || !(AW > 0) || !(AH > 0) || !std::isfinite(AX) || !std::isfinite(AY)) return;
+  double w = 0, h = 0;
+  FCanvas->MeasureText(TextFace(), TextPixels(), AText, w, h);
+  if (!(w > 0) || !(h > 0)) return;
+  // The box's scale and place, then the transform in force (a turn about the box's centre).
+  const os::TAaMatrix saved = FMatrix;
+  const double sx = AW / w, sy = AH / h;
+  os::TAaMatrix m;
+  m.A = saved.A * sx, m.B = saved.B * sx, m.C = saved.C * sy, m.D = saved.D * sy;
+  m.E = saved.A * AX + saved.C * AY + saved.E, m.F = saved.B * AX + saved.D * AY + saved.F;
+  SetTransform(m);
+  FCanvas->DrawText(TextFace(), TextPixels(), AText, 0, 0, FFontBrush);
+  SetTransform(saved);
+}
+
 void TQuarnGDIPlusWin::TextOut(const UString& AText, double AX, double AY) {
   if (!FCanvas) return;
   FCanvas->DrawText(TextFace(), TextPixels(), AText, AX, AY, FFontBrush);

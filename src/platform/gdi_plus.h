@@ -70,6 +70,10 @@ class TQuarnGDIPlusWin {
   void TextRect(const UString& AText, double AX, double AY, double AW, double AH);
   double TextWidth(const UString& AText);
   void TextOut(const UString& AText, double AX, double AY);
+  // The text stretched over the box, under the transform in force: its advances from the box's
+  // left to its right edge, its band from ascent to descent from top to bottom (a text path that
+  // fits its shape).
+  void TextFit(const UString& AText, double AX, double AY, double AW, double AH);
 
   // Fills the path with the brush (even-odd) and strokes it with the pen, as asked.
   void DrawPath(const TQuarnPath& APath, bool AFill, bool AStroke);

@@ -570,13 +570,28 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
           DrawF(L, B, W, H, bitmap);
         else
           DrawPict(L, T, W, H, picture);
-      } else if (shape->IsWatermark()) {
-        const uint32_t align = FTextAlign;
-        SetTextAlign(xhtaLeft, xvtaTop);
-        DoSetFont(u"Calibri", 0xC0C0C0, 72);
-        TextOutF(L, T, shape->TextPath());
-        FTextAlign = align;
-        if (FDC) FDC->SetTextAlign(align);
+      } else if (shape->IsWatermark() || !shape->TextPath().empty()) {
+        // A text path shows its text stretched over the box and turned with it, as the PDF draws
+        // it: in the face it names, in its fill laid on white at the fill's opacity (light grey
+        // unfilled, as a watermark's).
+        uint32_t color = 0xC0C0C0;
+        if (shape->Filled()) {
+          const double alpha =
+              std::isfinite(shape->FillAlpha()) ? std::clamp(shape->FillAlpha(), 0.0, 1.0) : 1.0;
+          color = 0;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const double c = (shape->FillColor() >> shift) & 0xFF;
+            color |= uint32_t(std::lround(c * alpha + 255 * (1 - alpha))) << shift;
+          }
+        }
+        TQuarnFontData font;
+        font.SetName(shape->TextPathFont().empty() ? UString(u"Calibri") : shape->TextPathFont());
+        font.SetBold(shape->TextPathBold());
+        font.SetItalic(shape->TextPathItalic());
+        font.SetSize(std::clamp(H * 72.0 / std::max(1, PixelsPerInchY()), 1.0, 1000.0));
+        font.SetColor(color);
+        FGDIP->SetFont(&font);
+        FGDIP->TextFit(Trim(shape->TextPath()), L, T, W, H);
       } else {
         FGDIP->DrawShape(L, T, shape, 1.0, 1.0, false);
       }

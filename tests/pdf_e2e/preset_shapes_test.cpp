@@ -180,40 +180,47 @@ TEST(PresetShapes, ShapesSavedAsDocxAreStillDrawn) {
 // A watermark (tests/data/docx_pdf/make_xml_watermark.py): the header's text-path shape "DRAFT",
 // 240 x 80 pt centred on the margins of a 400 pt square page, turned 315 degrees, red at half
 // opacity. Its letters are painted, in red laid on white, across the turned box: their extent is
-// about as high as wide and centred on the page.
+// about as high as wide and centred on the page. The PDF (rasterised by pdftoppm) and the page
+// pictures of quarn render show it alike.
 TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
   QUARN_REQUIRE_TOOL("pdftoppm");
   const char* data = std::getenv("QUARN_TEST_DATA");
   ASSERT_NE(data, nullptr);
   Folder f;
-  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_watermark.docx' '" + (f / "w.pdf") + "'");
+  const std::string docx = std::string(data) + "/docx_pdf/xml_watermark.docx";
+  TRun r = Quarn("convert '" + docx + "' '" + (f / "w.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "w.pdf") + "' '" + (f / "page") + "'")
           .Status,
       0);
-  const quarn::os::TPixelBuffer page = ReadPng(f / "page.png");
-  ASSERT_EQ(page.Width(), 400);
-  int count = 0, left = page.Width(), right = -1, top = page.Height(), bottom = -1;
-  for (int y = 0; y < page.Height(); ++y)
-    for (int x = 0; x < page.Width(); ++x)
-      if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24) {
-        ++count;
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-      }
-  ASSERT_GT(count, 1000) << "the watermark's letters in half-opaque red";
-  const int w = right - left, h = bottom - top;
-  EXPECT_GT(w, 120);
-  EXPECT_LT(std::abs(w - h), 40) << w << " x " << h << ": turned, the word runs corner to corner";
-  EXPECT_NEAR((left + right) / 2.0, 200, 20);
-  EXPECT_NEAR((top + bottom) / 2.0, 200, 20);
-  // Rising to the right, as 315 degrees clockwise turns it: the word's left end is its lowest.
-  int lowLeft = 0;
-  for (int y = (top + bottom) / 2; y <= bottom; ++y)
-    for (int x = left; x < (left + right) / 2; ++x)
-      lowLeft += Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24;
-  EXPECT_GT(lowLeft, count / 4);
+  r = Quarn("render '" + docx + "' '" + (f / "rendered") + "' --dpi 72 --pages 1");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  for (const std::string png : {f / "page.png", f / "rendered/page-0001.png"}) {
+    SCOPED_TRACE(png);
+    const quarn::os::TPixelBuffer page = ReadPng(png);
+    ASSERT_EQ(page.Width(), 400);
+    int count = 0, left = page.Width(), right = -1, top = page.Height(), bottom = -1;
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x)
+        if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24) {
+          ++count;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(count, 1000) << "the watermark's letters in half-opaque red";
+    const int w = right - left, h = bottom - top;
+    EXPECT_GT(w, 120);
+    EXPECT_LT(std::abs(w - h), 40) << w << " x " << h << ": turned, the word runs corner to corner";
+    EXPECT_NEAR((left + right) / 2.0, 200, 20);
+    EXPECT_NEAR((top + bottom) / 2.0, 200, 20);
+    // Rising to the right, as 315 degrees clockwise turns it: the word's left end is its lowest.
+    int lowLeft = 0;
+    for (int y = (top + bottom) / 2; y <= bottom; ++y)
+      for (int x = left; x < (left + right) / 2; ++x)
+        lowLeft += Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24;
+    EXPECT_GT(lowLeft, count / 4);
+  }
 }
 
 // A text path that fits its shape (tests/data/docx_pdf/make_xml_text_path_span.py): "HIH" in a
