@@ -196,7 +196,7 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
       0);
   r = Quarn("render '" + docx + "' '" + (f / "rendered") + "' --dpi 72 --pages 1");
   ASSERT_EQ(r.Status, 0) << r.Output;
-  for (const std::string png : {f / "page.png", f / "rendered/page-0001.png"}) {
+  for (const std::string& png : {f / "page.png", f / "rendered/page-0001.png"}) {
     SCOPED_TRACE(png);
     const quarn::os::TPixelBuffer page = ReadPng(png);
     ASSERT_EQ(page.Width(), 400);
