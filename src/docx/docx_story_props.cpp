@@ -34,7 +34,7 @@ void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
   // The entries of a table of contents are links for navigation only: they show in their TOC
   // paragraph styles, not in the link style the file gives their runs (blue and underlined).
   if (const TQuarnCharStyle* style = chpx->GetStyle();
-      style && InTableOfContents() && (style->Id() == u"Hyperlink" || style->Name() == u"Hyperlink"))
+      style && (style->Id() == u"Hyperlink" || style->Name() == u"Hyperlink") && InTableOfContents())
     chpx->Remove(oqciStyle);
   if (TCT_RPrChange* change = rpr->EG_RPrContent()->RPrChange()) {
     auto* rev = new TQuarnRevisionDataCHPX();
