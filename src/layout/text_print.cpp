@@ -300,7 +300,7 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
       UString text = QuarnRowRunText(ARun);
       if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
       // Nothing on the row follows its last run: the pen need not move past it.
-      PrintTextMarker(CR, text, x, AY, true, !ARun.Last);
+      PrintTextMarker(CR, text, x, AY, true, !ARun.Last, ARun.Last);
       FRowX->Text(text, FLastWidth);
       break;
     }
@@ -350,7 +350,7 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
 }
 
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
-                                      bool AFormatSet, bool AWidthNeeded) {
+                                      bool AFormatSet, bool AWidthNeeded, bool ARowEnd) {
   const TQuarnPhyRow* row = FRow;
   const UString pageText = PageFieldText(CR);
   const UString& T = pageText.empty() ? AText : pageText;
@@ -369,14 +369,20 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
 
   // Highlight and shading lie behind text: a piece without any (the mark of an empty paragraph,
   // which carries the mark's properties) paints none, where a rectangle of no width would still
-  // leave a hairline.
-  if (FFontData->HighlightColor() != 0xFF000000u && !T.empty()) {
+  // leave a hairline. The blanks that end a row are no text of it either: they hang past its end
+  // (a row of blanks alone is empty), so a highlight stops at the last character drawn.
+  size_t behind = T.size();
+  if (ARowEnd)
+    while (behind > 0 && T[behind - 1] == u' ') --behind;
+  const UString trimmed = behind < T.size() ? T.substr(0, behind) : UString();
+  const UString& under = behind < T.size() ? trimmed : T;
+  if (FFontData->HighlightColor() != 0xFF000000u && !under.empty()) {
     FGDI->SetPaintColor(FFontData->HighlightColor());
-    FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(T)), AY + row->Descent());
+    FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(under)), AY + row->Descent());
   }
-  if (FFontData->FillColor() != 0xFF000000u && !T.empty()) {
+  if (FFontData->FillColor() != 0xFF000000u && !under.empty()) {
     double sx = x0;
-    PrintSelection(T, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
+    PrintSelection(under, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
     FGDI->SetFontColor(FFontData->GetVisibleColor());
   }
 

@@ -119,9 +119,10 @@ class TQuarnTextPrint {
   // AFormatSet: the caller has just set CR's format up (and changed nothing since), so it is not
   // resolved a second time. AWidthNeeded: the caller reads the width drawn (FLastWidth) to place
   // what follows on the row; without it the text is measured only when something drawn beside it
-  // needs the width.
+  // needs the width. ARowEnd: nothing of the row's text follows AText, so its trailing blanks
+  // hang past the row's end.
   void PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
-                       bool AFormatSet = false, bool AWidthNeeded = true);
+                       bool AFormatSet = false, bool AWidthNeeded = true, bool ARowEnd = false);
   // Draws T and, when AMeasure, keeps its width in FLastWidth (else 0).
   void Print(const UString& T, double AX, double AY, bool AMeasure);
   void PrintSelection(const UString& T, double& AX, double AY, uint32_t AColor, bool ABrackets,

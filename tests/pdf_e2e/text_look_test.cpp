@@ -39,13 +39,21 @@ double LongestInkRowShare(const TGreyPage& APage, const TWordBox& ABox) {
 
 // make_xml_mark_highlight.py: empty paragraphs whose mark is highlighted or shaded, and an empty
 // highlighted run, between two words; only the highlighted word below them paints its highlight.
-TEST(TextLook, AMarkWithoutTextPaintsNoHighlightOrShading) {
+// Below it, highlighted blanks that end their rows.
+TEST(TextLook, OnlyTextPaintsItsHighlightOrShading) {
   const TConvertedPage c = ConvertFixture("xml_mark_highlight.docx", "-f 1 -l 1");
   if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   const TWordBox above = FindWord(c.Words, "Above"), marked = FindWord(c.Words, "Marked");
   EXPECT_GT(Darkest(c.Page, 40, above.y2 + 3, 260, marked.y1 - 10), 250) << "something painted for the marks";
   EXPECT_LT(Darkest(c.Page, marked.x1 + 1, marked.y1 - 4, marked.x2 - 1, marked.y1 - 2), 245)
       << "the highlighted word lost its highlight";
+  // The blanks that end a row: a row of them alone paints nothing, a word's highlight stops at it.
+  const TWordBox ends = FindWord(c.Words, "Ends");
+  EXPECT_GT(Darkest(c.Page, 40, marked.y2 + 5, 260, ends.y1 - 10), 250) << "a row of blanks painted";
+  EXPECT_LT(Darkest(c.Page, ends.x1 + 1, ends.y1 - 4, ends.x2 - 1, ends.y1 - 2), 245)
+      << "the word before the blanks lost its highlight";
+  EXPECT_GT(Darkest(c.Page, ends.x2 + 4, ends.y1 - 4, ends.x2 + 40, ends.y2), 250)
+      << "the blanks ending the row are highlighted";
 }
 
 // make_xml_list_first_rows.py: two list items whose text starts left of their 72 pt indent, after a

@@ -55,7 +55,8 @@
 #     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
 #     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
 #     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
-#     empty paragraphs whose marks are highlighted or shaded (make_xml_mark_highlight.py); list
+#     empty paragraphs whose marks are highlighted or shaded, highlighted blanks ending rows
+#     (make_xml_mark_highlight.py); list
 #     items whose text starts left of their indent (make_xml_list_first_rows.py); pictures
 #     placed from paragraphs with space before them (make_xml_para_placed_floats.py); a table of
 #     contents whose entries are links in the link style (make_xml_toc_links.py); automatic

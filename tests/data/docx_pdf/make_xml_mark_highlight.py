@@ -8,9 +8,12 @@ margins; every line is exactly 20 pt.
   3. An empty paragraph whose mark is shaded (w:shd in the paragraph's w:rPr).
   4. A paragraph of one highlighted run with no text.
   5. "Marked", a highlighted word: its highlight shows.
+  6. A paragraph of one highlighted and shaded run of eight blanks.
+  7. "Ends" and twenty blanks, one highlighted run.
 
 Nothing but the word of 5 may be painted between "Above" and "Marked": a mark is no text and
-paints no highlight or shading.
+paints no highlight or shading. The blanks that end a row are no text of it either: 6 paints
+nothing, 7's highlight stops after "Ends".
 
 Usage: make_xml_mark_highlight.py OUTPUT_DIR
 """
@@ -36,7 +39,9 @@ body = (p(runs=run("Above"))
         + p(HIGHLIGHT)
         + p(SHADE)
         + p(HIGHLIGHT, run("", HIGHLIGHT))
-        + p(runs=run("Marked", HIGHLIGHT)))
+        + p(runs=run("Marked", HIGHLIGHT))
+        + p(runs=run(" " * 8, HIGHLIGHT + SHADE))
+        + p(runs=run("Ends" + " " * 20, HIGHLIGHT)))
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>{body}'
             '<w:sectPr><w:pgSz w:w="6000" w:h="6000"/><w:pgMar w:top="1000" w:right="1000" w:bottom="1000" '
             'w:left="1000" w:header="500" w:footer="500" w:gutter="0"/></w:sectPr></w:body></w:document>')
