@@ -237,6 +237,9 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"Helvetica Neue", false, false, false, "Liberation Sans", frNamePrefix, false, false},
       {u"Courier", false, false, false, "Liberation Mono", frNamePrefix, false, false},
       {u"Tahoma", false, false, false, "DejaVu Sans", frClass, false, false},
+      // The symbol family to a face whose bullet is as large as the family's; the dingbat family
+      // keeps the default, which draws most of its characters.
+      {u"Symbol", false, false, false, "Carlito", frAlias, false, false},
       {u"Wingdings", false, false, false, "DejaVu Sans", frDefault, false, false},
       {u"", false, false, false, "DejaVu Sans", frDefault, false, false},
       {longName, false, false, false, "DejaVu Sans", frDefault, false, false},

@@ -114,4 +114,28 @@ TEST(TextLook, ADoubleBorderClosesItsCorners) {
   EXPECT_GT(Darkest(c.Page, left + 4, top + 4, left + 5, top + 5), 200) << "a line crosses the corner's gap";
 }
 
+// make_xml_symbol_bullet.py: a 48 pt list item whose label is the symbol family's bullet, 36 pt by
+// the label's size rule. That bullet is a dot a third of its em across (12 pt here); the face that
+// stood in for the family drew a dot a quarter of the em, visibly smaller than the item's text
+// asks for.
+TEST(TextLook, ASymbolFamilyBulletHasItsOwnSize) {
+  const TConvertedPage c = ConvertFixture("xml_symbol_bullet.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const TWordBox text = FindWord(c.Words, "Dot");
+  // The ink left of the item's text, in pixels of half a point.
+  int left = c.Page.W, right = -1, top = c.Page.H, bottom = -1;
+  for (int y = int(text.y1 * 2); y <= int(text.y2 * 2); ++y)
+    for (int x = 0; x < int(text.x1 * 2) - 4; ++x)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, x / 2.0, y / 2.0) < 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no bullet drawn";
+  const double width = (right - left + 1) / 2.0, height = (bottom - top + 1) / 2.0;
+  EXPECT_GT(width, 11.5) << "the bullet prints small";
+  EXPECT_GT(height, 11.5) << "the bullet prints small";
+  EXPECT_LT(width, 16) << "the bullet is wider than the family's";
+  EXPECT_NEAR(width, height, 1.5) << "the bullet is no round dot";
+}
+
 }  // namespace

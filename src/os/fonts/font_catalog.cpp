@@ -36,6 +36,11 @@ constexpr TAlias kAliases[] = {
     {"Cambria", "Caladea"},
     // Documents and the PDF font fallback ask for this family for characters other fonts lack.
     {"Arial Unicode MS", "DejaVu Sans"},
+    // The symbol family's text is drawn as the Unicode characters it shows (os/fonts/symbol_text.h).
+    // Its most used character is the list bullet, a dot a third of the em wide; this family's
+    // bullet has that size, the default family's is a quarter of the em and prints visibly small.
+    // Characters this family lacks (the mathematical ones) come from the fallback faces.
+    {"Symbol", "Carlito"},
     {"SimSun", "WenQuanYi Zen Hei"},
     {"\xE5\xAE\x8B\xE4\xBD\x93", "WenQuanYi Zen Hei"},  // SimSun
     {"NSimSun", "WenQuanYi Zen Hei"},

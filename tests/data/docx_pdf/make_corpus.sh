@@ -61,7 +61,8 @@
 #     placed from paragraphs with space before them (make_xml_para_placed_floats.py); a table of
 #     contents whose entries are links in the link style (make_xml_toc_links.py); automatic
 #     spacing at the top of the document (make_xml_auto_space_top.py); a paragraph boxed by a
-#     double border (make_xml_double_border.py).
+#     double border (make_xml_double_border.py); a list bullet in the symbol family
+#     (make_xml_symbol_bullet.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -158,6 +159,8 @@ made="$made xml_toc_links"
 made="$made xml_auto_space_top"
 /usr/bin/python3 "$here/make_xml_double_border.py" "$work"
 made="$made xml_double_border"
+/usr/bin/python3 "$here/make_xml_symbol_bullet.py" "$work"
+made="$made xml_symbol_bullet"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
