@@ -1,6 +1,7 @@
-// The widths text is broken at, from hand-written DOCX files: tables whose width is a share of
-// the text but whose saved grid is wider (tests/data/docx_pdf/make_xml_table_share_width.py).
-// Where pdftotext finds the words.
+// The widths text is broken at, from hand-written DOCX files: footnotes in a document whose
+// sections differ in width (tests/data/docx_pdf/make_xml_note_widths.py) and tables whose width
+// is a share of the text but whose saved grid is wider (make_xml_table_share_width.py). Where
+// pdftotext finds the words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,38 @@ namespace {
 
 using Words = std::vector<std::pair<std::string, quarn::pdftest::TWordBox>>;
 using quarn::pdftest::FindWord;
+
+class NoteWidths : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { All = quarn::pdftest::ConvertFixture("xml_note_widths.docx", "").Words; }
+  void SetUp() override {
+    if (All.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static inline Words All;
+};
+
+// A note is broken at the width of the page it is printed on: on the wide page of the first
+// section its text is one line, whether the reference stands in a paragraph or in a table cell;
+// on the narrow page of the last section, the body's own, it takes two.
+TEST_F(NoteWidths, ANoteIsBrokenAtTheWidthOfItsPage) {
+  struct Case {
+    const char* first;
+    const char* last;
+    int page;
+    bool oneLine;
+  };
+  for (const Case& c : {Case{"WideFirst", "WideLast", 1, true}, Case{"CellFirst", "CellLast", 1, true},
+                        Case{"NarrowFirst", "NarrowLast", 2, false}}) {
+    SCOPED_TRACE(c.first);
+    const auto first = FindWord(All, c.first), last = FindWord(All, c.last);
+    EXPECT_EQ(first.page, c.page);
+    EXPECT_EQ(last.page, c.page);
+    if (c.oneLine)
+      EXPECT_NEAR(last.y1, first.y1, 1.0);
+    else
+      EXPECT_GT(last.y1, first.y1 + 5);
+  }
+}
 
 class TableShareWidth : public ::testing::Test {
  protected:
