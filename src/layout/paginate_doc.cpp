@@ -493,6 +493,12 @@ double TQuarnPaginatorDoc::ItemWidth(TQuarnLogParas* AParas, TQuarnLogParaItem* 
     ASEP = FSections[size_t(AItem->Index())];
     return std::max(0.0, Finite(ASEP->GetClientWidth()));
   }
+  // A footnote is broken at the width of the section referring to it, the page it is printed on.
+  if (ADepth == 0 && AParas == FNoteParas && size_t(AItem->Index()) < FNoteSections.size() &&
+      FNoteSections[size_t(AItem->Index())]) {
+    ASEP = FNoteSections[size_t(AItem->Index())];
+    return std::max(0.0, Finite(ASEP->GetClientWidth()));
+  }
   return AWidth;
 }
 
@@ -776,10 +782,68 @@ void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AW
   // The notes are laid out with every pagination, so their rows always match this surface.
   TQuarnLayoutDocument* notes = AMain->LayoutNotes(false);
   if (notes && notes->LayoutModel() && !notes->LayoutModel()->Paras()->Empty()) {
+    FindNoteSections(notes->LayoutModel()->Paras(), AWidth);
+    // What was found holds only for this layout of the notes, also when it fails.
+    struct TForget {
+      TQuarnPaginatorDoc* Doc;
+      ~TForget() {
+        Doc->FNoteParas = nullptr;
+        Doc->FNoteSections.clear();
+      }
+    } forget{this};
     double x = AX, y = AY;
     Paginate(notes, AWidth, x, y, false);
     notes->LayoutModel()->SetDirty(false);
   }
+}
+
+namespace {
+
+// Gives the paragraphs (of ANotes) of each footnote that AItem refers to, in its text or in its
+// cells' text, the section ASEP, unless an earlier reference gave them one.
+void MarkNoteSections(TQuarnLogParaItem* AItem, TQuarnSEP* ASEP, const TQuarnLogParas* ANotes,
+                      std::vector<TQuarnSEP*>& ASections, int32_t ADepth) {
+  if (TQuarnTable* table = TableOf(AItem)) {
+    if (ADepth >= kMaxTableDepth) return;
+    for (int32_t r = 0; r < table->Count(); ++r)
+      for (TQuarnTableCell* cell : *table->GetRows(r))
+        for (TQuarnLogParaItem* item : *cell->Paras())
+          MarkNoteSections(item, ASEP, ANotes, ASections, ADepth + 1);
+    return;
+  }
+  TQuarnLogPara* para = ParaOf(AItem);
+  if (!para) return;
+  TQuarnCharRuns* runs = para->Runs();
+  for (int32_t r = 0; r < runs->Count(); ++r) {
+    TQuarnCharRun* run = runs->Items(r);
+    if (!run->IsFootnoteRef()) continue;
+    auto* note = dynamic_cast<TQuarnFootnoteItem*>(static_cast<TQuarnCharRunFootnote*>(run)->Footnote());
+    if (!note || note->IsEndnote()) continue;
+    note->CalcLimits();
+    const TQuarnLogPara* start = note->StartPara();
+    const TQuarnLogPara* end = note->EndPara();
+    if (!start || !end || start->Paras() != ANotes) continue;
+    for (int32_t i = std::max(0, start->Index()); i <= end->Index() && size_t(i) < ASections.size(); ++i)
+      if (!ASections[size_t(i)]) ASections[size_t(i)] = ASEP;
+  }
+}
+
+}  // namespace
+
+void TQuarnPaginatorDoc::FindNoteSections(TQuarnLogParas* ANotes, double AWidth) {
+  FNoteParas = nullptr;
+  FNoteSections.clear();
+  // Only a body whose sections differ in width has notes to find a width for.
+  if (FSections.empty() || !FMainDoc || !FMainDoc->LayoutModel()) return;
+  if (std::all_of(FSections.begin(), FSections.end(),
+                  [&](const TQuarnSEP* ASEP) { return !ASEP || Finite(ASEP->GetClientWidth()) == AWidth; }))
+    return;
+  TQuarnLogParas* body = FMainDoc->LayoutModel()->Paras();
+  FNoteParas = ANotes;
+  FNoteSections.assign(size_t(ANotes->Count()), nullptr);
+  for (int32_t i = 0; i < body->Count() && size_t(i) < FSections.size(); ++i)
+    if (FSections[size_t(i)])
+      MarkNoteSections(body->GetItems(i), FSections[size_t(i)], ANotes, FNoteSections, 0);
 }
 
 // --- pages --------------------------------------------------------------------------------------------

@@ -200,6 +200,12 @@ class TQuarnPaginatorDoc {
   // document of one section keeps the area's geometry. The section of the pages being added.
   std::vector<TQuarnSEP*> FSections;
   TQuarnSEP* FCurrSEP = nullptr;
+  // While the footnotes are laid out in a body of sections of different widths: their paragraph
+  // list, and per paragraph the section of the body text referring to its note (nil when none
+  // does), so that a note is broken at the width of the page it is printed on.
+  TQuarnLogParas* FNoteParas = nullptr;
+  std::vector<TQuarnSEP*> FNoteSections;
+  void FindNoteSections(TQuarnLogParas* ANotes, double AWidth);
   // The paragraph OwnSpaceAfter answered last, and its answer; reset wherever paragraph data is
   // set up.
   TQuarnLogPara* FSpaceAfterPara = nullptr;

@@ -218,8 +218,15 @@ void TTableFit::BringWithinRoom(double AWidest) {
   bool sized = false;
   for (const std::vector<double>& c : FContent)
     for (double x : c) sized = sized || x > 0;
-  if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) {
-    const double f = FAvail / AWidest;
+  double target = 0;
+  if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) target = FAvail;
+  // A table the file makes a share of the text is that wide: columns saved wider than the share
+  // (a grid laid out for a wider page) narrow alike, unless the table's layout is fixed to them.
+  if (FTapx->GetWidthType() == atwtPercent && !FTable->FixedLayout() && FTableWidth > 0 &&
+      AWidest > FTableWidth + kSnap)
+    target = target > 0 ? std::min(target, FTableWidth) : FTableWidth;
+  if (target > 0) {
+    const double f = target / AWidest;
     for (std::vector<double>& w : FWidths)
       for (double& x : w) x *= f;
   }

@@ -1,0 +1,79 @@
+// The widths text is broken at, from hand-written DOCX files: footnotes in a document whose
+// sections differ in width (tests/data/docx_pdf/make_xml_note_widths.py) and tables whose width
+// is a share of the text but whose saved grid is wider (make_xml_table_share_width.py). Where
+// pdftotext finds the words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf_e2e/raster_words.h"
+
+namespace {
+
+using Words = std::vector<std::pair<std::string, quarn::pdftest::TWordBox>>;
+using quarn::pdftest::FindWord;
+
+class NoteWidths : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { All = quarn::pdftest::ConvertFixture("xml_note_widths.docx", "").Words; }
+  void SetUp() override {
+    if (All.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static inline Words All;
+};
+
+// A note is broken at the width of the page it is printed on: on the wide page of the first
+// section its text is one line, whether the reference stands in a paragraph or in a table cell;
+// on the narrow page of the last section, the body's own, it takes two.
+TEST_F(NoteWidths, ANoteIsBrokenAtTheWidthOfItsPage) {
+  struct Case {
+    const char* first;
+    const char* last;
+    int page;
+    bool oneLine;
+  };
+  for (const Case& c : {Case{"WideFirst", "WideLast", 1, true}, Case{"CellFirst", "CellLast", 1, true},
+                        Case{"NarrowFirst", "NarrowLast", 2, false}}) {
+    SCOPED_TRACE(c.first);
+    const auto first = FindWord(All, c.first), last = FindWord(All, c.last);
+    EXPECT_EQ(first.page, c.page);
+    EXPECT_EQ(last.page, c.page);
+    if (c.oneLine)
+      EXPECT_NEAR(last.y1, first.y1, 1.0);
+    else
+      EXPECT_GT(last.y1, first.y1 + 5);
+  }
+}
+
+class TableShareWidth : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    All = quarn::pdftest::ConvertFixture("xml_table_share_width.docx", "-f 1 -l 1").Words;
+  }
+  void SetUp() override {
+    if (All.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  static inline Words All;
+};
+
+// The text runs from x 50 to 350; each table's grid is 390 pt wide. A table that is a share of
+// the text is that wide, its columns narrowed alike (its right-aligned last cell ends at the
+// share's edge); a table of no width of its own, or one whose layout is fixed, keeps the grid's
+// widths and reaches into the margin as its author laid it out.
+TEST_F(TableShareWidth, ATableThatIsAShareOfTheTextIsThatWide) {
+  struct Case {
+    const char* mid;
+    double midLeft;
+  };
+  // Three equal columns from x 50: the middle one starts a third of the way across.
+  for (const Case& c : {Case{"Mid1", 150}, Case{"Mid2", 100}, Case{"Mid3", 180}, Case{"Mid4", 180}}) {
+    SCOPED_TRACE(c.mid);
+    EXPECT_NEAR(FindWord(All, c.mid).x1, c.midLeft, 1.5);
+  }
+  EXPECT_NEAR(FindWord(All, "Right1").x2, 350, 1.5);
+  EXPECT_NEAR(FindWord(All, "Right2").x2, 200, 1.5);
+}
+
+}  // namespace
