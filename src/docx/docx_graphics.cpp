@@ -817,6 +817,8 @@ struct TQuarnDocxGraphicsReader::TGroupPlace {
   // The group's box in points, from its reference areas; the points of one coordinate unit and
   // the coordinates of its top left corner.
   double Left = 0, Top = 0, ScaleX = 1, ScaleY = 1, OriginX = 0, OriginY = 0;
+  // The column the group was placed in (a cell's, in a cell): its shapes take their side in it.
+  TQuarnFloatFrame Frame;
   double X(double AValue) const { return Left + (AValue - OriginX) * ScaleX; }
   double Y(double AValue) const { return Top + (AValue - OriginY) * ScaleY; }
 };
@@ -917,6 +919,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
     // A group inside a group names its box in the outer group's coordinates.
     const TVmlBox box = GroupChildBox(AGroup->FStyle);
     place.Proto = AParent->Proto;
+    place.Frame = AParent->Frame;
     place.Left = AParent->X(box.Left), place.Top = AParent->Y(box.Top);
     place.ScaleX = box.Width * AParent->ScaleX, place.ScaleY = box.Height * AParent->ScaleY;
   } else {
@@ -933,9 +936,10 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
     if (VmlAllowsInCell(AGroup->FCommon) && APara && APara->Cell()) {
       // In its cell, a group placed down the page (or its margins) by a share of it stands that
       // share of the page's (the margins') height below its paragraph's top; one aligned there,
-      // at that top.
+      // at that top. Across, the cell is its column, as wide as the cell declares its text.
       const TQuarnGrObjVertPosRelative before = proto.VertPosRel();
       PlaceInCell(&proto, APara);
+      if (FContext.CellTextWidth > 0) frame = TQuarnFloatFrame{FContext.CellTextWidth, 0, 0, 0, true};
       if (proto.VertPosRel() != before && proto.VertPosType() != agoptAbsolute) {
         const double len = before == agovprPage ? pageHeight : pageHeight - margTop - margBottom;
         const double top = proto.VertPosType() == agoptPercent ? len * proto.PercentTop() : 0.0;
@@ -984,6 +988,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
       proto.SetVertPosRel(agovprLine);
     }
     place.Proto = &proto;
+    place.Frame = frame;
     place.Left = proto.PosLeft(), place.Top = proto.PosTop();
     place.ScaleX = proto.Width(), place.ScaleY = proto.Height();
   }
@@ -1196,7 +1201,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     obj->SetVertPos(g.VertPos());
     obj->SetVertPosRel(g.VertPosRel());
     obj->SetZIndex(g.ZIndex());
-    if (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight) obj->SetWrap(SideOfFloat(*obj, frame));
+    if (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight)
+      obj->SetWrap(SideOfFloat(*obj, AGroup->Frame));
   }
   if (!shape->FAdj.empty()) obj->UpdateAdjust(shape->FAdj);
 

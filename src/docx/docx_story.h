@@ -85,6 +85,11 @@ struct TQuarnDocxStoryContext {
   TStringList* Warnings = nullptr;
   // The theme's colours for the scheme colours of drawings; nullptr: the default scheme's.
   const std::array<uint32_t, 12>* SchemeColors = nullptr;
+  // The width the table cell being read declares for its text in points (its grid columns, else
+  // its own width in twips, less the table's cell margins); 0 outside a cell or where the cell
+  // declares none. Drawings laid out in the cell that are placed before the layout (VML groups)
+  // are aligned in it.
+  double CellTextWidth = 0;
 };
 
 // The namespace prefixes whose alternate-content choices the DOCX reader converts: the main

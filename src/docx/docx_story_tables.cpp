@@ -28,6 +28,23 @@ double GridWidth(const std::vector<double>& AGrid, int32_t AFirst, int32_t ACoun
   return AGrid[end] - AGrid[size_t(AFirst)];
 }
 
+// The width a cell declares for its text before its table is laid out: its grid columns, else its
+// own width in twips, less the table's cell margins; 0 when it declares neither.
+double DeclaredTextWidth(TCT_Tc* ATc, const TQuarnTable* ATable, const std::vector<double>& AGrid,
+                         int32_t AFirst) {
+  TCT_TcPr* tcPr = ATc->TcPr();
+  int32_t span = 1;
+  if (TCT_DecimalNumber* gs = tcPr ? tcPr->GridSpan() : nullptr; gs && gs->Val() != KIV_NOTSET_INT)
+    span = std::clamp(gs->Val(), 1, kMaxGridSpan);
+  double width = GridWidth(AGrid, AFirst, span);
+  TCT_TblWidth* w = tcPr ? tcPr->TcW() : nullptr;
+  if (!(width > 0) && w && w->W() != KIV_NOTSET_INT && w->Type_() == sttwDxa)
+    width = std::clamp(w->W() / 20.0, 0.0, kMaxLength);
+  const TQuarnTAPX* tapx = ATable ? ATable->TAPX() : nullptr;
+  const double margins = tapx ? tapx->GetCellMargLeft() + tapx->GetCellMargRight() : 0.0;
+  return width > 0 && std::isfinite(margins) ? std::max(0.0, width - margins) : 0.0;
+}
+
 // The conditional-format word written as a string of binary digits.
 uint16_t BinaryWord(const UString& AText) {
   uint32_t v = 0;
@@ -217,7 +234,11 @@ void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable
 
 void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow,
                                    TQuarnTableCell* ACell, int32_t AGridCols, int32_t& AUsedCols) {
+  // What the cell declares for its text, for the drawings its paragraphs place while they are read.
+  const double outerCell = FContext.CellTextWidth;
+  FContext.CellTextWidth = DeclaredTextWidth(ATc, ATable, FGrid, AUsedCols);
   DoBlocks(ATc->BlockContents(), *ACell->Paras(), nullptr);
+  FContext.CellTextWidth = outerCell;
   // Every cell keeps a paragraph to hold the caret.
   if (ACell->Paras()->Empty()) ACell->Paras()->_Add()->Runs()->Add();
   if (!FS.PendingMarkup.empty()) DoMarkupBegin(nullptr, ACell->Paras()->First());

@@ -538,6 +538,19 @@ void TQuarnPaginatorDoc::OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarn
   TQuarnGraphicObjList* grs = APara->Graphics();
   if (!grs) return;
   const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
+  // In a cell, one placed from its paragraph counts from the paragraph's top, above its space
+  // before, as in the body; cells are laid out once, so the space is the one the paragraph takes
+  // now (points, asked of the first such float only).
+  double cellBefore = -1;
+  auto paraTop = [&](const TQuarnGraphicObj* AGr) {
+    const double offset = QuarnSideFloatTop(*AGr);
+    if (AGr->VertPosRel() != agovprParagraph) return offset;
+    if (cellBefore < 0) {
+      APara->SetupRowsParaData();
+      cellBefore = std::max(0.0, Finite(SpaceBefore(APara)) * 72.0 / ppiy);
+    }
+    return offset - cellBefore;
+  };
   for (TQuarnGraphicObj* g : *grs) {
     if (g->Wrap() != agow_ParaLeft && g->Wrap() != agow_ParaRight) continue;
     QuarnApplyPercentSize(g, ASEP);
@@ -546,7 +559,7 @@ void TQuarnPaginatorDoc::OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarn
     // the room of its turned corners and effects and its wrap distance.
     TQuarnFloatFrame frame{AWidth};
     if (ASEP) frame = {AWidth, ASEP->GetMargLeft(), ASEP->GetMargRight(), ASEP->GetPageWidth()};
-    const double x = QuarnSideFloatLeft(*g, frame), top = ADepth == 0 ? SideTop(g) : QuarnSideFloatTop(*g);
+    const double x = QuarnSideFloatLeft(*g, frame), top = ADepth == 0 ? SideTop(g) : paraTop(g);
     const double taken = g->Wrap() == agow_ParaLeft ? x + g->Width() + g->ReachRight() + g->OMargRight()
                                                     : AWidth - x + g->ReachLeft() + g->OMargLeft();
     const double bottom = top + g->Height() + g->ReachBottom() + g->OMargBottom();

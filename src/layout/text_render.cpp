@@ -458,9 +458,8 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
         frame = {frame.Column, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
       const double x = textLeft + QuarnSideFloatLeft(*g, frame) * ppx;
       double y = ATop + QuarnSideFloatTop(*g) * ppy;
-      // One placed from its paragraph counts from the paragraph's top, above its space before (in a
-      // table cell the rows beside it were broken from the first line's top).
-      if (g->VertPosRel() == agovprParagraph && !APara->Cell()) y -= APara->Rows()->SpaceBefore();
+      // One placed from its paragraph counts from the paragraph's top, above its space before.
+      if (g->VertPosRel() == agovprParagraph) y -= APara->Rows()->SpaceBefore();
       // One placed from the page or its margins stands there, wherever its paragraph landed; the
       // page of a header or footer is the body page it is painted on, and such a float may stand
       // anywhere on it, not only in the header's room the header's text is clipped to.

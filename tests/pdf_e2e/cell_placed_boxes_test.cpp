@@ -53,4 +53,25 @@ TEST(CellPlacedBoxes, AVmlBoxIsLaidOutInItsCellUnlessItSaysNo) {
   EXPECT_NEAR(free.y1, 450, 1.5);
 }
 
+// VML groups aligned at the page's right and laid out in their cell
+// (tests/data/docx_pdf/make_xml_cell_groups.py) are aligned in the cell: the one in the second
+// cell ends at that cell's right edge (250 pt), the one wider than the first cell starts at that
+// cell's left edge (50 pt) and reaches out to the right (200 pt). Both stand 50 to 80 pt down.
+TEST(CellPlacedBoxes, AGroupIsAlignedInItsCellAndOneTooWideKeepsToItsLeft) {
+  const TConvertedPage out = quarn::pdftest::ConvertFixture("xml_cell_groups.docx", "-f 1 -l 1");
+  if (out.Page.Grey.empty()) GTEST_SKIP() << "poppler tools missing, or the conversion failed";
+  auto dark = [&](double AX) {
+    return quarn::pdftest::GreyAt(out.Page.W, out.Page.H, out.Page.Grey, AX, 65) < 128;
+  };
+  const struct {
+    double x;
+    bool dark;
+    const char* what;
+  } probes[] = {{45, false, "left of the first cell"},      {55, true, "the wide group's left end"},
+                {195, true, "the wide group's right end"},  {205, false, "between the two groups"},
+                {215, true, "the narrow group's left end"}, {245, true, "the narrow group's right end"},
+                {255, false, "right of the second cell"}};
+  for (const auto& p : probes) EXPECT_EQ(dark(p.x), p.dark) << p.what << " at " << p.x << " pt";
+}
+
 }  // namespace

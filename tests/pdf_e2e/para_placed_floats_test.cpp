@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,38 @@ TEST(ParaPlacedFloats, StandFromTheirParagraphsTopAboveItsSpaceBefore) {
     EXPECT_TRUE(Dark(page, 230, c.top + 37)) << "its bottom";
     EXPECT_FALSE(Dark(page, 230, c.top + 43)) << "below its bottom";
   }
+}
+
+// In table cells (tests/data/docx_pdf/make_xml_cell_para_floats.py) too: the picture of Alpha, the
+// cell's second paragraph, stands from Alpha's top (70 pt), not from the cell's top or Alpha's line
+// (106 pt); the one in the second cell from that cell's top (50 pt), so that only the cell's first
+// line gives way to it and the second runs the cell's whole width.
+TEST(ParaPlacedFloats, InTableCellsStandFromTheirParagraphsTop) {
+  const quarn::pdftest::TConvertedPage out =
+      quarn::pdftest::ConvertFixture("xml_cell_para_floats.docx", "-f 1 -l 1");
+  if (out.Page.Grey.empty()) GTEST_SKIP() << "poppler tools missing or the conversion failed";
+  const struct {
+    const char* name;
+    double x, top, height;
+  } cases[] = {{"Alpha's, in the first cell", 130, 70, 40}, {"the second cell's", 235, 50, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Dark(out.Page, c.x, c.top - 3)) << "above its top";
+    EXPECT_TRUE(Dark(out.Page, c.x, c.top + 3)) << "its top";
+    EXPECT_TRUE(Dark(out.Page, c.x, c.top + c.height - 3)) << "its bottom";
+    EXPECT_FALSE(Dark(out.Page, c.x, c.top + c.height + 3)) << "below its bottom";
+  }
+  // The first line (86 to 106 pt) ends short of the picture at 220 pt; the second, below it,
+  // reaches past the picture's left edge.
+  double firstEnd = 0, secondEnd = 0;
+  for (const auto& [text, box] : out.Words) {
+    if (box.x1 < 150) continue;
+    if (box.y1 > 86 && box.y2 < 106) firstEnd = std::max(firstEnd, box.x2);
+    if (box.y1 > 106 && box.y2 < 126) secondEnd = std::max(secondEnd, box.x2);
+  }
+  EXPECT_GT(firstEnd, 190);
+  EXPECT_LT(firstEnd, 220);
+  EXPECT_GT(secondEnd, 225);
 }
 
 }  // namespace

@@ -687,6 +687,8 @@ double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFram
       start = pw - mr - ml, len = mr;
       break;
   }
+  // Aligned in a cell, an object wider than the cell keeps to its left edge.
+  const double low = AFrame.Cell ? 0.0 : -1e6;
   switch (AGr.HorizPosType()) {
     case agoptAlignment:
       switch (AGr.HorizPos()) {
@@ -694,10 +696,10 @@ double QuarnFloatLeftInColumn(const TQuarnGraphicObj& AGr, const TQuarnFloatFram
         case agohpInside:
           return start;
         case agohpCenter:
-          return start + (len - w) / 2;
+          return std::max(low, start + (len - w) / 2);
         case agohpRight:
         case agohpOutside:
-          return start + len - w;
+          return std::max(low, start + len - w);
         case agohpAbsolute:
           break;
       }

@@ -352,6 +352,9 @@ class TQuarnGraphicObj {
 // column) the margins are 0 and the page is the column.
 struct TQuarnFloatFrame {
   double Column = 0, MargLeft = 0, MargRight = 0, PageWidth = 0;
+  // The column is a table cell's text: an object laid out in the cell stays in it, so one aligned
+  // there that is wider than the cell starts at the cell's left edge and reaches out on the right.
+  bool Cell = false;
 };
 
 // The left edge of a floating object, in points from its column's left edge, as its position

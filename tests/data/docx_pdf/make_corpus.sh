@@ -58,7 +58,9 @@
 #     empty paragraphs whose marks are highlighted or shaded, highlighted blanks ending rows
 #     (make_xml_mark_highlight.py); list
 #     items whose text starts left of their indent (make_xml_list_first_rows.py); pictures
-#     placed from paragraphs with space before them (make_xml_para_placed_floats.py); a table of
+#     placed from paragraphs with space before them, in the body (make_xml_para_placed_floats.py)
+#     and in table cells (make_xml_cell_para_floats.py); VML groups aligned in their table cells
+#     (make_xml_cell_groups.py); a table of
 #     contents whose entries are links in the link style (make_xml_toc_links.py); automatic
 #     spacing at the top of the document (make_xml_auto_space_top.py); a paragraph boxed by a
 #     double border (make_xml_double_border.py); a list bullet in the symbol family
@@ -153,6 +155,10 @@ made="$made xml_mark_highlight"
 made="$made xml_list_first_rows"
 /usr/bin/python3 "$here/make_xml_para_placed_floats.py" "$work"
 made="$made xml_para_placed_floats"
+/usr/bin/python3 "$here/make_xml_cell_para_floats.py" "$work"
+made="$made xml_cell_para_floats"
+/usr/bin/python3 "$here/make_xml_cell_groups.py" "$work"
+made="$made xml_cell_groups"
 /usr/bin/python3 "$here/make_xml_toc_links.py" "$work"
 made="$made xml_toc_links"
 /usr/bin/python3 "$here/make_xml_auto_space_top.py" "$work"
