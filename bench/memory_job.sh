@@ -120,14 +120,14 @@ if [ "${1:-}" = "--where" ]; then
     awk -F'\t' -v c="$((c10 - c1))" '{printf "%12d %12d %9.1f  %s\n", $1, $2, ($2 - $1) / c, substr($3, 1, 100)}' |
     sort -k3 -g -r | head -20
   # The heap's peak, and its highest point while no layout row exists (every snapshot of these
-  # runs is detailed): the model being read with the reader's part text, the floor of the peak
-  # were layout to hold nothing. Massif snapshots now and then, so the true highest point may lie
-  # a little above the one shown.
+  # runs is detailed; a paragraph's first row comes with its row list, the others one by one): the
+  # model being read with the reader's part text, the floor of the peak were layout to hold nothing.
+  # Massif snapshots now and then, so the true highest point may lie a little above the one shown.
   for f in massif-heap massif-heap10; do
     awk -v name="$f" '
       NF == 6 && $1 ~ /^[0-9]+$/ && $3 ~ /,/ {cur = $1; t = $3; gsub(",", "", t); tot[cur] = t + 0; last = cur}
       /^->/ {tree[cur] = 1}
-      /TQuarnPhyRows::Add/ {rows[cur] = 1}
+      /TQuarnPhyRows::Add|TQuarnLogPara::Rows\(/ {rows[cur] = 1}
       END {
         for (i = 0; i <= last; i++) {
           if (tot[i] > peak) peak = tot[i]
