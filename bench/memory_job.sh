@@ -73,11 +73,12 @@ if [ "${1:-}" = "--where" ]; then
     "$heap/apps/quarn/quarn" convert "$work/biz.docx" "$work/heap.pdf" >/dev/null 2>&1
   echo
   echo "at the peak (mapped pages, business document):"
-  # The peak snapshot's tree: each holder's share, its first frame inside quarn.
+  # The peak snapshot's tree: each holder's share, its first frame inside quarn. The tables are
+  # cut with awk, which reads to the end: head leaving early fails the pipe (pipefail) and the job.
   ms_print "$work/massif" >"$work/massif.txt"
   n="$(grep -o '[0-9]* (peak)' "$work/massif.txt" | cut -d' ' -f1)"
   awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif.txt" | grep -E '^[ |]*->' |
-    grep -E 'quarn::|_dl_map|sysmalloc|brk' | sed -E 's/\(in [^)]*\)//' | cut -c1-160 | head -25
+    grep -E 'quarn::|_dl_map|sysmalloc|brk' | sed -E 's/\(in [^)]*\)//' | cut -c1-160 | awk 'NR <= 25'
   # The tree above charges the heap's mapped chunks to whichever allocation asked for the next one;
   # the holders themselves come from the heap's own accounting: each line is the live bytes at
   # the peak of one allocating function (the allocator's own entry points skipped), largest first.
@@ -92,7 +93,7 @@ if [ "${1:-}" = "--where" ]; then
   awk -v n="$n" '$1 == n && NF == 6 {printf "total %s bytes, %s of them the allocator'"'"'s own\n", $3, $5}' \
     "$work/massif-heap.txt"
   awk -v n="$n" 'NF == 6 && $1 ~ /^[0-9]+$/ {p = ($1 == n)} p' "$work/massif-heap.txt" | grep -E '^->' |
-    sed -E 's/\(in [^)]*\)//; s/quarn:://g; s/0x[0-9A-F]+: //' | cut -c1-140 | head -25
+    sed -E 's/\(in [^)]*\)//; s/quarn:://g; s/0x[0-9A-F]+: //' | cut -c1-140 | awk 'NR <= 25'
 
   # The same for the longer document, and what each holder adds per table cell.
   valgrind --tool=massif --depth=6 --threshold=0.5 --detailed-freq=1 \
@@ -118,16 +119,16 @@ if [ "${1:-}" = "--where" ]; then
   printf '%12s %12s %9s  %s\n' "1x" "10x" "per cell" "holder"
   join -t$'\t' -1 2 -2 2 -a 2 -e 0 -o 1.1,2.1,0 "$work/h1" "$work/h10" |
     awk -F'\t' -v c="$((c10 - c1))" '{printf "%12d %12d %9.1f  %s\n", $1, $2, ($2 - $1) / c, substr($3, 1, 100)}' |
-    sort -k3 -g -r | head -20
+    sort -k3 -g -r | awk 'NR <= 20'
   # The heap's peak, and its highest point while no layout row exists (every snapshot of these
-  # runs is detailed): the model being read with the reader's part text, the floor of the peak
-  # were layout to hold nothing. Massif snapshots now and then, so the true highest point may lie
-  # a little above the one shown.
+  # runs is detailed; a paragraph's first row comes with its row list, the others one by one): the
+  # model being read with the reader's part text, the floor of the peak were layout to hold nothing.
+  # Massif snapshots now and then, so the true highest point may lie a little above the one shown.
   for f in massif-heap massif-heap10; do
     awk -v name="$f" '
       NF == 6 && $1 ~ /^[0-9]+$/ && $3 ~ /,/ {cur = $1; t = $3; gsub(",", "", t); tot[cur] = t + 0; last = cur}
       /^->/ {tree[cur] = 1}
-      /TQuarnPhyRows::Add/ {rows[cur] = 1}
+      /TQuarnPhyRows::Add|TQuarnLogPara::Rows\(/ {rows[cur] = 1}
       END {
         for (i = 0; i <= last; i++) {
           if (tot[i] > peak) peak = tot[i]

@@ -1,6 +1,8 @@
 // Physical rows: content and positions, justification extra, and the three searches.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "layout/layout_fixture.h"
 
 namespace quarn {
@@ -111,14 +113,51 @@ TEST(PhyRows, ListKeepsWidthFlagsAndOffsets) {
   EXPECT_DOUBLE_EQ(rows.Y1(), 102);
   rows.ClearColX(1);
   EXPECT_FLOAT_EQ(rows.Last()->ColX(), 0);
-  auto* replacement = new TQuarnPhyRow();
-  rows.Replace(0, replacement);
-  EXPECT_EQ(rows.First(), replacement);
   rows.SetHeight(40);
   rows.Clear();
   EXPECT_EQ(rows.Count(), 0);
   EXPECT_EQ(rows.Width(), 0);
   EXPECT_EQ(rows.Height(), 0);
+}
+
+TEST(PhyRows, RowsKeepTheirAddressesAsTheListGrowsAndShrinks) {
+  TQuarnPhyRows rows;
+  EXPECT_THROW(rows.Items(0), Exception);
+  std::vector<TQuarnPhyRow*> added;
+  for (int32_t i = 0; i < 5; ++i) added.push_back(AddRow(rows, 1 + 10 * i, 10.0f * float(i + 1), 8, 2));
+  ASSERT_EQ(rows.Count(), 5);
+  std::vector<TQuarnPhyRow*> walked(rows.begin(), rows.end());
+  EXPECT_EQ(walked, added);
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(rows.Items(i), added[size_t(i)]);
+    EXPECT_EQ(rows.IndexOf(added[size_t(i)]), i);
+    EXPECT_FLOAT_EQ(rows[i]->Y(), 10.0f * float(i + 1));
+  }
+  TQuarnPhyRow stranger;
+  EXPECT_EQ(rows.IndexOf(&stranger), -1);
+  EXPECT_THROW(rows.Items(5), Exception);
+
+  rows.Delete(4);  // the last, as pagination trims a paragraph's rows
+  rows.Delete(2);  // one between: the rows after it move up and keep their addresses
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows.Items(2), added[3]);
+  EXPECT_EQ(rows.IndexOf(added[3]), 2);
+  rows.Delete(0);  // the first: the second's content takes its place
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_FLOAT_EQ(rows.First()->Y(), 20);
+  EXPECT_EQ(rows.First()->LogPos1(), 11);
+  EXPECT_EQ(rows.Last(), added[3]);
+  EXPECT_THROW(rows.Delete(2), Exception);
+
+  // Rows added after a clear are new rows, not the old ones' leftovers.
+  rows.Clear();
+  EXPECT_TRUE(rows.Empty());
+  TQuarnPhyRow* again = rows.Add();
+  EXPECT_EQ(again->Flags(), TQuarnPhyRowFlags{aprfDirty});
+  EXPECT_FLOAT_EQ(again->Y(), 0);
+  EXPECT_EQ(again->LogPos1(), 0);
+  rows.Delete(0);
+  EXPECT_EQ(rows.Count(), 0);
 }
 
 TEST(PhyRows, FindRowByPosition) {

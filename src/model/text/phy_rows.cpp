@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/exception.h"
 #include "model/text/char_runs.h"
 #include "model/text/root_data.h"
 
@@ -72,12 +73,37 @@ void TQuarnPhyRow::SetIsPageBreak(bool Value) {
 
 // --- TQuarnPhyRows ---------------------------------------------------------------------------------
 
-TQuarnPhyRows::TQuarnPhyRows() : ObjectList(true) {}
+// A laid-out paragraph of one row is one allocator block of 128 bytes: the list with its row.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnPhyRow) <= 80);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnPhyRows) <= 128);
 
-TQuarnPhyRows::~TQuarnPhyRows() { ObjectList::Clear(); }
+TQuarnPhyRows::~TQuarnPhyRows() { FreeMore(); }
+
+void TQuarnPhyRows::FreeMore() {
+  for (int32_t i = 0; i + 1 < FCount; ++i) delete FMore[i];
+  delete[] FMore;
+  FMore = nullptr;
+  FMoreCapacity = 0;
+}
+
+TQuarnPhyRow* TQuarnPhyRows::Items(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= FCount) ThrowListIndexError(AIndex);
+  // The first row is the list's own; a const list still hands out its rows to be written.
+  return AIndex == 0 ? const_cast<TQuarnPhyRow*>(&FFirst) : FMore[AIndex - 1];
+}
+
+int32_t TQuarnPhyRows::IndexOf(const TQuarnPhyRow* ARow) const {
+  if (FCount == 0 || !ARow) return -1;
+  if (ARow == &FFirst) return 0;
+  for (int32_t i = 0; i + 1 < FCount; ++i)
+    if (FMore[i] == ARow) return i + 1;
+  return -1;
+}
 
 void TQuarnPhyRows::Clear() {
-  ObjectList::Clear();
+  FreeMore();
+  FFirst.Reset();
+  FCount = 0;
   FWidth = 0;
   FSpaceBefore = 0;
   FHeight = 0;
@@ -95,14 +121,40 @@ std::vector<uint64_t>& TQuarnPhyRows::BreakKey() {
 }
 
 TQuarnPhyRow* TQuarnPhyRows::Add() {
+  if (FCount == 0) {
+    FFirst.Reset();
+    FCount = 1;
+    return &FFirst;
+  }
+  if (FCount - 1 == FMoreCapacity) {
+    // Doubling from two: a paragraph of a few lines grows its array once or twice.
+    const int32_t capacity = FMoreCapacity == 0 ? 2 : FMoreCapacity * 2;
+    auto* more = new TQuarnPhyRow*[static_cast<size_t>(capacity)];
+    std::copy(FMore, FMore + (FCount - 1), more);
+    delete[] FMore;
+    FMore = more;
+    FMoreCapacity = capacity;
+  }
   auto* row = new TQuarnPhyRow();
-  ObjectList::Add(row);
+  FMore[FCount - 1] = row;
+  ++FCount;
   return row;
 }
 
-void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
-  SetItem(AIndex, ARow);
-  ClearBreakKey();
+void TQuarnPhyRows::Delete(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= FCount) ThrowListIndexError(AIndex);
+  if (FCount == 1) {
+    FFirst.Reset();
+    FCount = 0;
+    return;
+  }
+  // The first row's place cannot go: the second row's content moves into it.
+  const int32_t slot = AIndex == 0 ? 0 : AIndex - 1;
+  TQuarnPhyRow* gone = FMore[slot];
+  if (AIndex == 0) FFirst = std::move(*gone);
+  std::copy(FMore + slot + 1, FMore + (FCount - 1), FMore + slot);
+  --FCount;
+  delete gone;
 }
 
 void TQuarnPhyRows::OffsetRows(float ADelta) {

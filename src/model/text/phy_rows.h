@@ -5,6 +5,7 @@
 //
 // Coordinates and sizes are device pixels of the surface that paginated, stored as floats.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,6 +102,7 @@ class TQuarnPhyRow {
   void SetPara(TQuarnLogPara* v) { FPara = v; }
 
  private:
+  friend class TQuarnPhyRows;
   TQuarnPhyRow& operator=(TQuarnPhyRow&&) = default;
   // Pointers first and the flags in a byte (they all fit in one): every line of the document
   // has a row.
@@ -124,17 +126,62 @@ class TQuarnPhyRow {
 };
 
 // The rows of one paragraph, owned, with the paragraph's resolved layout data.
-class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
+//
+// Most paragraphs lay out in one row (every cell of a table of figures), so the first row lives
+// inside the list and only the rows after it are blocks of their own: a one-row paragraph's layout
+// is one block rather than the list, its pointer array and the row. A row keeps its address while
+// it is in the list (pages point at rows); only deleting a row before the last moves the rows
+// after it up, the one after the first into the list's own place.
+class TQuarnPhyRows {
  public:
-  TQuarnPhyRows();
-  ~TQuarnPhyRows() override;
+  // Walks the rows as pointers, in order, as page lists do.
+  class Iterator {
+   public:
+    using value_type = TQuarnPhyRow*;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const TQuarnPhyRows* ARows, int32_t AIndex) : FRows(ARows), FIndex(AIndex) {}
+    TQuarnPhyRow* operator*() const { return FRows->Items(FIndex); }
+    Iterator& operator++() {
+      ++FIndex;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++FIndex;
+      return old;
+    }
+    bool operator==(const Iterator& AOther) const { return FIndex == AOther.FIndex; }
+
+   private:
+    const TQuarnPhyRows* FRows = nullptr;
+    int32_t FIndex = 0;
+  };
+
+  TQuarnPhyRows() = default;
+  TQuarnPhyRows(const TQuarnPhyRows&) = delete;
+  TQuarnPhyRows& operator=(const TQuarnPhyRows&) = delete;
+  ~TQuarnPhyRows();
+
+  int32_t Count() const { return FCount; }
+  bool Empty() const { return FCount == 0; }
+  // Raise an Exception for an index outside the list, as other lists do.
+  TQuarnPhyRow* Items(int32_t AIndex) const;
+  TQuarnPhyRow* operator[](int32_t AIndex) const { return Items(AIndex); }
+  TQuarnPhyRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  TQuarnPhyRow* First() const { return Items(0); }
+  TQuarnPhyRow* Last() const { return Items(FCount - 1); }
+  int32_t IndexOf(const TQuarnPhyRow* ARow) const;
+  bool Contains(const TQuarnPhyRow* ARow) const { return IndexOf(ARow) >= 0; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, FCount); }
 
   // Frees every row; width and height become 0.
   void Clear();
+  // A new row at the end, in the state of a new row.
   TQuarnPhyRow* Add();
-  // Puts ARow at AIndex and frees the row that was there.
-  void Replace(int32_t AIndex, TQuarnPhyRow* ARow);
-  TQuarnPhyRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
+  // Frees the row at AIndex; the rows after it move up.
+  void Delete(int32_t AIndex);
   void OffsetRows(float ADelta);
   void ClearColX(int32_t AStartRow);
   void ClearFirstLast();
@@ -176,8 +223,13 @@ class TQuarnPhyRows : public ObjectList<TQuarnPhyRow> {
   }
 
  private:
-  // Every paragraph has a row list: the widest row's width is a row's, so a float holds it
-  // exactly, and it takes the room the base list leaves at its end; the data is one pointer.
+  void FreeMore();
+  TQuarnPhyRow FFirst;
+  // The rows after the first: FCount - 1 of them in an array of FMoreCapacity pointers.
+  TQuarnPhyRow** FMore = nullptr;
+  int32_t FCount = 0;
+  int32_t FMoreCapacity = 0;
+  // The widest row's width is a row's, so a float holds it exactly.
   float FWidth = 0;
   float FSpaceBefore = 0;
   double FHeight = 0;
