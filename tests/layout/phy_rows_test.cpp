@@ -113,6 +113,15 @@ TEST(PhyRows, ListKeepsWidthFlagsAndOffsets) {
   EXPECT_DOUBLE_EQ(rows.Y1(), 102);
   rows.ClearColX(1);
   EXPECT_FLOAT_EQ(rows.Last()->ColX(), 0);
+  // A replacement takes the row's place: the first row's content is copied into the list's own
+  // row, a later one is the replacement itself.
+  auto* first = new TQuarnPhyRow();
+  first->SetY(7);
+  rows.Replace(0, first);
+  EXPECT_FLOAT_EQ(rows.First()->Y(), 7);
+  auto* last = new TQuarnPhyRow();
+  rows.Replace(rows.Count() - 1, last);
+  EXPECT_EQ(rows.Last(), last);
   rows.SetHeight(40);
   rows.Clear();
   EXPECT_EQ(rows.Count(), 0);

@@ -157,6 +157,21 @@ void TQuarnPhyRows::Delete(int32_t AIndex) {
   delete gone;
 }
 
+void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
+  if (AIndex < 0 || AIndex >= FCount) {
+    delete ARow;
+    ThrowListIndexError(AIndex);
+  }
+  if (!ARow || ARow == Items(AIndex)) return;
+  if (AIndex == 0) {
+    FFirst = std::move(*ARow);
+    delete ARow;
+    return;
+  }
+  delete FMore[AIndex - 1];
+  FMore[AIndex - 1] = ARow;
+}
+
 void TQuarnPhyRows::OffsetRows(float ADelta) {
   for (TQuarnPhyRow* r : *this) r->SetY(r->Y() + ADelta);
 }

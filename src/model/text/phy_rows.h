@@ -180,6 +180,10 @@ class TQuarnPhyRows {
   void Clear();
   // A new row at the end, in the state of a new row.
   TQuarnPhyRow* Add();
+  // Puts ARow's content at AIndex and frees ARow and the row that was there. The list keeps its
+  // first row in its own place, so the row at AIndex afterwards is Items(AIndex), which is ARow
+  // itself for every index but 0.
+  void Replace(int32_t AIndex, TQuarnPhyRow* ARow);
   // Frees the row at AIndex; the rows after it move up.
   void Delete(int32_t AIndex);
   void OffsetRows(float ADelta);
