@@ -55,6 +55,17 @@ window_of() {
   echo "$wid"
 }
 
+# Input sent before the window is shown is lost (a click that should place the caret, and the keys
+# then land at the document's start), and a sanitizer build on a loaded machine may take many
+# seconds to show it: wait for the program to say so, and fail rather than go on without it.
+wait_shown() {
+  for _ in $(seq 600); do
+    grep -q '^shown' "$1" && return 0
+    sleep 0.1
+  done
+  fail "the window was not shown within a minute"
+}
+
 title_becomes() {
   for _ in $(seq 300); do
     [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0

@@ -28,7 +28,7 @@ centre() {
 pid=$!
 wid=$(window_of letter.docx)
 [ -n "$wid" ] || fail "no window"
-for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+wait_shown "$tmp/log"
 [ -s "$tmp/layout.txt" ] || fail "no layout written"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 click() {

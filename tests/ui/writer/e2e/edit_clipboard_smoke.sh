@@ -29,7 +29,7 @@ printf 'Caf\xc3\xa9 copied line\n' >"$file"
 pid=$!
 wid=$(window_of notes.txt)
 [ -n "$wid" ] || fail "no window"
-for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+wait_shown "$tmp/log"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" 400 176 click 1
 sleep 0.3

@@ -20,7 +20,7 @@ cp "$fixture" "$file"
 pid=$!
 wid=$(window_of old.doc)
 [ -n "$wid" ] || fail "no window"
-for _ in $(seq 100); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+wait_shown "$tmp/log"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool type --delay 40 "Edited by hand "
 title_becomes "$wid" "*old.doc - Quarn" || fail "no modified mark in the title: $(xdotool getwindowname "$wid")"

@@ -32,7 +32,7 @@ PY
 pid=$!
 wid=$(window_of header_click.docx)
 [ -n "$wid" ] || fail "no window"
-for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+wait_shown "$tmp/log"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" 400 330 click 1
 xdotool type --delay 30 "A"

@@ -51,7 +51,7 @@ run_case() {
   local wid
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window"
-  for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+  wait_shown "$tmp/log"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove --window "$wid" $text_x $text_y click 1
   sleep 0.3
@@ -119,7 +119,7 @@ PY
   pid=$!
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window the second time"
-  for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+  wait_shown "$tmp/log"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove --window "$wid" $text_x $text_y click 1
   sleep 0.3
@@ -167,7 +167,7 @@ done
 pid=$!
 wid=$(window_of fresh.txt)
 [ -n "$wid" ] || fail "fresh.txt: no window"
-for _ in $(seq 50); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+wait_shown "$tmp/log"
 [ ! -e "$tmp/fresh.txt" ] || fail "fresh.txt made before saving"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" $text_x $text_y click 1

@@ -42,7 +42,7 @@ open_copy() {
   pid=$!
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window"
-  for _ in $(seq 100); do grep -q '^shown' "$tmp/log" && break; sleep 0.1; done
+  wait_shown "$tmp/log"
   [ -s "$tmp/layout.txt" ] || fail "no ribbon layout written"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
