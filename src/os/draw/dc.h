@@ -10,6 +10,8 @@
 //   through a mask of the figure, so drawing the same figure twice restores the picture.
 // - Text is antialiased in grey, unhinted, and every glyph sits at the integer position its advance
 //   array gives.
+// - A transform, when one is set, maps the context's coordinates to the picture's pixels for
+//   everything drawn (a text box's rows turned with their box); the rules above hold before it.
 // Colours are 0x00RRGGBB. Coordinates are clamped to +-4,000,000 pixels.
 #pragma once
 
@@ -38,6 +40,18 @@ struct TDcRect {
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
+};
+
+// The affine transform x' = A x + C y + E, y' = B x + D y + F from drawing coordinates to pixels.
+struct TAaMatrix {
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+  // This transform preceded by a rotation of ADegrees (clockwise on screen) about (cx, cy).
+  TAaMatrix RotatedAbout(double cx, double cy, double degrees) const;
+  // The transform itself when it can be inverted and its numbers are finite, else the identity
+  // (a transform that cannot be inverted would leave cairo in an error state for good).
+  TAaMatrix Usable() const;
+  bool IsIdentity() const { return *this == TAaMatrix(); }
+  bool operator==(const TAaMatrix&) const = default;
 };
 
 enum TDcPenStyle : uint8_t { dpsSolid, dpsDash, dpsDot, dpsNull };
@@ -120,8 +134,16 @@ class Dc {
   void SetTextAlign(uint32_t align) { FTextAlign = align; }
   void SetRop2(TDcRop2 rop) { FRop2 = rop; }
   // Drawing is limited to the rectangle (and the picture); no rectangle means the whole picture.
+  // The rectangle is in the coordinates of the transform in force when it is set, or of the frame
+  // given, and stays where that put it on the picture when the transform changes later.
   void SetClipRect(const std::optional<TDcRect>& rect);
+  void SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame);
   std::optional<TDcRect> ClipRect() const { return FClip; }
+  const TAaMatrix& ClipFrame() const { return FClipFrame; }
+
+  // The transform of everything drawn from now on (figures, text, pictures); the identity at first.
+  void SetTransform(const TAaMatrix& matrix);
+  const TAaMatrix& Transform() const { return FMatrix; }
 
   void MoveTo(int32_t x, int32_t y) { FCurrent = {x, y}; }
   TDcPoint CurrentPoint() const { return FCurrent; }
@@ -150,7 +172,10 @@ class Dc {
   struct TGlyphRun;
   void Figure(bool fill, bool stroke, bool evenOdd = true);
   void ApplyNotXor(_cairo* maskContext, uint32_t color);
-  bool ThinSolidPen() const { return FPen.Style == dpsSolid && FPen.Width <= 1; }
+  // A one-pixel solid line stepped pixel by pixel: only while nothing is transformed.
+  bool ThinSolidPen() const {
+    return FPen.Style == dpsSolid && FPen.Width <= 1 && FMatrix.IsIdentity() && FClipFrame.IsIdentity();
+  }
   void PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void Begin();
   void End();
@@ -177,6 +202,8 @@ class Dc {
   uint32_t FTextAlign = dtaLeft | dtaTop;
   TDcRop2 FRop2 = dr2CopyPen;
   std::optional<TDcRect> FClip;
+  TAaMatrix FClipFrame;
+  TAaMatrix FMatrix;
   TDcPoint FCurrent;
 };
 

@@ -556,6 +556,7 @@ TEmfPlayResult PlayEnhMetafile(Dc& dc, std::string_view bytes, const TDcRect& ta
   const bool nullBrush = dc.NullBrush();
   const TDcFont font = dc.Font();
   const auto clip = dc.ClipRect();
+  const TAaMatrix clipFrame = dc.ClipFrame();
   const TDcPoint cur = dc.CurrentPoint();
   Player player(dc, reader.Header(), target);
   dc.SetBrush(0xFFFFFF);
@@ -580,7 +581,7 @@ TEmfPlayResult PlayEnhMetafile(Dc& dc, std::string_view bytes, const TDcRect& ta
   dc.SetPen(pen);
   if (nullBrush) dc.SetNullBrush();
   dc.SelectFont(font);
-  dc.SetClipRect(clip);
+  dc.SetClipRect(clip, clipFrame);
   dc.MoveTo(cur.X, cur.Y);
   return result;
 }
