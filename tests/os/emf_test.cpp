@@ -470,6 +470,35 @@ TEST(EmfPlayer, ClipRectangleLimitsDrawingAndResets) {
   EXPECT_EQ(CountColor(*img, kRed), 400 + 100);
 }
 
+// A clip path limits what follows to its figures, within the one in force for the intersecting
+// mode; a restored state takes its clip path back, and the clip's reset drops it.
+TEST(EmfPlayer, ClipPathsClipAndComeBackWithTheirState) {
+  Emf e;
+  e.Rec(emrCreatePen, {1, 5, 0, 0, 0}).Rec(emrSelectObject, {1});
+  Brush(e, 0x0000FF, 2);  // red
+  e.Rec(emrBeginPath, {});
+  e.Rec(emrPolygon, {0, 0, 0, 0, 3, 0, 0, 100, 0, 0, 100});  // the triangle x + y < 100
+  e.Rec(emrEndPath, {});
+  e.Rec(emrSelectClipPath, {5});
+  e.Rec(emrSaveDc, {});
+  e.Rec(emrBeginPath, {});
+  e.Rec(emrPolygon, {0, 0, 0, 0, 4, 0, 0, 50, 0, 50, 100, 0, 100});  // x < 50
+  e.Rec(emrEndPath, {});
+  e.Rec(emrSelectClipPath, {1});
+  e.Rec(emrRectangle, {0, 0, 101, 101});
+  e.Rec(emrRestoreDc, {Neg(-1)});
+  Brush(e, 0xFF0000, 3);  // blue
+  e.Rec(emrRectangle, {55, 0, 101, 101});
+  e.Rec(emrExtSelectClipRgn, {0, 5});
+  e.Rec(emrRectangle, {85, 85, 101, 101});
+  auto img = Play(e.Bytes());
+  EXPECT_EQ(img->Rgb(10, 10), kRed) << "inside both paths";
+  EXPECT_EQ(img->Rgb(40, 70), kWhite) << "beside the triangle";
+  EXPECT_EQ(img->Rgb(60, 10), kBlue) << "the triangle alone, once the state is restored";
+  EXPECT_EQ(img->Rgb(80, 60), kWhite) << "blue, beside the triangle";
+  EXPECT_EQ(img->Rgb(90, 90), kBlue) << "no clip path after the reset";
+}
+
 // Fixtures written by an independent EMF writer (tools/emf_fixtures), one per behaviour.
 TEST(EmfPlayer, IndependentFixtures) {
   auto load = [](const char* name) {

@@ -37,6 +37,24 @@ void ClipTo(cairo_t* cr, const TDcRect& rect, const TAaMatrix& frame) {
   cairo_identity_matrix(cr);
 }
 
+// Limits drawing to the inside of each shape in turn (cairo intersects the clips), in a frame; leaves
+// the context in the identity.
+void ClipToShapes(cairo_t* cr, const std::vector<TDcClipShape>& shapes, const TAaMatrix& frame) {
+  for (const TDcClipShape& shape : shapes) {
+    SetMatrix(cr, frame);
+    cairo_new_path(cr);
+    for (const std::vector<TDcPoint>& figure : shape.Figures) {
+      if (figure.empty()) continue;
+      cairo_move_to(cr, C(figure[0].X), C(figure[0].Y));
+      for (size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, C(figure[i].X), C(figure[i].Y));
+      cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, shape.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+  }
+}
+
 void SetRgb(cairo_t* cr, uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
@@ -148,6 +166,7 @@ cairo_t* Dc::Cr() {
   if (FCr) return FCr;
   FCr = cairo_create(FTarget.Surface());
   if (FClip) ClipTo(FCr, *FClip, FClipFrame);
+  ClipToShapes(FCr, FClipShapes, FClipFrame);
   SetTransform(FMatrix);
   return FCr;
 }
@@ -169,10 +188,24 @@ void Dc::SetClipRect(const std::optional<TDcRect>& rect) { SetClipRect(rect, FMa
 void Dc::SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame) {
   FClip = rect;
   FClipFrame = frame.Usable();
+  FClipShapes.clear();
   if (!FCr) return;
   cairo_identity_matrix(FCr);
   cairo_reset_clip(FCr);
   if (rect) ClipTo(FCr, *rect, FClipFrame);
+  SetMatrix(FCr, FMatrix);
+}
+
+void Dc::SetClipShapes(std::vector<TDcClipShape> shapes) {
+  if (shapes == FClipShapes) return;
+  if (!FClipShapes.empty()) {
+    // Shapes only narrow a clip: the rectangle comes back before the new ones narrow it.
+    const std::optional<TDcRect> rect = FClip;
+    SetClipRect(rect, FClipFrame);
+  }
+  FClipShapes = std::move(shapes);
+  if (!FCr) return;
+  ClipToShapes(FCr, FClipShapes, FClipFrame);
   SetMatrix(FCr, FMatrix);
 }
 
@@ -228,6 +261,7 @@ void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
   cairo_t* mc = cairo_create(mask);
   cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
   if (FClip) ClipTo(mc, *FClip, FClipFrame);
+  ClipToShapes(mc, FClipShapes, FClipFrame);
   // The copied path is in the context's coordinates.
   SetMatrix(mc, FMatrix);
   cairo_set_fill_rule(mc, cairo_get_fill_rule(Cr()));

@@ -15,6 +15,7 @@
 // Colours are 0x00RRGGBB. Coordinates are clamped to +-4,000,000 pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,6 +53,20 @@ struct TAaMatrix {
   TAaMatrix Usable() const;
   bool IsIdentity() const { return *this == TAaMatrix(); }
   bool operator==(const TAaMatrix&) const = default;
+};
+
+// A clip made of figures (closed polygons) filled by their rule: a metafile's clip path.
+struct TDcClipShape {
+  std::vector<std::vector<TDcPoint>> Figures;
+  bool EvenOdd = true;
+  bool operator==(const TDcClipShape& o) const {
+    return EvenOdd == o.EvenOdd &&
+           std::equal(Figures.begin(), Figures.end(), o.Figures.begin(), o.Figures.end(),
+                      [](const std::vector<TDcPoint>& a, const std::vector<TDcPoint>& b) {
+                        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](TDcPoint p, TDcPoint q) { return p.X == q.X && p.Y == q.Y; });
+                      });
+  }
 };
 
 enum TDcPenStyle : uint8_t { dpsSolid, dpsDash, dpsDot, dpsNull };
@@ -140,6 +155,10 @@ class Dc {
   void SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame);
   std::optional<TDcRect> ClipRect() const { return FClip; }
   const TAaMatrix& ClipFrame() const { return FClipFrame; }
+  // Limits drawing further to the inside of every shape given, in the clip rectangle's frame, until
+  // the clip rectangle is set again (which drops them).
+  void SetClipShapes(std::vector<TDcClipShape> shapes);
+  const std::vector<TDcClipShape>& ClipShapes() const { return FClipShapes; }
 
   // The transform of everything drawn from now on (figures, text, pictures); the identity at first.
   void SetTransform(const TAaMatrix& matrix);
@@ -174,7 +193,8 @@ class Dc {
   void ApplyNotXor(_cairo* maskContext, uint32_t color);
   // A one-pixel solid line stepped pixel by pixel: only while nothing is transformed.
   bool ThinSolidPen() const {
-    return FPen.Style == dpsSolid && FPen.Width <= 1 && FMatrix.IsIdentity() && FClipFrame.IsIdentity();
+    return FPen.Style == dpsSolid && FPen.Width <= 1 && FMatrix.IsIdentity() && FClipFrame.IsIdentity() &&
+           FClipShapes.empty();
   }
   void PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void Begin();
@@ -203,6 +223,7 @@ class Dc {
   TDcRop2 FRop2 = dr2CopyPen;
   std::optional<TDcRect> FClip;
   TAaMatrix FClipFrame;
+  std::vector<TDcClipShape> FClipShapes;
   TAaMatrix FMatrix;
   TDcPoint FCurrent;
 };

@@ -63,6 +63,8 @@ class Player {
   void Text(const TEmfRecord& r, bool wide, bool& skipped);
   void Bitmap(const TEmfRecord& r, bool& skipped);
   void PathFill(bool fill, bool stroke);
+  // The figures of the closed path bracket become the clip path, alone or within the one in force.
+  void SelectClipPath(const TEmfRecord& r);
   std::vector<TDcPoint> Bezier(const std::vector<TDcPoint>& pts) const;
 
   Dc& FDc;
@@ -72,6 +74,18 @@ class Player {
   bool FInPath = false;
   std::vector<TPathFigure> FPath;
   std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> FFaces;
+  // The clip paths selected so far; a state names one by its number (from 1), and each names the
+  // one it was intersected with (0: none), so saved states keep theirs.
+  struct TClipPath {
+    TDcClipShape Shape;
+    int32_t Outer = 0;
+  };
+  std::vector<TClipPath> FClipPaths;
+  size_t FClipPathPoints = 0;  // their points together, held within a bound
+  // The clip last given to the context, which is given again only when it changes (a clip path
+  // costs a pass over its figures).
+  std::optional<TDcRect> FAppliedClip;
+  int32_t FAppliedPath = -1;
 };
 
 void Player::ApplyObjects() {
@@ -96,7 +110,48 @@ void Player::ApplyObjects() {
     clip = TDcRect{std::max(c.Left, FTarget.Left), std::max(c.Top, FTarget.Top),
                    std::min(c.Right, FTarget.Right), std::min(c.Bottom, FTarget.Bottom)};
   }
+  const auto same = [](const std::optional<TDcRect>& a, const std::optional<TDcRect>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->Left == b->Left && a->Top == b->Top && a->Right == b->Right && a->Bottom == b->Bottom));
+  };
+  if (FAppliedPath == FState.ClipPath && same(FAppliedClip, clip)) return;
   FDc.SetClipRect(clip);
+  std::vector<TDcClipShape> shapes;
+  // The chain only ever names earlier entries, so it ends.
+  for (int32_t i = FState.ClipPath; i > 0 && size_t(i) <= FClipPaths.size();
+       i = FClipPaths[size_t(i) - 1].Outer)
+    shapes.push_back(FClipPaths[size_t(i) - 1].Shape);
+  if (!shapes.empty()) FDc.SetClipShapes(std::move(shapes));
+  FAppliedClip = clip;
+  FAppliedPath = FState.ClipPath;
+}
+
+void Player::SelectClipPath(const TEmfRecord& r) {
+  // A kept path is bounded: past the bound, further paths are left out (the picture shows
+  // unclipped there rather than the file exhausting memory).
+  constexpr size_t kMaxClipPathPoints = size_t(1) << 20;
+  std::vector<TPathFigure> figures = std::move(FPath);
+  FPath.clear();
+  uint32_t mode = 0;
+  // A path bracket that is still open is not clipped to, as the platform refuses it.
+  if (FInPath || !r.U32(8, mode)) {
+    FInPath = false;
+    return;
+  }
+  constexpr uint32_t kAnd = 1, kCopy = 5;
+  if (mode != kAnd && mode != kCopy) return;  // or, xor, diff: the clip stays as it was
+  TDcClipShape shape;
+  shape.EvenOdd = FState.EvenOdd;
+  size_t points = 0;
+  for (TPathFigure& f : figures) {
+    if (f.Points.size() < 3) continue;  // encloses nothing
+    points += f.Points.size();
+    shape.Figures.push_back(std::move(f.Points));
+  }
+  if (shape.Figures.empty() || FClipPathPoints + points > kMaxClipPathPoints) return;
+  FClipPathPoints += points;
+  FClipPaths.push_back({std::move(shape), mode == kAnd ? FState.ClipPath : 0});
+  FState.ClipPath = int32_t(FClipPaths.size());
 }
 
 bool Player::ReadPoints(const TEmfRecord& r, uint64_t countOffset, uint64_t dataOffset, bool small,
@@ -420,8 +475,10 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case emrFillPath:
     case emrStrokeAndFillPath:
     case emrStrokePath:
-    case emrSelectClipPath:
       PathRecord(r.Type());
+      break;
+    case emrSelectClipPath:
+      SelectClipPath(r);
       break;
     case emrExtTextOutW:
     case emrExtTextOutA:
@@ -535,7 +592,7 @@ void Player::PathRecord(uint32_t type) {
       if (FInPath) break;
       PathFill(type != emrStrokePath, type != emrFillPath);
       break;
-    default:  // select-clip-path: clip paths are not rendered
+    default:
       FPath.clear();
       break;
   }
