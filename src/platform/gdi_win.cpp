@@ -333,9 +333,12 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
   EnsureFont();
   double extra = 0;
   const int32_t x = R(AX + FJustifyAccum), y = R(AY + FSubSuperOffs);
-  if (FDC)
+  if (FDC) {
+    // Shaped text widens its blanks by the justification as the advances of other text do.
+    FDC->SetBreakExtra(FJustifyExtra);
     FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra, FTextRTL);
-  else
+    FDC->SetBreakExtra(0);
+  } else
     FCurrFont->Advances(AText, FCurrPixSize, extra);
   // The next text of the row starts after the widened spaces.
   FJustifyAccum += extra;

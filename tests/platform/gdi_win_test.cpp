@@ -226,6 +226,31 @@ TEST(GDIWin, JustificationShiftsTheNextTextOfTheRow) {
   EXPECT_EQ(wide - plain, 9);
 }
 
+// Text that is shaped (right to left here) widens its blanks by the justification too, so a
+// justified line of it spans the width it was laid out to.
+TEST(GDIWin, JustificationWidensTheBlanksOfShapedText) {
+  auto span = [](double AExtra) {
+    auto g = Surface(400, 60);
+    TQuarnFontData f;
+    f.SetName(u"DejaVu Sans");
+    f.SetSize(12);
+    g->SetFont(&f);
+    g->SetTextRightToLeft(true);
+    g->BeginRow();
+    g->SetTextJustificationF(AExtra, 2);
+    g->TextOutF(10, 30, u"\u05D0\u05D1 \u05D2\u05D3 \u05D4\u05D5");  // two blanks
+    int32_t left = -1, right = -1;
+    for (int32_t x = 0; x < 400; ++x)
+      for (int32_t y = 0; y < 60; ++y)
+        if (Ink(*g->Image(), x, y)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+    return right - left;
+  };
+  EXPECT_NEAR(span(12) - span(0), 24, 2);
+}
+
 TEST(GDIWin, FitFontSizeAnswers8WhenNothingFits) {
   auto g = Surface();
   TQuarnFontData f;

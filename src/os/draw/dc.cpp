@@ -541,8 +541,8 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
 bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
                    std::span<const int32_t> advances, TGlyphRun& run, bool rtl) {
   // Complex and right-to-left text is shaped and put in display order, each part in the face that
-  // has its characters; the glyphs take the shaper's positions, the text the room it was
-  // measured with.
+  // has its characters; the glyphs take the shaper's positions, each blank widened by the break
+  // extra, the text the room it was measured with.
   Shaper shaper;
   std::vector<Shaper::TFaceRun> parts;
   shaper.ShapeWithFallback(face, text, rtl ? bdRightToLeft : bdAuto, parts);
@@ -561,6 +561,10 @@ bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text
       run.Rises.push_back(
           int32_t(std::clamp<double>(std::round(-g.YOffsets[k] * s), -kCoordLimit, kCoordLimit)));
       pen += g.Advances[k] * s;
+      const int32_t c = k < g.Clusters.size() ? g.Clusters[k] : -1;
+      if (FBreakExtra > 0 && c >= 0 && size_t(c) < text.size() && text[size_t(c)] == u' ' &&
+          (k == 0 || g.Clusters[k - 1] != c))
+        pen += FBreakExtra;
     }
   }
   int64_t width = 0;

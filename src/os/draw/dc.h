@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -180,6 +181,10 @@ class Dc {
                         std::span<const uint32_t> glyphs, std::span<const int32_t> advances = {});
   // The width of text with the font's own advances, rounded on the running position.
   int32_t TextWidth(std::u16string_view text);
+  // The pixels each blank of text that needs shaping is widened by (a justified line's extra); the
+  // advances given with other text carry their widening themselves. 0 at first.
+  void SetBreakExtra(double pixels) { FBreakExtra = std::isfinite(pixels) && pixels > 0 ? pixels : 0; }
+  double BreakExtra() const { return FBreakExtra; }
 
   // Copies the source rectangle of a picture onto the destination rectangle, scaled; halftone
   // filters the scaled picture, otherwise pixels are picked by their nearest neighbour.
@@ -226,6 +231,7 @@ class Dc {
   std::vector<TDcClipShape> FClipShapes;
   TAaMatrix FMatrix;
   TDcPoint FCurrent;
+  double FBreakExtra = 0;
 };
 
 }  // namespace quarn::os
