@@ -324,7 +324,9 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
   const uint32_t cbBmi = t.CbBmi, rop = t.Rop;
   TDcPoint a = P(xDest, yDest), b = P(double(xDest) + cxDest, double(yDest) + cyDest);
   const TDcRect dest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+  const bool blend = r.Type() == emrAlphaBlend;
   if (cbBmi == 0) {
+    if (blend) return;
     // No bitmap: a pattern fill with the brush, or black or white.
     if (rop == 0x00F00021 && !FState.Brush.NullBrush)
       FDc.FillRect(dest, FState.Brush.BrushColor);
@@ -334,10 +336,35 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
       FDc.FillRect(dest, 0xFFFFFF);
     return;
   }
-  std::unique_ptr<Image32> img = DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits);
+  // The raster operation's place holds an alpha blend's blend: the constant alpha in its third
+  // byte, and in its fourth whether each pixel carries its own (premultiplied) alpha.
+  const uint32_t constant = (rop >> 16) & 0xFF;
+  if (blend && constant == 0) return;
+  std::unique_ptr<Image32> img =
+      DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits, blend && ((rop >> 24) & 1));
   if (!img) {
     skipped = true;
     return;
+  }
+  // As the PDF draws them: a blend at its constant alpha; an icon's mask (an AND) and its image (an
+  // OR or XOR) without the pixels that would leave the picture as it was (white, and black), where
+  // drawn whole they would show as a square.
+  const bool skipWhite = !blend && rop == 0x008800C6,
+             skipBlack = !blend && (rop == 0x00660046 || rop == 0x00EE0086);
+  if ((blend && constant != 255) || skipWhite || skipBlack) {
+    auto* px = reinterpret_cast<uint32_t*>(img->Bytes());
+    const size_t count = size_t(img->Width()) * size_t(img->Height());
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t rgb = px[i] & 0xFFFFFF;
+      if ((skipWhite && rgb == 0xFFFFFF) || (skipBlack && rgb == 0)) {
+        px[i] = 0;
+      } else if (blend) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          out |= ((((px[i] >> shift) & 0xFF) * constant + 127) / 255) << shift;
+        px[i] = out;
+      }
+    }
   }
   // The source rectangle counts from the top left of the picture as it is shown.
   const TDcRect src{xSrc, ySrc, int32_t(std::clamp<int64_t>(int64_t(xSrc) + cxSrc, INT32_MIN, INT32_MAX)),
@@ -487,6 +514,7 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case emrStretchDIBits:
     case emrBitBlt:
     case emrStretchBlt:
+    case emrAlphaBlend:
       Bitmap(r, skipped);
       break;
     case emrGdiComment:
