@@ -129,10 +129,13 @@ double TQuarnGDIRaster::TextPieceWidthF(const char16_t* AText, int32_t ALength) 
 }
 
 double TQuarnGDIRaster::SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) {
-  const double extra = FMeasure->SetTextJustificationF(ABreakExtra, ABreakCount);
+  // The PDF surface widens each blank by the extra it keeps (as word spacing) and answers no
+  // extra of its own; the pixels widen their blanks by that same extra, scaled.
+  const double answer = FMeasure->SetTextJustificationF(ABreakExtra, ABreakCount);
+  const double extra = FMeasure->JustifyExtra();
   SetJustifyExtra(extra);
   FRaster->SetTextJustificationF(std::isfinite(extra) ? S(extra) : 0, ABreakCount);
-  return extra;
+  return answer;
 }
 
 void TQuarnGDIRaster::SetFont(const TQuarnFontData* AData) {

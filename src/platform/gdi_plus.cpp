@@ -77,6 +77,7 @@ void TQuarnGDIPlusWin::SetDC(os::Image32* ATarget) {
   if (ATarget) FCanvas = std::make_unique<os::AaCanvas>(*ATarget);
   FMatrix = os::TAaMatrix();
   FClip.reset();
+  FClipFrame = os::TAaMatrix();
 }
 
 void TQuarnGDIPlusWin::SetTransform(const os::TAaMatrix& AMatrix) {
@@ -84,9 +85,10 @@ void TQuarnGDIPlusWin::SetTransform(const os::TAaMatrix& AMatrix) {
   if (FCanvas) FCanvas->SetTransform(AMatrix);
 }
 
-void TQuarnGDIPlusWin::SetClipRect(const std::optional<os::TDcRect>& ARect) {
+void TQuarnGDIPlusWin::SetClipRect(const std::optional<os::TDcRect>& ARect, const os::TAaMatrix& AFrame) {
   FClip = ARect;
-  if (FCanvas) FCanvas->SetClipRect(ARect);
+  FClipFrame = AFrame;
+  if (FCanvas) FCanvas->SetClipRect(ARect, AFrame);
 }
 
 void TQuarnGDIPlusWin::SetPen(uint32_t AColor, double AWidth) {

@@ -82,7 +82,8 @@ class TQuarnGDIPlusWin {
   void SetTransform(const os::TAaMatrix& AMatrix);
   void ResetTransform() { SetTransform(os::TAaMatrix()); }
   const os::TAaMatrix& Transform() const { return FMatrix; }
-  void SetClipRect(const std::optional<os::TDcRect>& ARect);
+  // The clip rectangle in pixels, or in the frame given (the turn it was set in).
+  void SetClipRect(const std::optional<os::TDcRect>& ARect, const os::TAaMatrix& AFrame = os::TAaMatrix());
 
  private:
   // The labels' face ("Calibri", bold) and the size in pixels of its 8 points.
@@ -95,6 +96,7 @@ class TQuarnGDIPlusWin {
   uint32_t FBrush = 0xFFFFFFFF;
   os::TAaMatrix FMatrix;
   std::optional<os::TDcRect> FClip;
+  os::TAaMatrix FClipFrame;
   std::shared_ptr<os::FontFace> FLabelFace;
   // The plain-text font: "Arial" 10 points until SetFont.
   std::shared_ptr<os::FontFace> FTextFace;

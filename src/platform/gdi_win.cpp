@@ -111,14 +111,20 @@ void TQuarnGDIWin::ApplyState() {
   FDC->SetBkMode(FTransparent ? os::dbkTransparent : os::dbkOpaque);
   FDC->SetRop2(FXor ? os::dr2NotXorPen : os::dr2CopyPen);
   FDC->SetTextAlign(FTextAlign);
-  FDC->SetClipRect(FClip);
+  FDC->SetClipRect(FClip, FClipFrame);
   ApplyFont();
+}
+
+void TQuarnGDIWin::ApplyTransform(const os::TAaMatrix& AMatrix) {
+  if (FDC) FDC->SetTransform(AMatrix);
+  FGDIP->SetTransform(AMatrix);
 }
 
 void TQuarnGDIWin::SelectDC(os::Dc* ADC) {
   FDC = ADC;
   FGDIP->SetDC(FDC ? &FDC->Target() : nullptr);
-  FGDIP->SetClipRect(FClip);
+  FGDIP->SetClipRect(FClip, FClipFrame);
+  ApplyTransform(FMatrix);
   ApplyState();
 }
 
@@ -224,16 +230,33 @@ void TQuarnGDIWin::EndPrint() {
 
 // --- matrices --------------------------------------------------------------------------------------
 
-void TQuarnGDIWin::BeginMatrix() { FGDIP->ResetTransform(); }
+// As a graphics state is saved and restored: the turn and the clip in force come back at EndMatrix,
+// so a clip set for a turned box's rows ends with the turn.
+void TQuarnGDIWin::BeginMatrix() { FMatrixStack.push_back({FMatrix, FClip, FClipFrame}); }
 
 void TQuarnGDIWin::RotateMatrix(const TQuarnGrEditCoords& AGrCoords, double AAngle) {
   if (!std::isfinite(AAngle)) return;
   const double cx = AGrCoords.FX1 + AGrCoords.GetWidth() / 2.0,
                cy = AGrCoords.FY1 + AGrCoords.GetHeight() / 2.0;
-  FGDIP->SetTransform(FGDIP->Transform().RotatedAbout(cx, cy, -AAngle * 180 / std::numbers::pi));
+  FMatrix = FMatrix.RotatedAbout(cx, cy, -AAngle * 180 / std::numbers::pi).Usable();
+  ApplyTransform(FMatrix);
 }
 
-void TQuarnGDIWin::EndMatrix() { FGDIP->ResetTransform(); }
+void TQuarnGDIWin::EndMatrix() {
+  if (FMatrixStack.empty()) {
+    FMatrix = os::TAaMatrix();
+    ApplyTransform(FMatrix);
+    return;
+  }
+  const TMatrixState saved = FMatrixStack.back();
+  FMatrixStack.pop_back();
+  FMatrix = saved.Matrix;
+  ApplyTransform(FMatrix);
+  FClip = saved.Clip;
+  FClipFrame = saved.ClipFrame;
+  if (FDC) FDC->SetClipRect(FClip, FClipFrame);
+  FGDIP->SetClipRect(FClip, FClipFrame);
+}
 
 // --- text ------------------------------------------------------------------------------------------
 
@@ -310,9 +333,12 @@ void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
   EnsureFont();
   double extra = 0;
   const int32_t x = R(AX + FJustifyAccum), y = R(AY + FSubSuperOffs);
-  if (FDC)
+  if (FDC) {
+    // Shaped text widens its blanks by the justification as the advances of other text do.
+    FDC->SetBreakExtra(FJustifyExtra);
     FCurrFont->TextOut(*FDC, x, y, AText, FCurrPixSize, extra, FTextRTL);
-  else
+    FDC->SetBreakExtra(0);
+  } else
     FCurrFont->Advances(AText, FCurrPixSize, extra);
   // The next text of the row starts after the widened spaces.
   FJustifyAccum += extra;
@@ -407,16 +433,19 @@ void TQuarnGDIWin::EllipseF(double AX1, double AY1, double AX2, double AY2) {
   FGDIP->Ellipse(AX1, AY1, AX2 - AX1, AY2 - AY1);
 }
 
+// The rectangle is taken in the turn in force: a turned box's rows are clipped to the turned box.
 void TQuarnGDIWin::BeginClip(double AX1, double AY1, double AX2, double AY2) {
   FClip = os::TDcRect{R(AX1), R(AY1), R(AX2), R(AY2)};
-  if (FDC) FDC->SetClipRect(FClip);
-  FGDIP->SetClipRect(FClip);
+  FClipFrame = FMatrix;
+  if (FDC) FDC->SetClipRect(FClip, FClipFrame);
+  FGDIP->SetClipRect(FClip, FClipFrame);
 }
 
 void TQuarnGDIWin::EndClip() {
   FClip.reset();
-  if (FDC) FDC->SetClipRect(FClip);
-  FGDIP->SetClipRect(FClip);
+  FClipFrame = os::TAaMatrix();
+  if (FDC) FDC->SetClipRect(FClip, FClipFrame);
+  FGDIP->SetClipRect(FClip, FClipFrame);
 }
 
 void TQuarnGDIWin::SetOpacity(uint8_t AValue) {
@@ -546,11 +575,13 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
   AGraphic->SetPixRotHeight(PtToPixYF(AGraphic->RotHeight()));
   AGraphic->SetPixAbsX(L);
   AGraphic->SetPixAbsY(T);
+  // A graphic turns about its centre on top of the turn it is drawn in (a picture in a turned box),
+  // whichever drawer draws it.
   auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
-  os::TAaMatrix matrix;
+  os::TAaMatrix matrix = FMatrix;
   if (rotate && rotate->Angle() != 0 && std::isfinite(rotate->Angle()))
     matrix = matrix.RotatedAbout(L + W / 2.0, T + H / 2.0, -rotate->Angle() * 180 / std::numbers::pi);
-  FGDIP->SetTransform(matrix);
+  ApplyTransform(matrix);
   auto strokeWidth = [&](TQuarnGraphicLine* ALine) {
     const double w = std::isnan(ALine->StrokeWeight()) ? 0 : PtToPixXF(ALine->StrokeWeight());
     return std::clamp(double(R(std::clamp(w, 0.0, kMaxPenWidth))), 0.0, kMaxPenWidth);
@@ -601,8 +632,9 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
     case agtBarcode:
       if (FAltPictDraw && AGraphic->Type_() == agtPicture &&
           PictureBitmap(static_cast<TQuarnGraphicPicture*>(AGraphic)->Picture())) {
+        ApplyTransform(FMatrix);  // the alternative stretch stands upright
         DrawPictAlt(AX, AY, static_cast<TQuarnGraphicPicture*>(AGraphic));
-        break;  // what follows is drawn unrotated again
+        break;
       }
       DrawPicture(static_cast<TQuarnGraphicPicture*>(AGraphic), L, T, W, H);
       break;
@@ -638,7 +670,7 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
     default:
       break;
   }
-  FGDIP->ResetTransform();
+  ApplyTransform(FMatrix);
   SetPenWidthF(1);
 }
 

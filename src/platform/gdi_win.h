@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "layout/gdi.h"
 #include "model/core/class_factory.h"
@@ -117,6 +118,8 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
 
  private:
   void ApplyState();
+  // Sets the transform of both drawers.
+  void ApplyTransform(const os::TAaMatrix& AMatrix);
   void ApplyPen();
   void ApplyFont();
   void SelectDC(os::Dc* ADC);
@@ -147,6 +150,18 @@ class TQuarnGDIWin : public TQuarnGDI, public TQuarnObject {
   bool FXor = false;
   uint32_t FTextAlign = os::dtaLeft | os::dtaBaseline;
   std::optional<os::TDcRect> FClip;
+  // The frame the clip rectangle was given in: the turn in force when it was set.
+  os::TAaMatrix FClipFrame;
+  // The turn of RotateMatrix, which what is drawn until EndMatrix stands in (a turned text box's
+  // rows, shading and pictures); the graphics drawn in it turn on top of it.
+  os::TAaMatrix FMatrix;
+  // What BeginMatrix kept for its EndMatrix to give back: the turn and the clip in force.
+  struct TMatrixState {
+    os::TAaMatrix Matrix;
+    std::optional<os::TDcRect> Clip;
+    os::TAaMatrix ClipFrame;
+  };
+  std::vector<TMatrixState> FMatrixStack;
   int32_t FDevicePPIX = 96;
   int32_t FDevicePPIY = 96;
 };

@@ -431,6 +431,95 @@ TEST(EmfPlayer, DeviceIndependentBitmaps) {
   }
 }
 
+// Pictures drawn through the raster operations icons use, and alpha blends (an embedded object's
+// icon), show as in the PDF: a mask (AND) leaves the picture under its white, an image (OR, XOR)
+// under its black, and a blend lays its pixels on at their constant alpha.
+TEST(EmfPlayer, IconMasksAndAlphaBlendsShowWhatTheyCover) {
+  // A 2 x 2 24-bit picture, left column white, right column black, on a blue background (the
+  // whole 20 x 20 picture), transferred over it by the record and raster operation given.
+  auto play = [](uint32_t AType, uint32_t ARop) {
+    std::string bmi;
+    for (uint32_t v : {40u, 2u, 2u, 1u | 24u << 16, 0u, 0u, 0u, 0u, 0u, 0u}) Emf::Put(bmi, v);
+    std::string bits;
+    for (int y = 0; y < 2; ++y) bits += std::string("\xFF\xFF\xFF\x00\x00\x00\x00\x00", 8);
+    std::string r;
+    std::vector<uint32_t> words;
+    uint32_t head = 0;
+    if (AType == emrStretchDIBits) {
+      head = 80;
+      words = {0,
+               0,
+               0,
+               0,
+               2,
+               2,
+               head,
+               uint32_t(bmi.size()),
+               head + uint32_t(bmi.size()),
+               uint32_t(bits.size()),
+               0,
+               ARop,
+               20,
+               20};
+    } else {
+      head = 108;
+      words = {0,
+               0,
+               20,
+               20,
+               ARop,
+               0,
+               0,
+               0x3F800000,
+               0,
+               0,
+               0x3F800000,
+               0,
+               0,
+               0,
+               0,
+               head,
+               uint32_t(bmi.size()),
+               head + uint32_t(bmi.size()),
+               uint32_t(bits.size()),
+               2,
+               2};
+    }
+    Emf::Put(r, AType);
+    Emf::Put(r, uint32_t(head + bmi.size() + bits.size()));
+    for (int i = 0; i < 4; ++i) Emf::Put(r, 0);
+    for (uint32_t v : words) Emf::Put(r, v);
+    r += bmi + bits;
+    Emf e;
+    e.Rec(emrCreatePen, {1, 5, 0, 0, 0}).Rec(emrSelectObject, {1});
+    Brush(e, 0xFF0000, 2);  // blue
+    e.Rec(emrRectangle, {0, 0, 21, 21});
+    e.Raw(r);
+    return Play(e.Bytes(20, 20), 20, 20);
+  };
+  const struct {
+    const char* Name;
+    uint32_t Type, Rop, Left, Right;
+  } cases[] = {
+      {"copy", emrStretchDIBits, 0x00CC0020, kWhite, kBlack},
+      {"mask (and)", emrStretchDIBits, 0x008800C6, kBlue, kBlack},
+      {"image (or)", emrStretchDIBits, 0x00EE0086, kWhite, kBlue},
+      {"image (xor)", emrStretchDIBits, 0x00660046, kWhite, kBlue},
+      {"opaque blend", emrAlphaBlend, 0x00FF0000, kWhite, kBlack},
+      {"half blend", emrAlphaBlend, 0x00800000, 0x7F7FFF, 0x00007F},
+  };
+  for (const auto& c : cases) {
+    auto img = play(c.Type, c.Rop);
+    const auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    EXPECT_PRED2(near, img->Rgb(3, 10), c.Left) << c.Name;
+    EXPECT_PRED2(near, img->Rgb(16, 10), c.Right) << c.Name;
+  }
+}
+
 // Paths: a filled path with a hole keeps the hole; poly-polygons close, poly-polylines stay open.
 TEST(EmfPlayer, PathsAndPolyFigures) {
   Emf e;
@@ -468,6 +557,35 @@ TEST(EmfPlayer, ClipRectangleLimitsDrawingAndResets) {
   e.Rec(emrRectangle, {60, 60, 70, 70});
   auto img = Play(e.Bytes());
   EXPECT_EQ(CountColor(*img, kRed), 400 + 100);
+}
+
+// A clip path limits what follows to its figures, within the one in force for the intersecting
+// mode; a restored state takes its clip path back, and the clip's reset drops it.
+TEST(EmfPlayer, ClipPathsClipAndComeBackWithTheirState) {
+  Emf e;
+  e.Rec(emrCreatePen, {1, 5, 0, 0, 0}).Rec(emrSelectObject, {1});
+  Brush(e, 0x0000FF, 2);  // red
+  e.Rec(emrBeginPath, {});
+  e.Rec(emrPolygon, {0, 0, 0, 0, 3, 0, 0, 100, 0, 0, 100});  // the triangle x + y < 100
+  e.Rec(emrEndPath, {});
+  e.Rec(emrSelectClipPath, {5});
+  e.Rec(emrSaveDc, {});
+  e.Rec(emrBeginPath, {});
+  e.Rec(emrPolygon, {0, 0, 0, 0, 4, 0, 0, 50, 0, 50, 100, 0, 100});  // x < 50
+  e.Rec(emrEndPath, {});
+  e.Rec(emrSelectClipPath, {1});
+  e.Rec(emrRectangle, {0, 0, 101, 101});
+  e.Rec(emrRestoreDc, {Neg(-1)});
+  Brush(e, 0xFF0000, 3);  // blue
+  e.Rec(emrRectangle, {55, 0, 101, 101});
+  e.Rec(emrExtSelectClipRgn, {0, 5});
+  e.Rec(emrRectangle, {85, 85, 101, 101});
+  auto img = Play(e.Bytes());
+  EXPECT_EQ(img->Rgb(10, 10), kRed) << "inside both paths";
+  EXPECT_EQ(img->Rgb(40, 70), kWhite) << "beside the triangle";
+  EXPECT_EQ(img->Rgb(60, 10), kBlue) << "the triangle alone, once the state is restored";
+  EXPECT_EQ(img->Rgb(80, 60), kWhite) << "blue, beside the triangle";
+  EXPECT_EQ(img->Rgb(90, 90), kBlue) << "no clip path after the reset";
 }
 
 // Fixtures written by an independent EMF writer (tools/emf_fixtures), one per behaviour.

@@ -93,33 +93,44 @@ TEST_F(TurnedDrawings, ATextBoxsTextTurnsWithItsBox) {
   EXPECT_TRUE(found);
 }
 
+// Page 1 of the fixture as quarn render draws it at ADpi; empty when the test data is missing.
+quarn::os::TPixelBuffer RenderedPage(int ADpi) {
+  quarn::os::TPixelBuffer page;
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  if (!data) return page;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quarn_turned_render_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const quarn::pdftest::TRun r = quarn::pdftest::RunTool(
+      std::string("'") + QUARN_CLI + "' render '" + data + "/docx_pdf/xml_turned_drawings.docx' '" +
+      dir.string() + "' --dpi " + std::to_string(ADpi) + " --pages 1");
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  std::ifstream in(dir / "page-0001.png", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string error;
+  EXPECT_TRUE(quarn::os::DecodeImage(quarn::os::ifUnknown, bytes.str(), page, error)) << error;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return page;
+}
+
+// The grey level at (AX, AY) points of a page drawn at APixelsPerPoint; white off the page.
+unsigned GreyOf(const quarn::os::TPixelBuffer& APage, double APixelsPerPoint, double AX, double AY) {
+  const int x = int(AX * APixelsPerPoint), y = int(AY * APixelsPerPoint);
+  if (x < 0 || y < 0 || x >= APage.Width() || y >= APage.Height()) return 255u;
+  const uint32_t c = APage.Row(y)[x];
+  return (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+}
+
 // The page pictures of quarn render turn pictures as the PDF does: the DrawingML and the VML
 // picture cover their centre's column above and below the centre, not the row where they stood
 // before turning. Page 1 rendered at 36 dpi (half a pixel a point).
 TEST(TurnedDrawingsRendered, PicturesStandTurnedInPagePictures) {
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  if (!data) GTEST_SKIP() << "no test data";
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("quarn_turned_render_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  const quarn::pdftest::TRun r = quarn::pdftest::RunTool(std::string("'") + QUARN_CLI + "' render '" + data +
-                                                         "/docx_pdf/xml_turned_drawings.docx' '" +
-                                                         dir.string() + "' --dpi 36 --pages 1");
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  std::ifstream in(dir / "page-0001.png", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  quarn::os::TPixelBuffer page;
-  std::string error;
-  ASSERT_TRUE(quarn::os::DecodeImage(quarn::os::ifUnknown, bytes.str(), page, error)) << error;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  const auto grey = [&](double AX, double AY) {
-    const int x = int(AX / 2), y = int(AY / 2);
-    if (x < 0 || y < 0 || x >= page.Width() || y >= page.Height()) return 255u;
-    const uint32_t c = page.Row(y)[x];
-    return (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
-  };
+  if (!std::getenv("QUARN_TEST_DATA")) GTEST_SKIP() << "no test data";
+  const quarn::os::TPixelBuffer page = RenderedPage(36);
+  ASSERT_GT(page.Width(), 0);
+  const auto grey = [&](double AX, double AY) { return GreyOf(page, 0.5, AX, AY); };
   struct TCase {
     const char* Name;
     double CX, CY;
@@ -131,6 +142,27 @@ TEST(TurnedDrawingsRendered, PicturesStandTurnedInPagePictures) {
     EXPECT_GE(grey(c.CX - 70, c.CY), 250u) << "left of the centre";
     EXPECT_GE(grey(c.CX + 70, c.CY), 250u) << "right of the centre";
   }
+}
+
+// The text box turns in the page picture with its text, as in the PDF: its grey fill stands in the
+// column through its centre (306, 410), and its word runs down that column from the box's turned
+// top (y 310), clipped to the turned box, not to where the box stood before turning (x 206 to 406,
+// y 400 to 420). Rendered at 72 dpi (a pixel a point).
+TEST(TurnedDrawingsRendered, ATextBoxAndItsTextStandTurnedInPagePictures) {
+  if (!std::getenv("QUARN_TEST_DATA")) GTEST_SKIP() << "no test data";
+  const quarn::os::TPixelBuffer page = RenderedPage(72);
+  ASSERT_GT(page.Width(), 0);
+  const auto grey = [&](double AX, double AY) { return GreyOf(page, 1, AX, AY); };
+  const auto inkIn = [&](int AX1, int AY1, int AX2, int AY2) {
+    int n = 0;
+    for (int y = AY1; y < AY2; ++y)
+      for (int x = AX1; x < AX2; ++x) n += grey(x, y) < 128;
+    return n;
+  };
+  EXPECT_NEAR(grey(306, 480), 0xD0, 8) << "the fill, low in the turned box";
+  EXPECT_GE(grey(240, 416), 250u) << "where the box stood before turning";
+  EXPECT_GE(inkIn(296, 310, 317, 370), 40) << "the word, down the column from the turned top";
+  EXPECT_EQ(inkIn(200, 398, 294, 424), 0) << "the word where it stood before turning";
 }
 
 }  // namespace

@@ -226,6 +226,31 @@ TEST(GDIWin, JustificationShiftsTheNextTextOfTheRow) {
   EXPECT_EQ(wide - plain, 9);
 }
 
+// Text that is shaped (right to left here) widens its blanks by the justification too, so a
+// justified line of it spans the width it was laid out to.
+TEST(GDIWin, JustificationWidensTheBlanksOfShapedText) {
+  auto span = [](double AExtra) {
+    auto g = Surface(400, 60);
+    TQuarnFontData f;
+    f.SetName(u"DejaVu Sans");
+    f.SetSize(12);
+    g->SetFont(&f);
+    g->SetTextRightToLeft(true);
+    g->BeginRow();
+    g->SetTextJustificationF(AExtra, 2);
+    g->TextOutF(10, 30, u"\u05D0\u05D1 \u05D2\u05D3 \u05D4\u05D5");  // two blanks
+    int32_t left = -1, right = -1;
+    for (int32_t x = 0; x < 400; ++x)
+      for (int32_t y = 0; y < 60; ++y)
+        if (Ink(*g->Image(), x, y)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+    return right - left;
+  };
+  EXPECT_NEAR(span(12) - span(0), 24, 2);
+}
+
 TEST(GDIWin, FitFontSizeAnswers8WhenNothingFits) {
   auto g = Surface();
   TQuarnFontData f;
@@ -432,7 +457,6 @@ TEST(GDIWin, RectanglesRoundRectsAndRotation) {
   frame.SetFilled(false);
   frame.SetStrokeColor(kBlue);
   frame.SetStrokeWeight(0.75);
-  frame.SetAngle(0.5);  // drawn upright all the same
   g->DrawF(10, 10, &frame);
   // An unfilled frame leaves what is under it: only the outline is drawn.
   EXPECT_EQ(g->Image()->Rgb(50, 25), kRed);
@@ -441,6 +465,15 @@ TEST(GDIWin, RectanglesRoundRectsAndRotation) {
   EXPECT_EQ(g->Image()->Rgb(60, 10), kBlue);
   EXPECT_EQ(frame.PixAbsX(), 10);
   EXPECT_EQ(frame.PixAbsY(), 10);
+
+  // Turned a quarter turn, a filled frame stands about its centre (60, 30): 40 wide, 100 tall.
+  auto t = Surface(200, 120);
+  frame.SetFilled(true);
+  frame.SetFillColor(kBlue);
+  frame.SetAngle(std::numbers::pi / 2);
+  t->DrawF(10, 10, &frame);
+  EXPECT_EQ(t->Image()->Rgb(60, 70), kBlue);   // below where it stood
+  EXPECT_EQ(t->Image()->Rgb(15, 30), kWhite);  // where it stood, beside the turned frame
 
   // A rounded rectangle of 100 x 40 pixels with arc size 0.25 has a 20 x 20 corner ellipse.
   auto r = Surface(200, 120);
@@ -455,6 +488,55 @@ TEST(GDIWin, RectanglesRoundRectsAndRotation) {
   EXPECT_EQ(r->Image()->Rgb(2, 1), kWhite);
   EXPECT_EQ(r->Image()->Rgb(50, 1), kBlue);
   EXPECT_EQ(r->Image()->Rgb(50, 20), kBlue);
+}
+
+// Between BeginMatrix and EndMatrix figures and text turn about the box RotateMatrix names, and a
+// clip set meanwhile is the turned box; EndMatrix gives back the upright drawing and the clip that
+// was in force before (a turned text box's rows, shading and clip on a clipped page).
+TEST(GDIWin, DrawingBetweenBeginAndEndMatrixTurnsAboutTheBox) {
+  auto g = Surface(200, 200);
+  g->BeginClip(0, 0, 200, 180);  // the page
+  TQuarnGrEditCoords box;
+  box.FX1 = 50, box.FY1 = 90, box.FX2 = 150, box.FY2 = 110;  // turned: x 90 to 110, y 50 to 150
+  g->BeginMatrix();
+  g->RotateMatrix(box, -std::numbers::pi / 2);
+  g->BeginClip(50, 90, 150, 110);
+  g->SetPaintColor(kBlue);
+  g->RectangleF(40, 80, 160, 120);  // larger than the box: the turned box clips it
+  TQuarnFontData f;
+  f.SetName(u"Liberation Sans");
+  f.SetSize(12);
+  f.SetColor(kRed);
+  g->SetFont(&f);
+  g->SetTextAlign(xhtaLeft, xvtaBaseline);
+  g->TextOutF(55, 106, u"HHHHHH");
+  g->SetPenWidthF(1);
+  g->SetPenColor(0);
+  g->MoveToF(120, 92);
+  g->LineToF(140, 92);  // a thin rule: turned, it runs down x 108
+  g->EndClip();
+  g->EndMatrix();
+  g->SetPaintColor(0x00AA00);
+  g->RectangleF(170, 170, 190, 195);  // upright, cut by the page again
+  const os::Image32& img = *g->Image();
+  EXPECT_EQ(img.Rgb(100, 145), kBlue) << "the fill, low in the turned box";
+  EXPECT_EQ(img.Rgb(100, 45), kWhite) << "the fill, beyond the turned box";
+  EXPECT_EQ(img.Rgb(60, 100), kWhite) << "the fill, where the box stood";
+  EXPECT_TRUE(img.Rgb(107, 130) == 0 || img.Rgb(108, 130) == 0) << "the rule, turned";
+  EXPECT_EQ(img.Rgb(130, 92), kWhite) << "the rule, where it stood";
+  int turned = 0, upright = 0;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const uint32_t c = img.Rgb(x, y);
+      const bool red = ((c >> 16) & 0xFF) > 0xC0 && (c & 0xFF) < 0x80;
+      if (!red) continue;
+      (x >= 90 && x < 110 && y >= 50 && y < 150 ? turned : upright) += 1;
+    }
+  EXPECT_GT(turned, 20) << "the text, down the turned box";
+  EXPECT_EQ(upright, 0) << "the text, outside the turned box";
+  EXPECT_EQ(img.Rgb(180, 175), 0x00AA00u);
+  EXPECT_EQ(img.Rgb(180, 185), kWhite) << "the page's clip is back";
+  EXPECT_EQ(g->GDIP().Transform(), os::TAaMatrix());
 }
 
 struct PictureFixture {

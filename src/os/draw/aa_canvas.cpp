@@ -12,7 +12,6 @@ namespace quarn::os {
 namespace {
 
 constexpr double kCoordLimit = 4000000;
-constexpr double kPi = 3.14159265358979323846;
 
 double C(double v) { return std::isfinite(v) ? std::clamp(v, -kCoordLimit, kCoordLimit) : 0.0; }
 
@@ -49,21 +48,6 @@ cairo_surface_t* MakeSurface(const TPixelBuffer& image, int32_t x0, int32_t y0, 
 
 }  // namespace
 
-TAaMatrix TAaMatrix::RotatedAbout(double cx, double cy, double degrees) const {
-  // Rotation R about (cx, cy) applied first, then this transform: M' = M * T(c) * R * T(-c).
-  double r = degrees * kPi / 180, c = std::cos(r), s = std::sin(r);
-  // R about c as an affine map: x' = c x - s y + (cx - c cx + s cy), y' = s x + c y + (cy - s cx - c cy).
-  double ra = c, rb = s, rc = -s, rd = c, re = cx - c * cx + s * cy, rf = cy - s * cx - c * cy;
-  TAaMatrix m;
-  m.A = A * ra + C * rb;
-  m.B = B * ra + D * rb;
-  m.C = A * rc + C * rd;
-  m.D = B * rc + D * rd;
-  m.E = A * re + C * rf + E;
-  m.F = B * re + D * rf + F;
-  return m;
-}
-
 AaCanvas::AaCanvas(Image32& target) : FTarget(target) {}
 
 AaCanvas::~AaCanvas() {
@@ -75,17 +59,13 @@ cairo_t* AaCanvas::Cr() {
   FCr = cairo_create(FTarget.Surface());
   cairo_set_antialias(FCr, CAIRO_ANTIALIAS_GOOD);
   cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
-  if (FClip) SetClipRect(FClip);
+  if (FClip) SetClipRect(FClip, FClipFrame);
   SetTransform(FMatrix);
   return FCr;
 }
 
 void AaCanvas::SetTransform(const TAaMatrix& matrix) {
-  TAaMatrix m = matrix;
-  // A transform that cannot be inverted would put the context in an error state for good.
-  double det = m.A * m.D - m.B * m.C;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(m.E) || !std::isfinite(m.F))
-    m = TAaMatrix();
+  const TAaMatrix m = matrix.Usable();
   FMatrix = m;
   if (!FCr) return;
   cairo_matrix_t cm;
@@ -94,17 +74,24 @@ void AaCanvas::SetTransform(const TAaMatrix& matrix) {
   cairo_set_matrix(Cr(), &cm);
 }
 
-void AaCanvas::SetClipRect(const std::optional<TDcRect>& rect) {
+void AaCanvas::SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame) {
   FClip = rect;
+  FClipFrame = frame.Usable();
   if (!FCr) return;
-  cairo_path_t* path = cairo_copy_path(Cr());
+  // The path under construction is kept where it lies on the picture.
   cairo_identity_matrix(Cr());
+  cairo_path_t* path = cairo_copy_path(Cr());
   cairo_reset_clip(Cr());
   if (rect) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, FClipFrame.A, FClipFrame.B, FClipFrame.C, FClipFrame.D, C(FClipFrame.E),
+                      C(FClipFrame.F));
+    cairo_set_matrix(Cr(), &cm);
     cairo_new_path(Cr());
     cairo_rectangle(Cr(), C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
                     C(rect->Bottom) - C(rect->Top));
     cairo_clip(Cr());
+    cairo_identity_matrix(Cr());
   }
   cairo_new_path(Cr());
   if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(Cr(), path);

@@ -12,7 +12,8 @@
 //   are flat; a compound pen draws bands across its width, given as fractions from its left edge
 //   (seen along the path) to its right edge.
 // - Colours are 0xAARRGGBB, straight alpha.
-// The transform applies to everything drawn; the clip rectangle is in untransformed pixels.
+// The transform applies to everything drawn; the clip rectangle is in untransformed pixels, or in
+// the frame given with it (a turned text box's own rectangle).
 #pragma once
 
 #include <cstdint>
@@ -39,14 +40,6 @@ struct TAaPen {
   bool RoundJoin = false;        // round joins, else mitred
 };
 
-// The affine transform x' = A x + C y + E, y' = B x + D y + F.
-struct TAaMatrix {
-  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
-  // This transform preceded by a rotation of ADegrees (clockwise on screen) about (cx, cy).
-  TAaMatrix RotatedAbout(double cx, double cy, double degrees) const;
-  bool operator==(const TAaMatrix&) const = default;
-};
-
 class AaCanvas {
  public:
   explicit AaCanvas(Image32& target);
@@ -59,7 +52,7 @@ class AaCanvas {
   void SetTransform(const TAaMatrix& matrix);
   const TAaMatrix& Transform() const { return FMatrix; }
   void ResetTransform() { SetTransform(TAaMatrix()); }
-  void SetClipRect(const std::optional<TDcRect>& rect);
+  void SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame = TAaMatrix());
 
   // --- paths: one path at a time, made of figures -----------------------------------------------
   void NewPath();
@@ -109,6 +102,7 @@ class AaCanvas {
   _cairo* FCr = nullptr;
   TAaMatrix FMatrix;
   std::optional<TDcRect> FClip;
+  TAaMatrix FClipFrame;
 };
 
 }  // namespace quarn::os

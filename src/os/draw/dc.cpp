@@ -21,6 +21,40 @@ double C(int32_t v) { return double(std::clamp(v, -kCoordLimit, kCoordLimit)); }
 // The pixel centre of a coordinate.
 double P(int32_t v) { return C(v) + 0.5; }
 
+void SetMatrix(cairo_t* cr, const TAaMatrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.A, m.B, m.C, m.D, std::clamp(m.E, -double(kCoordLimit), double(kCoordLimit)),
+                    std::clamp(m.F, -double(kCoordLimit), double(kCoordLimit)));
+  cairo_set_matrix(cr, &cm);
+}
+
+// Limits drawing to a rectangle given in a frame, and leaves the context in the identity.
+void ClipTo(cairo_t* cr, const TDcRect& rect, const TAaMatrix& frame) {
+  SetMatrix(cr, frame);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, C(rect.Left), C(rect.Top), C(rect.Right) - C(rect.Left), C(rect.Bottom) - C(rect.Top));
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+}
+
+// Limits drawing to the inside of each shape in turn (cairo intersects the clips), in a frame; leaves
+// the context in the identity.
+void ClipToShapes(cairo_t* cr, const std::vector<TDcClipShape>& shapes, const TAaMatrix& frame) {
+  for (const TDcClipShape& shape : shapes) {
+    SetMatrix(cr, frame);
+    cairo_new_path(cr);
+    for (const std::vector<TDcPoint>& figure : shape.Figures) {
+      if (figure.empty()) continue;
+      cairo_move_to(cr, C(figure[0].X), C(figure[0].Y));
+      for (size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, C(figure[i].X), C(figure[i].Y));
+      cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, shape.EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+  }
+}
+
 void SetRgb(cairo_t* cr, uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
@@ -91,6 +125,27 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   return negative ? int32_t(-int64_t(q)) : int32_t(q);
 }
 
+TAaMatrix TAaMatrix::RotatedAbout(double cx, double cy, double degrees) const {
+  // Rotation R about (cx, cy) applied first, then this transform: M' = M * T(c) * R * T(-c).
+  double r = degrees * M_PI / 180, c = std::cos(r), s = std::sin(r);
+  // R about c as an affine map: x' = c x - s y + (cx - c cx + s cy), y' = s x + c y + (cy - s cx - c cy).
+  double ra = c, rb = s, rc = -s, rd = c, re = cx - c * cx + s * cy, rf = cy - s * cx - c * cy;
+  TAaMatrix m;
+  m.A = A * ra + C * rb;
+  m.B = B * ra + D * rb;
+  m.C = A * rc + C * rd;
+  m.D = B * rc + D * rd;
+  m.E = A * re + C * rf + E;
+  m.F = B * re + D * rf + F;
+  return m;
+}
+
+TAaMatrix TAaMatrix::Usable() const {
+  const double det = A * D - B * C;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(E) || !std::isfinite(F)) return {};
+  return *this;
+}
+
 struct Dc::TGlyphRun {
   std::vector<uint32_t> Glyphs;
   // Each glyph's face when some are the fallback's (empty: all the font's) and each glyph's
@@ -110,21 +165,48 @@ Dc::~Dc() {
 cairo_t* Dc::Cr() {
   if (FCr) return FCr;
   FCr = cairo_create(FTarget.Surface());
-  // Figures are aliased; text sets its own antialiasing through its font options.
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
-  if (FClip) SetClipRect(FClip);
+  if (FClip) ClipTo(FCr, *FClip, FClipFrame);
+  ClipToShapes(FCr, FClipShapes, FClipFrame);
+  SetTransform(FMatrix);
   return FCr;
 }
 
-void Dc::SetClipRect(const std::optional<TDcRect>& rect) {
-  FClip = rect;
+void Dc::SetTransform(const TAaMatrix& matrix) {
+  FMatrix = matrix.Usable();
   if (!FCr) return;
-  cairo_reset_clip(Cr());
-  if (rect) {
-    cairo_rectangle(Cr(), C(rect->Left), C(rect->Top), C(rect->Right) - C(rect->Left),
-                    C(rect->Bottom) - C(rect->Top));
-    cairo_clip(Cr());
+  // The path under construction lies in the picture's pixels inside cairo: a new transform keeps it.
+  SetMatrix(FCr, FMatrix);
+  // Figures are aliased on the pixel grid; turned by other than quarter turns they have no grid to
+  // keep to and are smoothed as the turned pictures beside them are. Text sets its own
+  // antialiasing through its font options.
+  const bool square = (FMatrix.B == 0 && FMatrix.C == 0) || (FMatrix.A == 0 && FMatrix.D == 0);
+  cairo_set_antialias(FCr, square ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GOOD);
+}
+
+void Dc::SetClipRect(const std::optional<TDcRect>& rect) { SetClipRect(rect, FMatrix); }
+
+void Dc::SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame) {
+  FClip = rect;
+  FClipFrame = frame.Usable();
+  FClipShapes.clear();
+  if (!FCr) return;
+  cairo_identity_matrix(FCr);
+  cairo_reset_clip(FCr);
+  if (rect) ClipTo(FCr, *rect, FClipFrame);
+  SetMatrix(FCr, FMatrix);
+}
+
+void Dc::SetClipShapes(std::vector<TDcClipShape> shapes) {
+  if (shapes == FClipShapes) return;
+  if (!FClipShapes.empty()) {
+    // Shapes only narrow a clip: the rectangle comes back before the new ones narrow it.
+    const std::optional<TDcRect> rect = FClip;
+    SetClipRect(rect, FClipFrame);
   }
+  FClipShapes = std::move(shapes);
+  if (!FCr) return;
+  ClipToShapes(FCr, FClipShapes, FClipFrame);
+  SetMatrix(FCr, FMatrix);
 }
 
 void Dc::ApplyNotXor(cairo_t* maskContext, uint32_t color) {
@@ -178,11 +260,10 @@ void Dc::Figure(bool fill, bool stroke, bool evenOdd) {
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, FTarget.Width(), FTarget.Height());
   cairo_t* mc = cairo_create(mask);
   cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
-  if (FClip) {
-    cairo_rectangle(mc, C(FClip->Left), C(FClip->Top), C(FClip->Right) - C(FClip->Left),
-                    C(FClip->Bottom) - C(FClip->Top));
-    cairo_clip(mc);
-  }
+  if (FClip) ClipTo(mc, *FClip, FClipFrame);
+  ClipToShapes(mc, FClipShapes, FClipFrame);
+  // The copied path is in the context's coordinates.
+  SetMatrix(mc, FMatrix);
   cairo_set_fill_rule(mc, cairo_get_fill_rule(Cr()));
   cairo_set_line_width(mc, width);
   cairo_set_line_cap(mc, CAIRO_LINE_CAP_BUTT);
@@ -460,8 +541,8 @@ bool Dc::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TDcRect* rect,
 bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text,
                    std::span<const int32_t> advances, TGlyphRun& run, bool rtl) {
   // Complex and right-to-left text is shaped and put in display order, each part in the face that
-  // has its characters; the glyphs take the shaper's positions, the text the room it was
-  // measured with.
+  // has its characters; the glyphs take the shaper's positions, each blank widened by the break
+  // extra, the text the room it was measured with.
   Shaper shaper;
   std::vector<Shaper::TFaceRun> parts;
   shaper.ShapeWithFallback(face, text, rtl ? bdRightToLeft : bdAuto, parts);
@@ -480,6 +561,10 @@ bool Dc::ShapedRun(const FontFace& face, double pixels, std::u16string_view text
       run.Rises.push_back(
           int32_t(std::clamp<double>(std::round(-g.YOffsets[k] * s), -kCoordLimit, kCoordLimit)));
       pen += g.Advances[k] * s;
+      const int32_t c = k < g.Clusters.size() ? g.Clusters[k] : -1;
+      if (FBreakExtra > 0 && c >= 0 && size_t(c) < text.size() && text[size_t(c)] == u' ' &&
+          (k == 0 || g.Clusters[k - 1] != c))
+        pen += FBreakExtra;
     }
   }
   int64_t width = 0;

@@ -10,9 +10,13 @@
 //   through a mask of the figure, so drawing the same figure twice restores the picture.
 // - Text is antialiased in grey, unhinted, and every glyph sits at the integer position its advance
 //   array gives.
+// - A transform, when one is set, maps the context's coordinates to the picture's pixels for
+//   everything drawn (a text box's rows turned with their box); the rules above hold before it.
 // Colours are 0x00RRGGBB. Coordinates are clamped to +-4,000,000 pixels.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +42,32 @@ struct TDcRect {
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
+};
+
+// The affine transform x' = A x + C y + E, y' = B x + D y + F from drawing coordinates to pixels.
+struct TAaMatrix {
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+  // This transform preceded by a rotation of ADegrees (clockwise on screen) about (cx, cy).
+  TAaMatrix RotatedAbout(double cx, double cy, double degrees) const;
+  // The transform itself when it can be inverted and its numbers are finite, else the identity
+  // (a transform that cannot be inverted would leave cairo in an error state for good).
+  TAaMatrix Usable() const;
+  bool IsIdentity() const { return *this == TAaMatrix(); }
+  bool operator==(const TAaMatrix&) const = default;
+};
+
+// A clip made of figures (closed polygons) filled by their rule: a metafile's clip path.
+struct TDcClipShape {
+  std::vector<std::vector<TDcPoint>> Figures;
+  bool EvenOdd = true;
+  bool operator==(const TDcClipShape& o) const {
+    return EvenOdd == o.EvenOdd &&
+           std::equal(Figures.begin(), Figures.end(), o.Figures.begin(), o.Figures.end(),
+                      [](const std::vector<TDcPoint>& a, const std::vector<TDcPoint>& b) {
+                        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](TDcPoint p, TDcPoint q) { return p.X == q.X && p.Y == q.Y; });
+                      });
+  }
 };
 
 enum TDcPenStyle : uint8_t { dpsSolid, dpsDash, dpsDot, dpsNull };
@@ -120,8 +150,20 @@ class Dc {
   void SetTextAlign(uint32_t align) { FTextAlign = align; }
   void SetRop2(TDcRop2 rop) { FRop2 = rop; }
   // Drawing is limited to the rectangle (and the picture); no rectangle means the whole picture.
+  // The rectangle is in the coordinates of the transform in force when it is set, or of the frame
+  // given, and stays where that put it on the picture when the transform changes later.
   void SetClipRect(const std::optional<TDcRect>& rect);
+  void SetClipRect(const std::optional<TDcRect>& rect, const TAaMatrix& frame);
   std::optional<TDcRect> ClipRect() const { return FClip; }
+  const TAaMatrix& ClipFrame() const { return FClipFrame; }
+  // Limits drawing further to the inside of every shape given, in the clip rectangle's frame, until
+  // the clip rectangle is set again (which drops them).
+  void SetClipShapes(std::vector<TDcClipShape> shapes);
+  const std::vector<TDcClipShape>& ClipShapes() const { return FClipShapes; }
+
+  // The transform of everything drawn from now on (figures, text, pictures); the identity at first.
+  void SetTransform(const TAaMatrix& matrix);
+  const TAaMatrix& Transform() const { return FMatrix; }
 
   void MoveTo(int32_t x, int32_t y) { FCurrent = {x, y}; }
   TDcPoint CurrentPoint() const { return FCurrent; }
@@ -139,6 +181,10 @@ class Dc {
                         std::span<const uint32_t> glyphs, std::span<const int32_t> advances = {});
   // The width of text with the font's own advances, rounded on the running position.
   int32_t TextWidth(std::u16string_view text);
+  // The pixels each blank of text that needs shaping is widened by (a justified line's extra); the
+  // advances given with other text carry their widening themselves. 0 at first.
+  void SetBreakExtra(double pixels) { FBreakExtra = std::isfinite(pixels) && pixels > 0 ? pixels : 0; }
+  double BreakExtra() const { return FBreakExtra; }
 
   // Copies the source rectangle of a picture onto the destination rectangle, scaled; halftone
   // filters the scaled picture, otherwise pixels are picked by their nearest neighbour.
@@ -150,7 +196,11 @@ class Dc {
   struct TGlyphRun;
   void Figure(bool fill, bool stroke, bool evenOdd = true);
   void ApplyNotXor(_cairo* maskContext, uint32_t color);
-  bool ThinSolidPen() const { return FPen.Style == dpsSolid && FPen.Width <= 1; }
+  // A one-pixel solid line stepped pixel by pixel: only while nothing is transformed.
+  bool ThinSolidPen() const {
+    return FPen.Style == dpsSolid && FPen.Width <= 1 && FMatrix.IsIdentity() && FClipFrame.IsIdentity() &&
+           FClipShapes.empty();
+  }
   void PlotLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   void Begin();
   void End();
@@ -177,7 +227,11 @@ class Dc {
   uint32_t FTextAlign = dtaLeft | dtaTop;
   TDcRop2 FRop2 = dr2CopyPen;
   std::optional<TDcRect> FClip;
+  TAaMatrix FClipFrame;
+  std::vector<TDcClipShape> FClipShapes;
+  TAaMatrix FMatrix;
   TDcPoint FCurrent;
+  double FBreakExtra = 0;
 };
 
 }  // namespace quarn::os

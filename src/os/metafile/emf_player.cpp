@@ -63,6 +63,8 @@ class Player {
   void Text(const TEmfRecord& r, bool wide, bool& skipped);
   void Bitmap(const TEmfRecord& r, bool& skipped);
   void PathFill(bool fill, bool stroke);
+  // The figures of the closed path bracket become the clip path, alone or within the one in force.
+  void SelectClipPath(const TEmfRecord& r);
   std::vector<TDcPoint> Bezier(const std::vector<TDcPoint>& pts) const;
 
   Dc& FDc;
@@ -72,6 +74,18 @@ class Player {
   bool FInPath = false;
   std::vector<TPathFigure> FPath;
   std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> FFaces;
+  // The clip paths selected so far; a state names one by its number (from 1), and each names the
+  // one it was intersected with (0: none), so saved states keep theirs.
+  struct TClipPath {
+    TDcClipShape Shape;
+    int32_t Outer = 0;
+  };
+  std::vector<TClipPath> FClipPaths;
+  size_t FClipPathPoints = 0;  // their points together, held within a bound
+  // The clip last given to the context, which is given again only when it changes (a clip path
+  // costs a pass over its figures).
+  std::optional<TDcRect> FAppliedClip;
+  int32_t FAppliedPath = -1;
 };
 
 void Player::ApplyObjects() {
@@ -96,7 +110,48 @@ void Player::ApplyObjects() {
     clip = TDcRect{std::max(c.Left, FTarget.Left), std::max(c.Top, FTarget.Top),
                    std::min(c.Right, FTarget.Right), std::min(c.Bottom, FTarget.Bottom)};
   }
+  const auto same = [](const std::optional<TDcRect>& a, const std::optional<TDcRect>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->Left == b->Left && a->Top == b->Top && a->Right == b->Right && a->Bottom == b->Bottom));
+  };
+  if (FAppliedPath == FState.ClipPath && same(FAppliedClip, clip)) return;
   FDc.SetClipRect(clip);
+  std::vector<TDcClipShape> shapes;
+  // The chain only ever names earlier entries, so it ends.
+  for (int32_t i = FState.ClipPath; i > 0 && size_t(i) <= FClipPaths.size();
+       i = FClipPaths[size_t(i) - 1].Outer)
+    shapes.push_back(FClipPaths[size_t(i) - 1].Shape);
+  if (!shapes.empty()) FDc.SetClipShapes(std::move(shapes));
+  FAppliedClip = clip;
+  FAppliedPath = FState.ClipPath;
+}
+
+void Player::SelectClipPath(const TEmfRecord& r) {
+  // A kept path is bounded: past the bound, further paths are left out (the picture shows
+  // unclipped there rather than the file exhausting memory).
+  constexpr size_t kMaxClipPathPoints = size_t(1) << 20;
+  std::vector<TPathFigure> figures = std::move(FPath);
+  FPath.clear();
+  uint32_t mode = 0;
+  // A path bracket that is still open is not clipped to, as the platform refuses it.
+  if (FInPath || !r.U32(8, mode)) {
+    FInPath = false;
+    return;
+  }
+  constexpr uint32_t kAnd = 1, kCopy = 5;
+  if (mode != kAnd && mode != kCopy) return;  // or, xor, diff: the clip stays as it was
+  TDcClipShape shape;
+  shape.EvenOdd = FState.EvenOdd;
+  size_t points = 0;
+  for (TPathFigure& f : figures) {
+    if (f.Points.size() < 3) continue;  // encloses nothing
+    points += f.Points.size();
+    shape.Figures.push_back(std::move(f.Points));
+  }
+  if (shape.Figures.empty() || FClipPathPoints + points > kMaxClipPathPoints) return;
+  FClipPathPoints += points;
+  FClipPaths.push_back({std::move(shape), mode == kAnd ? FState.ClipPath : 0});
+  FState.ClipPath = int32_t(FClipPaths.size());
 }
 
 bool Player::ReadPoints(const TEmfRecord& r, uint64_t countOffset, uint64_t dataOffset, bool small,
@@ -269,7 +324,9 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
   const uint32_t cbBmi = t.CbBmi, rop = t.Rop;
   TDcPoint a = P(xDest, yDest), b = P(double(xDest) + cxDest, double(yDest) + cyDest);
   const TDcRect dest{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+  const bool blend = r.Type() == emrAlphaBlend;
   if (cbBmi == 0) {
+    if (blend) return;
     // No bitmap: a pattern fill with the brush, or black or white.
     if (rop == 0x00F00021 && !FState.Brush.NullBrush)
       FDc.FillRect(dest, FState.Brush.BrushColor);
@@ -279,10 +336,35 @@ void Player::Bitmap(const TEmfRecord& r, bool& skipped) {
       FDc.FillRect(dest, 0xFFFFFF);
     return;
   }
-  std::unique_ptr<Image32> img = DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits);
+  // The raster operation's place holds an alpha blend's blend: the constant alpha in its third
+  // byte, and in its fourth whether each pixel carries its own (premultiplied) alpha.
+  const uint32_t constant = (rop >> 16) & 0xFF;
+  if (blend && constant == 0) return;
+  std::unique_ptr<Image32> img =
+      DecodeEmfDib(r, t.OffBmi, t.CbBmi, t.OffBits, t.CbBits, blend && ((rop >> 24) & 1));
   if (!img) {
     skipped = true;
     return;
+  }
+  // As the PDF draws them: a blend at its constant alpha; an icon's mask (an AND) and its image (an
+  // OR or XOR) without the pixels that would leave the picture as it was (white, and black), where
+  // drawn whole they would show as a square.
+  const bool skipWhite = !blend && rop == 0x008800C6,
+             skipBlack = !blend && (rop == 0x00660046 || rop == 0x00EE0086);
+  if ((blend && constant != 255) || skipWhite || skipBlack) {
+    auto* px = reinterpret_cast<uint32_t*>(img->Bytes());
+    const size_t count = size_t(img->Width()) * size_t(img->Height());
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t rgb = px[i] & 0xFFFFFF;
+      if ((skipWhite && rgb == 0xFFFFFF) || (skipBlack && rgb == 0)) {
+        px[i] = 0;
+      } else if (blend) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+          out |= ((((px[i] >> shift) & 0xFF) * constant + 127) / 255) << shift;
+        px[i] = out;
+      }
+    }
   }
   // The source rectangle counts from the top left of the picture as it is shown.
   const TDcRect src{xSrc, ySrc, int32_t(std::clamp<int64_t>(int64_t(xSrc) + cxSrc, INT32_MIN, INT32_MAX)),
@@ -420,8 +502,10 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case emrFillPath:
     case emrStrokeAndFillPath:
     case emrStrokePath:
-    case emrSelectClipPath:
       PathRecord(r.Type());
+      break;
+    case emrSelectClipPath:
+      SelectClipPath(r);
       break;
     case emrExtTextOutW:
     case emrExtTextOutA:
@@ -430,6 +514,7 @@ bool Player::Play(const TEmfRecord& r, bool& skipped) {
     case emrStretchDIBits:
     case emrBitBlt:
     case emrStretchBlt:
+    case emrAlphaBlend:
       Bitmap(r, skipped);
       break;
     case emrGdiComment:
@@ -535,7 +620,7 @@ void Player::PathRecord(uint32_t type) {
       if (FInPath) break;
       PathFill(type != emrStrokePath, type != emrFillPath);
       break;
-    default:  // select-clip-path: clip paths are not rendered
+    default:
       FPath.clear();
       break;
   }
@@ -556,6 +641,7 @@ TEmfPlayResult PlayEnhMetafile(Dc& dc, std::string_view bytes, const TDcRect& ta
   const bool nullBrush = dc.NullBrush();
   const TDcFont font = dc.Font();
   const auto clip = dc.ClipRect();
+  const TAaMatrix clipFrame = dc.ClipFrame();
   const TDcPoint cur = dc.CurrentPoint();
   Player player(dc, reader.Header(), target);
   dc.SetBrush(0xFFFFFF);
@@ -580,7 +666,7 @@ TEmfPlayResult PlayEnhMetafile(Dc& dc, std::string_view bytes, const TDcRect& ta
   dc.SetPen(pen);
   if (nullBrush) dc.SetNullBrush();
   dc.SelectFont(font);
-  dc.SetClipRect(clip);
+  dc.SetClipRect(clip, clipFrame);
   dc.MoveTo(cur.X, cur.Y);
   return result;
 }

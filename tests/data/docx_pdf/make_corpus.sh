@@ -70,7 +70,8 @@
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
 #     their style, their level and their own w:ind; (make_pydocx_textbox_place.py, with
 #     hand-written anchors) text boxes aligned in the column, the margins and the page, offset
-#     from their paragraph, a share of the margins wide, fitted to their text.
+#     from their paragraph, a share of the margins wide, fitted to their text; a justified
+#     paragraph (make_xml_justified_picture.py).
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -173,6 +174,8 @@ made="$made pydocx_keep_with_next_chain"
 made="$made pydocx_style_linked_list_indents"
 /usr/bin/python3 "$here/make_pydocx_textbox_place.py" "$work"
 made="$made pydocx_textbox_place"
+/usr/bin/python3 "$here/make_xml_justified_picture.py" "$work"
+made="$made xml_justified_picture"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
