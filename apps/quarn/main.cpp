@@ -378,15 +378,17 @@ struct DocumentOptions {
 
 int RunDocument(int argc, char** argv, const UString& APassword, const DocumentOptions& AOptions);
 
-// convert IN OUT: the output appears only when complete.
-void ConvertFile(const char* AIn, const char* AOut, const UString& APassword,
-                 const DocumentOptions& AOptions) {
+// convert IN OUT: the output appears only when complete. With AEndAfter the process ends as soon
+// as the output is written (EndAfterOutput), while the document still stands.
+void ConvertFile(const char* AIn, const char* AOut, const UString& APassword, const DocumentOptions& AOptions,
+                 bool AEndAfter = false) {
   RefuseInputAsOutput(AIn, AOut);
   TPelmira conv(nullptr);
   CheckOutput(AOut);
   Load(conv, AIn, APassword);
   if (AOptions.ShowHidden) conv.Editor()->DOP()->SetShowHiddenText(true);
   Save(conv, AOut, AOptions.Pdf);
+  if (AEndAfter) EndAfterOutput();
 }
 
 // convert --to EXT [--outdir DIR] [-j N] FILE...: every output type is checked before any work.
@@ -626,10 +628,7 @@ int RunDocument(int argc, char** argv, const UString& APassword, const DocumentO
       std::fprintf(stderr, "quarn: convert needs IN and OUT\n\n%s", kUsage);
       return 2;
     }
-    AsCommand([&] {
-      ConvertFile(argv[2], argv[3], APassword, AOptions);
-      EndAfterOutput();
-    });
+    AsCommand([&] { ConvertFile(argv[2], argv[3], APassword, AOptions, true); });
     return 0;
   }
   if (cmd == "render") {

@@ -353,6 +353,21 @@ void CompressBuf(const void* in, int64_t inSize, int level, TMemoryStream& out) 
 
 int64_t CompressorsCreated() { return GCompressorsCreated; }
 
+bool InflateRawExactly(const void* in, size_t inSize, void* out, size_t outSize) {
+  struct TFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  thread_local std::unique_ptr<libdeflate_decompressor, TFree> inflater;
+  if (!inflater) inflater.reset(libdeflate_alloc_decompressor());
+  if (!inflater) return false;
+  size_t used = 0, produced = 0;
+  // With the produced count asked for, success means the data's last block ended within outSize
+  // bytes; more output than that is LIBDEFLATE_INSUFFICIENT_SPACE.
+  const libdeflate_result r =
+      libdeflate_deflate_decompress_ex(inflater.get(), in, inSize, out, outSize, &used, &produced);
+  return r == LIBDEFLATE_SUCCESS && produced == outSize;
+}
+
 std::vector<uint8_t> DecompressBuf(const void* in, int64_t inSize, int64_t outEstimate, int64_t maxOutSize) {
   if (inSize < 0 || inSize > kMaxZlibChunk) throw EDecompressionError(kInvalidOp);
   int64_t delta = (inSize + 255) / 256 * 256;

@@ -151,5 +151,11 @@ int64_t CompressorsCreated();
 // an output that would pass maxOutSize raises EOutOfResources instead of growing further.
 std::vector<uint8_t> DecompressBuf(const void* in, int64_t inSize, int64_t outEstimate,
                                    int64_t maxOutSize = int64_t{256} * 1024 * 1024);
+// Inflates raw deflate data (a zip entry's) held whole in memory into exactly outSize bytes, in
+// one pass of a whole-buffer inflater. False, with out's content undefined, when the data is
+// damaged, ends early or would give more: the caller then reads it again through a
+// TDecompressionStream, whose errors say what is wrong. Bytes after the end of the data are
+// allowed, as the stream allows them.
+bool InflateRawExactly(const void* in, size_t inSize, void* out, size_t outSize);
 
 }  // namespace quarn

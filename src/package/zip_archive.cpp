@@ -270,6 +270,8 @@ int64_t TXLSZipEntryReader::Read(void* buffer, int64_t count) {
       if (r <= 0) break;
       got += r;
     }
+  } else if (FPos == 0 && n == FSize && FDStream->TotalOut() == 0 && InflateWhole(p)) {
+    got = n;
   } else {
     got = FDStream->Read(p, n);
   }
@@ -284,9 +286,21 @@ int64_t TXLSZipEntryReader::Read(void* buffer, int64_t count) {
   return got;
 }
 
+bool TXLSZipEntryReader::InflateWhole(uint8_t* out) {
+  // An entry read whole, as a part's XML is, inflates in one pass of a whole-buffer inflater,
+  // about twice as fast as the stream's pieces. Damaged data goes the stream's way, which names
+  // the fault.
+  std::unique_ptr<uint8_t[]> packed(new uint8_t[static_cast<size_t>(FCompressedSize)]);
+  FStream.SetPosition(FDataPos);
+  if (FStream.Read(packed.get(), FCompressedSize) != FCompressedSize) return false;
+  FInflatedWhole =
+      InflateRawExactly(packed.get(), static_cast<size_t>(FCompressedSize), out, static_cast<size_t>(FSize));
+  return FInflatedWhole;
+}
+
 void TXLSZipEntryReader::Verify() {
   FVerified = true;
-  if (!FStored && !FDStream->EndOfStream()) {
+  if (!FStored && !FInflatedWhole && !FDStream->EndOfStream()) {
     // The declared size is reached: the deflate data must end here too.
     uint8_t extra;
     if (FDStream->Read(&extra, 1) > 0) Fail("Size mismatch in ZIP entry \"%s\"");
@@ -297,6 +311,7 @@ void TXLSZipEntryReader::Verify() {
 
 void TXLSZipEntryReader::Restart() {
   if (FDStream) FDStream->Seek(0, soBeginning);
+  FInflatedWhole = false;
   FPos = 0;
   FCrc = 0;
   FCrcValid = true;

@@ -270,6 +270,8 @@ class TXLSZipEntryReader : public TStream {
  private:
   void Verify();
   void Restart();
+  // Inflates the whole entry into out in one pass; false when the stream must do it.
+  bool InflateWhole(uint8_t* out);
   [[noreturn]] void Fail(const char* format) const;
 
   TXLSZipFile& FEntry;
@@ -284,6 +286,7 @@ class TXLSZipEntryReader : public TStream {
   uint32_t FCrc = 0;
   bool FCrcValid = true;
   bool FVerified = false;
+  bool FInflatedWhole = false;  // the data was inflated whole: the stream has not read it
 };
 
 }  // namespace quarn

@@ -233,6 +233,9 @@ class TPdfCanvas {
   bool FPreviousRasterBold = false;  // the name stands for a heavy family
 
  private:
+  // UnicodeTextWidth's text that is not left-to-right Latin in a TrueType font (ttf null when the
+  // font is another kind), in font units: shaped or character by character.
+  double OtherTextWidth(std::u16string_view text, TPdfFontTrueType* ttf);
   struct TMeasureSaved {
     TPdfPage* Page = nullptr;
     TPdfStream* Contents = nullptr;

@@ -183,19 +183,25 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
 
 double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {
   if (text.empty() || !FPage) return 0;
-  TPdfFont* font = FPage->Font();
+  // Left-to-right Latin text in a TrueType font, nearly all text measured, is summed in one pass.
+  // Line breaking comes here for every word, so the other kinds are measured out of its way.
+  TPdfFontTrueType* t = AsTrueType(FPage->Font());
   double sum = 0;
-  if (TPdfFontTrueType* t = AsTrueType(font)) {
-    // Measured the way the text is drawn: shaped when it needs it, else character by character.
-    // Left-to-right Latin text, nearly all text measured, needs neither and is summed in one pass.
-    if (!(!FRightToLeftText && PdfSimpleTextWidth(text, t, sum)) &&
-        !(FDoc->UseUniscribe() && PdfShapedTextWidth(text, t, *this, sum)))
-      sum = PdfPlainTextWidth(text, t, *this);
-  } else if (font) {
+  if (!t || FRightToLeftText || !PdfSimpleTextWidth(text, t, sum)) sum = OtherTextWidth(text, t);
+  return sum * FPage->FontSize() / 1000.0;
+}
+
+double TPdfCanvas::OtherTextWidth(std::u16string_view text, TPdfFontTrueType* ttf) {
+  double sum = 0;
+  if (ttf) {
+    // Shaped when it needs it, else character by character.
+    if (!(FDoc->UseUniscribe() && PdfShapedTextWidth(text, ttf, *this, sum)))
+      sum = PdfPlainTextWidth(text, ttf, *this);
+  } else if (TPdfFont* font = FPage->Font()) {
     std::string bytes = Utf16ToCodePage(text, FDoc->CodePage());
     for (size_t i = 0; i < bytes.size(); ++i) sum += font->GetAnsiCharWidth(bytes, int32_t(i) + 1);
   }
-  return sum * FPage->FontSize() / 1000.0;
+  return sum;
 }
 
 }  // namespace quarn

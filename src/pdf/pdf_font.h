@@ -100,9 +100,17 @@ class TPdfFontWinAnsi : public TPdfFont {
   uint16_t WinAnsiWidth(uint8_t code) const;
   // The widths of codes 32 to 255 (null for a font without a table), for loops over many characters.
   const uint16_t* WinAnsiWidths() const { return FWinAnsiWidth ? FWinAnsiWidth->data() : nullptr; }
+  // The widths of the UTF-16 units U+0000 to U+00FF that are their own code page 1252 code, zero
+  // for the others (controls and U+0080 to U+009F) and for codes without a width: one look-up
+  // tells whether a unit can be summed (null for a font without a table).
+  const uint16_t* Latin1Widths() const { return FLatin1Width ? FLatin1Width->data() : nullptr; }
 
  protected:
+  // Sets Latin1Widths from the filled WinAnsiWidths.
+  void MakeLatin1Widths();
+
   std::unique_ptr<std::array<uint16_t, 224>> FWinAnsiWidth;
+  std::unique_ptr<std::array<uint16_t, 256>> FLatin1Width;
 };
 
 // One of the 12 standard fonts (index = family x 4 + bold + 2 x italic: Times, Helvetica, Courier).

@@ -106,6 +106,12 @@ uint16_t TPdfFontWinAnsi::WinAnsiWidth(uint8_t code) const {
   return FWinAnsiWidth && code >= 32 ? (*FWinAnsiWidth)[code - 32] : FDefaultWidth;
 }
 
+void TPdfFontWinAnsi::MakeLatin1Widths() {
+  FLatin1Width = std::make_unique<std::array<uint16_t, 256>>();
+  for (size_t c = 0x20; c < 0x100; ++c)
+    if (c < 0x80 || c >= 0xA0) (*FLatin1Width)[c] = (*FWinAnsiWidth)[c - 0x20];
+}
+
 // --- standard fonts ------------------------------------------------------------------------------
 
 const char* TPdfFontType1::StandardName(int index) {
@@ -148,6 +154,7 @@ TPdfFontType1::TPdfFontType1(TPdfDocument* doc, std::string name, const uint16_t
     FDescent = -300;
     FWinAnsiWidth->fill(600);
   }
+  MakeLatin1Widths();
 }
 
 // --- TrueType fonts ------------------------------------------------------------------------------
@@ -215,6 +222,7 @@ void TPdfFontTrueType::InitWinAnsi() {
     (*FWinAnsiWidth)[code - 32] =
         FFixedWidth ? FDefaultWidth : PdfTrueTypeWidth(FFace->CharAdvance(ch), upem);
   }
+  MakeLatin1Widths();
   FAscent = Scale1000(m.HheaAscender, upem);
   FDescent = Scale1000(m.HheaDescender, upem);
   FFontDescriptor = new TPdfDictionary(FDoc->Xref());

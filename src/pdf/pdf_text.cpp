@@ -480,14 +480,13 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
 }
 
 bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width) {
-  const uint16_t* table = ttf->WinAnsiFont()->WinAnsiWidths();
+  const uint16_t* table = ttf->WinAnsiFont()->Latin1Widths();
   if (!table) return false;
   // Summed as an integer (exact, as the widths are whole thousandths), so no floating-point
   // addition waits for the one before it.
   int64_t sum = 0;
   for (char16_t c : text) {
-    if (c < 0x20 || c > 0xFF || (c >= 0x80 && c < 0xA0)) return false;
-    const int32_t w = table[c - 0x20];
+    const int32_t w = c <= 0xFF ? table[c] : 0;
     if (w == 0) return false;
     sum += w;
   }

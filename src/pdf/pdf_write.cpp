@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/code_page.h"
 #include "base/format_settings.h"
 #include "pdf/pdf_document.h"
@@ -363,6 +367,11 @@ constexpr std::array<TLatin1Kind, 256> kLatin1Kinds = [] {
 size_t TPdfWrite::AddEscapeLatin1(std::u16string_view text, TPdfFont* font) {
   std::bitset<256> unused;
   std::bitset<256>& used = font ? font->WinAnsiUsed() : unused;
+  // The codes of the plain ASCII units, stored as flags without reading them back (a set bit
+  // written for every unit makes each wait for the store of the one before), gathered into the
+  // font's set at the end.
+  uint8_t seen[128];
+  bool seenAny = false;
   size_t taken = 0;
   while (taken < text.size()) {
     // As many units as the buffer holds in their longest (escaped) form, without a check of room
@@ -376,6 +385,27 @@ size_t TPdfWrite::AddEscapeLatin1(std::u16string_view text, TPdfFont* font) {
     const char16_t* from = text.data() + taken;
     uint8_t* out = FTmp.data() + FB;
     size_t j = 0;
+#if defined(__SSE2__)
+    // Words and the blanks between them, nearly all of the text, eight units at a time while all
+    // eight are printable ASCII other than the three a string escapes: each is its own code.
+    const __m128i blank = _mm_set1_epi16(0x20), last = _mm_set1_epi16(0x7F), one = _mm_set1_epi16(1);
+    const __m128i paren = _mm_set1_epi16(')'), backslash = _mm_set1_epi16('\\');
+    for (; j + 8 <= chunk; j += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j));
+      // Units from U+8000 up compare as negative, so below the blank.
+      const __m128i odd = _mm_or_si128(
+          _mm_or_si128(_mm_cmplt_epi16(units, blank), _mm_cmpgt_epi16(units, last)),
+          _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(units, one), paren), _mm_cmpeq_epi16(units, backslash)));
+      if (_mm_movemask_epi8(odd) != 0) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+      out += 8;
+      if (!seenAny) {
+        std::memset(seen, 0, sizeof seen);
+        seenAny = true;
+      }
+      for (size_t k = 0; k < 8; ++k) seen[from[j + k]] = 1;
+    }
+#endif
     for (; j < chunk; ++j) {
       const char16_t unit = from[j];
       if (unit > 0xFF) break;
@@ -391,13 +421,22 @@ size_t TPdfWrite::AddEscapeLatin1(std::u16string_view text, TPdfFont* font) {
       } else {
         break;
       }
-      // Tested before it is set: a set bit stored for every unit makes each wait for the store of
-      // the one before (letters share one word of the set).
+      // Tested before it is set, for the reason above.
       if (!used[c]) used.set(c);
     }
     FB = static_cast<size_t>(out - FTmp.data());
     taken += j;
     if (j < chunk) break;
+  }
+  if (seenAny) {
+    // Eight flags at a time become eight bits: the product lays each flag's bit in the top byte.
+    uint64_t low = 0, high = 0;
+    for (size_t c = 0; c < sizeof seen; c += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, seen + c, sizeof eight);
+      (c < 64 ? low : high) |= (eight * 0x0102040810204080) >> 56 << (c % 64);
+    }
+    used |= std::bitset<256>(low) | std::bitset<256>(high) << 64;
   }
   return taken;
 }

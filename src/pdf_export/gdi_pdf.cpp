@@ -234,9 +234,10 @@ double TQuarnGDIPDF::TextWidthF(const UString& AText) {
 double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   // Line breaking measures every word where it stands in its run: no copy of it is made.
   if (ALength <= 0) return 0;
+  const UStringView text(AText, size_t(ALength));
+  if (FSymbolFamily == os::TSymbolFamily::None) return FCanvas->UnicodeTextWidth(text);
   UString mapped;
-  return FCanvas->UnicodeTextWidth(
-      os::MapSymbolText(FSymbolFamily, UStringView(AText, size_t(ALength)), mapped));
+  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, text, mapped));
 }
 
 double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {

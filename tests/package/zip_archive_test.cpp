@@ -419,18 +419,42 @@ TEST(ZipArchive, IntegrityErrorsOfEntries) {
        },
        nullptr},
   };
-  for (const Case& c : cases) {
-    std::string z = good;
-    c.patch(z);
-    TBytesStream in(z);
-    TXLSZipArchive zip;
-    zip.OpenRead(in);  // the directory itself is fine
-    std::string msg = MessageOf([&] { ReadEntry(zip, 0); });
-    if (c.message)
-      EXPECT_EQ(msg, c.message) << c.what;
-    else
-      EXPECT_NE(msg, "(no exception)") << c.what;
-    EXPECT_EQ(ReadEntry(zip, 1), "after") << c.what;  // the rest of the archive still loads
+  // In pieces, and whole in one read as a part's XML is read (another inflater, the same verdicts).
+  for (bool whole : {false, true})
+    for (const Case& c : cases) {
+      std::string z = good;
+      c.patch(z);
+      TBytesStream in(z);
+      TXLSZipArchive zip;
+      zip.OpenRead(in);  // the directory itself is fine
+      std::string msg = MessageOf([&] { whole ? ReadWhole(zip, 0) : ReadEntry(zip, 0); });
+      if (c.message)
+        EXPECT_EQ(msg, c.message) << c.what << " " << whole;
+      else
+        EXPECT_NE(msg, "(no exception)") << c.what << " " << whole;
+      EXPECT_EQ(ReadEntry(zip, 1), "after") << c.what;  // the rest of the archive still loads
+    }
+}
+
+// An entry read whole gives its bytes, and reads again from any place after it.
+TEST(ZipArchive, EntriesReadWholeThenSeek) {
+  const std::string doc = Noise(50000, 5);
+  std::string z = MakeZip({{u"doc.xml", doc}, {u"empty.xml", ""}});
+  TBytesStream in(z);
+  TXLSZipArchive zip;
+  zip.OpenRead(in);
+  EXPECT_EQ(ReadWhole(zip, 0), doc);
+  EXPECT_EQ(ReadWhole(zip, 1), "");
+  auto r = zip.Items(0)->CreateReader();
+  std::string all(doc.size(), '\0');
+  ASSERT_EQ(r->Read(all.data(), static_cast<int64_t>(all.size())), static_cast<int64_t>(doc.size()));
+  EXPECT_EQ(all, doc);
+  char more[16];
+  EXPECT_EQ(r->Read(more, sizeof more), 0);
+  for (int64_t at : {int64_t{0}, int64_t{12345}}) {
+    EXPECT_EQ(r->Seek(at, soBeginning), at);
+    ASSERT_EQ(r->Read(more, sizeof more), int64_t{sizeof more});
+    EXPECT_EQ(std::string(more, sizeof more), doc.substr(static_cast<size_t>(at), sizeof more)) << at;
   }
 }
 

@@ -81,4 +81,12 @@ inline std::string ReadEntry(TXLSZipArchive& zip, int32_t index) {
   return out;
 }
 
+// The entry's bytes in one read of its whole size.
+inline std::string ReadWhole(TXLSZipArchive& zip, int32_t index) {
+  auto r = zip.Items(index)->CreateReader();
+  std::string out(static_cast<size_t>(r->Size()), '\0');
+  out.resize(static_cast<size_t>(r->Read(out.data(), static_cast<int64_t>(out.size()))));
+  return out;
+}
+
 }  // namespace quarn::ziptest

@@ -285,6 +285,7 @@ TEST(PdfText, TextMeasuresAsItsCharactersDo) {
                                   u"\u20AC5 \u2014 \u201Cquoted\u201D",
                                   u"ab\u200Dcd\uFEFF",
                                   u"x\u03B1\u4E2Dy\uE000",
+                                  u"\u0080\u0085\u009F\u0081\t\u001F\u007F \u03B1",
                                   std::u16string(u"before\0after", 12)};
   for (const std::u16string& text : texts) {
     double sum = 0;

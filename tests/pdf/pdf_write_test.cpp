@@ -146,7 +146,7 @@ TEST(PdfWrite, LatinUnitsAreWrittenAsTheirCodesAre) {
     size_t Taken;
   };
   const std::u16string longer = std::u16string(300, u'(') + std::u16string(400, u'e') + u"\u00E9\u00A0";
-  const TCase cases[] = {
+  std::vector<TCase> cases = {
       {u"", 0},
       {u"a(b)\\\u00A0z\u00FF~\u007F", 10},
       {u"ab\tcd", 2},            // a control is looked up by the caller
@@ -156,6 +156,19 @@ TEST(PdfWrite, LatinUnitsAreWrittenAsTheirCodesAre) {
       {u"\u4E2Dx", 0},
       {longer, longer.size()},  // escapes across the buffer's end
   };
+  // Plain letters go eight at a time: every kind of unit at every place in and around such groups.
+  for (char16_t odd : {u'(', u')', u'\\', u' ', u'~', u'\u007F', u'\u00A0', u'\u00E9', u'\u00FF'})
+    for (size_t at = 0; at <= 19; ++at) {
+      std::u16string text = u"The quick brown fox";
+      text.insert(at, 1, odd);
+      cases.push_back({text, text.size()});
+    }
+  for (char16_t stop : {u'\t', u'\u001F', u'\u0080', u'\u0100', u'\u0128', u'\u015C', u'\u2019', u'\uFF08'})
+    for (size_t at = 0; at <= 19; ++at) {
+      std::u16string text = u"The quick brown fox";
+      text.insert(at, 1, stop);
+      cases.push_back({text, at});
+    }
   for (size_t skip : {size_t(0), size_t(1), size_t(300)}) {
     for (const TCase& c : cases) {
       TPdfFont latin(nullptr, "Helvetica"), bytes(nullptr, "Helvetica");

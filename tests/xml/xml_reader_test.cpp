@@ -117,6 +117,26 @@ TEST(XmlReader, TextAndEntityModes) {
   EXPECT_EQ(t.Second, "&amp;");
 }
 
+// ASCII text is widened in blocks; any other byte, wherever it stands, goes to the full decoder.
+TEST(XmlReader, TextOfEveryLengthAndMixDecodes) {
+  struct Capture : TKivReadXML {
+    void BeginTag() override { Got = Text(); }
+    UString Got;
+  };
+  for (size_t n : {1, 15, 16, 17, 31, 32, 33, 100})
+    for (std::string_view odd : {"", "\xC3\xA9", "\xE2\x80\x99", "\xF0\x9F\x98\x80", "\xFF", "&lt;"})
+      for (size_t at : {size_t{0}, n / 2, n - 1, n}) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += char('a' + i % 26);
+        text.insert(at, odd);
+        Capture c;
+        TBytesStream s("<e>" + text + "</e>");
+        c.LoadFromStream(s);
+        const std::string want = odd == "&lt;" ? text.replace(at, 4, "<") : text;
+        EXPECT_EQ(c.Got, Utf8ToUtf16(want)) << n << " " << at << " " << odd;
+      }
+}
+
 TEST(XmlReader, DeclarationEncoding) {
   EXPECT_EQ(ErrorOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"),
             "Unsupported encoding of xml: \"ISO-8859-1\". Must be utf-8");
