@@ -341,8 +341,8 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
   if (TCT_SdtRun* sdt = content.Sdt())
     if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
   // Smart tags and custom XML around runs are read as if they were not there.
-  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContent(&tag->Content(), APara, AField, AOwns);
-  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContent(&custom->Content(), APara, AField, AOwns);
+  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContents(tag->Content(), APara, AField, AOwns);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContents(custom->Content(), APara, AField, AOwns);
   if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
   if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {

@@ -301,8 +301,8 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
   FS.CurrChangeKind = AKind;
   if (TCT_SdtRun* sdt = content.Sdt())
     if (TCT_SdtContentRun* inner = sdt->SdtContent()) DoPContents(inner->Items(), APara, AField, AOwns);
-  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContent(&tag->Content(), APara, AField, AOwns);
-  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContent(&custom->Content(), APara, AField, AOwns);
+  if (TCT_SmartTagRun* tag = content.SmartTag()) DoPContents(tag->Content(), APara, AField, AOwns);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContents(custom->Content(), APara, AField, AOwns);
   FS.CurrRunTrackChange = outer;
   FS.CurrChangeKind = outerKind;
 }

@@ -201,6 +201,10 @@ class TPdfCanvas {
   // strokes nothing.
   void TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique, double strokeWidth,
                         int32_t strokeColor);
+  // Inside a text object: glyphs of a face that stands in for a bold it lacks are outlined in the
+  // text's colour, as TextOutSynthetic outlines them; other glyphs are not. One text may take
+  // several faces (a fallback face for the characters its font lacks), each with its own weight.
+  void StrokeTextAsBold(bool on);
   // Width in PDF units at the page's font size; characters neither the font nor the fallback
   // family has count 600 units.
   double UnicodeTextWidth(std::u16string_view text);
@@ -231,6 +235,7 @@ class TPdfCanvas {
   std::string FPreviousRasterFontName;
   int32_t FPreviousRasterFontIndex = -1;
   bool FPreviousRasterBold = false;  // the name stands for a heavy family
+  bool FTextStroked = false;         // the open text object outlines its glyphs (2 Tr)
 
  private:
   // UnicodeTextWidth's text that is not left-to-right Latin in a TrueType font (ttf null when the

@@ -138,7 +138,24 @@ void TPdfCanvas::ShowText(std::string_view text, bool nextLine) {
 
 void TPdfCanvas::ShowText(std::u16string_view text, bool nextLine) {
   if (!FContents || text.empty() || !FPage) return;
+  // The faces of the text may outline some of its glyphs; what follows in the text object is drawn
+  // as it was before.
+  const bool stroked = FTextStroked;
   PdfAddUnicodeHexText(FContents->Writer(), text, nextLine, *this);
+  StrokeTextAsBold(stroked);
+}
+
+void TPdfCanvas::StrokeTextAsBold(bool on) {
+  if (!FContents || !FPage || on == FTextStroked) return;
+  if (on) {
+    // Outlined in the fill's colour; a fill whose colour is not known here (CMYK) is left as it is.
+    const TGraphicsState& g = Graphics();
+    if (!g.HasFill) return;
+    SetRGBStrokeColor(g.Fill);
+    SetLineWidth(FPage->FontSize() / 33.0);
+  }
+  FContents->Writer().Add(on ? "2 Tr\n" : "0 Tr\n");
+  FTextStroked = on;
 }
 
 void TPdfCanvas::TextOut(double x, double y, std::string_view text) {
@@ -162,23 +179,29 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
   TPdfWrite& w = FContents->Writer();
   const bool stroke = strokeWidth > 0;
   // The stroke's colour and width live in a saved state of their own, so the canvas's remembered
-  // pen stays true.
-  if (stroke) w.Add("q\n").AddColorStr(strokeColor).Add("RG\n").AddWithSpace(strokeWidth, 3).Add("w\n");
+  // pen and font stay true after it.
+  if (stroke) {
+    GSave();
+    SetRGBStrokeColor(strokeColor);
+    SetLineWidth(strokeWidth);
+  }
   w.Add("BT\n");
   // A slant of about 12 degrees, as the usual obliques have.
   if (oblique)
     w.Add("1 0 0.2126 1 ").AddWithSpace(x).AddWithSpace(y).Add("Tm\n");
   else
     w.AddWithSpace(x).AddWithSpace(y).Add("Td\n");
-  if (stroke) w.Add("2 Tr\n");
-  ShowText(text);
-  if (stroke) w.Add("0 Tr\n");
-  w.Add("ET\n");
   if (stroke) {
-    w.Add("Q\n");
-    // The font chosen inside the saved state is gone with it: the next text selects its font again.
-    if (FPage) FPage->SetFont(nullptr);
+    w.Add("2 Tr\n");
+    FTextStroked = true;
   }
+  ShowText(text);
+  if (FTextStroked) {
+    w.Add("0 Tr\n");
+    FTextStroked = false;
+  }
+  w.Add("ET\n");
+  if (stroke) GRestore();
 }
 
 double TPdfCanvas::UnicodeTextWidth(std::u16string_view text) {

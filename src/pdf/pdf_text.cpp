@@ -76,6 +76,13 @@ void AddGlyphFlush(TPdfWrite& w, bool& nextLine) {
   ShowOperator(w, nextLine);
 }
 
+// Glyphs of a face that stands in for a bold it lacks are outlined; a text's fallback face may
+// lack the bold its own face has, or have the one its face makes up.
+void StrokeAsItsFace(TPdfCanvas& canvas, const TPdfFontTrueType* font) {
+  const os::FontFace* face = font ? font->Face().get() : nullptr;
+  canvas.StrokeTextAsBold(face && (face->Flags() & os::ffSyntheticBold));
+}
+
 // The catalog family of a PDF font (its document family may be an alias such as "Arial"), and the
 // design class the text's fallback faces should match; the last answer is kept, as consecutive
 // characters ask for the same font. It is kept by the family's name and the document's font
@@ -170,7 +177,10 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
   bool opening = w.AddGlyphFont() == fNone;
   canvas.SetPDFFont(target, size);
   w.SetAddGlyphFont(use == ttf ? fMain : fFallBack);
-  if (opening) w.Add('<');
+  if (opening) {
+    StrokeAsItsFace(canvas, use);
+    w.Add('<');
+  }
   w.AddHex4(g);
 }
 
@@ -222,6 +232,7 @@ void AddGlyphs(TPdfWrite& w, const os::TShapedGlyphs& shaped, std::u16string_vie
   if (shaped.Glyphs.empty()) return;
   const double size = canvas.GetPage()->FontSize();
   canvas.SetPDFFont(ttf->CreateAssociatedUnicodeFont(), size);
+  StrokeAsItsFace(canvas, ttf);
   // Word spacing widens single-byte spaces only; a justified row's shaped spaces take it here.
   const double wordSpace = size > 0 ? canvas.GetPage()->WordSpace() * 1000.0 / size : 0;
   const os::FontFace& face = *ttf->Face();
@@ -371,6 +382,7 @@ void AddPlainText(TPdfWrite& w, std::u16string_view text, TPdfFontTrueType* ttf,
       if (winAnsi && canvas.GetPage()->Font() != winAnsi)
         canvas.SetPDFFont(winAnsi, canvas.GetPage()->FontSize());
       if (!font) font = canvas.GetPage()->Font();
+      StrokeAsItsFace(canvas, winAnsi);
       w.Add('(');
       while (i < n) {
         // Letters, digits and punctuation are their own code and go from the text straight into

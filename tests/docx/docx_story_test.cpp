@@ -235,6 +235,11 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
          "</w:smartTagPr>" +
          T("b") + "<w:customXml w:element=\"x\">" + T("c") + "</w:customXml></w:smartTag>" + T("d")),
        "abcd"},
+      {"a place tag keeps the text between the city's and the state's tags in order",
+       P(T("a") + "<w:smartTag w:element=\"place\"><w:smartTag w:element=\"City\">" + T("b") +
+         "</w:smartTag>" + T(",") + "<w:smartTag w:element=\"State\">" + T("c") +
+         "</w:smartTag></w:smartTag>"),
+       "ab,c"},
       {"block-level custom XML keeps its paragraphs and tables",
        P(T("a")) + "<w:customXml w:element=\"blk\">" + P(T("b")) + Tbl(Tr(Tc(P(T("x"))))) + "</w:customXml>" +
            P(T("c")),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pdf_e2e/raster_words.h"
 
@@ -139,3 +140,32 @@ TEST(TextLook, ASymbolFamilyBulletHasItsOwnSize) {
 }
 
 }  // namespace
+
+// The ink of a word: the darkness of its box summed over the pixels.
+double Ink(const TGreyPage& APage, const TWordBox& ABox) {
+  double sum = 0;
+  for (int y = int(ABox.y1 * 2); y <= int(ABox.y2 * 2); ++y)
+    for (int x = int(ABox.x1 * 2); x <= int(ABox.x2 * 2); ++x)
+      sum += 255 - GreyAt(APage.W, APage.H, APage.Grey, x / 2.0, y / 2.0);
+  return sum;
+}
+
+// make_xml_fallback_bold.py: a bold run in a family with a bold face and no Chinese characters,
+// "Bold 粗体字样 Bold", and the same four characters not bold. The Chinese characters come from a
+// fallback face without a bold: they printed as light as the plain ones. The bold is made up for
+// them alone, so the family's own bold after them is as heavy as before them.
+TEST(TextLook, BoldCharactersFromAFallbackFaceArePrintedBold) {
+  const TConvertedPage c = ConvertFixture("xml_fallback_bold.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  std::vector<TWordBox> latin;
+  for (const auto& [text, box] : c.Words)
+    if (text == "Bold") latin.push_back(box);
+  ASSERT_EQ(latin.size(), 2u);
+  ASSERT_NEAR(latin[0].y1, latin[1].y1, 1) << "the run is meant to stand on one row";
+  const double bold = Ink(c.Page, FindWord(c.Words, "粗体字样")),
+               plain = Ink(c.Page, FindWord(c.Words, "样字体粗"));
+  ASSERT_GT(plain, 0);
+  EXPECT_GT(bold / plain, 1.15) << "the Chinese characters of the bold run print plain";
+  EXPECT_NEAR(Ink(c.Page, latin[1]) / Ink(c.Page, latin[0]), 1.0, 0.04)
+      << "the outline stays on after the fallback face";
+}

@@ -47,12 +47,13 @@ class TCT_Object;
 class TCT_Ruby;
 
 // Custom XML of every level and smart tags: the wrapper's uri and element, its properties and
-// its content (defined below). Run-level custom XML and smart tags hold one paragraph content
-// item, so all their children share it; the other levels keep their content in document order.
+// its content (defined below), in document order. Run-level ones hold paragraph content items as a
+// paragraph does, so runs and the wrappers nested among them (a place tag around a city's and a
+// state's) keep their order, and two nested wrappers stay two.
 template <class TPr, class TContent, bool SmartTag = false>
 class TKivCustomXml;
-using TCT_CustomXmlRun = TKivCustomXml<TCT_CustomXmlPr, TEG_PContent>;
-using TCT_SmartTagRun = TKivCustomXml<TCT_SmartTagPr, TEG_PContent, true>;
+using TCT_CustomXmlRun = TKivCustomXml<TCT_CustomXmlPr, TEG_PContentList>;
+using TCT_SmartTagRun = TKivCustomXml<TCT_SmartTagPr, TEG_PContentList, true>;
 using TCT_CustomXmlBlock = TKivCustomXml<TCT_CustomXmlPr, TCT_BlockContents>;
 using TCT_CustomXmlCell = TKivCustomXml<TCT_CustomXmlPr, TCT_CellContents>;
 using TCT_CustomXmlRow = TKivCustomXml<TCT_CustomXmlPr, TCT_RowContents>;

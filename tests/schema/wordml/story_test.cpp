@@ -177,13 +177,17 @@ TEST(WordStory, RubySmartTagsAndCustomXmlAreReadIntoTheirClasses) {
        "w:val=\"v\"/></w:smartTagPr><w:r><w:t>Paris</w:t></w:r></w:smartTag></w:p>",
        "=",
        {}},
-      {"run-level custom XML: its content shares one item, runs before markup",
+      {"run-level custom XML keeps its markup and runs in order",
        "<w:p><w:customXml w:element=\"name\"><w:customXmlPr><w:placeholder w:val=\"[name]\"/>"
        "</w:customXmlPr><w:bookmarkStart w:id=\"1\" "
        "w:name=\"b\"/><w:r><w:t>x</w:t></w:r></w:customXml></w:p>",
-       "<w:p><w:customXml w:element=\"name\"><w:customXmlPr><w:placeholder w:val=\"[name]\"/>"
-       "</w:customXmlPr><w:r><w:t>x</w:t></w:r><w:bookmarkStart w:id=\"1\" "
-       "w:name=\"b\"/></w:customXml></w:p>",
+       "=",
+       {}},
+      {"smart tags nested in one keep the runs between them in order, each tag its own",
+       "<w:p><w:smartTag w:element=\"place\"><w:smartTag w:element=\"City\"><w:r><w:t>a</w:t></w:r>"
+       "</w:smartTag><w:r><w:t>b</w:t></w:r><w:smartTag w:element=\"State\"><w:r><w:t>c</w:t></w:r>"
+       "</w:smartTag></w:smartTag></w:p>",
+       "=",
        {}},
       {"block custom XML keeps paragraph, table, paragraph; a missing element is written empty",
        "<w:customXml "
@@ -212,7 +216,7 @@ TEST(WordStory, RubySmartTagsAndCustomXmlAreReadIntoTheirClasses) {
   TCT_SmartTagRun* tag = items.GetItems(0)->EG_ContentRunContent().SmartTag();
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->FElement, u"place");
-  TCT_R* run = tag->Content().EG_ContentRunContent().Runs().GetItems(0);
+  TCT_R* run = tag->Content().GetItems(0)->EG_ContentRunContent().Runs().GetItems(0);
   EXPECT_EQ(run->EG_RPr().T(), u"Paris");
   TCT_Ruby* ruby = items.GetItems(1)->EG_ContentRunContent().Runs().GetItems(0)->RunInnerContent()->Ruby();
   ASSERT_NE(ruby, nullptr);
