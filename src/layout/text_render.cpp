@@ -263,11 +263,21 @@ void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double
   DrawPageGraphics(true);
   ClipScope clip(FGDI, {APage->AbsX1(), APage->AbsY1(), APage->AbsX2(), APage->AbsY2()}, FOuterClip);
   FClip = &clip.Rect();
+  // A header's or footer's floats are not held to its band: a picture in the header may reach
+  // down into the body's room, as on paper. Inside a text box the box's clip holds.
+  FBandOwner = nullptr;
+  if (const TQuarnPhyPages* pages = APage->Pages();
+      pages && pages->OwnerPage() && !FOuterClip &&
+      (pages->DocType() == aldtHeader || pages->DocType() == aldtFooter)) {
+    FBandOwner = pages->OwnerPage();
+    FBandOwnerRect = {FBandOwner->AbsX1(), FBandOwner->AbsY1(), FBandOwner->AbsX2(), FBandOwner->AbsY2()};
+  }
   PaintPage();
   DrawPageGraphics(false);
   FSideFloats.clear();
   PaintHitAreas();
   FClip = nullptr;
+  FBandOwner = nullptr;
 }
 
 void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
@@ -293,6 +303,7 @@ void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
       if (WithTextBox(g)) RenderTextBox(f->X, f->Y, g);
       continue;
     }
+    PageClip wide(FGDI, FClip, FBandOwner && FClip ? &FBandOwnerRect : nullptr);
     FGDI->DrawF(FPage->AbsX1(), FPage->AbsY1(), g);
     if (WithTextBox(g)) RenderTextBox(FPage->AbsX1(), FPage->AbsY1(), g);
   }
@@ -476,7 +487,7 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
       }
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       // Drawn with the floats in front of the text, in its stacking order among them.
-      TSideFloat f{g, x, y, placedOn != nullptr, {}};
+      TSideFloat f{g, x, y, placedOn != nullptr || FBandOwner != nullptr, FBandOwnerRect};
       if (placedOn) f.WideRect = {placedOn->AbsX1(), placedOn->AbsY1(), placedOn->AbsX2(), placedOn->AbsY2()};
       FSideFloats.push_back(f);
       continue;
@@ -487,6 +498,7 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
     if (FPage->GrInFront()->IndexOf(g) >= 0 || FPage->GrBehind()->IndexOf(g) >= 0) continue;
     // Placed below the same header room as the page's own lists, so a float lands in one place.
     FPage->ApplyGraphicPosition(g, FGDI, FPage->HeaderExHeightPt(FGDI));
+    PageClip wide(FGDI, FClip, FBandOwner && FClip ? &FBandOwnerRect : nullptr);
     FGDI->DrawF(FPage->AbsX1(), FPage->AbsY1(), g);
     RenderTextBox(FPage->AbsX1(), FPage->AbsY1(), g);
   }

@@ -68,8 +68,8 @@ class TQuarnTextRender {
   // their stacking order; in front of the text, with the floats the text ran beside.
   void DrawPageGraphics(bool ABehind);
   // A float the text runs beside, placed while its paragraph was painted and drawn with the
-  // floats in front of the text; one placed from the page may reach out of the text's clip into
-  // WideRect.
+  // floats in front of the text; one placed from the page, or standing in a header or footer, may
+  // reach out of the text's clip into WideRect.
   struct TSideFloat {
     TQuarnGraphicObj* Gr;
     double X, Y;
@@ -110,6 +110,10 @@ class TQuarnTextRender {
   // draws a text box for: a box is clipped to both, and its page's clip comes back after it.
   const TQuarnClipRect* FClip = nullptr;
   const TQuarnClipRect* FOuterClip = nullptr;
+  // The body page a header or footer is painted on, while it is: the header's text is clipped to
+  // its band, its floats only to that page.
+  const TQuarnPhyPage* FBandOwner = nullptr;
+  TQuarnClipRect FBandOwnerRect{};
 };
 
 }  // namespace quarn

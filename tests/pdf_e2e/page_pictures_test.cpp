@@ -1,6 +1,5 @@
-// Page pictures of quarn render drawn as the PDF draws the page, from a hand-written DOCX
-// (tests/data/docx_pdf/make_xml_justified_picture.py): a justified paragraph of three lines in
-// 12 pt from the one-inch margin, rendered at 72 dpi (a pixel a point).
+// Page pictures of quarn render drawn as the PDF draws the page, from hand-written DOCX files of
+// tests/data/docx_pdf (each generator describes its page), rendered at 72 dpi (a pixel a point).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,26 +30,33 @@ std::pair<int, int> InkColumns(const quarn::os::TPixelBuffer& APage, int AY1, in
   return {left, right};
 }
 
-// The widened blanks of a justified line take its last word out to the right margin (x 540), as
-// in the PDF; the paragraph's last line keeps its natural width.
-TEST(PagePictures, JustifiedLinesReachTheRightMargin) {
+// Page one of the fixture AName of the test data, rendered at 72 dpi.
+void RenderFirstPage(const char* AName, quarn::os::TPixelBuffer& APage) {
   const char* data = std::getenv("QUARN_TEST_DATA");
   if (!data) GTEST_SKIP() << "no test data";
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("quarn_page_pictures_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  const quarn::pdftest::TRun r = quarn::pdftest::RunTool(std::string("'") + QUARN_CLI + "' render '" + data +
-                                                         "/docx_pdf/xml_justified_picture.docx' '" +
-                                                         dir.string() + "' --dpi 72 --pages 1");
+  const quarn::pdftest::TRun r =
+      quarn::pdftest::RunTool(std::string("'") + QUARN_CLI + "' render '" + data + "/docx_pdf/" + AName +
+                              "' '" + dir.string() + "' --dpi 72 --pages 1");
   ASSERT_EQ(r.Status, 0) << r.Output;
   std::ifstream in(dir / "page-0001.png", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  quarn::os::TPixelBuffer page;
   std::string error;
-  ASSERT_TRUE(quarn::os::DecodeImage(quarn::os::ifUnknown, bytes.str(), page, error)) << error;
+  ASSERT_TRUE(quarn::os::DecodeImage(quarn::os::ifUnknown, bytes.str(), APage, error)) << error;
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// The widened blanks of a justified line (xml_justified_picture: a justified paragraph of three
+// lines in 12 pt from the one-inch margin) take its last word out to the right margin (x 540), as
+// in the PDF; the paragraph's last line keeps its natural width.
+TEST(PagePictures, JustifiedLinesReachTheRightMargin) {
+  quarn::os::TPixelBuffer page;
+  ASSERT_NO_FATAL_FAILURE(RenderFirstPage("xml_justified_picture.docx", page));
+  if (page.Width() == 0) return;
   const struct {
     const char* Name;
     int Y1, Y2;
@@ -62,6 +68,25 @@ TEST(PagePictures, JustifiedLinesReachTheRightMargin) {
     EXPECT_NEAR(left, 72, 2) << l.Name;
     EXPECT_GE(right, l.MinRight) << l.Name;
     EXPECT_LE(right, l.MaxRight) << l.Name;
+  }
+}
+
+// Pictures anchored in a header or footer are drawn whole where they reach out of its band into
+// the body's room, as the PDF draws them: near the far ends of a float wrapped square and one in
+// front of the text below the header's band, and of a footer's float above the footer's paragraph.
+TEST(PagePictures, HeaderAndFooterPicturesReachOutOfTheirBand) {
+  quarn::os::TPixelBuffer page;
+  ASSERT_NO_FATAL_FAILURE(RenderFirstPage("xml_header_tall_pictures.docx", page));
+  if (page.Width() == 0) return;
+  const struct {
+    const char* Name;
+    int X, Y;
+  } probes[] = {{"header, wrapped square", 102, 130},
+                {"header, in front of the text", 402, 130},
+                {"footer, wrapped square", 102, 650}};
+  for (const auto& p : probes) {
+    const uint32_t c = page.Row(p.Y)[p.X];
+    EXPECT_LT((((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3, 64) << p.Name;
   }
 }
 
