@@ -1335,6 +1335,9 @@ struct TQuarnPaginatorDoc::TRowCells {
   TQuarnPhyPage* RowPage = nullptr;
   TQuarnPhyPage* Latest = nullptr;
   double YAfterBreak = 0, RowBottom = 0, LastTop = 0, LastBottom = 0;
+  // For a row that ran on: the height it took on the pages before the last, and where its piece
+  // on the last page starts (pixels).
+  double Before = 0, PieceTop = 0;
 };
 
 TQuarnPaginatorDoc::TCellMargins TQuarnPaginatorDoc::CellMargins(const TQuarnTableCell* ACell,
@@ -1586,14 +1589,22 @@ void TQuarnPaginatorDoc::RowRanOn(TTableWalk& AWalk, TQuarnPhyPage*& APage, TRow
   // between an area of this row, and open the next page's area at its top.
   TQuarnPhyPage* rowPage = ACells.RowPage;
   TQuarnPhyPages* pages = rowPage->Pages();
-  AWalk.Segments.push_back({AWalk.SegPage, std::move(AWalk.Area),
-                            rowPage->PageHeight(ClientBottom(rowPage), ClientTop(rowPage)), AIndex});
+  // Header rows repeated on a page stand above the row's piece there.
+  auto pieceTop = [&](const TQuarnPhyPage* APiece) {
+    return APiece->RepeatTable() == AWalk.Table ? Finite(APiece->RepeatHeight()) : 0.0;
+  };
+  const double firstBottom = rowPage->PageHeight(ClientBottom(rowPage), ClientTop(rowPage));
+  AWalk.Segments.push_back({AWalk.SegPage, std::move(AWalk.Area), firstBottom, AIndex});
+  ACells.Before = std::max(0.0, firstBottom - double(AWalk.Table->GetRows(AIndex)->PixY1()));
   for (int32_t p = rowPage->Index() + 1; p < ACells.Latest->Index() && p < pages->Count(); ++p) {
     TQuarnPhyPage* between = pages->GetItems(p);
+    const double bottom = between->PageHeight(ClientBottom(between), ClientTop(between));
     AWalk.Segments.push_back({between,
                               between->HitAreas()->Start(ahatTable, AWalk.Table, AWalk.AreaLeft, 0, AIndex),
-                              between->PageHeight(ClientBottom(between), ClientTop(between)), AIndex});
+                              bottom, AIndex});
+    ACells.Before += std::max(0.0, bottom - pieceTop(between));
   }
+  ACells.PieceTop = pieceTop(ACells.Latest);
   AWalk.SegPage = ACells.Latest;
   AWalk.Area = AWalk.SegPage->HitAreas()->Start(ahatTable, AWalk.Table, AWalk.AreaLeft, 0, AIndex);
   APage = ACells.Latest;
@@ -1612,9 +1623,16 @@ double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, const
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   const double extra = CompoundExcess(ARow, false);
   const double margins = ACells.LastTop + ACells.LastBottom;
-  const double rowPix = ARow->HeightExact() && stored > 0
-                            ? std::max(0.0, stored - margins)
-                            : std::max(stored - margins, ACells.RowBottom - AY + k * extra);
+  double rowPix = ARow->HeightExact() && stored > 0
+                      ? std::max(0.0, stored - margins)
+                      : std::max(stored - margins, ACells.RowBottom - AY + k * extra);
+  // A row that ran on to later pages owes on its last page only what its height asks beyond the
+  // room it took on the pages before: asked again there, a tall row would push what follows it
+  // onto a page of its own.
+  if (ACells.Latest != ACells.RowPage && !ARow->HeightExact()) {
+    const double owed = stored - ACells.Before;
+    rowPix = std::max(ACells.RowBottom - AY + k * extra, ACells.PieceTop + owed - AY - margins);
+  }
   AY += rowPix + margins;
   ARow->SetPixY2(float(AY));
   ARow->SetHeight((double(ARow->PixY2()) - double(ARow->PixY1())) * 72.0 / PPIOf(FGDI->PixelsPerInchY()) -

@@ -4,8 +4,9 @@
 // with the next one (make_xml_keep_section_end.py), paragraphs that ask for a page break before
 // them or keep their lines together (make_xml_page_break_before.py), the space before paragraphs
 // at the top of pages (make_xml_space_before_breaks.py), a form whose footnotes are written
-// without their number marks (make_xml_unmarked_notes.py), and words made of several runs
-// (make_xml_split_words.py).
+// without their number marks (make_xml_unmarked_notes.py), words made of several runs
+// (make_xml_split_words.py), and a tall table row whose text runs on to the next page
+// (make_xml_split_row_height.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -110,6 +111,22 @@ TEST(LinePageBreaks, AKeptParagraphEndingASectionStaysOnItsPage) {
   EXPECT_NE(pages[0].find("Row11"), std::string::npos);
   EXPECT_NE(pages[0].find("Kept"), std::string::npos);
   EXPECT_NE(pages[1].find("Second"), std::string::npos);
+}
+
+// A row's least height is that of the whole row: one that ran on to the next page after taking
+// more than that height on its first asks for no more below its text, and the paragraph after
+// the table follows on the same page instead of on a page of its own.
+TEST(LinePageBreaks, ARowThatRanOnEndsBelowItsText) {
+  const std::string text = ConvertToText("xml_split_row_height.docx");
+  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
+  std::vector<std::string> pages;
+  std::istringstream in(text);
+  // Every page, blank ones too: each ends with a form feed.
+  for (std::string page; std::getline(in, page, '\f');) pages.push_back(page);
+  ASSERT_EQ(pages.size(), 2u) << text;
+  EXPECT_NE(pages[0].find("Line01"), std::string::npos);
+  EXPECT_NE(pages[1].find("Line30"), std::string::npos);
+  EXPECT_NE(pages[1].find("After"), std::string::npos);
 }
 
 // Paragraphs that ask for a new page get one, from their own request or their style's, unless
