@@ -94,6 +94,13 @@ class TQuarnGDI {
   virtual double TextPieceWidthF(const char16_t* AText, int32_t ALength) {
     return ALength > 0 ? TextWidthF(UString(AText, size_t(ALength))) : 0.0;
   }
+  // The tallest ascent, descent and line height (in TM()'s units) of the faces that print
+  // characters of a text the current font lacks: a line of such text is as tall as the face that
+  // draws it. False, leaving them as they were, when the font prints all of the text itself.
+  virtual bool FallbackTextExtents(const char16_t* /*AText*/, int32_t /*ALength*/, double& /*AAscent*/,
+                                   double& /*ADescent*/, double& /*ALineHeight*/) {
+    return false;
+  }
   virtual double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) = 0;
   virtual void SetFont(const TQuarnFontData* AData) = 0;
   virtual void GetTextMetric() = 0;

@@ -380,6 +380,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const char16_t* s = AText.data();
   FCR1 = CR;
   FCRPos1 = FCRPos2;
+  FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
   if (FHiddenRun) {
     // Hidden text is one word of no width: it keeps its positions and never wraps a row.
     FLeadingSpaceCount = FTrailingSpaceCount = 0;
@@ -451,6 +452,8 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
       FWidthAfterTab += w;
     }
     if (FCutRun == CR && wordStart + kept >= FCutEnd) FCutRun = nullptr;
+    if (std::any_of(s + wordStart, s + wordStart + kept, [](char16_t c) { return c >= 0x0370; }))
+      FGDI->FallbackTextExtents(s + wordStart, kept, FFallbackAscent, FFallbackDescent, FFallbackLineHeight);
   } else {
     switch (type) {
       case acrtTab: {
@@ -809,6 +812,7 @@ void TQuarnRowPaginateStack::Push() {
         if (footnoteRef) FHasFootnote = true;
         FGlue.Valid = FLastEndsGlued = false;
         FLastTrailingWidth = 0;
+        TakeFallbackExtents();
         UpdateRow(FCR2, FCRPos2 - 1);
         FRowEmpty = false;
         FLogPos += TotCharCount();
@@ -859,9 +863,17 @@ void TQuarnRowPaginateStack::Push() {
   // note goes with).
   if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = false;
   FLastTrailingWidth = FTrailingSpaceWidth;
+  TakeFallbackExtents();
   UpdateRow(FCR2, FCRPos2 - 1);
   FRowEmpty = false;
   FLogPos += TotCharCount();
+}
+
+void TQuarnRowPaginateStack::TakeFallbackExtents() {
+  // The row holds the word now: it is as tall as the faces that print it.
+  FMaxAscent = std::max(FMaxAscent, SaneLength(FFallbackAscent));
+  FMaxDescent = std::max(FMaxDescent, SaneLength(FFallbackDescent));
+  FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
 }
 
 void TQuarnRowPaginateStack::Cleanup() {

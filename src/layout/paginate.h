@@ -197,6 +197,11 @@ class TQuarnWordData {
   double FWidthAfterTab = 0;
   int32_t FTrailingSpaceCount = 0;
   double FTrailingSpaceWidth = 0;
+  // The tallest ascent, descent and line height of the faces that print the word's characters
+  // its run's font lacks; 0 for a word the font prints itself.
+  double FFallbackAscent = 0;
+  double FFallbackDescent = 0;
+  double FFallbackLineHeight = 0;
   bool FCollectBreakChars = false;
   TQuarnTabStop* FTabStop = nullptr;
   int32_t FTabCount = 0;
@@ -240,6 +245,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void Clear(TQuarnLogPara* APara);
   void BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara);
   void UpdateRow(TQuarnCharRun* CR, int32_t CRPos);
+  // Raises the row's extents to those of the fallback faces of the word just placed on it.
+  void TakeFallbackExtents();
   void EndRow();
   void EndRow(TQuarnCharRun* CR, int32_t CRPos);
   void FixLineHeight();

@@ -16,6 +16,8 @@
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_text.h"
+#include "os/fonts/shaper.h"
 #include "platform/gdi_plus.h"
 
 namespace quarn {
@@ -238,6 +240,42 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   if (FSymbolFamily == os::TSymbolFamily::None) return FCanvas->UnicodeTextWidth(text);
   UString mapped;
   return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, text, mapped));
+}
+
+bool TQuarnGDIPDF::FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent,
+                                       double& ADescent, double& ALineHeight) {
+  // A symbol font's text is mapped into the font's own range: it never falls back.
+  auto* ttf = FFont ? FFont->AsTrueType() : nullptr;
+  if (ALength <= 0 || !ttf || FSymbolFamily != os::TSymbolFamily::None) return false;
+  TPdfFontTrueType* own = ttf->WinAnsiFont();
+  const os::FontFace* ownFace = own->Face().get();
+  if (!ownFace) return false;
+  bool any = false;
+  const os::FontFace* last = nullptr;
+  for (int32_t i = 0; i < ALength; ++i) {
+    char32_t c = AText[i];
+    if (c < 0x0370) continue;  // Latin letters: every text face has them
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < ALength && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (AText[++i] - 0xDC00);
+    // A complex-script character is set in the run's complex-script font, a family that has the
+    // script where the document was made (a stand-in face only draws its glyphs here): its lines
+    // keep that font's height.
+    if (os::Shaper::IsDefaultIgnorable(c) || os::Shaper::IsComplexScriptChar(c) ||
+        ownFace->GlyphIndex(c) != 0)
+      continue;
+    // The face the text is drawn with (the same choice as the painter makes).
+    TPdfFontTrueType* fb = PdfFallbackFont(*FCanvas, c, own);
+    const os::FontFace* face = fb ? fb->Face().get() : nullptr;
+    if (!face || face == last || face->UnitsPerEm() <= 0) continue;
+    last = face;
+    const os::TFaceMetrics& m = face->Metrics();
+    const double a = FFontSize / m.UnitsPerEm;
+    AAscent = std::max(AAscent, m.WinAscent * a);
+    ADescent = std::max(ADescent, m.WinDescent * a);
+    ALineHeight = std::max(ALineHeight, (m.Height + m.ExternalLeading) * a);
+    any = true;
+  }
+  return any;
 }
 
 double TQuarnGDIPDF::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakCount*/) {

@@ -128,6 +128,11 @@ double TQuarnGDIRaster::TextPieceWidthF(const char16_t* AText, int32_t ALength) 
   return FMeasure->TextPieceWidthF(AText, ALength);
 }
 
+bool TQuarnGDIRaster::FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent,
+                                          double& ADescent, double& ALineHeight) {
+  return FMeasure->FallbackTextExtents(AText, ALength, AAscent, ADescent, ALineHeight);
+}
+
 double TQuarnGDIRaster::SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) {
   // The PDF surface widens each blank by the extra it keeps (as word spacing) and answers no
   // extra of its own; the pixels widen their blanks by that same extra, scaled.

@@ -5,8 +5,9 @@
 // them or keep their lines together (make_xml_page_break_before.py), the space before paragraphs
 // at the top of pages (make_xml_space_before_breaks.py), a form whose footnotes are written
 // without their number marks (make_xml_unmarked_notes.py), words made of several runs
-// (make_xml_split_words.py), and a tall table row whose text runs on to the next page
-// (make_xml_split_row_height.py).
+// (make_xml_split_words.py), a tall table row whose text runs on to the next page
+// (make_xml_split_row_height.py), and Chinese text in a font that lacks it
+// (make_xml_fallback_line_height.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -228,6 +229,27 @@ TEST(LinePageBreaks, WordsOfSeveralRunsBreakOnlyAtTheirSpaces) {
   std::string long_word;
   for (int i = 0; i < 12; ++i) long_word += (i < 10 ? "L0" : "L") + std::to_string(i) + "xxxxxxx";
   EXPECT_EQ(cut, long_word) << text;
+}
+
+// 11 pt single-spaced lines: Chinese text in a Latin face prints in a fallback face, and its lines
+// stand as far apart as the same text's lines in that face; Latin text of the Latin face keeps the
+// face's own, smaller pitch (1.164 em).
+TEST(LinePageBreaks, LinesOfFallbackCharactersTakeTheFallbackFacesHeight) {
+  const quarn::pdftest::TConvertedPage c =
+      quarn::pdftest::ConvertFixture("xml_fallback_line_height.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  // The tops of the lines, in order: four for each paragraph.
+  std::vector<double> tops;
+  for (const auto& w : c.Words)
+    if (tops.empty() || w.second.y1 > tops.back() + 1) tops.push_back(w.second.y1);
+  ASSERT_EQ(tops.size(), 12u);
+  const auto pitch = [&](size_t AParagraph) {
+    const size_t first = AParagraph * 4;
+    return (tops[first + 3] - tops[first]) / 3;
+  };
+  EXPECT_NEAR(pitch(0), pitch(2), 0.1) << "Chinese text in a face that lacks it";
+  EXPECT_NEAR(pitch(1), 11 * 1.164, 0.1) << "Latin text in its own face";
+  EXPECT_GT(pitch(0), pitch(1) + 1.5);
 }
 
 }  // namespace
