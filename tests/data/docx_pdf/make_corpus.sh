@@ -65,7 +65,8 @@
 #     spacing at the top of the document (make_xml_auto_space_top.py); a paragraph boxed by a
 #     double border (make_xml_double_border.py); a list bullet in the symbol family
 #     (make_xml_symbol_bullet.py); bold Chinese characters in a family that lacks them
-#     (make_xml_fallback_bold.py).
+#     (make_xml_fallback_bold.py); italic Chinese characters in a family that lacks them
+#     (make_xml_fallback_italic.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -171,6 +172,8 @@ made="$made xml_double_border"
 made="$made xml_symbol_bullet"
 /usr/bin/python3 "$here/make_xml_fallback_bold.py" "$work"
 made="$made xml_fallback_bold"
+/usr/bin/python3 "$here/make_xml_fallback_italic.py" "$work"
+made="$made xml_fallback_italic"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
