@@ -198,7 +198,8 @@ class TPdfCanvas {
   void TextOutW(double x, double y, std::u16string_view text);
   // TextOutW in a face the family lacks, made up: slanted (oblique) and/or outlined with a stroke
   // of strokeWidth points in strokeColor (as SetRGBStrokeColor takes it) over its fill (bold); strokeWidth 0
-  // strokes nothing.
+  // strokes nothing. Characters printed in a fallback face slant as that face makes them: slanted
+  // when it lacks the italic asked for, upright when it has it.
   void TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique, double strokeWidth,
                         int32_t strokeColor);
   // Inside a text object: glyphs of a face that stands in for a bold it lacks are outlined in the

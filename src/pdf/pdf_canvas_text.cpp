@@ -1,5 +1,7 @@
 // The canvas's font selection and text operators.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "base/code_page.h"
 #include "os/fonts/font_catalog.h"
@@ -175,9 +177,27 @@ void TPdfCanvas::TextOutW(double x, double y, std::u16string_view text) {
 void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, bool oblique,
                                   double strokeWidth, int32_t strokeColor) {
   if (!FContents) return;
-  if (!oblique && !(strokeWidth > 0)) return TextOutW(x, y, text);
-  TPdfWrite& w = FContents->Writer();
+  // The characters the text's face lacks print in fallback faces, which may lack the italic the
+  // text's face has, or have the one it makes up: each piece leans as its faces make it, in a text
+  // object of its own, as the slant is the text matrix's.
+  std::vector<TPdfSlantPiece> pieces;
+  TPdfFontTrueType* ttf = FPage ? AsTrueType(FPage->Font()) : nullptr;
+  if (!ttf || !PdfSlantPieces(text, ttf, *this, pieces))
+    pieces.assign(1, TPdfSlantPiece{text.size(), oblique});
   const bool stroke = strokeWidth > 0;
+  if (!stroke && pieces.size() == 1 && !pieces[0].Slanted) return TextOutW(x, y, text);
+  // Where each piece starts, measured before any is written, with the text's own font; word
+  // spacing widens the blanks before it. Measuring may select fallback faces: not on the page.
+  std::vector<double> starts(pieces.size(), x);
+  BeginMeasure();
+  for (size_t i = 1, at = pieces[0].Length; i < pieces.size(); at += pieces[i++].Length) {
+    const std::u16string_view before = text.substr(0, at);
+    const double blanks = double(std::count(before.begin(), before.end(), u' '));
+    starts[i] =
+        x + (UnicodeTextWidth(before) + blanks * FPage->WordSpace()) * FPage->HorizontalScaling() / 100.0;
+  }
+  EndMeasure();
+  TPdfWrite& w = FContents->Writer();
   // The stroke's colour and width live in a saved state of their own, so the canvas's remembered
   // pen and font stay true after it.
   if (stroke) {
@@ -185,22 +205,26 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
     SetRGBStrokeColor(strokeColor);
     SetLineWidth(strokeWidth);
   }
-  w.Add("BT\n");
-  // A slant of about 12 degrees, as the usual obliques have.
-  if (oblique)
-    w.Add("1 0 0.2126 1 ").AddWithSpace(x).AddWithSpace(y).Add("Tm\n");
-  else
-    w.AddWithSpace(x).AddWithSpace(y).Add("Td\n");
-  if (stroke) {
-    w.Add("2 Tr\n");
-    FTextStroked = true;
+  size_t at = 0;
+  for (size_t i = 0; i < pieces.size(); at += pieces[i++].Length) {
+    w.Add("BT\n");
+    // A slant of about 12 degrees, as the usual obliques have.
+    if (pieces[i].Slanted)
+      w.Add("1 0 0.2126 1 ").AddWithSpace(starts[i]).AddWithSpace(y).Add("Tm\n");
+    else
+      w.AddWithSpace(starts[i]).AddWithSpace(y).Add("Td\n");
+    // The rendering mode is the graphics state's: it holds from one text object to the next.
+    if (stroke && i == 0) {
+      w.Add("2 Tr\n");
+      FTextStroked = true;
+    }
+    ShowText(text.substr(at, pieces[i].Length));
+    if (FTextStroked && i + 1 == pieces.size()) {
+      w.Add("0 Tr\n");
+      FTextStroked = false;
+    }
+    w.Add("ET\n");
   }
-  ShowText(text);
-  if (FTextStroked) {
-    w.Add("0 Tr\n");
-    FTextStroked = false;
-  }
-  w.Add("ET\n");
   if (stroke) GRestore();
 }
 

@@ -343,7 +343,49 @@ bool ShapeText(std::u16string_view text, TPdfFontTrueType* winAnsi, TPdfCanvas& 
   return true;
 }
 
+// Whether a face makes up the italic asked for, having none of its own.
+bool MakesUpItalic(const TPdfFontTrueType* font) {
+  const os::FontFace* face = font ? font->Face().get() : nullptr;
+  return face && (face->Flags() & os::ffSyntheticItalic);
+}
+
 }  // namespace
+
+bool PdfSlantPieces(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas,
+                    std::vector<TPdfSlantPiece>& pieces) {
+  pieces.clear();
+  if (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
+  TPdfFontTrueType* own = ttf ? ttf->WinAnsiFont() : nullptr;
+  if (!own || !own->Face() || !canvas.GetDoc()->UseFontFallBack() || canvas.RightToLeftText()) return false;
+  // Characters that are their own code page 1252 code print in the text's own face.
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return CodeOf(c) > 0; })) return false;
+  if (os::Shaper::MayNeedShaping(text)) {
+    const std::vector<os::TScriptItem> items = os::Shaper::Itemize(text, os::bdAuto);
+    if (std::any_of(items.begin(), items.end(),
+                    [](const os::TScriptItem& it) { return it.Complex || (it.Level & 1); }))
+      return false;
+  }
+  const bool ownSlant = MakesUpItalic(own);
+  const os::FontFace& face = *own->Face();
+  // Finding a fallback face selects it on the canvas: nothing of that may reach the page.
+  struct TMeasure {
+    TPdfCanvas& Canvas;
+    explicit TMeasure(TPdfCanvas& c) : Canvas(c) { Canvas.BeginMeasure(); }
+    ~TMeasure() { Canvas.EndMeasure(); }
+  } measure(canvas);
+  size_t units = 0;
+  for (size_t i = 0; i < text.size(); i += units) {
+    const char32_t c = CodePointAt(text, i, units);
+    bool slant = ownSlant;
+    if (CodeOf(c) <= 0 && !IsSurrogate(c) && !os::Shaper::IsDefaultIgnorable(c) && face.GlyphIndex(c) == 0)
+      if (TPdfFontTrueType* fb = PdfFallbackFont(canvas, c, own)) slant = MakesUpItalic(fb);
+    if (!pieces.empty() && pieces.back().Slanted == slant)
+      pieces.back().Length += units;
+    else
+      pieces.push_back({units, slant});
+  }
+  return true;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/pdf_write.h"
 
@@ -42,5 +43,18 @@ bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, d
 // Width in thousandths of the font size as the shaping path draws the text; false (width not
 // set) when the text needs no shaping.
 bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width);
+
+// A piece of text whose characters all print in faces that agree on the italic: Slanted when they
+// make up the italic asked for, as a face without one of its own does.
+struct TPdfSlantPiece {
+  size_t Length = 0;  // UTF-16 units
+  bool Slanted = false;
+};
+// The pieces of text the plain path prints with ttf (its WinAnsi variant or itself), split where a
+// character's face (ttf, or the fallback face of a character ttf lacks) changes whether it makes
+// up its italic. False, pieces empty, when every character prints in ttf's own face or the text is
+// shaped (its glyphs are not placed one after the other).
+bool PdfSlantPieces(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas,
+                    std::vector<TPdfSlantPiece>& pieces);
 
 }  // namespace quarn

@@ -303,12 +303,10 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   const uint8_t flags = ttf && ttf->Face() ? ttf->Face()->Flags() : 0;
   UString storage;
   const UStringView text = os::MapSymbolText(FSymbolFamily, AText, storage);
-  if (flags & (os::ffSyntheticBold | os::ffSyntheticItalic))
-    FCanvas->TextOutSynthetic(x, Y(AY) - FSubSuperOffs, text, flags & os::ffSyntheticItalic,
-                              flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0,
-                              int32_t(PlatformColor(FFontColor)));
-  else
-    FCanvas->TextOutW(x, Y(AY) - FSubSuperOffs, text);
+  // The canvas slants the characters of a fallback face that lacks the italic too.
+  FCanvas->TextOutSynthetic(x, Y(AY) - FSubSuperOffs, text, flags & os::ffSyntheticItalic,
+                            flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0,
+                            int32_t(PlatformColor(FFontColor)));
   if (FFontData && FFontData->StrikeOut() && !text.empty()) StrikeOut(x, AY, text);
 }
 

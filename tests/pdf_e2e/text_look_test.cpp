@@ -169,3 +169,41 @@ TEST(TextLook, BoldCharactersFromAFallbackFaceArePrintedBold) {
   EXPECT_NEAR(Ink(c.Page, latin[1]) / Ink(c.Page, latin[0]), 1.0, 0.04)
       << "the outline stays on after the fallback face";
 }
+
+namespace {
+
+// How far the ink of a word leans right: the mean x of its upper half's ink less that of its lower
+// half's, in points.
+double Lean(const TGreyPage& APage, const TWordBox& ABox) {
+  const int top = int(ABox.y1 * 2), bottom = int(ABox.y2 * 2), middle = (top + bottom) / 2;
+  double mean[2] = {0, 0};
+  for (int half = 0; half < 2; ++half) {
+    double ink = 0, moment = 0;
+    for (int y = half ? middle : top; y < (half ? bottom : middle); ++y)
+      for (int x = int(ABox.x1 * 2); x <= int(ABox.x2 * 2); ++x) {
+        const double d = 255 - GreyAt(APage.W, APage.H, APage.Grey, x / 2.0, y / 2.0);
+        ink += d;
+        moment += d * x / 2.0;
+      }
+    mean[half] = ink > 0 ? moment / ink : 0;
+  }
+  return mean[0] - mean[1];
+}
+
+}  // namespace
+
+// make_xml_fallback_italic.py: an italic run in a family with an italic face and no Chinese
+// characters, "Ital 斜体字样 Ital", and the same Chinese word upright. The Chinese characters come
+// from a fallback face without an italic: they printed upright. Leaning 12 degrees, the upper half
+// of a 30 pt character stands about 2 pt right of its lower half.
+TEST(TextLook, ItalicCharactersFromAFallbackFaceLean) {
+  const TConvertedPage c = ConvertFixture("xml_fallback_italic.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  std::vector<TWordBox> words;
+  for (const auto& [text, box] : c.Words)
+    if (text == "斜体字样") words.push_back(box);
+  ASSERT_EQ(words.size(), 2u);
+  const double lean = Lean(c.Page, words[0]) - Lean(c.Page, words[1]);
+  EXPECT_GT(lean, 1.0) << "the Chinese characters of the italic run print upright";
+  EXPECT_LT(lean, 3.5) << "the Chinese characters lean more than a made-up italic does";
+}

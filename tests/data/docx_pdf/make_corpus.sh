@@ -66,7 +66,8 @@
 #     double border (make_xml_double_border.py); a list bullet in the symbol family
 #     (make_xml_symbol_bullet.py); bold Chinese characters in a family that lacks them
 #     (make_xml_fallback_bold.py); Chinese lines in a Latin face, as tall as the face that prints
-#     them (make_xml_fallback_line_height.py).
+#     them (make_xml_fallback_line_height.py); italic Chinese characters in a family that lacks
+#     them (make_xml_fallback_italic.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -174,6 +175,8 @@ made="$made xml_symbol_bullet"
 made="$made xml_fallback_bold"
 /usr/bin/python3 "$here/make_xml_fallback_line_height.py" "$work"
 made="$made xml_fallback_line_height"
+/usr/bin/python3 "$here/make_xml_fallback_italic.py" "$work"
+made="$made xml_fallback_italic"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
