@@ -6,6 +6,10 @@
 #include <charconv>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/exception.h"
 #include "base/format.h"
 
@@ -13,11 +17,37 @@ namespace quarn {
 
 // --- encoding ---------------------------------------------------------------------------------
 
+namespace {
+// Widens the ASCII that s starts with into out, sixteen bytes at a time where the machine can, and
+// answers how many bytes that was. Most text (a document's runs, names, attributes) is ASCII
+// throughout, so this is usually the whole conversion.
+size_t WidenAsciiPrefix(std::string_view s, UString& out) {
+  out.resize(s.size());
+  const auto* from = reinterpret_cast<const unsigned char*>(s.data());
+  UChar* to = out.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < s.size() && from[i] < 0x80; ++i) to[i] = from[i];
+  out.resize(i);
+  return i;
+}
+}  // namespace
+
 UString Utf8ToUtf16(std::string_view s) {
   UString out;
+  size_t i = WidenAsciiPrefix(s, out);
+  if (i == s.size()) return out;
   out.reserve(s.size());
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size(), i = 0;
+  const size_t n = s.size();
   while (i < n) {
     unsigned c = p[i];
     if (c < 0x80) {

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_utils.h"
@@ -89,29 +85,6 @@ class TLoadText {
   size_t FSize = 0;
   bool FMapped = false;
 };
-
-// Widens text that is all ASCII, as a run's text nearly always is, into out, sixteen bytes at a
-// time; false at the first other byte (out then holds part of it), for the full decoder.
-bool WidenAscii(std::string_view text, UString& out) {
-  out.resize(text.size());
-  const auto* from = reinterpret_cast<const uint8_t*>(text.data());
-  char16_t* to = out.data();
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    if (_mm_movemask_epi8(bytes) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
-  }
-#endif
-  for (; i < text.size(); ++i) {
-    if (from[i] >= 0x80) return false;
-    to[i] = from[i];
-  }
-  return true;
-}
 
 inline bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool IsHtmlBreak(char c) { return c == ' ' || c == '\n' || c == '\r'; }
@@ -1029,9 +1002,7 @@ std::string_view TKivReadXML::TextView() {
 UString TKivReadXML::Text() {
   if (!FHasText) return UString();
   if (!FDecodeUTF8) return Latin1ToUtf16(FText.View());
-  const std::string_view text = TextView();
-  UString out;
-  return WidenAscii(text, out) ? out : Utf8ToUtf16(text);
+  return Utf8ToUtf16(TextView());
 }
 
 UString TKivReadXML::GetAsString(const TKivXMLString& s) const { return Latin1ToUtf16(s.View()); }
