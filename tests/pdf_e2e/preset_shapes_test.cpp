@@ -225,7 +225,9 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
 
 // A text path that fits its shape (tests/data/docx_pdf/make_xml_text_path_span.py): "HIH" in a
 // 300 x 60 pt box placed at (50, 70) pt. The letters themselves reach the box's left and right
-// edges: the room a font keeps beside its letters is not left inside the box.
+// edges: the room a font keeps beside its letters is not left inside the box. The text path is not
+// trimmed, so the room the font keeps for ascenders and descenders stays inside the box, over and
+// under the capitals (some 11 pt over them and 12 pt under them in this face).
 TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
   QUARN_REQUIRE_TOOL("pdftoppm");
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -250,9 +252,10 @@ TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
   ASSERT_GE(right, 0) << "the text path's letters are painted";
   EXPECT_NEAR(left, 50, 2);
   EXPECT_NEAR(right, 349, 2);
-  // Above and below, the letters stay inside the box.
-  EXPECT_GE(top, 70);
-  EXPECT_LE(bottom, 130);
+  // Above and below, the letters stay inside the box, clear of its top and bottom edges.
+  EXPECT_GE(top, 76) << "the room over the capitals is trimmed away";
+  EXPECT_LE(bottom, 124) << "the room under the baseline is trimmed away";
+  EXPECT_GT(bottom - top, 30) << "the capitals are stretched to the band's height";
 }
 
 // Pictures' outlines (tests/data/docx_pdf/make_xml_picture_outline.py): a black picture 100 x 50
