@@ -669,18 +669,18 @@ TEST(DocxStory, WrappersAndMarksInsideATrackedChangeKeepTheirOrder) {
        "1 2 3 4 5"},
       {"a moved-to place tag keeps the text between its inner tags",
        P("<w:moveTo w:id=\"6\" w:author=\"Bo\">" +
-         tag("place", tag("City", T("a")) + T(",") + tag("State", T("b"))) + tag("x", T("c")) +
+         tag("place", tag("City", T("a")) + T(",") + tag("State", T("b"))) + T(";") + tag("x", T("c")) +
          "</w:moveTo>"),
-       "a , b c"},
+       "a , b ; c"},
       {"a deletion inside an insertion among smart tags",
        P(ins + tag("a", T("1")) + "<w:del w:id=\"7\" w:author=\"Cy\">" +
          tag("b", R("<w:delText>2</w:delText>")) + R("<w:delText>3</w:delText>") +
          tag("c", R("<w:delText>4</w:delText>")) + "</w:del>" + tag("d", T("5")) + "</w:ins>"),
        "1 2 3 4 5"},
-      {"a hyperlink's insertion keeps both its tags",
-       P("<w:hyperlink w:anchor=\"m\">" + ins + tag("a", T("1")) + tag("b", T("2")) +
+      {"a hyperlink's insertion keeps both its tags and the run between them",
+       P("<w:hyperlink w:anchor=\"m\">" + ins + tag("a", T("1")) + T("2") + tag("b", T("3")) +
          "</w:ins></w:hyperlink>"),
-       "{h:1} {h:2}"},
+       "{h:1} {h:2} {h:3}"},
       {"bookmarks inside a change stand where they were read",
        P(ins + T("a") + BmS(1, "m") + T("b") + BmE(1) + T("c") + BmS(2, "n") + BmE(2) + "</w:ins>"),
        "a [b b b] c [b]"},
