@@ -114,7 +114,7 @@ TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExTyp
 }
 
 // The plain text of a paragraph's inline content: runs, and the runs inside hyperlinks, simple
-// fields and run content controls.
+// fields, run content controls, smart tags and custom XML.
 void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0) {
   if (ADepth > 64) return;
   for (int32_t i = 0; i < AList.Count(); ++i) {
@@ -124,6 +124,8 @@ void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0) {
     for (int32_t r = 0; r < runs.Count(); ++r) AText += runs.GetItems(r)->EG_RPr().T();
     if (TCT_SdtRun* sdt = content.Sdt())
       if (sdt->SdtContent()) CollectText(sdt->SdtContent()->Items(), AText, ADepth + 1);
+    if (TCT_SmartTagRun* tag = content.SmartTag()) CollectText(tag->Content(), AText, ADepth + 1);
+    if (TCT_CustomXmlRun* custom = content.CustomXml()) CollectText(custom->Content(), AText, ADepth + 1);
     if (TCT_Hyperlink* h = item->Hyperlink()) CollectText(h->EG_PContents(), AText, ADepth + 1);
     if (TCT_SimpleField* f = item->FldSimple()) CollectText(f->EG_PContents(), AText, ADepth + 1);
   }

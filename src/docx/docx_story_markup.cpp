@@ -277,14 +277,22 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
   FS.CurrChangeKind = AKind;
   TEG_RunLevelElts* level = AChange->EG_ContentRunContent().RunLevelElts();
   if (level) DoMarkup(&level->EG_RangeMarkupElements(), APara);
-  // Runs and nested changes in document order; only the innermost change marks a run.
+  // Runs, nested changes and the change's other content items (smart tags, custom XML, content
+  // controls, marks) in document order; only the innermost change marks a run.
   TCT_R* own = nullptr;
   for (TKIVBase* item : AChange->Order()) {
     if (auto* r = dynamic_cast<TCT_R*>(item)) {
       if (!r->AssignCHPX() || !own) own = r;
       FS.CurrRunTrackChange = AChange;
       FS.CurrChangeKind = AKind;
+      // A run is a markup step, as a paragraph's run is: a start read before it in the change
+      // begins before its text.
+      DoMarkupBegin(nullptr, APara);
       DoCharRun(r, own, APara, AField, AOwns);
+    } else if (auto* part = dynamic_cast<TEG_PContent*>(item)) {
+      FS.CurrRunTrackChange = AChange;
+      FS.CurrChangeKind = AKind;
+      DoPContent(part, APara, AField, AOwns);
     } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item);
                nested && level && !level->OnlyRangeMarkup()) {
       int kind = -1;
@@ -294,8 +302,8 @@ void TQuarnDocxStoryReader::DoRevisionChange(TCT_RunTrackChange* AChange, int AK
       if (kind >= 0) DoRevisionChange(nested, kind, APara, AField, AOwns);
     }
   }
-  // Content controls, smart tags and custom XML inside the change hold runs of the change; they
-  // are read as in a paragraph, after the change's own runs.
+  // Wrappers a writer put in the change's own slots (a file's are content items above) hold runs
+  // of the change too; they are read as in a paragraph, after the change's own runs.
   TEG_ContentRunContent& content = AChange->EG_ContentRunContent();
   FS.CurrRunTrackChange = AChange;
   FS.CurrChangeKind = AKind;

@@ -400,8 +400,12 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
                                       Note("w:footnote", 5, "normal", "five")))
       .Word("endnotes", "rE", "endnotes.xml", WordXml("w:endnotes", Note("w:endnote", -1, "separator", "")))
       .Word("comments", "rC", "comments.xml",
-            WordXml("w:comments", "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") +
-                                      Para("line two") + "</w:comment>"));
+            WordXml("w:comments",
+                    "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") + Para("line two") +
+                        "<w:p><w:r><w:t xml:space=\"preserve\">in </w:t></w:r><w:smartTag "
+                        "w:element=\"City\"><w:r><w:t>Paris</w:t></w:r></w:smartTag><w:customXml "
+                        "w:element=\"x\"><w:r><w:t xml:space=\"preserve\"> soon</w:t></w:r>"
+                        "</w:customXml></w:p></w:comment>"));
   Doc d;
   TQuarnReadDOCX reader(d.Editor);
   TBytesStream s(pkg.Build());
@@ -414,9 +418,11 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
   EXPECT_EQ(Text(d.Editor.Footnotes()), u"one|five|");
   const TStringList* lines = reader.CommentLines(3);
   ASSERT_NE(lines, nullptr);
-  ASSERT_EQ(lines->Count(), 2);
+  ASSERT_EQ(lines->Count(), 3);
   EXPECT_EQ(lines->Strings(0), u"line one");
   EXPECT_EQ(lines->Strings(1), u"line two");
+  // The text of smart tags and custom XML is the comment's too.
+  EXPECT_EQ(lines->Strings(2), u"in Paris soon");
   EXPECT_EQ(reader.CommentLines(4), nullptr);
 }
 

@@ -647,6 +647,59 @@ TEST(DocxStory, WrappersInsideATrackedChangeKeepTheirRuns) {
   }
 }
 
+// A tracked change holds a sequence: its runs, wrappers and marks are read in document order, and
+// two wrappers of one kind stay two (each run of a change is a run of its own here).
+TEST(DocxStory, WrappersAndMarksInsideATrackedChangeKeepTheirOrder) {
+  const std::string ins = "<w:ins w:id=\"5\" w:author=\"Bo\">";
+  auto tag = [](const char* element, const std::string& content) {
+    return std::string("<w:smartTag w:element=\"") + element + "\">" + content + "</w:smartTag>";
+  };
+  auto custom = [](const char* element, const std::string& content) {
+    return std::string("<w:customXml w:element=\"") + element + "\">" + content + "</w:customXml>";
+  };
+  auto sdt = [](const std::string& content) {
+    return "<w:sdt><w:sdtContent>" + content + "</w:sdtContent></w:sdt>";
+  };
+  CheckCases({
+      {"smart tags between runs",
+       P(T("x") + ins + T("a") + tag("City", T("b")) + T("c") + tag("State", T("d")) + "</w:ins>"),
+       "x a b c d"},
+      {"custom XML and content controls, two of each",
+       P(ins + custom("a", T("1")) + custom("b", T("2")) + T("3") + sdt(T("4")) + sdt(T("5")) + "</w:ins>"),
+       "1 2 3 4 5"},
+      {"a moved-to place tag keeps the text between its inner tags",
+       P("<w:moveTo w:id=\"6\" w:author=\"Bo\">" +
+         tag("place", tag("City", T("a")) + T(",") + tag("State", T("b"))) + T(";") + tag("x", T("c")) +
+         "</w:moveTo>"),
+       "a , b ; c"},
+      {"a deletion inside an insertion among smart tags",
+       P(ins + tag("a", T("1")) + "<w:del w:id=\"7\" w:author=\"Cy\">" +
+         tag("b", R("<w:delText>2</w:delText>")) + R("<w:delText>3</w:delText>") +
+         tag("c", R("<w:delText>4</w:delText>")) + "</w:del>" + tag("d", T("5")) + "</w:ins>"),
+       "1 2 3 4 5"},
+      {"a hyperlink's insertion keeps both its tags and the run between them",
+       P("<w:hyperlink w:anchor=\"m\">" + ins + tag("a", T("1")) + T("2") + tag("b", T("3")) +
+         "</w:ins></w:hyperlink>"),
+       "{h:1} {h:2} {h:3}"},
+      {"bookmarks inside a change stand where they were read",
+       P(ins + T("a") + BmS(1, "m") + T("b") + BmE(1) + T("c") + BmS(2, "n") + BmE(2) + "</w:ins>"),
+       "a [b b b] c [b]"},
+  });
+  // Every run of the wrappers is the insertion's, the deleted ones the deletion's.
+  Story s;
+  s.Load(P(ins + tag("a", T("1")) + T("2") + tag("b", T("3")) + custom("c", T("4")) + custom("d", T("5")) +
+           "</w:ins>"));
+  TQuarnLogPara* p = s.Para(0);
+  ASSERT_EQ(s.Text(), "1 2 3 4 5");
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    SCOPED_TRACE(i);
+    TQuarnRevisionData* r = p->GetItems(i)->Revision();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->RevType(), artInsert);
+    EXPECT_EQ(r->Author(), u"Bo");
+  }
+}
+
 TEST(DocxStory, MoveRangesBecomeMarkerPairs) {
   Story s;
   s.Load(P("<w:moveFromRangeStart w:id=\"5\" w:name=\"move1\" w:author=\"A\"/>" +

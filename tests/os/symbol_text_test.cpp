@@ -1,6 +1,8 @@
 // Symbol-encoded families: what a run in such a family shows, as Unicode text.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "os/fonts/symbol_text.h"
 
 #include "os/fonts/font_catalog.h"
@@ -11,6 +13,9 @@ namespace {
 TEST(SymbolText, FamiliesAndTheirCharacters) {
   EXPECT_EQ(SymbolFamilyOf(u"Symbol"), TSymbolFamily::Symbol);
   EXPECT_EQ(SymbolFamilyOf(u"WINGDINGS"), TSymbolFamily::Wingdings);
+  EXPECT_EQ(SymbolFamilyOf(u"wingdings 2"), TSymbolFamily::Wingdings2);
+  EXPECT_EQ(SymbolFamilyOf(u"WEBDINGS"), TSymbolFamily::Webdings);
+  EXPECT_EQ(SymbolFamilyOf(u"Wingdings 3"), TSymbolFamily::None);
   EXPECT_EQ(SymbolFamilyOf(u"Symbola"), TSymbolFamily::None);
   EXPECT_EQ(SymbolFamilyOf(u""), TSymbolFamily::None);
 
@@ -29,6 +34,12 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
       {TSymbolFamily::Wingdings, u"\uF0B2\uF076\uF0E0", u"\u2727\u2756\u2192"},  // list bullets
       {TSymbolFamily::Wingdings, u"\uF041\u00AB", u"\u270C\u2605"},
       {TSymbolFamily::Wingdings, u"\uF024\uF0B7", u"\uF024\uF0B7"},  // nothing near in the catalog: kept
+      // Check marks and boxes, circled digits, a heavy saltire for its bold ones, a black circle.
+      {TSymbolFamily::Wingdings2, u"\uF050\uF052\uF054PT", u"\u2713\u2611\u2612\u2713\u2612"},
+      {TSymbolFamily::Wingdings2, u"\uF06A\uF075\uF0D1\uF098", u"\u2460\u2776\u2716\u25CF"},
+      {TSymbolFamily::Wingdings2, u"\uF087\uF0FF", u"\uF087\uF0FF"},  // a clock face and a hole: kept
+      {TSymbolFamily::Webdings, u"\uF061\uF034\uF0E9a", u"\u2714\u25B6\u267F\u2714"},
+      {TSymbolFamily::Webdings, u"\uF021\uF07F", u"\uF021\uF07F"},  // a spider and a hole: kept
       {TSymbolFamily::None, u"\uF0B7a", u"\uF0B7a"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapSymbolText(c.Family, c.In), c.Out);
@@ -38,7 +49,13 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
 // an empty box, no better than the byte kept.
 TEST(SymbolText, EveryMappedCharacterIsDrawnByTheCatalog) {
   const FontCatalog& catalog = FontCatalog::Default();
-  for (TSymbolFamily family : {TSymbolFamily::Symbol, TSymbolFamily::Wingdings}) {
+  // Most pictures of the web dingbat family (buildings, vehicles, people) have no character any face
+  // of the catalog draws, so fewer of its bytes map.
+  const std::pair<TSymbolFamily, int> families[] = {{TSymbolFamily::Symbol, 120},
+                                                    {TSymbolFamily::Wingdings, 120},
+                                                    {TSymbolFamily::Wingdings2, 120},
+                                                    {TSymbolFamily::Webdings, 40}};
+  for (const auto& [family, least] : families) {
     int mapped = 0;
     for (char16_t byte = 0x20; byte < 0xFF; ++byte) {
       const UString out = MapSymbolText(family, UString(1, char16_t(0xF000 + byte)));
@@ -48,7 +65,7 @@ TEST(SymbolText, EveryMappedCharacterIsDrawnByTheCatalog) {
       EXPECT_NE(catalog.FallbackFace(out[0], false, false, fcSans), nullptr)
           << "family " << int(family) << " byte 0x" << std::hex << int(byte) << " -> U+" << int(out[0]);
     }
-    EXPECT_GT(mapped, 120) << "family " << int(family);
+    EXPECT_GT(mapped, least) << "family " << int(family);
   }
 }
 

@@ -1,6 +1,7 @@
 // Converted by the quarn command from hand-written packages (tests/data/docx_pdf/
 // make_xml_filename_symbols.py) and read back by poppler's pdftotext and pdffonts: a simple
-// file-name field, symbol-font characters, a character only a mathematical face has, families
+// file-name field, symbol-font characters (and the dingbat families' of make_xml_dingbat_symbols.py),
+// a character only a mathematical face has, families
 // known only by what the font table declares of them, and a macro-enabled package whose
 // content-types part is named in another case.
 #include <gtest/gtest.h>
@@ -57,6 +58,19 @@ TEST(FieldsSymbolsFonts, FileNameSymbolAndMathCharactersPrint) {
   EXPECT_TRUE(Has(c.Text, "Math: \U0001D6FC")) << c.Text;
   EXPECT_FALSE(Has(c.Text, "\uFFFD")) << c.Text;
   EXPECT_TRUE(Has(c.Fonts, "+NotoSansMath")) << c.Fonts;
+}
+
+// The second and the web dingbat families print as the characters they show, whether a symbol names
+// the family or a run is set in it, never as a missing glyph.
+TEST(FieldsSymbolsFonts, DingbatFamiliesPrintTheirCharacters) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const Converted c = Convert("xml_dingbat_symbols.docx");
+  ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
+  EXPECT_TRUE(Has(c.Text, "W2 sym: \u2713\u2611\u2460\u2716\u25CF")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "W2 run: \u2713\u2612")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "Web sym: \u2714\u25B6\u267F")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "Web run: \u2714")) << c.Text;
+  EXPECT_FALSE(Has(c.Text, "\uFFFD")) << c.Text;
 }
 
 // Families no catalog has, whose names say nothing of their design, take the stand-in of the class

@@ -97,9 +97,103 @@ constexpr std::array<char16_t, 0xFF - 0x20> kWingdings = {
     u'\u21E8', u'\u21E7', u'\u21E9', u'\u2B04', u'\u21F3', u'\u2B00', u'\u2B01', u'\u2B03', u'\u2B02', 0, 0,
     u'\u2717', u'\u2713', u'\u2612', u'\u2611'};
 
-char16_t SymbolChar(uint8_t AByte) { return AByte >= 0x20 && AByte < 0xFF ? kSymbol[AByte - 0x20] : 0; }
+// The second dingbat family (pens, hands, check marks, circled digits, and runs of circles,
+// squares, diamonds, crosses and stars in several weights) as the Unicode character each shows, or
+// the nearest one a catalog face draws: its many weights of one shape take the catalog's one (a bold
+// saltire prints as a heavy multiplication sign, a very heavy white square as a white square). 0
+// where nothing near enough is drawn (notes, documents, office machines, clock faces).
+constexpr std::array<char16_t, 0xFF - 0x20> kWingdings2 = {
+    // 0x20
+    u' ', u'\u270E', u'\u2712', 0, 0, u'\u2704', u'\u2702', u'\u260F', u'\u2706', 0, 0, 0, 0, 0, 0, 0,
+    // 0x30
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u'\u261C', u'\u261E',
+    // 0x40
+    u'\u261A', u'\u261B', u'\u261C', u'\u261E', u'\u261A', u'\u261B', u'\u261D', u'\u261F', u'\u261D',
+    u'\u261F', u'\u261D', u'\u261F', u'\u261D', u'\u261F', 0, u'\u2717',
+    // 0x50
+    u'\u2713', u'\u2612', u'\u2611', u'\u2612', u'\u2612', u'\u2297', u'\u2297', u'\u29B8', u'\u29B8', u'&',
+    u'&', u'&', u'&', u'\u203D', u'\u203D', u'\u203D',
+    // 0x60
+    u'\u203D', u'\u2767', u'\u2619', u'\u2619', u'\u2767', u'\u2767', u'\u2619', u'\u2619', u'\u2767',
+    u'\u24EA', u'\u2460', u'\u2461', u'\u2462', u'\u2463', u'\u2464', u'\u2465',
+    // 0x70
+    u'\u2466', u'\u2467', u'\u2468', u'\u2469', u'\u24FF', u'\u2776', u'\u2777', u'\u2778', u'\u2779',
+    u'\u277A', u'\u277B', u'\u277C', u'\u277D', u'\u277E', u'\u277F', 0,
+    // 0x80
+    u'\u2609', u'\u25CB', u'\u263D', u'\u263E', 0, u'\u271D', u'\u271D', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0x90
+    0, 0, 0, u'\u2318', u'\u2318', u'\u22C5', u'\u2022', u'\u2981', u'\u25CF', u'\u25CB', u'\u25CB',
+    u'\u25CB', u'\u25CB', u'\u2299', u'\u29BF', u'\u25AA',
+    // 0xA0
+    u'\u25AA', u'\u25FE', u'\u25A0', u'\u25A1', u'\u25A1', u'\u25A1', u'\u25A1', u'\u25A3', u'\u25A3',
+    u'\u25A3', u'\u25A3', u'\u25C6', u'\u25C6', u'\u25C6', u'\u25C6', u'\u25C7',
+    // 0xB0
+    u'\u25C8', u'\u25C8', u'\u25C8', u'\u25C8', u'\u29EB', u'\u29EB', u'\u29EB', u'\u29EB', u'\u25CA',
+    u'\u25CA', u'\u25D6', u'\u25D7', u'\u25D3', u'\u25D2', u'\u25A0', u'\u25C6',
+    // 0xC0
+    u'\u2B1F', u'\u2B1F', u'\u2B23', u'\u2B22', u'\u2B23', u'\u2B22', u'+', u'+', u'\u271A', u'\u271A',
+    u'\u271A', u'\u271A', u'\u271A', u'\u00D7', u'\u00D7', u'\u2715',
+    // 0xD0
+    u'\u2715', u'\u2716', u'\u2716', u'\u2716', u'\u2217', u'\u2217', u'\u2731', u'\u2731', u'\u2731',
+    u'\u2731', u'\u2217', u'\u2217', u'\u2731', u'\u2731', u'\u2731', u'\u2731',
+    // 0xE0
+    u'\u2733', u'\u2733', u'\u2733', u'\u2733', u'\u2733', 0, 0, u'\u2726', u'\u2726', u'\u2605', u'\u2605',
+    u'\u2736', u'\u2736', u'\u2734', u'\u2734', u'\u2739',
+    // 0xF0
+    u'\u2739', 0, u'\u2726', u'\u272F', u'\u2736', u'\u2739', u'\u2726', u'\u2726', u'\u203B', u'\u2042', 0,
+    0, 0, 0, 0};
 
-char16_t WingdingsChar(uint8_t AByte) { return AByte >= 0x20 && AByte < 0xFF ? kWingdings[AByte - 0x20] : 0; }
+// The web dingbat family: pictures for the most part (buildings, vehicles, people, office objects),
+// which no catalog face draws and which keep their bytes; the media buttons, weather, arrows, signs
+// and plain shapes among them print as the catalog's nearest characters.
+constexpr std::array<char16_t, 0xFF - 0x20> kWebdings = {
+    // 0x20
+    u' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u'\u2592', u'/',
+    // 0x30
+    0, 0, 0, u'\u25C0', u'\u25B6', u'\u25B2', u'\u25BC', 0, 0, 0, 0, u'\u2016', u'\u25A0', u'\u25CF', 0, 0,
+    // 0x40
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0x50
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u'\\', 0, 0, 0,
+    // 0x60
+    u'\u21BA', u'\u2714', 0, u'\u25A1', 0, 0, 0, u'\u25A0', 0, u'\u24D8', 0, 0, u'\u2726', 0, u'\u2B24', 0,
+    // 0x70
+    0, u'\u21BB', u'\u2715', u'?', 0, 0, 0, u'\u2691', u'\u29B8', u'\u2296', 0, 0, u'\u23D0', 0, u'\u26A1', 0,
+    // 0x80
+    u'\u2642', u'\u2640', u'\u2642', u'\u2640', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0x90
+    0, 0, 0, 0, 0, 0, 0, 0, u'\u272F', 0, 0, 0, 0, 0, 0, 0,
+    // 0xA0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xB0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xC0
+    0, 0, 0, 0, 0, u'\u260E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xD0
+    0, 0, 0, 0, 0, u'\u263C', u'\u263C', u'\u2601', u'\u2601', u'\u2601', u'\u2601', u'\u2601', u'\u2601', 0,
+    0, 0,
+    // 0xE0
+    u'\u263E', 0, 0, 0, 0, 0, 0, 0, u'\u24C5', u'\u267F', u'\u25B3', 0, 0, 0, 0, 0,
+    // 0xF0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The character the family shows for a byte; 0 for none (and for text families).
+char16_t FamilyChar(TSymbolFamily AFamily, uint8_t AByte) {
+  if (AByte < 0x20 || AByte == 0xFF) return 0;
+  switch (AFamily) {
+    case TSymbolFamily::Symbol:
+      return kSymbol[AByte - 0x20];
+    case TSymbolFamily::Wingdings:
+      return kWingdings[AByte - 0x20];
+    case TSymbolFamily::Wingdings2:
+      return kWingdings2[AByte - 0x20];
+    case TSymbolFamily::Webdings:
+      return kWebdings[AByte - 0x20];
+    case TSymbolFamily::None:
+      break;
+  }
+  return 0;
+}
 
 bool SameNoCase(UStringView A, std::u16string_view B) {
   if (A.size() != B.size()) return false;
@@ -117,6 +211,8 @@ bool SameNoCase(UStringView A, std::u16string_view B) {
 TSymbolFamily SymbolFamilyOf(UStringView AFamily) {
   if (SameNoCase(AFamily, u"symbol")) return TSymbolFamily::Symbol;
   if (SameNoCase(AFamily, u"wingdings")) return TSymbolFamily::Wingdings;
+  if (SameNoCase(AFamily, u"wingdings 2")) return TSymbolFamily::Wingdings2;
+  if (SameNoCase(AFamily, u"webdings")) return TSymbolFamily::Webdings;
   return TSymbolFamily::None;
 }
 
@@ -132,9 +228,7 @@ UStringView MapSymbolCharacters(TSymbolFamily AFamily, UStringView AText, UStrin
     // punctuation of the symbol family map too (a Symbol "a" is an alpha).
     char16_t byte = c >= 0xF020 && c <= 0xF0FF ? char16_t(c - 0xF000) : c;
     if (byte < 0x20 || byte > 0xFF) continue;
-    const char16_t mapped =
-        AFamily == TSymbolFamily::Symbol ? SymbolChar(uint8_t(byte)) : WingdingsChar(uint8_t(byte));
-    if (mapped) c = mapped;
+    if (const char16_t mapped = FamilyChar(AFamily, uint8_t(byte))) c = mapped;
   }
   return AStorage;
 }

@@ -11,7 +11,7 @@
 
 namespace quarn::os {
 
-enum class TSymbolFamily : uint8_t { None, Symbol, Wingdings };
+enum class TSymbolFamily : uint8_t { None, Symbol, Wingdings, Wingdings2, Webdings };
 
 // The symbol encoding a family name stands for (case-insensitive); None for text families.
 TSymbolFamily SymbolFamilyOf(UStringView AFamily);

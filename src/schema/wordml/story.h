@@ -287,7 +287,11 @@ class TEG_RunLevelElts {
 };
 
 // Runs with their wrappers (run-level custom XML, smart tags, content controls), then the
-// run-level elements.
+// run-level elements. A paragraph gives each child its own group, so one wrapper of each kind is
+// all a group holds there. Inside a tracked change one group takes every child, so there each
+// wrapper and each mark (bookmarks, permissions, proofing marks) gets a content item of its own,
+// named in the change's order list among the runs and nested changes: two smart tags stay two, and
+// a tag after a run is written and read after it.
 class TEG_ContentRunContent {
  public:
   QUARN_KIV_ARENA_OBJECT(TEG_ContentRunContent)
@@ -304,6 +308,8 @@ class TEG_ContentRunContent {
   TCT_SmartTagRun* Create_SmartTag();
   TCT_SdtRun* Sdt() const { return FSdt.get(); }
   TCT_SdtRun* Create_Sdt();
+  // Inside a tracked change: a new content item, last in the change's order list.
+  TEG_PContent* AddItem();
 
   TKIVBase* HandleElement(TKivReadXML& reader);
   int32_t CheckAssigned();
@@ -313,6 +319,8 @@ class TEG_ContentRunContent {
  private:
   TKIVDocBase* FOwner;
   std::vector<TKIVBase*>* FOrder;
+  // The content items of a tracked change, made on first use: most changes hold runs only.
+  std::unique_ptr<ObjectList<TEG_PContent>> FItems;
   std::unique_ptr<TCT_CustomXmlRun> FCustomXml;
   std::unique_ptr<TCT_SmartTagRun> FSmartTag;
   std::unique_ptr<TCT_SdtRun> FSdt;
@@ -321,7 +329,8 @@ class TEG_ContentRunContent {
 };
 
 // w:ins, w:del, w:moveFrom, w:moveTo around runs. The order list names its runs (split ones
-// included) and the changes nested in it in document order.
+// included), the changes nested in it and its other content items (TEG_PContent: a wrapper or a
+// mark each) in document order.
 class TCT_RunTrackChange : public TKIVBase {
  public:
   explicit TCT_RunTrackChange(TKIVDocBase* owner);

@@ -115,12 +115,27 @@ TCT_SdtRun* TEG_ContentRunContent::Create_Sdt() { return KivAlwaysNew(FSdt, FOwn
 TCT_CustomXmlRun* TEG_ContentRunContent::Create_CustomXml() { return KivAlwaysNew(FCustomXml, FOwner); }
 TCT_SmartTagRun* TEG_ContentRunContent::Create_SmartTag() { return KivAlwaysNew(FSmartTag, FOwner); }
 
+TEG_PContent* TEG_ContentRunContent::AddItem() {
+  if (!FItems) FItems = std::make_unique<ObjectList<TEG_PContent>>();
+  auto* item = KivNew<TEG_PContent>(FOwner);
+  FItems->Add(item);
+  if (FOrder) FOrder->push_back(item);
+  return item;
+}
+
 TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
   const std::string_view name = reader.TagView();
   if (name == "r") {
     TCT_R* run = FRuns.Add();
     run->MarkRead();
     return run;
+  }
+  if (FOrder) {
+    // A tracked change: runs and nested changes go into the order list as they are; every other
+    // child takes a content item of its own there, so none shares a slot with one before it.
+    for (std::string_view change : kChangeNames)
+      if (name == change) return EG_RunLevelElts().HandleElement(reader);
+    return AddItem()->EG_ContentRunContent().HandleElement(reader);
   }
   if (name == "sdt") {
     TCT_SdtRun* sdt = KivFirstUse(FSdt, FOwner);
@@ -137,8 +152,11 @@ TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
 }
 
 int32_t TEG_ContentRunContent::CheckAssigned() {
-  return KivCheckChild(FCustomXml.get()) + KivCheckChild(FSmartTag.get()) + KivCheckChild(FSdt.get()) +
-         FRuns.CheckAssigned() + (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
+  int32_t n = KivCheckChild(FCustomXml.get()) + KivCheckChild(FSmartTag.get()) + KivCheckChild(FSdt.get()) +
+              FRuns.CheckAssigned() + (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
+  if (FItems)
+    for (TEG_PContent* item : *FItems) n += item->CheckAssigned();
+  return n;
 }
 
 void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
@@ -157,11 +175,14 @@ void TEG_ContentRunContent::Write(TKivWriteXML& writer) {
       KivWriteElement(writer, run, u"r");
     else if (auto* change = dynamic_cast<TCT_RunTrackChange*>(item))
       TEG_RunLevelElts::WriteChange(writer, change);
+    else if (auto* content = dynamic_cast<TEG_PContent*>(item))
+      content->Write(writer);
   }
   if (FEG_RunLevelElts) FEG_RunLevelElts->WriteMarks(writer);
 }
 
 void TEG_ContentRunContent::Clear() {
+  FItems.reset();
   FCustomXml.reset();
   FSmartTag.reset();
   FSdt.reset();

@@ -67,7 +67,9 @@
 #     (make_xml_symbol_bullet.py); bold Chinese characters in a family that lacks them
 #     (make_xml_fallback_bold.py); Chinese lines in a Latin face, as tall as the face that prints
 #     them (make_xml_fallback_line_height.py); italic Chinese characters in a family that lacks
-#     them (make_xml_fallback_italic.py).
+#     them (make_xml_fallback_italic.py); tracked changes holding smart tags, custom XML and
+#     content controls among their runs (make_xml_tracked_wrappers.py); characters of the second
+#     and the web dingbat families, as symbols and as runs in the family (make_xml_dingbat_symbols.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -185,6 +187,10 @@ made="$made pydocx_style_linked_list_indents"
 made="$made pydocx_textbox_place"
 /usr/bin/python3 "$here/make_xml_justified_picture.py" "$work"
 made="$made xml_justified_picture"
+/usr/bin/python3 "$here/make_xml_tracked_wrappers.py" "$work"
+made="$made xml_tracked_wrappers"
+/usr/bin/python3 "$here/make_xml_dingbat_symbols.py" "$work"
+made="$made xml_dingbat_symbols"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -189,6 +189,28 @@ TEST(WordStory, RubySmartTagsAndCustomXmlAreReadIntoTheirClasses) {
        "</w:smartTag></w:smartTag></w:p>",
        "=",
        {}},
+      {"a tracked change keeps its smart tags, custom XML and content controls among its runs, each its own",
+       "<w:p><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>a</w:t></w:r><w:smartTag w:element=\"City\"><w:r>"
+       "<w:t>b</w:t></w:r></w:smartTag><w:r><w:t>c</w:t></w:r><w:smartTag "
+       "w:element=\"State\"><w:r><w:t>d</w:t>"
+       "</w:r></w:smartTag><w:customXml w:element=\"x\"><w:r><w:t>e</w:t></w:r></w:customXml><w:customXml "
+       "w:element=\"y\"><w:r><w:t>f</w:t></w:r></w:customXml><w:sdt><w:sdtContent><w:r><w:t>g</w:t></w:r>"
+       "</w:sdtContent></w:sdt><w:r><w:t>h</w:t></w:r><w:sdt><w:sdtContent><w:r><w:t>i</w:t></w:r></"
+       "w:sdtContent>"
+       "</w:sdt></w:ins></w:p>",
+       "=",
+       {}},
+      {"marks and nested changes of a moved-to range keep their places between the wrappers",
+       "<w:p><w:moveTo w:id=\"1\" w:author=\"A\"><w:bookmarkStart w:id=\"5\" w:name=\"m\"/><w:smartTag "
+       "w:element=\"place\"><w:smartTag w:element=\"City\"><w:r><w:t>a</w:t></w:r></w:smartTag><w:r><w:t>,"
+       "</w:t></w:r><w:smartTag w:element=\"State\"><w:r><w:t>b</w:t></w:r></w:smartTag></w:smartTag>"
+       "<w:bookmarkEnd w:id=\"5\"/><w:del w:id=\"2\" w:author=\"B\"><w:customXml w:element=\"x\"><w:r>"
+       "<w:delText>c</w:delText></w:r></w:customXml><w:customXml "
+       "w:element=\"y\"><w:r><w:delText>d</w:delText>"
+       "</w:r></w:customXml></w:del><w:proofErr w:type=\"spellStart\"/><w:r><w:t>e</w:t></w:r><w:proofErr "
+       "w:type=\"spellEnd\"/></w:moveTo></w:p>",
+       "=",
+       {}},
       {"block custom XML keeps paragraph, table, paragraph; a missing element is written empty",
        "<w:customXml "
        "w:uri=\"urn:c\"><w:p><w:r><w:t>1</w:t></w:r></w:p><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr>"
