@@ -113,22 +113,49 @@ TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExTyp
   }
 }
 
-// The plain text of a paragraph's inline content: runs, and the runs inside hyperlinks, simple
-// fields, run content controls, smart tags and custom XML.
-void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0) {
+void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0);
+void CollectItemText(TEG_PContent* AItem, UString& AText, int32_t ADepth);
+
+// The text a tracked insertion or move adds, in the order the change holds it; a deletion's
+// text is no longer part of what the comment says, so it is left out.
+void CollectChangeText(TCT_RunTrackChange* AChange, UString& AText, int32_t ADepth) {
   if (ADepth > 64) return;
-  for (int32_t i = 0; i < AList.Count(); ++i) {
-    TEG_PContent* item = AList.GetItems(i);
-    TEG_ContentRunContent& content = item->EG_ContentRunContent();
-    TCT_RKivList& runs = content.Runs();
-    for (int32_t r = 0; r < runs.Count(); ++r) AText += runs.GetItems(r)->EG_RPr().T();
-    if (TCT_SdtRun* sdt = content.Sdt())
-      if (sdt->SdtContent()) CollectText(sdt->SdtContent()->Items(), AText, ADepth + 1);
-    if (TCT_SmartTagRun* tag = content.SmartTag()) CollectText(tag->Content(), AText, ADepth + 1);
-    if (TCT_CustomXmlRun* custom = content.CustomXml()) CollectText(custom->Content(), AText, ADepth + 1);
-    if (TCT_Hyperlink* h = item->Hyperlink()) CollectText(h->EG_PContents(), AText, ADepth + 1);
-    if (TCT_SimpleField* f = item->FldSimple()) CollectText(f->EG_PContents(), AText, ADepth + 1);
+  TEG_RunLevelElts* level = AChange->EG_ContentRunContent().RunLevelElts();
+  for (TKIVBase* item : AChange->Order()) {
+    if (auto* r = dynamic_cast<TCT_R*>(item)) {
+      AText += r->EG_RPr().T();
+    } else if (auto* part = dynamic_cast<TEG_PContent*>(item)) {
+      CollectItemText(part, AText, ADepth + 1);
+    } else if (auto* nested = dynamic_cast<TCT_RunTrackChange*>(item); nested && level) {
+      for (int kind : {0, 3})
+        for (TCT_RunTrackChange* c : level->Changes(kind))
+          if (c == nested) CollectChangeText(nested, AText, ADepth + 1);
+    }
   }
+}
+
+// The plain text of one inline item: its runs, and the runs inside hyperlinks, simple fields,
+// run content controls, smart tags, custom XML and tracked insertions.
+void CollectItemText(TEG_PContent* AItem, UString& AText, int32_t ADepth) {
+  if (ADepth > 64) return;
+  TEG_ContentRunContent& content = AItem->EG_ContentRunContent();
+  TCT_RKivList& runs = content.Runs();
+  for (int32_t r = 0; r < runs.Count(); ++r) AText += runs.GetItems(r)->EG_RPr().T();
+  if (TCT_SdtRun* sdt = content.Sdt())
+    if (sdt->SdtContent()) CollectText(sdt->SdtContent()->Items(), AText, ADepth + 1);
+  if (TCT_SmartTagRun* tag = content.SmartTag()) CollectText(tag->Content(), AText, ADepth + 1);
+  if (TCT_CustomXmlRun* custom = content.CustomXml()) CollectText(custom->Content(), AText, ADepth + 1);
+  if (TEG_RunLevelElts* level = content.RunLevelElts(); level && !level->OnlyRangeMarkup())
+    for (int kind : {0, 3})
+      for (TCT_RunTrackChange* change : level->Changes(kind)) CollectChangeText(change, AText, ADepth + 1);
+  if (TCT_Hyperlink* h = AItem->Hyperlink()) CollectText(h->EG_PContents(), AText, ADepth + 1);
+  if (TCT_SimpleField* f = AItem->FldSimple()) CollectText(f->EG_PContents(), AText, ADepth + 1);
+}
+
+// The plain text of a paragraph's inline content.
+void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth) {
+  if (ADepth > 64) return;
+  for (int32_t i = 0; i < AList.Count(); ++i) CollectItemText(AList.GetItems(i), AText, ADepth);
 }
 
 // Where the body's own section properties stand in a main part's text. They come last in the

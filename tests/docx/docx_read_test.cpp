@@ -400,12 +400,18 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
                                       Note("w:footnote", 5, "normal", "five")))
       .Word("endnotes", "rE", "endnotes.xml", WordXml("w:endnotes", Note("w:endnote", -1, "separator", "")))
       .Word("comments", "rC", "comments.xml",
-            WordXml("w:comments",
-                    "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") + Para("line two") +
-                        "<w:p><w:r><w:t xml:space=\"preserve\">in </w:t></w:r><w:smartTag "
-                        "w:element=\"City\"><w:r><w:t>Paris</w:t></w:r></w:smartTag><w:customXml "
-                        "w:element=\"x\"><w:r><w:t xml:space=\"preserve\"> soon</w:t></w:r>"
-                        "</w:customXml></w:p></w:comment>"));
+            WordXml(
+                "w:comments",
+                "<w:comment w:id=\"3\" w:author=\"A\"><w:p/>" + Para("line one") + Para("line two") +
+                    "<w:p><w:r><w:t xml:space=\"preserve\">in </w:t></w:r><w:smartTag "
+                    "w:element=\"City\"><w:r><w:t>Paris</w:t></w:r></w:smartTag><w:customXml "
+                    "w:element=\"x\"><w:r><w:t xml:space=\"preserve\"> soon</w:t></w:r>"
+                    "</w:customXml></w:p>"
+                    "<w:p><w:r><w:t xml:space=\"preserve\">now </w:t></w:r><w:ins w:id=\"7\" w:author=\"B\">"
+                    "<w:r><w:t xml:space=\"preserve\">added </w:t></w:r><w:smartTag w:element=\"City\"><w:r>"
+                    "<w:t>Rome</w:t></w:r></w:smartTag></w:ins><w:del w:id=\"8\" w:author=\"B\"><w:r>"
+                    "<w:delText>gone</w:delText></w:r></w:del><w:moveTo w:id=\"9\" w:author=\"B\"><w:r>"
+                    "<w:t xml:space=\"preserve\"> moved</w:t></w:r></w:moveTo></w:p></w:comment>"));
   Doc d;
   TQuarnReadDOCX reader(d.Editor);
   TBytesStream s(pkg.Build());
@@ -418,11 +424,13 @@ TEST(DocxReadNotes, NormalNotesOnlyAndCommentLines) {
   EXPECT_EQ(Text(d.Editor.Footnotes()), u"one|five|");
   const TStringList* lines = reader.CommentLines(3);
   ASSERT_NE(lines, nullptr);
-  ASSERT_EQ(lines->Count(), 3);
+  ASSERT_EQ(lines->Count(), 4);
   EXPECT_EQ(lines->Strings(0), u"line one");
   EXPECT_EQ(lines->Strings(1), u"line two");
   // The text of smart tags and custom XML is the comment's too.
   EXPECT_EQ(lines->Strings(2), u"in Paris soon");
+  // Tracked insertions and moves are what the comment says now; deleted text is not.
+  EXPECT_EQ(lines->Strings(3), u"now added Rome moved");
   EXPECT_EQ(reader.CommentLines(4), nullptr);
 }
 
