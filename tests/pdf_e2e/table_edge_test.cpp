@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "pdf_e2e/raster_words.h"
@@ -34,6 +35,8 @@ struct EdgeCase {
   double textInset;  // how far the first cell's text stands in from the margin plus indent (pt)
   double wideInset;  // the same for the table with 14.4 pt cell margins
 };
+
+void PrintTo(const EdgeCase& ACase, std::ostream* AOut) { *AOut << ACase.fixture; }
 
 class TableEdge : public ::testing::TestWithParam<EdgeCase> {
  protected:
