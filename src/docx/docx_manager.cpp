@@ -270,6 +270,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   FInTabStops = false;
   FEvenHeaders = false;
   FDisplayBackground = false;
+  FCompatibilityMode = 0;
   // 1. The container raises for no ZIP package and for no or several main documents.
   FOPC->OpenRead(AStream, true);
   CheckMainContentType();
@@ -476,6 +477,14 @@ void TDocxManager::ReadSettings() {
     prot->SetHash(a.FindValue(u"w:hash"));
     prot->SetSalt(a.FindValue(u"w:salt"));
   }
+  // The conventions the document was made under: a later mode changes how tables stand.
+  FCompatibilityMode = 0;
+  if (TKivDOMNode* compat = root->Find(u"w:settings/w:compat", false))
+    for (int32_t i = 0; i < compat->Count(); ++i) {
+      TKivDOMNode* n = compat->GetItems(i);
+      if (n->QName() == u"w:compatSetting" && n->Attributes().FindValue(u"w:name") == u"compatibilityMode")
+        FCompatibilityMode = std::max(0, n->Attributes().FindValueInt(u"w:val"));
+    }
   // "w:val" may switch the element off ("0", "false", "off").
   TKivDOMNode* evenOdd = root->Find(u"w:settings/w:evenAndOddHeaders", false);
   FEvenHeaders = evenOdd && evenOdd->Attributes().FindValueBoolDef(u"w:val", true) &&

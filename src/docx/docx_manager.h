@@ -161,6 +161,9 @@ class TDocxManager {
   bool DisplayBackground() const { return FDisplayBackground; }
   void SetDisplayBackground(bool AValue) { FDisplayBackground = AValue; }
   bool TrackRevisions() const { return FTrackRevisions; }
+  // The compatibility mode the settings name (w:compatSetting "compatibilityMode"); 0 when they
+  // name none. From mode 15 on, a table's left border stands at its indent.
+  int32_t CompatibilityMode() const { return FCompatibilityMode; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
   // The summary properties a save writes into the core and extended properties parts (title,
   // author, dates ...); none: a new document without them. Not owned.
@@ -228,6 +231,7 @@ class TDocxManager {
   UString FThemeMajorFont, FThemeMinorFont;
   UString FTheme;
   bool FTrackRevisions = false;
+  int32_t FCompatibilityMode = 0;
   const TQuarnDocumentProperties* FDocumentProps = nullptr;
   bool FDisplayBackground = false;
   bool FExternalPictures = false;

@@ -2,6 +2,7 @@
 // merges, spans and alignment, and the markup and content controls standing between them.
 #include <algorithm>
 
+#include "docx/docx_manager.h"
 #include "docx/docx_story.h"
 #include "editor/log_editor.h"
 #include "model/text/char_runs.h"
@@ -91,6 +92,9 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
     if (TCT_TblLook* look = pr->TblLook()) table->SetLook(LookFlags(look));
     if (TCT_OnOff* bidi = pr->BidiVisual()) table->SetRightToLeft(bidi->GetIsOn());
   }
+  // Documents made under compatibility mode 15 or later stand a table's border at its indent;
+  // older ones (and files naming no mode) stand its first cell's text there.
+  table->SetEdgeAtIndent(FContext.Manager && FContext.Manager->CompatibilityMode() >= 15);
   int32_t gridCols = 0;
   // The grid as running sums; widths out of range count as empty columns.
   std::vector<double> grid;

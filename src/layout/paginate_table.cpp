@@ -96,8 +96,9 @@ class TTableFit {
   // columns with room to spare, never beyond the table's room. Columns are the distinct edges of
   // all rows' cells, so rows stay lined up.
   void WidenForWords();
-  // Where the table's left edge goes: its indent, or centred or right-aligned in the text width
-  // (the first cell's left margin stands out of the text edge, as at the left).
+  // Where the table's first cell's text goes: at its indent (or a cell margin past it, where the
+  // table's border stands at the indent), or centred or right-aligned in the text width (the first
+  // cell's left margin stands out of the text edge, as at the left).
   double Left(const TQuarnSEP* ASEP) const;
 
  private:
@@ -356,7 +357,14 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
   // A right-to-left table keeps its placement by alignment: its cells are laid out from the
   // right, which the file's distances from the left do not describe.
   const TTAPXFloating* floating = FTable->RightToLeft() ? nullptr : FTapx->Floating();
-  if (!floating && align != oqptaCenter && align != oqptaRight) return FIndent;
+  if (!floating && align != oqptaCenter && align != oqptaRight) {
+    // The place is that of the first cell's text: a table whose border stands at the indent has
+    // its text a cell margin further in (a right-to-left table keeps its place by alignment).
+    if (!FTable->EdgeAtIndent() || FTable->RightToLeft()) return FIndent;
+    const TQuarnTableCell* first =
+        FRows > 0 && FTable->GetRows(0)->Count() > 0 ? FTable->GetRows(0)->GetCells(0) : nullptr;
+    return FIndent + Sane(first ? FTapx->CalcCellMargLeft(first->ReadProps()) : FTapx->GetCellMargLeft());
+  }
   double rowWidth = 0;
   for (int32_t r = 0; r < FRows; ++r) {
     double s = Sane(FTable->GetRows(r)->WidthBefore()) + Sane(FTable->GetRows(r)->WidthAfter());

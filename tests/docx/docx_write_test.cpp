@@ -11,6 +11,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -772,6 +774,37 @@ TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
   for (TQuarnLogParaItem* item : *b.Editor.Paras())
     if (item->Type_() == alptTable) rtl.push_back(item->AsTable()->RightToLeft());
   EXPECT_EQ(rtl, (std::vector<bool>{true, false}));
+}
+
+// A table of a compatibility mode 15 document stands its border at its indent; one of an older
+// mode, or of a file naming none, its first cell's text. A save names no mode, so the table whose
+// border stood at its indent is written with the cell margin added to its indent, and reads back
+// standing where it stood.
+TEST(DocxWriteTables, ATableWhoseBorderStandsAtItsIndentKeepsItsPlace) {
+  // Each left-aligned table's edge rule and its indent plus first cell margin, in points.
+  auto places = [](TQuarnLogDocEditor& ADoc) {
+    std::vector<std::pair<bool, double>> out;
+    for (TQuarnLogParaItem* item : *ADoc.Paras())
+      if (item->Type_() == alptTable) {
+        const TQuarnTable* t = item->AsTable();
+        out.emplace_back(t->EdgeAtIndent(), std::round(t->TAPX()->GetIndent() * 10) / 10);
+      }
+    return out;
+  };
+  using Places = std::vector<std::pair<bool, double>>;
+  for (const char* mode : {"14", "none"}) {
+    Doc old;
+    old.Load(ReadFile(TestDataPath(std::string("docx_pdf/xml_table_edge_") + mode + ".docx")));
+    EXPECT_EQ(places(old.Editor), (Places{{false, 0}, {false, 36}, {false, 0}, {false, 0}, {false, 0}}))
+        << mode;
+  }
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_table_edge_15.docx")));
+  EXPECT_EQ(places(a.Editor), (Places{{true, 0}, {true, 36}, {true, 0}, {true, 0}, {true, 0}}));
+  Doc b;
+  b.Load(a.Save());
+  EXPECT_EQ(places(b.Editor),
+            (Places{{false, 5.4}, {false, 41.4}, {false, 14.4}, {false, 5.4}, {false, 5.4}}));
 }
 
 // Header rows (the table's first rows, marked to repeat on each page the table continues on) keep

@@ -1244,6 +1244,7 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2
   FMaxWidth = ATable->FMaxWidth;
   FFixedLayout = ATable->FFixedLayout;
   FRightToLeft = ATable->FRightToLeft;
+  FEdgeAtIndent = ATable->FEdgeAtIndent;
   FLook = ATable->FLook;
   FRows->Assign(ATable->FRows.get(), ARow1, ARow2, AAssignText);
 }

@@ -463,6 +463,12 @@ class TQuarnTable : public TQuarnLogParaItem {
   // The cells of each row stand from right to left: the first cell at the right.
   bool RightToLeft() const { return FRightToLeft; }
   void SetRightToLeft(bool v) { FRightToLeft = v; }
+  // The table's left border stands at its indent and the first cell's text a cell margin further
+  // in. Otherwise (the default) the first cell's text stands at the indent and the border stands
+  // out by the cell margin, so the text lines up with the paragraphs around the table: what
+  // documents of the older word-processing conventions, and the other formats read here, expect.
+  bool EdgeAtIndent() const { return FEdgeAtIndent; }
+  void SetEdgeAtIndent(bool v) { FEdgeAtIndent = v; }
   // Where the last layout put the table's left edge past its indent (centred or right-aligned
   // tables), in points.
   double LayoutLeft() const { return FLayoutLeft; }
@@ -484,6 +490,7 @@ class TQuarnTable : public TQuarnLogParaItem {
   double FMaxWidth = 0;
   bool FFixedLayout = false;
   bool FRightToLeft = false;
+  bool FEdgeAtIndent = false;
   double FLayoutLeft = 0;
   uint16_t FLook = 0;
   // Set while the width of an auto-width table is being summed, so a percent-width cell of

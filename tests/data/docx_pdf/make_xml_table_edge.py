@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""Writes xml_table_edge_15.docx, xml_table_edge_14.docx and xml_table_edge_none.docx: hand-written
+WordprocessingML for the end-to-end tests of where a table's left edge stands. The three carry the
+same body and differ only in their settings: compatibility mode 15, compatibility mode 14, and no
+settings part at all. Letter, one-inch margins (the text column from x 72 to 540 pt), 11 pt text:
+
+  "BodyLine": a paragraph of the body, at the margin.
+  "EdgeZero": a bordered table, no indent, the default 5.4 pt cell margins (w:tblCellMar left 108).
+  "EdgeInd": the same with w:tblInd 720 (36 pt).
+  "EdgeWide": the same with 14.4 pt cell margins (w:tblCellMar left 288), no indent.
+  "CentrePic" over a centred paragraph holding only a black picture 200 x 20 pt, in a table without
+    borders whose one cell is 100 pt wide: the picture is twice as wide as the cell.
+  "RightPic": the same with a right-aligned paragraph.
+
+A mode 15 document puts the table's border at the margin plus its indent, the cell's text a cell
+margin further in; older modes (and a file that names none) put the first cell's text there, its
+border standing out into the margin by the cell margin.
+
+Usage: make_xml_table_edge.py OUTPUT_DIR
+"""
+import os
+import struct
+import sys
+import zlib
+
+from docx_package import write_docx
+
+NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
+      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
+      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+      'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
+EMU = 12700  # a point
+
+
+def black_png(size=8):
+    """An opaque black grey-level PNG of size x size pixels."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"\0" * size for _ in range(size))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def picture(w, h):
+    return f"""<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0">
+<wp:extent cx="{w * EMU}" cy="{h * EMU}"/><wp:docPr id="1" name="Picture 1"/>
+<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">
+<pic:pic><pic:nvPicPr><pic:cNvPr id="1" name="black.png"/><pic:cNvPicPr/></pic:nvPicPr>
+<pic:blipFill><a:blip r:embed="rIdImg"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>
+<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{w * EMU}" cy="{h * EMU}"/></a:xfrm>
+<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>
+</wp:inline></w:drawing></w:r>"""
+
+
+def p(text, ppr=""):
+    return f'<w:p>{ppr}<w:r><w:t>{text}</w:t></w:r></w:p>'
+
+
+RULE = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
+BORDERS = (f'<w:tblBorders><w:top {RULE}/><w:left {RULE}/><w:bottom {RULE}/><w:right {RULE}/>'
+           f'<w:insideH {RULE}/><w:insideV {RULE}/></w:tblBorders>')
+
+
+def table(content, width=4000, tblpr=BORDERS, margin=108):
+    return (f'<w:tbl><w:tblPr><w:tblW w:w="{width}" w:type="dxa"/>{tblpr}<w:tblCellMar>'
+            f'<w:left w:w="{margin}" w:type="dxa"/><w:right w:w="{margin}" w:type="dxa"/></w:tblCellMar>'
+            f'</w:tblPr><w:tblGrid><w:gridCol w:w="{width}"/></w:tblGrid><w:tr><w:tc><w:tcPr>'
+            f'<w:tcW w:w="{width}" w:type="dxa"/></w:tcPr>{content}</w:tc></w:tr></w:tbl>')
+
+
+def picture_table(label, jc):
+    return table(p(label) + f'<w:p><w:pPr><w:jc w:val="{jc}"/></w:pPr>{picture(200, 20)}</w:p>',
+                 width=2000, tblpr="")
+
+
+body = [
+    p("BodyLine"),
+    table(p("EdgeZero")), p(""),
+    table(p("EdgeInd"), tblpr=BORDERS + '<w:tblInd w:w="720" w:type="dxa"/>'), p(""),
+    table(p("EdgeWide"), margin=288), p(""),
+    picture_table("CentrePic", "center"), p(""),
+    picture_table("RightPic", "right"), p(""),
+]
+
+document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {NS}><w:body>'
+            + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {NS}>'
+          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
+          '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
+          '</w:docDefaults>'
+          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+          '</w:styles>')
+
+
+def settings(mode):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings {NS}><w:compat>'
+            f'<w:compatSetting w:name="compatibilityMode" w:val="{mode}"/></w:compat></w:settings>')
+
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+image = [("rIdImg", "media/black.png", "image/png", black_png())]
+for name, parts in (("15", [("styles", styles), ("settings", settings(15))]),
+                    ("14", [("styles", styles), ("settings", settings(14))]),
+                    ("none", [("styles", styles)])):
+    write_docx(os.path.join(out, f"xml_table_edge_{name}.docx"), document, parts=parts, images=image)
