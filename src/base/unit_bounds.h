@@ -1,0 +1,55 @@
+// The smallest and the largest code unit of a UTF-16 text, read many units at a time where the
+// machine can. Whether a text is all plain ASCII, or holds anything from some unit up (East Asian
+// text, characters a font may lack), is asked of every word measured and every row drawn, and is
+// decided by these two numbers in one pass.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/ustring.h"
+
+namespace quarn {
+
+struct TUnitBounds {
+  UChar Low = 0xFFFF, High = 0;  // as they stand for empty text
+};
+
+inline TUnitBounds UnitBounds(UStringView s) {
+  TUnitBounds r;
+#if defined(__SSE2__)
+  if (s.size() >= 8) {
+    // The lanes compare as signed numbers: with the top bit flipped their order is the units'.
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    __m128i low = _mm_set1_epi16(0x7FFF), high = _mm_set1_epi16(int16_t(0x8000));
+    auto take = [&](const UChar* AFrom) {
+      const __m128i units = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom)), flip);
+      low = _mm_min_epi16(low, units);
+      high = _mm_max_epi16(high, units);
+    };
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) take(s.data() + i);
+    // The last few units once more with the ones before them, rather than one at a time.
+    if (i < s.size()) take(s.data() + s.size() - 8);
+    alignas(16) uint16_t lows[8], highs[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, flip));
+    _mm_store_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, flip));
+    for (int k = 0; k < 8; ++k) {
+      r.Low = std::min<UChar>(r.Low, lows[k]);
+      r.High = std::max<UChar>(r.High, highs[k]);
+    }
+    return r;
+  }
+#endif
+  for (const UChar c : s) {
+    r.Low = std::min(r.Low, c);
+    r.High = std::max(r.High, c);
+  }
+  return r;
+}
+
+}  // namespace quarn
