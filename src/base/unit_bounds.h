@@ -52,4 +52,15 @@ inline TUnitBounds UnitBounds(UStringView s) {
   return r;
 }
 
+// Whether every unit of s lies below ALimit. A short text (a word) is answered from all its units'
+// bits together, which can only lie below the limit when each unit does: one operation a unit.
+inline bool UnitsBelow(UStringView s, UChar ALimit) {
+  if (s.size() < 8) {
+    UChar bits = 0;
+    for (const UChar c : s) bits |= c;
+    if (bits < ALimit) return true;
+  }
+  return UnitBounds(s).High < ALimit;
+}
+
 }  // namespace quarn

@@ -47,7 +47,7 @@ bool IsNeutralScript(hb_script_t script) {
 // (Latin, Greek, Cyrillic) has none: one pass for the highest code unit, many units at a time,
 // settles it before the exact ranges are looked at. The text-width measurements and the row
 // drawer ask this of every piece of text, several times.
-bool AllBelowHebrew(std::u16string_view text) { return UnitBounds(text).High < 0x0590; }
+bool AllBelowHebrew(std::u16string_view text) { return UnitsBelow(text, 0x0590); }
 
 // Code units of right-to-left characters and of the explicit direction controls: text without any
 // of them in a left-to-right paragraph is all level 0.
