@@ -35,13 +35,15 @@ inline TUnitBounds UnitBounds(UStringView s) {
     for (; i + 8 <= s.size(); i += 8) take(s.data() + i);
     // The last few units once more with the ones before them, rather than one at a time.
     if (i < s.size()) take(s.data() + s.size() - 8);
-    alignas(16) uint16_t lows[8], highs[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, flip));
-    _mm_store_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, flip));
-    for (int k = 0; k < 8; ++k) {
-      r.Low = std::min<UChar>(r.Low, lows[k]);
-      r.High = std::max<UChar>(r.High, highs[k]);
-    }
+    // The eight lanes folded onto the first: halves, quarters, then the last pair.
+    low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+    high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+    low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+    high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+    low = _mm_min_epi16(low, _mm_shufflelo_epi16(low, _MM_SHUFFLE(2, 3, 0, 1)));
+    high = _mm_max_epi16(high, _mm_shufflelo_epi16(high, _MM_SHUFFLE(2, 3, 0, 1)));
+    r.Low = UChar(_mm_extract_epi16(low, 0) ^ 0x8000);
+    r.High = UChar(_mm_extract_epi16(high, 0) ^ 0x8000);
     return r;
   }
 #endif
