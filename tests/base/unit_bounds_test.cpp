@@ -23,9 +23,9 @@ TEST(UnitBounds, MatchesAPlainLoopAtEveryLengthAndPosition) {
           high = std::max(high, c);
         }
         const TUnitBounds b = UnitBounds(text);
-        EXPECT_EQ(b.Low, low) << length << " " << at << " " << extreme;
-        EXPECT_EQ(b.High, high) << length << " " << at << " " << extreme;
-        EXPECT_EQ(UnitsBelow(text, 0x2E80), high < 0x2E80) << length << " " << at << " " << extreme;
+        EXPECT_EQ(b.Low, low) << length << " " << at << " " << int(extreme);
+        EXPECT_EQ(b.High, high) << length << " " << at << " " << int(extreme);
+        EXPECT_EQ(UnitsBelow(text, 0x2E80), high < 0x2E80) << length << " " << at << " " << int(extreme);
       }
     }
   }
