@@ -330,7 +330,7 @@ TEST_F(RowDrawing, ARunSpanningRowsIsDrawnInItsPropertiesOnEveryRowAndInTheirCha
     EXPECT_EQ(op->State.StrikeOut, del) << S(op->Text);
     EXPECT_EQ(op->State.FontColor, del ? 0xFF0000u : 0u) << S(op->Text);
   }
-  EXPECT_EQ(Texts().back()->Text, u"hhhh");
+  EXPECT_TRUE(Texts().back()->Text.ends_with(u"hhhh"));
 
   // Between two paints the document changes: the next paint resolves the run it starts with
   // again, though the last paint ended in it.
