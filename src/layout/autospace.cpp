@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unit_bounds.h"
 #include "layout/gdi.h"
 #include "model/props/pap.h"
 #include "model/text/root_data.h"
@@ -41,7 +42,7 @@ int32_t QuarnAutoSpaceGaps(const char16_t* AText, int32_t ALength, std::vector<i
   if (!AText || ALength < 2 || !(AKinds & QuarnAutoSpaceAll)) return 0;
   // Every East Asian character lies at U+2E80 or above (the supplementary ones behind surrogates):
   // text without such a unit, nearly all Latin text, has no gap, told in one quick pass.
-  if (std::none_of(AText, AText + ALength, [](char16_t u) { return u >= 0x2E80; })) return 0;
+  if (UnitsBelow(UStringView(AText, size_t(ALength)), 0x2E80)) return 0;
   int32_t count = 0;
   // Of the character before: 1 East Asian, 2 a Latin letter, 3 a digit, 0 neither.
   int kind = 0;

@@ -92,6 +92,7 @@ TQuarnTextPrint::~TQuarnTextPrint() = default;
 void TQuarnTextPrint::_BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP* ACHP) {
   FSelections = ASelections;
   FMasterCHP = ACHP;
+  FFormatRun = nullptr;
   FGDI->Reset();
   if (FMasterCHP) FFontData->Apply(FMasterCHP);
   FGDI->SetFont(FFontData.get());
@@ -101,6 +102,7 @@ void TQuarnTextPrint::_BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP
 }
 
 void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX) {
+  FFormatRun = nullptr;
   if (FMasterCHP) FFontData->Apply(FMasterCHP);
   if (APAPX)
     if (TQuarnParaStyle* s = APAPX->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
@@ -110,9 +112,12 @@ void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACH
 }
 
 void TQuarnTextPrint::SetupRunFormat(const TQuarnCharRun* CR) {
-  const TQuarnPAPX* papx = FPara ? FPara->ReadPAPX() : nullptr;
-  if (FMasterCHP) FFontData->Apply(FMasterCHP);
-  CR->SetupFontData(FFontData.get(), papx);
+  if (CR != FFormatRun) {
+    const TQuarnPAPX* papx = FPara ? FPara->ReadPAPX() : nullptr;
+    if (FMasterCHP) FFontData->Apply(FMasterCHP);
+    CR->SetupFontData(FFontData.get(), papx);
+    FFormatRun = CR;
+  }
   FMisspelled = CR->CHPX() && CR->CHPX()->Misspelled();
   FGDI->SetFont(FFontData.get());
 }
@@ -390,6 +395,8 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   int32_t revUnderline = 0;  // 0 none, 1 single, 2 double
   const TQuarnRevisionData* rev = CR->HasEnabledRevision() ? CR->Revision() : nullptr;
   if (rev) {
+    // The run's own properties no longer stand as resolved.
+    FFormatRun = nullptr;
     switch (rev->RevType()) {
       case artInsert:
         FFontData->SetColor(rev->Color());

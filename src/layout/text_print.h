@@ -164,6 +164,11 @@ class TQuarnTextPrint {
   // The paragraph the underline state belongs to.
   const TQuarnLogPara* FULPara = nullptr;
   std::unique_ptr<TQuarnFontDataDoc> FFontData;
+  // The run whose properties FFontData holds as SetupRunFormat resolved them, while nothing has
+  // changed them since: the rows of a paragraph nearly always go on in the run the row before
+  // ended in, and each would resolve it again. Forgotten for every page drawn, as the document
+  // may have changed between two paints.
+  const TQuarnCharRun* FFormatRun = nullptr;
   bool FMisspelled = false;
   // Where the row and its pieces start, shared with the caret's row editor.
   std::unique_ptr<TQuarnRowX> FRowX;

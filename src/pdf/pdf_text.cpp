@@ -5,6 +5,7 @@
 
 #include <hb.h>
 
+#include "base/unit_bounds.h"
 #include "os/fonts/font_catalog.h"
 #include "os/fonts/font_face.h"
 #include "os/fonts/shaper.h"
@@ -354,6 +355,9 @@ bool MakesUpItalic(const TPdfFontTrueType* font) {
 bool PdfSlantPieces(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas,
                     std::vector<TPdfSlantPiece>& pieces) {
   pieces.clear();
+  // Plain ASCII, as nearly every row of a Western document is, prints in the text's own face: told
+  // in one quick pass, as every piece of text drawn asks.
+  if (const TUnitBounds range = UnitBounds(text); range.Low > 0 && range.High < 0x80) return false;
   if (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
   TPdfFontTrueType* own = ttf ? ttf->WinAnsiFont() : nullptr;
   if (!own || !own->Face() || !canvas.GetDoc()->UseFontFallBack() || canvas.RightToLeftText()) return false;
@@ -394,12 +398,8 @@ namespace {
 // one pass (of minimum and maximum, done many units at once) tells instead of the three scans of
 // the general path.
 bool PrintableLatin1(std::u16string_view text) {
-  char16_t low = 0xFFFF, high = 0;
-  for (char16_t c : text) {
-    low = std::min(low, c);
-    high = std::max(high, c);
-  }
-  return low >= 0x20 && high <= 0xFF;
+  const TUnitBounds range = UnitBounds(text);
+  return range.Low >= 0x20 && range.High <= 0xFF;
 }
 
 // The plain path for text that holds no NUL.

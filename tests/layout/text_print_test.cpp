@@ -308,6 +308,43 @@ TEST_F(RowDrawing, TrackedChangesColourStrikeAndUnderline) {
   EXPECT_EQ(ends[1]->Args[2] - 1, 10 + 42);
 }
 
+// A run that spans rows keeps its properties on every row, a tracked change's colour and strike
+// included, and the run after it is drawn in its own; properties changed between two paints of
+// the same run are drawn as changed.
+TEST_F(RowDrawing, ARunSpanningRowsIsDrawnInItsPropertiesOnEveryRowAndInTheirChangesNextPaint) {
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  TQuarnCHPX bold(d.Styles->MasterCHP());
+  bold.SetBold(true);
+  TQuarnCharRun* deleted = d.Text(p, u"aaaa bbbb cccc dddd ", &bold);
+  auto* r = new TQuarnRevisionData();
+  r->SetRevType(artDelete);
+  r->SetColor(0xFF0000);
+  deleted->AddRevision(r);
+  d.Text(p, u"eeee ffff gggg hhhh");
+  Draw(p, 70);
+  ASSERT_GE(p->Rows()->Count(), 4);
+  for (const TQuarnGDITestOp* op : Texts()) {
+    const bool del = op->Text.find(u'a') != UString::npos || op->Text.find(u'd') != UString::npos ||
+                     op->Text.find(u'b') != UString::npos || op->Text.find(u'c') != UString::npos;
+    EXPECT_EQ(op->State.Bold, del) << S(op->Text);
+    EXPECT_EQ(op->State.StrikeOut, del) << S(op->Text);
+    EXPECT_EQ(op->State.FontColor, del ? 0xFF0000u : 0u) << S(op->Text);
+  }
+  EXPECT_TRUE(Texts().back()->Text.ends_with(u"hhhh"));
+
+  // Between two paints the document changes: the next paint resolves the run it starts with
+  // again, though the last paint ended in it.
+  TQuarnLogPara* q = d.Paras->AppendPara();
+  TQuarnCharRun* run = d.Text(q, u"iiii jjjj kkkk");
+  Draw(q, 40);
+  ASSERT_EQ(q->Rows()->Count(), 3);
+  run->AddCHPX()->SetItalic(true);
+  print._BeginPrinting(&selections, d.Styles->MasterCHP());
+  Draw(q, 40);
+  ASSERT_EQ(Texts().size(), 3u);
+  for (const TQuarnGDITestOp* op : Texts()) EXPECT_TRUE(op->State.Italic) << S(op->Text);
+}
+
 TEST_F(RowDrawing, CheckBoxTakesFiveSpacesAndDropDownShowsItsEntry) {
   TQuarnLogPara* p = d.Paras->AppendPara();
   p->AppendFormFieldCheckBox(u"agree", true);

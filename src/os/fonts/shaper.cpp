@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/unit_bounds.h"
 #include "os/fonts/font_face.h"
 
 namespace quarn::os {
@@ -43,14 +44,10 @@ bool IsNeutralScript(hb_script_t script) {
 }
 
 // Every character that needs shaping or bidirectional analysis is at U+0590 or above. Most text
-// (Latin, Greek, Cyrillic) has none: one pass for the highest code unit, which the compiler
-// vectorises because it has no early exit, settles it before the exact ranges are looked at. The
-// text-width measurements ask this of every piece of text, several times.
-bool AllBelowHebrew(std::u16string_view text) {
-  char16_t high = 0;
-  for (char16_t c : text) high = std::max(high, c);
-  return high < 0x0590;
-}
+// (Latin, Greek, Cyrillic) has none: one pass for the highest code unit, many units at a time,
+// settles it before the exact ranges are looked at. The text-width measurements and the row
+// drawer ask this of every piece of text, several times.
+bool AllBelowHebrew(std::u16string_view text) { return UnitsBelow(text, 0x0590); }
 
 // Code units of right-to-left characters and of the explicit direction controls: text without any
 // of them in a left-to-right paragraph is all level 0.
