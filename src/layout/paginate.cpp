@@ -57,7 +57,8 @@ UChar32 CodePointBefore(const char16_t* AWord, int32_t AEnd, int32_t& ALen) {
 
 // Characters a line may not start with: closing punctuation and brackets, "!" and "?", the
 // separators inside numbers and the characters that never start a line in East Asian text
-// (their line breaking classes CL, CP, EX, IS and NS).
+// (their line breaking classes CL, CP, EX, IS and NS), and quotation marks other than opening
+// ones (a closing quotation mark stays with the text it closes).
 bool NoLineStart(UChar32 C) {
   switch (u_getIntPropertyValue(C, UCHAR_LINE_BREAK)) {
     case U_LB_CLOSE_PUNCTUATION:
@@ -66,13 +67,61 @@ bool NoLineStart(UChar32 C) {
     case U_LB_INFIX_NUMERIC:
     case U_LB_NONSTARTER:
       return true;
+    case U_LB_QUOTATION:
+      return u_charType(C) != U_INITIAL_PUNCTUATION;
     default:
       return false;
   }
 }
 
-// Characters a line may not end with: opening punctuation and brackets (class OP).
-bool NoLineEnd(UChar32 C) { return u_getIntPropertyValue(C, UCHAR_LINE_BREAK) == U_LB_OPEN_PUNCTUATION; }
+// Characters a line may not end with: opening punctuation and brackets (class OP), and quotation
+// marks other than closing ones.
+bool NoLineEnd(UChar32 C) {
+  switch (u_getIntPropertyValue(C, UCHAR_LINE_BREAK)) {
+    case U_LB_OPEN_PUNCTUATION:
+      return true;
+    case U_LB_QUOTATION:
+      return u_charType(C) != U_FINAL_PUNCTUATION;
+    default:
+      return false;
+  }
+}
+
+// The code point starting at AWord[AAt] and its length in code units (a surrogate pair is one).
+UChar32 CodePointAt(const char16_t* AWord, int32_t AAt, int32_t ALength, int32_t& ALen) {
+  ALen = AAt + 1 < ALength && IsHighSurrogate(AWord[AAt]) && IsLowSurrogate(AWord[AAt + 1]) ? 2 : 1;
+  return ALen == 2 ? U16_GET_SUPPLEMENTARY(AWord[AAt], AWord[AAt + 1]) : UChar32(AWord[AAt]);
+}
+
+// East Asian punctuation that may not start a line may stand past the line's end instead: one such
+// mark hangs into the margin rather than drag the character before it onto the next line. Only
+// the marks East Asian text sets (full-width, wide or of ambiguous width, as its closing quotation
+// marks are); a Latin word is never set past the line's end.
+bool HangsPastLineEnd(UChar32 C) {
+  if (!NoLineStart(C) || !u_ispunct(C)) return false;
+  switch (u_getIntPropertyValue(C, UCHAR_EAST_ASIAN_WIDTH)) {
+    case U_EA_FULLWIDTH:
+    case U_EA_WIDE:
+    case U_EA_AMBIGUOUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The length in code units of the mark at AWord[AKept] that hangs past the end of a line cut
+// there (at 0: a line that ends before the word), or 0. The mark must be one that hangs, and what
+// follows it must be free to start the next line: two closing marks in a row do not both hang.
+int32_t HangingMark(const char16_t* AWord, int32_t AKept, int32_t ALength) {
+  if (AKept < 0 || AKept >= ALength) return 0;
+  int32_t n;
+  if (!HangsPastLineEnd(CodePointAt(AWord, AKept, ALength, n))) return 0;
+  if (AKept + n < ALength) {
+    int32_t m;
+    if (NoLineStart(CodePointAt(AWord, AKept + n, ALength, m))) return 0;
+  }
+  return n;
+}
 
 // Where a word too wide for its line is cut (after AKept of its ALength code units), moved back so
 // that the next line starts with no closing punctuation and this one ends with no opening
@@ -81,9 +130,7 @@ int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength
   auto allowed = [&](int32_t ACut) {
     int32_t n;
     const UChar32 before = CodePointBefore(AWord, ACut, n);
-    UChar32 after = AWord[ACut];
-    if (IsHighSurrogate(AWord[ACut]) && ACut + 1 < ALength && IsLowSurrogate(AWord[ACut + 1]))
-      after = U16_GET_SUPPLEMENTARY(AWord[ACut], AWord[ACut + 1]);
+    const UChar32 after = CodePointAt(AWord, ACut, ALength, n);
     return !NoLineStart(after) && !NoLineEnd(before);
   };
   if (AKept <= 0 || AKept >= ALength || allowed(AKept)) return AKept;
@@ -308,6 +355,7 @@ void TQuarnWordData::Clear(int32_t ACRPos) {
   FCutRun = nullptr;
   FCutEnd = -1;
   FSpaceCount = 0;
+  FHangWidth = 0;
 }
 
 double TQuarnWordData::SpaceWidth(const char16_t* ASpaces, int32_t ACount) {
@@ -349,7 +397,10 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
   while (w > ALimit && len > lastCharLen(len)) {
     const int32_t c = lastCharLen(len);
     len -= c;
-    w = std::max(0.0, w - TextWidth(AWord + len, c));
+    // The dropped character measured after the one before it, less that one: a gap that stood
+    // between them (East Asian text beside a Latin letter) goes with it.
+    const int32_t p = lastCharLen(len);
+    w = std::max(0.0, w - (TextWidth(AWord + len - p, p + c) - TextWidth(AWord + len - p, p)));
   }
   AWidth = w;
   return len;
@@ -381,6 +432,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   FCR1 = CR;
   FCRPos1 = FCRPos2;
   FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
+  FHangWidth = 0;
   if (FHiddenRun) {
     // Hidden text is one word of no width: it keeps its positions and never wraps a row.
     FLeadingSpaceCount = FTrailingSpaceCount = 0;
@@ -420,10 +472,27 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const double limit = FFloatSize->WordLimit();
   if (RunTypeIsTextLike(type)) {
     kept = FitWord(s + wordStart, kept, limit, w);
-    if (wordStart + kept < wordEnd) {
+    // A word that opens with a closing mark (a run of its own, or the text after one) and does not
+    // fit at the end of the row before it: the mark hangs past the row's end rather than start the
+    // next row alone, and the rest of the word goes on there.
+    const bool atRowEnd = FLeadingSpaceCount == 0 && FRowWidth > 0 &&
+                          (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
+                          (wordStart + kept < wordEnd || FRowWidth + w > FFloatSize->PaginateWidth());
+    if (const int32_t lead = atRowEnd ? HangingMark(s + wordStart, 0, wordEnd - wordStart) : 0; lead > 0) {
+      kept = lead;
+      w = TextWidth(s + wordStart, kept);
+      FHangWidth = w;
+    } else if (wordStart + kept < wordEnd) {
       // Text without spaces (East Asian text) is cut between characters: keep the punctuation
-      // rules of line breaking at the cut.
-      if (const int32_t moved = KeepLineBreakRules(s + wordStart, kept, wordEnd - wordStart); moved != kept) {
+      // rules of line breaking at the cut. A closing mark that would start the next line hangs
+      // past this one's end where it may; otherwise the cut moves back.
+      if (const int32_t hung = HangingMark(s + wordStart, kept, wordEnd - wordStart); hung > 0) {
+        const double fitting = w;
+        kept += hung;
+        w = TextWidth(s + wordStart, kept);
+        FHangWidth = std::max(0.0, w - fitting);
+      } else if (const int32_t moved = KeepLineBreakRules(s + wordStart, kept, wordEnd - wordStart);
+                 moved != kept) {
         kept = moved;
         w = TextWidth(s + wordStart, kept);
       }
@@ -770,10 +839,12 @@ void TQuarnRowPaginateStack::Push() {
     forced = true;
   } else {
     // A word too wide for an empty piece of a line beside a float goes on to the next piece.
+    // A mark hanging past the line's end needs no room on it.
     while (FRowEmpty && FCharCount > 0 &&
-           FRowWidth + FLeadingSpaceWidth + FWidth > FFloatSize->PaginateWidth() && SkipPiece()) {}
+           FRowWidth + FLeadingSpaceWidth + FWidth - FHangWidth > FFloatSize->PaginateWidth() &&
+           SkipPiece()) {}
     const double limit = FFloatSize->PaginateWidth();
-    const double need = FRowWidth + FLeadingSpaceWidth + FWidth;
+    const double need = FRowWidth + FLeadingSpaceWidth + FWidth - FHangWidth;
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them.
@@ -783,7 +854,7 @@ void TQuarnRowPaginateStack::Push() {
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {
-      if (need > limit && !FRowEmpty && gluedPart > 0 && gluedPart + FWidth <= limit) {
+      if (need > limit && !FRowEmpty && gluedPart > 0 && gluedPart + FWidth - FHangWidth <= limit) {
         // The row ends before the word, which goes on to the next row whole; a word wider than a
         // line is still cut where its runs meet.
         FRowWidth = FGlue.WidthBefore;
@@ -862,6 +933,9 @@ void TQuarnRowPaginateStack::Push() {
   // A break or a note mark ends the word it stands in (the row that holds a mark is the one its
   // note goes with).
   if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = false;
+  // A mark hanging past the line's end is no part of the row's width: the row is aligned as if it
+  // ended at the mark, which stands in the margin.
+  FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
   FLastTrailingWidth = FTrailingSpaceWidth;
   TakeFallbackExtents();
   UpdateRow(FCR2, FCRPos2 - 1);

@@ -202,6 +202,9 @@ class TQuarnWordData {
   double FFallbackAscent = 0;
   double FFallbackDescent = 0;
   double FFallbackLineHeight = 0;
+  // The part of FWidth that stands past the line's end: the width of a closing mark the word was
+  // cut after, which hangs into the margin rather than start the next line.
+  double FHangWidth = 0;
   bool FCollectBreakChars = false;
   TQuarnTabStop* FTabStop = nullptr;
   int32_t FTabCount = 0;

@@ -249,6 +249,48 @@ TEST(LineBreaking, ACharacterWiderThanTheLineTakesARowOfItsOwn) {
   ExpectSaneRows(p);
 }
 
+// Text without spaces is cut between characters (6 px each, five to a 30 px line). A closing
+// mark of East Asian text that would start a row hangs past the row before, outside its width,
+// one mark at most; otherwise the cut moves back, so no row starts with a closing mark or ends
+// with an opening one. A Latin word never hangs.
+TEST(LineBreaking, ClosingMarksHangOrTakeTheCharacterBeforeThemAlong) {
+  struct Case {
+    const char* name;
+    std::initializer_list<UString> runs;
+    Rows rows;
+  } cases[] = {
+      {"a full stop hangs", {u"中中中中中。中中"}, {{1, 6, 30, u"中中中中中。"}, {7, 2, 12, u"中中"}}},
+      {"so does one opening the next run",
+       {u"中中中中中", u"。中中"},
+       {{1, 6, 30, u"中中中中中。"}, {7, 2, 12, u"中中"}}},
+      {"two closing marks do not both hang",
+       {u"中中中中中”。中"},
+       {{1, 4, 24, u"中中中中"}, {5, 4, 24, u"中”。中"}}},
+      {"an opening quotation mark ends no row",
+       {u"中中中中“中中"},
+       {{1, 4, 24, u"中中中中"}, {5, 3, 18, u"“中中"}}},
+      {"a Latin word's full stop does not hang", {u"abcde.fg"}, {{1, 4, 24, u"abcd"}, {5, 4, 24, u"e.fg"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs(c.runs);
+    d.Break(p, 30);
+    EXPECT_EQ(d.View(p), c.rows);
+    ExpectSaneRows(p);
+  }
+}
+
+// A word cut where East Asian text meets Latin letters gives the letters back with the gap before
+// them (3 px at 12 pt): the five characters that fill the line stay on it.
+TEST(LineBreaking, ACutBesideLatinLettersGivesBackTheirGap) {
+  LayoutDoc d;
+  TQuarnLogPara* p = d.Runs({u"中中中中中ab"});
+  d.Break(p, 30);
+  EXPECT_EQ(d.View(p), (Rows{{1, 5, 30, u"中中中中中"}, {6, 2, 12, u"ab"}}));
+  ExpectSaneRows(p);
+}
+
 // Spaces are measured in their own run's font and by their own count, whatever the words or runs
 // before them measured (12 pt: letters 6, spaces 3; 24 pt: letters 12, spaces 6).
 TEST(LineBreaking, SpacesTakeTheWidthOfTheirOwnRunAndCount) {

@@ -54,27 +54,38 @@ std::vector<std::string> Lines(const std::string& AText) {
   return lines;
 }
 
-// Each paragraph is 40 characters of 中 with one mark, and a line holds 20: the mark would start
-// the second line (。 and ，) or end the first (「). The first line keeps 19 characters, and the
-// second starts with the 20th: the character before the closing mark, or the opening bracket.
-TEST(LinePageBreaks, ChineseLinesKeepClosingMarksOffTheirStartAndOpeningBracketsOffTheirEnd) {
-  const std::string text = ConvertToText("xml_cjk_lines.docx");
-  if (text.empty()) GTEST_SKIP() << "pdftotext missing, or the conversion failed";
-  const std::string zhong = "中";
-  std::string nineteen;
-  for (int i = 0; i < 19; ++i) nineteen += zhong;
-  const std::vector<std::string> lines = Lines(text);
-  // Three lines a paragraph: 19 characters, 20, and the last one.
-  ASSERT_GE(lines.size(), 9u) << text;
-  // The second line of each starts with the 20th character and the mark after it, or with the
-  // opening bracket that was the 20th.
-  const char* starts[] = {"中。", "中，", "「中"};
-  for (int p = 0; p < 3; ++p) {
-    SCOPED_TRACE(starts[p]);
-    EXPECT_EQ(lines[size_t(3 * p)], nineteen);
-    const std::string start = starts[p];
-    EXPECT_EQ(lines[size_t(3 * p + 1)].substr(0, start.size()), start);
-  }
+// Each paragraph is 40 characters of 中 with marks among them, and a line holds 20 (and no
+// quotation mark more). A closing mark that would start a line hangs past the end of the line
+// before, one at most; where it may not, the cut moves back so that no line starts with a closing
+// mark or ends with an opening one, quotation marks included.
+TEST(LinePageBreaks, ChineseLinesHangOrKeepClosingMarksOffTheirStartAndOpeningMarksOffTheirEnd) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_cjk_lines.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  auto zhong = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "中";
+    return s;
+  };
+  // The lines of each paragraph in turn; pdftotext gives every line of Chinese text as one word.
+  const std::vector<std::vector<std::string>> paragraphs = {
+      {zhong(20) + "。", zhong(20)},               // the full stop hangs
+      {zhong(20) + "，", zhong(20)},               // so does the comma
+      {zhong(19), "中”。" + zhong(17), zhong(3)},  // two closing marks: the 20th goes along
+      {zhong(19), "「" + zhong(19), zhong(2)},     // the bracket opens the next line
+      {zhong(19), "“" + zhong(19), zhong(2)},      // so does the quotation mark
+      {zhong(20) + "。", zhong(20)},               // the mark opening the second run hangs
+      {zhong(20) + "。", zhong(20)}};              // right-aligned, hanging into the margin
+  std::vector<std::string> lines, expected;
+  for (const auto& w : c.Words) lines.push_back(w.first);
+  for (const auto& p : paragraphs) expected.insert(expected.end(), p.begin(), p.end());
+  ASSERT_EQ(lines, expected);
+  // The right-aligned paragraph's rows end on the margin (252 pt) with the hanging mark beyond
+  // it: both start at the same place.
+  const auto& hung = c.Words[c.Words.size() - 2].second;
+  const auto& next = c.Words.back().second;
+  EXPECT_NEAR(next.x2, 252.5, 1);
+  EXPECT_NEAR(hung.x1, next.x1, 0.5);
+  EXPECT_NEAR(hung.x2, 262.5, 1) << "the full stop stands past the margin";
 }
 
 // 20 pt text: Chinese beside Latin letters or digits stands a quarter em (5 pt) from them, where a
