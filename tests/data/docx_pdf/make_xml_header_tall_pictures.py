@@ -14,28 +14,12 @@ the page's top edge and the footer 36 pt above its bottom edge; paragraphs witho
 Usage: make_xml_header_tall_pictures.py OUTPUT_DIR
 """
 import os
-import struct
 import sys
 import zipfile
-import zlib
 
-from docx_package import write_docx
+from docx_package import black_png, write_docx, NS
 
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
 EMU = 12700  # a point
-
-
-def black_png(size=8):
-    """An opaque black grey-level PNG of size x size pixels."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\0" + b"\0" * size for _ in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 0, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def picture(n, x, y, wrap):

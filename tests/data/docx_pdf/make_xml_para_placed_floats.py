@@ -17,13 +17,8 @@ import struct
 import sys
 import zlib
 
-from docx_package import write_docx
+from docx_package import write_docx, NS
 
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
 SPACED = '<w:pPr><w:spacing w:before="720" w:after="0" w:line="400" w:lineRule="exact"/></w:pPr>'
 EMU = 12700
 

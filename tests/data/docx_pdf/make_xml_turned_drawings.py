@@ -18,11 +18,9 @@ before it turns, so turned it stands 20 pt wide and 200 pt tall about the same c
 Usage: make_xml_turned_drawings.py OUTPUT_DIR
 """
 import os
-import struct
 import sys
-import zlib
 
-from docx_package import write_docx
+from docx_package import black_png, write_docx
 
 NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
@@ -33,15 +31,6 @@ NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
       'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office"')
 EMU = 12700  # a point
 QUARTER = 5400000  # 90 degrees clockwise in 60000ths of a degree
-
-
-def black_png(size=8):
-    """An opaque black grey-level PNG of size x size pixels."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\0" + b"\0" * size for _ in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 0, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def anchor(n, x, y, w, h, graphic):

@@ -8,17 +8,12 @@ Usage: make_xml_wmf_picture.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import write_docx
+from docx_package import write_docx, NS
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "wmf", "shapes_text.wmf"), "rb") as f:
     wmf = f.read()
 
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
 EMU = 914400  # one inch
 drawing = f"""<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{EMU}" cy="{EMU}"/>
 <wp:docPr id="1" name="Metafile"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">
