@@ -91,7 +91,7 @@ UString TQuarnCharRun::GetText() const {
     if (FCHPX->GetAllCaps()) return UpperCase(FText);
     if (FCHPX->GetSmallCaps()) return LowerCase(FText);
   }
-  return FText;
+  return FText.Str();
 }
 
 UString TQuarnCharRun::GetPlainText() const {
@@ -99,7 +99,7 @@ UString TQuarnCharRun::GetPlainText() const {
     case acrtText:
     case acrtHyperlink:
     case acrtSimpleField:
-      return FText;
+      return FText.Str();
     case acrtBreak:
       return IsLineBreak() || IsPageBreak() ? UString(u"\r\n") : UString();
     default:
@@ -126,7 +126,9 @@ void TQuarnCharRun::Append(const UString& S) {
 int32_t TQuarnCharRun::DeleteChars(int32_t AIndex, int32_t ACount) {
   if (GetReadOnlyActive()) return 0;
   int32_t oldLen = Len();
-  Delete(FText, AIndex, ACount);
+  UString text = FText.Str();
+  Delete(text, AIndex, ACount);
+  FText = text;
   if (FParent && FIndex >= 0) FParent->Sync(FIndex);
   MakeDirty();
   return oldLen - AIndex + 1;
@@ -384,8 +386,8 @@ void TQuarnCharRun::MakeDirty() {
 }
 
 // A document holds a run for every stretch of text, so a field more on the run is paid once per
-// word of a table or list: the run keeps to the allocator's 80-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 80);
+// word of a table or list: the run keeps to the allocator's 64-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 64);
 // Every paragraph has a run list. 56 bytes: the host's allocator still serves it from its
 // 64-byte bin (it rounds to 16 bytes above 48), so the next 8 bytes taken off pay.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 56);
@@ -1158,8 +1160,8 @@ TQuarnCharRun* TQuarnCharRuns::Split(TQuarnCharRun* ACR, int32_t ACP) {
   if (ACP < ACR->StartPos() || ACP > ACR->LastPos()) throw Exception("Invalid pos in Split");
   TQuarnCharRun* c = ACR->Clone();
   int32_t cut = ACP - ACR->StartPos();
-  c->FText = ACR->FText.substr(size_t(cut));
-  ACR->FText.resize(size_t(cut));
+  c->FText = ACR->FText.View().substr(size_t(cut));
+  ACR->FText.Truncate(size_t(cut));
   c->Changed();
   ACR->Changed();
   c->FStartPos = ACP;

@@ -13,6 +13,7 @@
 #include "model/core/picture_types.h"
 #include "model/props/chp.h"
 #include "model/props/revision_data.h"
+#include "model/text/run_text.h"
 
 namespace quarn {
 
@@ -112,7 +113,7 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // --- text --------------------------------------------------------------------------------
   UString Text() const { return GetText(); }
   void SetText(const UString& S);
-  const UString& RawText() const { return FText; }
+  UStringView RawText() const { return FText.View(); }
   void SetRawText(const UString& S);
   UString GetPlainText() const;
   UString PlainText() const { return GetPlainText(); }
@@ -215,11 +216,12 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // A new Change() without telling anyone: for changes whose caller reports them itself.
   void Changed();
 
-  // Every character of a document is in a run, so the run is kept to 80 bytes: the position
-  // takes the room the index object leaves at its end, and the flags share a word with the
-  // change number (56 bits of changes do not run out).
+  // Every character of a document is in a run, so the run is kept to 64 bytes: the position
+  // takes the room the index object leaves at its end, the text is kept in 16 bytes
+  // (TQuarnRunText), and the flags share a word with the change number (56 bits of changes do
+  // not run out).
   int32_t FStartPos = 1;
-  UString FText;
+  TQuarnRunText FText;
   TQuarnCharRuns* FParent;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnRevisionData> FRevision;

@@ -632,7 +632,7 @@ void TQuarnLogPara::InsertText(const UString& S, int32_t ACP, bool /*InCRLeft*/)
   }
   if (r) {
     int32_t at = std::clamp(ACP - r->StartPos() + 1, 1, r->Len() + 1);
-    UString t = r->RawText();
+    UString t(r->RawText());
     quarn::Insert(S, t, at);
     r->SetText(t);
   }

@@ -49,7 +49,7 @@ UString Fmt(const char* AFormat, double AValue) { return Utf8ToUtf16(Format(AFor
 UString Num(int64_t AValue) { return Utf8ToUtf16(std::to_string(AValue)); }
 // A colour in full: an automatic colour (0xFF000000) must not read as black.
 UString Hex(uint32_t AValue, int ADigits) { return Utf8ToUtf16(Format("%.*X", ADigits, AValue)); }
-UString Quoted(const UString& AText) { return u"\"" + AText + u"\""; }
+UString Quoted(UStringView AText) { return u"\"" + UString(AText) + u"\""; }
 
 UString RevisionPrefix(const TQuarnRevisionData* ARevision) {
   if (!ARevision) return {};
@@ -139,14 +139,14 @@ UString TfrmDocStruct::RunText(const TQuarnCharRun* ARun) {
     }
     case acrtFootnote:
     case acrtFootnoteRef:
-      return s + u"Footnote # " + ARun->RawText() + u"]";
+      return s + u"Footnote # " + UString(ARun->RawText()) + u"]";
     case acrtFldChar: {
       static constexpr const char16_t* kKinds[] = {u"FldChar begin]", u"FldChar separate]", u"FldChar end]"};
       const auto t = static_cast<const TQuarnCharRunFldChar*>(ARun)->FldCharType();
       return s + kKinds[t < 3 ? t : 0];
     }
     case acrtInstrText:
-      return s + u"InstrText " + ARun->RawText() + u"]";
+      return s + u"InstrText " + UString(ARun->RawText()) + u"]";
     case acrtLinked: {
       const auto* l = static_cast<const TQuarnCharRunLinked*>(ARun);
       static constexpr const char16_t* kPos[] = {u"], Single", u"], First ->", u"], <- Middle ->",
