@@ -746,12 +746,6 @@ std::unique_ptr<TMemoryStream> DomStream(TKivSimpleDOM& ADom) {
   return out;
 }
 
-std::unique_ptr<TMemoryStream> CreateDefaultStream(const UString& ATemplate) {
-  TKivSimpleDOM dom;
-  dom.LoadFromString(ATemplate);
-  return DomStream(dom);
-}
-
 }  // namespace
 
 void TDocxManager::BeginSaveToStream(TStream& AStream) {
