@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include "base/format_settings.h"
+#include "base/unit_bounds.h"
 #include "layout/autospace.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
@@ -521,7 +522,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
       FWidthAfterTab += w;
     }
     if (FCutRun == CR && wordStart + kept >= FCutEnd) FCutRun = nullptr;
-    if (std::any_of(s + wordStart, s + wordStart + kept, [](char16_t c) { return c >= 0x0370; }))
+    if (!UnitsBelow(UStringView(s + wordStart, size_t(kept)), 0x0370))
       FGDI->FallbackTextExtents(s + wordStart, kept, FFallbackAscent, FFallbackDescent, FFallbackLineHeight);
   } else {
     switch (type) {
