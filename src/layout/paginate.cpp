@@ -148,6 +148,21 @@ int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength
   return AKept;
 }
 
+// East Asian text (ideographs, kana, full-width forms and their punctuation) allows a line break
+// between any two of its characters: everything from U+2E80 on, surrogates of the ideographs
+// beyond the basic plane included.
+bool BreaksAround(char16_t C) { return C >= 0x2E80; }
+
+// Whether a line may break after AAt of a word's ALength code units: only where East Asian text
+// stands on one side at least (Latin letters keep together), with no closing mark after the break
+// and no opening one before it.
+bool BreakAllowedInWord(const char16_t* AWord, int32_t AAt, int32_t ALength) {
+  if (AAt <= 0 || AAt >= ALength || IsLowSurrogate(AWord[AAt])) return false;
+  if (!BreaksAround(AWord[AAt - 1]) && !BreaksAround(AWord[AAt])) return false;
+  int32_t n;
+  return !NoLineStart(CodePointAt(AWord, AAt, ALength, n)) && !NoLineEnd(CodePointBefore(AWord, AAt, n));
+}
+
 }  // namespace
 
 // --- TQuarnFloatSizes ------------------------------------------------------------------------------
@@ -407,6 +422,28 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
   return len;
 }
 
+int32_t TQuarnWordData::CutToRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth,
+                                  double& AHang) {
+  double w = 0;
+  int32_t fit = FitWord(AWord, ALength, ARoom, w);
+  if (w > ARoom) fit = 0;
+  if (fit == 0) return 0;
+  // A closing mark where the room ends hangs past it, the break coming after the mark.
+  if (const int32_t hung = HangingMark(AWord, fit, ALength);
+      hung > 0 && (fit + hung == ALength || BreakAllowedInWord(AWord, fit + hung, ALength))) {
+    AWidth = TextWidth(AWord, fit + hung);
+    AHang = std::max(0.0, AWidth - w);
+    return fit + hung;
+  }
+  for (int32_t cut = fit; cut > 0; --cut)
+    if (BreakAllowedInWord(AWord, cut, ALength)) {
+      AWidth = cut == fit ? w : TextWidth(AWord, cut);
+      AHang = 0;
+      return cut;
+    }
+  return 0;
+}
+
 int32_t TQuarnWordData::TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart,
                                            int32_t AKept, double AWordWidth, bool ATextLike) {
   int32_t j = AWordStart + AKept;
@@ -440,6 +477,8 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     FLeadingSpaceWidth = FTrailingSpaceWidth = FWidth = 0;
     FCharCount = len - std::min(ASource, len);
     FStartsGlued = FEndsGlued = false;
+    FStartsClosing = FEndsText = FEndsOpening = false;
+    FTailLength = 0;
     FCRPos2 += FCharCount;
     FCR2 = CR;
     ASource = len;
@@ -476,13 +515,23 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     // A word that opens with a closing mark (a run of its own, or the text after one) and does not
     // fit at the end of the row before it: the mark hangs past the row's end rather than start the
     // next row alone, and the rest of the word goes on there.
-    const bool atRowEnd = FLeadingSpaceCount == 0 && FRowWidth > 0 &&
-                          (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
-                          (wordStart + kept < wordEnd || FRowWidth + w > FFloatSize->PaginateWidth());
-    if (const int32_t lead = atRowEnd ? HangingMark(s + wordStart, 0, wordEnd - wordStart) : 0; lead > 0) {
+    const double room = FFloatSize->PaginateWidth() - FRowWidth - FLeadingSpaceWidth;
+    const bool overRow = FRowWidth > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
+                         (wordStart + kept < wordEnd || w > room);
+    const bool atRowEnd = overRow && FLeadingSpaceCount == 0;
+    // East Asian text that does not fit in the room left on the row breaks between its characters
+    // where the room ends: only the part it may break in is looked at (a line's worth at most).
+    const int32_t lead = atRowEnd ? HangingMark(s + wordStart, 0, wordEnd - wordStart) : 0;
+    const int32_t scanned = std::min(wordEnd - wordStart, kept + 1);
+    int32_t cut = 0;
+    if (lead == 0 && overRow && room > 0 && std::any_of(s + wordStart, s + wordStart + scanned, BreaksAround))
+      cut = CutToRoom(s + wordStart, wordEnd - wordStart, room, w, FHangWidth);
+    if (lead > 0) {
       kept = lead;
       w = TextWidth(s + wordStart, kept);
       FHangWidth = w;
+    } else if (cut > 0) {
+      kept = cut;
     } else if (wordStart + kept < wordEnd) {
       // Text without spaces (East Asian text) is cut between characters: keep the punctuation
       // rules of line breaking at the cut. A closing mark that would start the next line hangs
@@ -575,11 +624,27 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   }
   const int32_t j = TakeTrailingSpaces(s, len, wordStart, kept, w, RunTypeIsTextLike(type));
   // East Asian characters allow a break on either side; a word cut for its width ends in a break.
-  auto wide = [](char16_t c) { return c >= 0x2E80; };
   const bool textWord = RunTypeIsTextLike(type) && kept > 0;
-  FStartsGlued = textWord && FLeadingSpaceCount == 0 && !wide(s[wordStart]);
-  FEndsGlued = textWord && FTrailingSpaceCount == 0 && wordStart + kept == wordEnd && wordEnd == len &&
-               !CharIsBreakingChar(s[wordEnd - 1]) && !wide(s[wordEnd - 1]);
+  FStartsGlued = textWord && FLeadingSpaceCount == 0 && !BreaksAround(s[wordStart]);
+  FEndsText = textWord && FTrailingSpaceCount == 0 && wordStart + kept == wordEnd && wordEnd == len;
+  FEndsGlued = FEndsText && !CharIsBreakingChar(s[wordEnd - 1]) && !BreaksAround(s[wordEnd - 1]);
+  // A closing mark that opens a run, or an opening one that ends it, allows no break where the
+  // runs meet, whatever stands on the other side.
+  int32_t n;
+  FStartsClosing = textWord && wordStart == 0 && NoLineStart(CodePointAt(s, 0, len, n));
+  FEndsOpening = FEndsText && NoLineEnd(CodePointBefore(s, wordEnd, n));
+  // What of a run's closing East Asian text a line break cannot leave behind: it goes along with a
+  // closing mark that opens the next run and does not fit. 0: the whole word.
+  FTailLength = 0;
+  if (FEndsText && (BreaksAround(s[wordEnd - 1]) || FEndsOpening)) {
+    constexpr int32_t kMaxBack = 8;
+    for (int32_t at = kept - 1; at > 0 && at >= kept - kMaxBack; --at)
+      if (BreakAllowedInWord(s + wordStart, at, kept)) {
+        FTailLength = kept - at;
+        FTailWidth = std::max(0.0, w - TextWidth(s + wordStart, at));
+        break;
+      }
+  }
   FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
   FCRPos2 += TotCharCount();
   FCR2 = CR;
@@ -617,7 +682,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;
   FGlue = TGlue{};
-  FLastEndsGlued = false;
+  FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
   FNextIsLineBreak = false;
   FNextBreaksPage = false;
   FFloatSize->Clear();
@@ -829,6 +894,11 @@ void TQuarnRowPaginateStack::Push() {
   const int32_t endBeforePos = FRow ? FRow->CRPos2() : 0;
   const double trailingBefore = FLastTrailingWidth;
   const int32_t logPosBefore = FLogPos;
+  // No break between this word and the text before it: a word split into runs, or a closing mark
+  // opening the word, or an opening mark ending the text before.
+  const bool joined = FLastEndsText && FLeadingSpaceCount == 0 &&
+                      ((FStartsGlued && FLastEndsGlued) || FStartsClosing ||
+                       (FLastEndsOpening && FCharCount > 0 && RunTypeIsTextLike(type)));
   if (isBreak && (FCR1->IsLineBreak() || pageBreak)) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
@@ -849,9 +919,8 @@ void TQuarnRowPaginateStack::Push() {
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them.
-    const double gluedPart = !footnoteRef && FStartsGlued && FLastEndsGlued && FGlue.Valid &&
-                                     FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
-                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
+    const double gluedPart = !footnoteRef && joined && FGlue.Valid && FGlue.Row == FRowIndex &&
+                                     FGlue.WidthBefore > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {
@@ -882,7 +951,7 @@ void TQuarnRowPaginateStack::Push() {
         // adds nothing to the row's width; it still belongs to the row and to the running position,
         // which the next row's start and the caret rely on.
         if (footnoteRef) FHasFootnote = true;
-        FGlue.Valid = FLastEndsGlued = false;
+        FGlue.Valid = FLastEndsGlued = FLastEndsText = false;
         FLastTrailingWidth = 0;
         TakeFallbackExtents();
         UpdateRow(FCR2, FCRPos2 - 1);
@@ -907,7 +976,7 @@ void TQuarnRowPaginateStack::Push() {
     FRow->SetLogPos1(FRow->LogPos1() + FLeadingSpaceCount);
     FRowWidth += FWidth + FTrailingSpaceWidth;
   }
-  if (TotCharCount() > 0 && FStartsGlued && FLastEndsGlued) {
+  if (TotCharCount() > 0 && joined) {
     // A further piece of the word: one cut off onto a row of its own ends the word's chance of
     // moving whole (it was wider than a line).
     if (FGlue.Row != FRowIndex) FGlue.Valid = false;
@@ -930,10 +999,27 @@ void TQuarnRowPaginateStack::Push() {
       FGlue.TrailingWidth = trailingBefore;
     }
   }
-  if (TotCharCount() > 0) FLastEndsGlued = FEndsGlued;
+  if (FTailLength > 0 && FTailLength < FCharCount) {
+    // The piece ends in East Asian text with a break inside it: what follows takes along no more
+    // than the text after that break.
+    const int32_t head = FLeadingSpaceCount + FCharCount - FTailLength;
+    FGlue.Valid = true;
+    FGlue.Row = FRowIndex;
+    FGlue.StartCR = FGlue.EndCR = FCR1;
+    FGlue.StartPos = FCRPos1 + head;
+    FGlue.EndPos = FGlue.StartPos - 1;
+    FGlue.LogPos = logPosBefore + head;
+    FGlue.WidthBefore = FRowWidth - FTrailingSpaceWidth - FTailWidth;
+    FGlue.TrailingWidth = 0;
+  }
+  if (TotCharCount() > 0) {
+    FLastEndsGlued = FEndsGlued;
+    FLastEndsText = FEndsText;
+    FLastEndsOpening = FEndsOpening;
+  }
   // A break or a note mark ends the word it stands in (the row that holds a mark is the one its
   // note goes with).
-  if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = false;
+  if (isBreak || footnoteRef) FGlue.Valid = FLastEndsGlued = FLastEndsText = false;
   // A mark hanging past the line's end is no part of the row's width: the row is aligned as if it
   // ended at the mark, which stands in the margin.
   FRowWidth = std::max(0.0, FRowWidth - FHangWidth);

@@ -215,6 +215,15 @@ class TQuarnWordData {
   // allowing a break after it (no trailing spaces, no hyphen, not cut): runs split inside a word.
   bool FStartsGlued = false;
   bool FEndsGlued = false;
+  // The word opens its run with a character no line starts with; it ends its run with a character
+  // (no space, not cut), and that character is one no line ends with.
+  bool FStartsClosing = false;
+  bool FEndsText = false;
+  bool FEndsOpening = false;
+  // A word ending its run in East Asian text: the code units and width after the last break inside
+  // it (0: no break inside).
+  int32_t FTailLength = 0;
+  double FTailWidth = 0;
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
 
@@ -224,6 +233,11 @@ class TQuarnWordData {
   // from the first one that is too wide, so an endless word costs time in proportion to what is
   // kept, not to what is left. AWidth receives the kept prefix's width.
   int32_t FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth);
+  // Where a word with East Asian text that does not fit in ARoom, the room left on its row, breaks
+  // within that room: at the last place a line may break there, or after a closing mark where the
+  // room ends, which hangs past it (AHang its width). 0 when it may not break within the room;
+  // AWidth and AHang are only set otherwise.
+  int32_t CutToRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth, double& AHang);
   // The width of ACount spaces in the run's font. Every word measures the spaces after it, nearly
   // always one: the last count measured is kept until the next run (Clear), which may change the
   // font.
@@ -313,6 +327,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
     double TrailingWidth = 0;  // the spaces that end the row before the word
   } FGlue;
   bool FLastEndsGlued = false;
+  bool FLastEndsText = false;
+  bool FLastEndsOpening = false;
 
  private:
   void AddFootnoteFlag();

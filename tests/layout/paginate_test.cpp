@@ -270,6 +270,15 @@ TEST(LineBreaking, ClosingMarksHangOrTakeTheCharacterBeforeThemAlong) {
        {u"中中中中“中中"},
        {{1, 4, 24, u"中中中中"}, {5, 3, 18, u"“中中"}}},
       {"a Latin word's full stop does not hang", {u"abcde.fg"}, {{1, 4, 24, u"abcd"}, {5, 4, 24, u"e.fg"}}},
+      {"two closing marks opening the next run take the character before along",
+       {u"中中中中中", u"”。中"},
+       {{1, 4, 24, u"中中中中"}, {5, 4, 24, u"中”。中"}}},
+      {"so do two in a run of their own",
+       {u"中中中中中", u"）。", u"中"},
+       {{1, 4, 24, u"中中中中"}, {5, 4, 24, u"中）。中"}}},
+      {"an opening mark ending a run goes on with the next run",
+       {u"中中中中「", u"中中"},
+       {{1, 4, 24, u"中中中中"}, {5, 3, 18, u"「中中"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +298,38 @@ TEST(LineBreaking, ACutBesideLatinLettersGivesBackTheirGap) {
   d.Break(p, 30);
   EXPECT_EQ(d.View(p), (Rows{{1, 5, 30, u"中中中中中"}, {6, 2, 12, u"ab"}}));
   ExpectSaneRows(p);
+}
+
+// East Asian text after other text on a row breaks between its characters where the row is full,
+// not before the whole stretch of it: the row before is filled (a closing mark at its end hanging),
+// and Latin letters joined to the stretch keep together.
+TEST(LineBreaking, EastAsianTextFillsTheRowItFollowsOtherTextOn) {
+  struct Case {
+    const char* name;
+    std::initializer_list<UString> runs;
+    Rows rows;
+  } cases[] = {
+      {"after a Latin word", {u"ab 中中中中"}, {{1, 5, 27, u"ab 中中"}, {6, 2, 12, u"中中"}}},
+      {"in a run of its own", {u"ab ", u"中中中中"}, {{1, 5, 27, u"ab 中中"}, {6, 2, 12, u"中中"}}},
+      {"after East Asian text in the run before",
+       {u"ab 中", u"中中中中"},
+       {{1, 5, 27, u"ab 中中"}, {6, 3, 18, u"中中中"}}},
+      {"a closing mark where the row is full hangs",
+       {u"ab 中中。中中"},
+       {{1, 6, 27, u"ab 中中。"}, {7, 2, 12, u"中中"}}},
+      {"Latin letters joined to it stay whole",
+       {u"x abc中中中中"},
+       {{1, 5, 27, u"x abc"}, {6, 4, 24, u"中中中中"}}},
+      {"no break before two closing marks", {u"ab 中中”。"}, {{1, 4, 21, u"ab 中"}, {5, 3, 18, u"中”。"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs(c.runs);
+    d.Break(p, 30);
+    EXPECT_EQ(d.View(p), c.rows);
+    ExpectSaneRows(p);
+  }
 }
 
 // Spaces are measured in their own run's font and by their own count, whatever the words or runs

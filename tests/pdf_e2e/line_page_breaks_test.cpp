@@ -74,15 +74,19 @@ TEST(LinePageBreaks, ChineseLinesHangOrKeepClosingMarksOffTheirStartAndOpeningMa
       {zhong(19), "「" + zhong(19), zhong(2)},     // the bracket opens the next line
       {zhong(19), "“" + zhong(19), zhong(2)},      // so does the quotation mark
       {zhong(20) + "。", zhong(20)},               // the mark opening the second run hangs
-      {zhong(20) + "。", zhong(20)}};              // right-aligned, hanging into the margin
+      {zhong(20) + "。", zhong(20)},               // right-aligned, hanging into the margin
+      {zhong(19), "中”。" + zhong(17), zhong(3)},  // two marks in a run of their own, as in one
+      {"Latin", zhong(17), zhong(20), zhong(3)}};  // the word's line filled after it
   std::vector<std::string> lines, expected;
   for (const auto& w : c.Words) lines.push_back(w.first);
   for (const auto& p : paragraphs) expected.insert(expected.end(), p.begin(), p.end());
   ASSERT_EQ(lines, expected);
   // The right-aligned paragraph's rows end on the margin (252 pt) with the hanging mark beyond
   // it: both start at the same place.
-  const auto& hung = c.Words[c.Words.size() - 2].second;
-  const auto& next = c.Words.back().second;
+  size_t right = 0;
+  for (size_t i = 0; i < 6; ++i) right += paragraphs[i].size();
+  const auto& hung = c.Words[right].second;
+  const auto& next = c.Words[right + 1].second;
   EXPECT_NEAR(next.x2, 252.5, 1);
   EXPECT_NEAR(hung.x1, next.x1, 0.5);
   EXPECT_NEAR(hung.x2, 262.5, 1) << "the full stop stands past the margin";

@@ -16,6 +16,10 @@ so a line holds 20 of them, and not a quotation mark (3.3 pt) more. Each paragra
                second run hangs past the first line's end as well
     Right      "。" as the 21st in a right-aligned paragraph: the 20 characters before it end on
                the margin and the mark stands beyond it
+    Apart      20 characters in one run, "”。" in a red run of their own and 20 more in a third: the
+               two marks take the 20th character along to the second line, as in one run
+    Latin      "Latin " and 40 characters: the first line is filled with as many as fit after the
+               word, not left with the word alone
 
 Usage: make_xml_cjk_lines.py OUTPUT_DIR
 """
@@ -29,16 +33,25 @@ FONT = ('<w:rFonts w:ascii="WenQuanYi Zen Hei" w:hAnsi="WenQuanYi Zen Hei" w:eas
         '<w:sz w:val="20"/><w:szCs w:val="20"/>')
 
 
-def para(mark, at, align="", split=False):
-    texts = ["中" * at, mark + "中" * (40 - at)] if split else ["中" * at + mark + "中" * (40 - at)]
+def para(mark, at, align="", split=False, apart=False, lead=""):
+    if lead:
+        texts = [lead + "中" * 40]
+    elif apart:
+        texts = ["中" * at, mark, "中" * (40 - at)]
+    elif split:
+        texts = ["中" * at, mark + "中" * (40 - at)]
+    else:
+        texts = ["中" * at + mark + "中" * (40 - at)]
     jc = f'<w:jc w:val="{align}"/>' if align else ""
-    runs = "".join(f'<w:r><w:rPr>{FONT}</w:rPr><w:t>{t}</w:t></w:r>' for t in texts)
+    # The marks set apart are red, so that they stay a run of their own.
+    colour = ['<w:color w:val="C00000"/>' if apart and i == 1 else "" for i in range(len(texts))]
+    runs = "".join(f'<w:r><w:rPr>{FONT}{c}</w:rPr><w:t>{t}</w:t></w:r>' for t, c in zip(texts, colour))
     return f'<w:p><w:pPr><w:spacing w:after="200"/>{jc}</w:pPr>{runs}</w:p>'
 
 
 document = (f'{XML}<w:document {W}><w:body>' + para("。", 20) + para("，", 20) + para("”。", 20) +
             para("「", 19) + para("“", 19) + para("。", 20, split=True) +
-            para("。", 20, "right") +
+            para("。", 20, "right") + para("”。", 20, apart=True) + para("", 0, lead="Latin ") +
             '<w:sectPr><w:pgSz w:w="6040" w:h="12000"/><w:pgMar w:top="1000" w:right="1000" '
             'w:bottom="1000" w:left="1000" w:header="500" w:footer="500" w:gutter="0"/></w:sectPr>'
             '</w:body></w:document>')
