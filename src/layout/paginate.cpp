@@ -153,12 +153,16 @@ int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength
 // beyond the basic plane included.
 bool BreaksAround(char16_t C) { return C >= 0x2E80; }
 
+// Hangul syllables and letters: Korean parts its words with spaces, and a word keeps together.
+bool IsHangul(char16_t C) { return (C >= 0xAC00 && C < 0xD7B0) || (C >= 0x3130 && C < 0x3190); }
+
 // Whether a line may break after AAt of a word's ALength code units: only where East Asian text
-// stands on one side at least (Latin letters keep together), with no closing mark after the break
-// and no opening one before it.
+// other than Hangul stands on one side at least (Latin letters keep together), with no closing
+// mark after the break and no opening one before it.
 bool BreakAllowedInWord(const char16_t* AWord, int32_t AAt, int32_t ALength) {
   if (AAt <= 0 || AAt >= ALength || IsLowSurrogate(AWord[AAt])) return false;
-  if (!BreaksAround(AWord[AAt - 1]) && !BreaksAround(AWord[AAt])) return false;
+  auto breaks = [](char16_t c) { return BreaksAround(c) && !IsHangul(c); };
+  if (!breaks(AWord[AAt - 1]) && !breaks(AWord[AAt])) return false;
   int32_t n;
   return !NoLineStart(CodePointAt(AWord, AAt, ALength, n)) && !NoLineEnd(CodePointBefore(AWord, AAt, n));
 }
@@ -515,7 +519,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     // A word that opens with a closing mark (a run of its own, or the text after one) and does not
     // fit at the end of the row before it: the mark hangs past the row's end rather than start the
     // next row alone, and the rest of the word goes on there.
-    const double room = FFloatSize->PaginateWidth() - FRowWidth - FLeadingSpaceWidth;
+    const double room = std::min(limit, FFloatSize->PaginateWidth() - FRowWidth - FLeadingSpaceWidth);
     const bool overRow = FRowWidth > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
                          (wordStart + kept < wordEnd || w > room);
     const bool atRowEnd = overRow && FLeadingSpaceCount == 0;

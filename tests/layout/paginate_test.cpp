@@ -302,7 +302,7 @@ TEST(LineBreaking, ACutBesideLatinLettersGivesBackTheirGap) {
 
 // East Asian text after other text on a row breaks between its characters where the row is full,
 // not before the whole stretch of it: the row before is filled (a closing mark at its end hanging),
-// and Latin letters joined to the stretch keep together.
+// and Latin letters joined to the stretch keep together, as Korean words do.
 TEST(LineBreaking, EastAsianTextFillsTheRowItFollowsOtherTextOn) {
   struct Case {
     const char* name;
@@ -321,6 +321,7 @@ TEST(LineBreaking, EastAsianTextFillsTheRowItFollowsOtherTextOn) {
        {u"x abc中中中中"},
        {{1, 5, 27, u"x abc"}, {6, 4, 24, u"中中中中"}}},
       {"no break before two closing marks", {u"ab 中中”。"}, {{1, 4, 21, u"ab 中"}, {5, 3, 18, u"中”。"}}},
+      {"a Korean word keeps together", {u"ab 가나다라"}, {{1, 3, 12, u"ab "}, {4, 4, 24, u"가나다라"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
