@@ -514,8 +514,14 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   // A word is cut to the line's main piece, not to a piece beyond a float: one too wide for that
   // piece goes on to the next piece whole.
   const double limit = FFloatSize->WordLimit();
+  // A closing mark opening a run takes the text before it along when it goes to the next line: a
+  // word it opens that is cut for that line leaves room for that text.
+  int32_t n;
+  const bool startsClosing =
+      RunTypeIsTextLike(type) && wordStart == 0 && wordEnd > 0 && NoLineStart(CodePointAt(s, 0, len, n));
   if (RunTypeIsTextLike(type)) {
-    kept = FitWord(s + wordStart, kept, limit, w);
+    const double carried = startsClosing ? CarriedWidth() : 0;
+    kept = FitWord(s + wordStart, kept, carried > 0 && carried < limit ? limit - carried : limit, w);
     // A word that opens with a closing mark (a run of its own, or the text after one) and does not
     // fit at the end of the row before it: the mark hangs past the row's end rather than start the
     // next row alone, and the rest of the word goes on there.
@@ -634,8 +640,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   FEndsGlued = FEndsText && !CharIsBreakingChar(s[wordEnd - 1]) && !BreaksAround(s[wordEnd - 1]);
   // A closing mark that opens a run, or an opening one that ends it, allows no break where the
   // runs meet, whatever stands on the other side.
-  int32_t n;
-  FStartsClosing = textWord && wordStart == 0 && NoLineStart(CodePointAt(s, 0, len, n));
+  FStartsClosing = textWord && startsClosing;
   FEndsOpening = FEndsText && NoLineEnd(CodePointBefore(s, wordEnd, n));
   // What of a run's closing East Asian text a line break cannot leave behind: it goes along with a
   // closing mark that opens the next run and does not fit. 0: the whole word.

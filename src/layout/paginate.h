@@ -226,6 +226,9 @@ class TQuarnWordData {
   double FTailWidth = 0;
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
+  // The width of the text ending the current row that a word joined to it would take along to the
+  // next row; 0 when there is none.
+  virtual double CarriedWidth() const { return 0; }
 
  private:
   // The kept length of a word of ALength characters whose width may exceed the line: the longest
@@ -287,6 +290,11 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
 
  protected:
   int32_t CurrentRowIndex() const override { return FRowIndex; }
+  double CarriedWidth() const override {
+    return FLastEndsText && FGlue.Valid && FGlue.Row == FRowIndex && FGlue.WidthBefore > 0
+               ? std::max(0.0, FRowWidth - FGlue.WidthBefore)
+               : 0.0;
+  }
   friend class TQuarnPaginator;
 
   TQuarnPhyRow* FRow = nullptr;
