@@ -522,16 +522,17 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   if (RunTypeIsTextLike(type)) {
     const double carried = startsClosing ? CarriedWidth() : 0;
     kept = FitWord(s + wordStart, kept, carried > 0 && carried < limit ? limit - carried : limit, w);
-    // A word that opens with a closing mark (a run of its own, or the text after one) and does not
-    // fit at the end of the row before it: the mark hangs past the row's end rather than start the
-    // next row alone, and the rest of the word goes on there.
+    // The room left on the row after the text on it, and whether the word overflows that room.
     const double room = std::min(limit, FFloatSize->PaginateWidth() - FRowWidth - FLeadingSpaceWidth);
     const bool overRow = FRowWidth > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
                          (wordStart + kept < wordEnd || w > room);
     const bool atRowEnd = overRow && FLeadingSpaceCount == 0;
+    // A word that opens with a closing mark (a run of its own, or the text after one) and does not
+    // fit at the end of the row before it: the mark hangs past the row's end rather than start the
+    // next row alone, and the rest of the word goes on there.
+    const int32_t lead = atRowEnd ? HangingMark(s + wordStart, 0, wordEnd - wordStart) : 0;
     // East Asian text that does not fit in the room left on the row breaks between its characters
     // where the room ends: only the part it may break in is looked at (a line's worth at most).
-    const int32_t lead = atRowEnd ? HangingMark(s + wordStart, 0, wordEnd - wordStart) : 0;
     const int32_t scanned = std::min(wordEnd - wordStart, kept + 1);
     int32_t cut = 0;
     if (lead == 0 && overRow && room > 0 && std::any_of(s + wordStart, s + wordStart + scanned, BreaksAround))
