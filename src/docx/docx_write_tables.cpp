@@ -1,7 +1,6 @@
 // Tables of the DOCX writer: table, row and cell properties, the grid, vertical merges and the
 // editable-cell permissions of protected rows; every cell's paragraphs go back to DoParas.
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "docx/docx_write.h"
@@ -317,14 +316,8 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   // The settings written name no compatibility mode, under which the indent places the first
   // cell's text: a table whose border stood at its indent keeps its place with the cell margin
   // added.
-  if (ATable->EdgeAtIndent() && !ATable->RightToLeft() && !tapx->Floating() &&
-      tapx->GetAlignment() != oqptaCenter && tapx->GetAlignment() != oqptaRight) {
-    const TQuarnTableCell* first =
-        ATable->Count() > 0 && ATable->GetRows(0)->Count() > 0 ? ATable->GetRows(0)->GetCells(0) : nullptr;
-    const double margin = first ? tapx->CalcCellMargLeft(first->ReadProps()) : tapx->GetCellMargLeft();
-    const double indent = tapx->GetIndent() + margin;
-    if (std::isfinite(indent) && indent != 0) DoTblWidth(*ATbl.TblPr()->Create_TblInd(), indent);
-  }
+  if (const double indent = ATable->TextIndent(); ATable->EdgeAtIndent() && indent != tapx->GetIndent())
+    DoTblWidth(*ATbl.TblPr()->Create_TblInd(), indent);
   if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
   DoTableLook(ATable, *ATbl.TblPr());
   if (ATable->RightToLeft()) ATbl.TblPr()->Create_BidiVisual()->SetVal(stooOn);

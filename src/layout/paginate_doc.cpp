@@ -1312,6 +1312,10 @@ struct TQuarnPaginatorDoc::TTableWalk {
   double K;     // pixels per point across
   double PPIY;  // pixels per inch down
   double AreaLeft;
+  // For a table whose border stands at its indent: how far every row's left border stands out of
+  // AX (the first row's first cell's text), pixels; -1 for a table whose rows each stand their
+  // first cell's text at AX.
+  double BorderOut = -1;
   std::vector<Segment> Segments;
   TQuarnPhyPage* SegPage = nullptr;
   std::unique_ptr<TQuarnHitArea> Area;
@@ -1362,6 +1366,11 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   walk.K = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   const double mL = walk.K * Finite(walk.TAPX->GetCellMargLeft());
   walk.AreaLeft = AX - mL;
+  // The rows of a table whose border stands at its indent share that border, each first cell's
+  // text its own margin in from it; the first row's first cell put its text at AX.
+  if (ATable->EdgeAtIndent() && !ATable->RightToLeft() && ATable->Count() > 0 &&
+      ATable->GetRows(0)->Count() > 0)
+    walk.BorderOut = CellMargins(ATable->GetRows(0)->GetCells(0), walk.TAPX, walk.K).Left;
   walk.SegPage = APage;
   walk.Area = walk.SegPage->HitAreas()->Start(ahatTable, ATable, walk.AreaLeft, AY, 0);
   walk.MaxRight = AX;
@@ -1529,7 +1538,7 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
     if (!rtlX.empty())
       x = rtlX[size_t(j)];
     else if (j == 0)
-      x += AWalk.K * Finite(ARow->WidthBefore()) - m.Left;
+      x += AWalk.K * Finite(ARow->WidthBefore()) - (AWalk.BorderOut >= 0 ? AWalk.BorderOut : m.Left);
     cell->SetPixX1(x);
     TQuarnPhyPage* cellPage = ACells.RowPage;
     double cx = x + m.Left, cy = AY + m.Top;

@@ -32,11 +32,11 @@ std::string Sha256Hex(const std::string& file) {
 
 }  // namespace
 
-TEST(FontCatalog, HoldsExactlyTheFilesOfTheSixPackages) {
+TEST(FontCatalog, HoldsExactlyTheFilesOfTheSevenPackages) {
   const FontCatalog& catalog = FontCatalog::Default();
-  // 26 single-face files, the three faces of the collection, 72 Noto script faces and Noto Sans
-  // Math
-  EXPECT_EQ(catalog.Faces().size(), 102u);
+  // 26 single-face files, the three faces of the collection, 72 Noto script faces, Noto Sans Math
+  // and the pictograph face
+  EXPECT_EQ(catalog.Faces().size(), 103u);
   std::vector<std::string> families = catalog.Families();
   for (const char* name : {"Caladea",
                            "Carlito",
@@ -57,7 +57,8 @@ TEST(FontCatalog, HoldsExactlyTheFilesOfTheSixPackages) {
                            "Noto Serif Devanagari",
                            "Noto Sans Thai",
                            "Noto Serif Thai",
-                           "Noto Sans Math"})
+                           "Noto Sans Math",
+                           "Symbola"})
     EXPECT_NE(std::find(families.begin(), families.end(), name), families.end()) << name;
   for (const TCatalogFace& face : catalog.Faces()) {
     // fonts-dejavu-extra installs into the same folder; none of its files may come in.
@@ -91,8 +92,13 @@ TEST(FontCatalog, EveryScriptCharacterFindsTheFaceOfItsClass) {
       {U'\u0928', false, false, fcSerif, "Noto Serif Devanagari"},
       {U'\u0E2A', false, false, fcUnknown, "Noto Sans Thai"},
       {U'\u4E2D', false, false, fcSerif, "WenQuanYi Zen Hei"},
-      {U'\u2192', false, false, fcSans, "Carlito"},       // a symbol: metric-compatible first
-      {U'\u2A00', false, false, fcSans, "DejaVu Sans"},   // a symbol only DejaVu has
+      {U'\u2192', false, false, fcSans, "Carlito"},      // a symbol: metric-compatible first
+      {U'\u2A00', false, false, fcSans, "DejaVu Sans"},  // a symbol only DejaVu has
+      // Pictographs no text face has come from the pictograph face, and only those: a character
+      // it shares with another face of no better rank stays with that face.
+      {U'\U0001F577', false, false, fcSans, "Symbola"},
+      {U'\U0001F55C', false, true, fcSerif, "Symbola"},
+      {U'\u2476', false, false, fcSans, "WenQuanYi Zen Hei"},
       {U'\U000E01EF', false, false, fcSans, nullptr},     // a variation selector no face has
       {char32_t(0xD800), false, false, fcSans, nullptr},  // a lone surrogate
       {char32_t(0x110000), false, false, fcSans, nullptr},

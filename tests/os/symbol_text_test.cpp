@@ -33,39 +33,51 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
       {TSymbolFamily::Wingdings, u"\uF0A7\uF0D8\uF0FC", u"\u25AA\u27A2\u2713"},
       {TSymbolFamily::Wingdings, u"\uF0B2\uF076\uF0E0", u"\u2727\u2756\u2192"},  // list bullets
       {TSymbolFamily::Wingdings, u"\uF041\u00AB", u"\u270C\u2605"},
-      {TSymbolFamily::Wingdings, u"\uF024\uF0B7", u"\uF024\uF0B7"},  // nothing near in the catalog: kept
+      // Pictures beyond the Basic Multilingual Plane take two units each: glasses, a clock face.
+      {TSymbolFamily::Wingdings, u"\uF024x\uF0B7", u"\U0001F453\u2327\U0001F550"},
+      {TSymbolFamily::Wingdings, u"\uF07F\u007F", u"\uF07F\u007F"},  // the family's hole: kept
       // Check marks and boxes, circled digits, a heavy saltire for its bold ones, a black circle.
       {TSymbolFamily::Wingdings2, u"\uF050\uF052\uF054PT", u"\u2713\u2611\u2612\u2713\u2612"},
       {TSymbolFamily::Wingdings2, u"\uF06A\uF075\uF0D1\uF098", u"\u2460\u2776\u2716\u25CF"},
-      {TSymbolFamily::Wingdings2, u"\uF087\uF0FF", u"\uF087\uF0FF"},  // a clock face and a hole: kept
+      {TSymbolFamily::Wingdings2, u"\uF087\uF033", u"\U0001F55C\U0001F5D1"},  // a clock face, a waste bin
+      {TSymbolFamily::Wingdings2, u"\uF0FA\uF0FF", u"\uF0FA\uF0FF"},          // bytes without a character: kept
       {TSymbolFamily::Webdings, u"\uF061\uF034\uF0E9a", u"\u2714\u25B6\u267F\u2714"},
-      {TSymbolFamily::Webdings, u"\uF021\uF07F", u"\uF021\uF07F"},  // a spider and a hole: kept
+      // A spider, a bicycle, the Earth; plain bytes and their private-use form alike, among kept text.
+      {TSymbolFamily::Webdings, u"\uF021b\uF0FC\uF07F\u4E2D", u"\U0001F577\U0001F6B2\U0001F30D\uF07F\u4E2D"},
       {TSymbolFamily::None, u"\uF0B7a", u"\uF0B7a"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapSymbolText(c.Family, c.In), c.Out);
 }
 
 // A byte is only worth mapping to a character some face of the catalog draws: any other prints as
-// an empty box, no better than the byte kept.
+// an empty box, no better than the byte kept. Every byte with a character of its own maps (only the
+// holes of the encodings stay), one character each, in one or two units.
 TEST(SymbolText, EveryMappedCharacterIsDrawnByTheCatalog) {
   const FontCatalog& catalog = FontCatalog::Default();
-  // Most pictures of the web dingbat family (buildings, vehicles, people) have no character any face
-  // of the catalog draws, so fewer of its bytes map.
-  const std::pair<TSymbolFamily, int> families[] = {{TSymbolFamily::Symbol, 120},
-                                                    {TSymbolFamily::Wingdings, 120},
-                                                    {TSymbolFamily::Wingdings2, 120},
-                                                    {TSymbolFamily::Webdings, 40}};
+  const std::pair<TSymbolFamily, int> families[] = {{TSymbolFamily::Symbol, 216},
+                                                    {TSymbolFamily::Wingdings, 222},
+                                                    {TSymbolFamily::Wingdings2, 217},
+                                                    {TSymbolFamily::Webdings, 222}};
   for (const auto& [family, least] : families) {
     int mapped = 0;
     for (char16_t byte = 0x20; byte < 0xFF; ++byte) {
       const UString out = MapSymbolText(family, UString(1, char16_t(0xF000 + byte)));
-      ASSERT_EQ(out.size(), 1u);
-      if (out[0] == char16_t(0xF000 + byte)) continue;
+      ASSERT_FALSE(out.empty());
+      if (out == UString(1, char16_t(0xF000 + byte))) continue;
+      char32_t c = out[0];
+      if (out.size() == 2) {
+        ASSERT_TRUE(out[0] >= 0xD800 && out[0] <= 0xDBFF && out[1] >= 0xDC00 && out[1] <= 0xDFFF);
+        c = 0x10000 + (char32_t(out[0] - 0xD800) << 10) + (out[1] - 0xDC00);
+      } else {
+        ASSERT_EQ(out.size(), 1u);
+      }
       ++mapped;
-      EXPECT_NE(catalog.FallbackFace(out[0], false, false, fcSans), nullptr)
-          << "family " << int(family) << " byte 0x" << std::hex << int(byte) << " -> U+" << int(out[0]);
+      const TCatalogFace* face = catalog.FallbackFace(c, false, false, fcSans);
+      ASSERT_NE(face, nullptr) << "family " << int(family) << " byte 0x" << std::hex << int(byte) << " -> U+"
+                               << uint32_t(c);
+      EXPECT_TRUE(face->Covers(c));
     }
-    EXPECT_GT(mapped, least) << "family " << int(family);
+    EXPECT_GE(mapped, least) << "family " << int(family);
   }
 }
 

@@ -61,16 +61,21 @@ TEST(FieldsSymbolsFonts, FileNameSymbolAndMathCharactersPrint) {
 }
 
 // The second and the web dingbat families print as the characters they show, whether a symbol names
-// the family or a run is set in it, never as a missing glyph.
+// the family or a run is set in it, never as a missing glyph: their pictures beyond the Basic
+// Multilingual Plane too, drawn by the pictograph face.
 TEST(FieldsSymbolsFonts, DingbatFamiliesPrintTheirCharacters) {
   QUARN_REQUIRE_TOOL("pdftotext");
+  QUARN_REQUIRE_TOOL("pdffonts");
   const Converted c = Convert("xml_dingbat_symbols.docx");
   ASSERT_EQ(c.Run.Status, 0) << c.Run.Output;
   EXPECT_TRUE(Has(c.Text, "W2 sym: \u2713\u2611\u2460\u2716\u25CF")) << c.Text;
   EXPECT_TRUE(Has(c.Text, "W2 run: \u2713\u2612")) << c.Text;
   EXPECT_TRUE(Has(c.Text, "Web sym: \u2714\u25B6\u267F")) << c.Text;
   EXPECT_TRUE(Has(c.Text, "Web run: \u2714")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "Web pictures: \U0001F577\U0001F698\U0001F30D\U0001F6B2")) << c.Text;
+  EXPECT_TRUE(Has(c.Text, "W2 clock: \U0001F55C")) << c.Text;
   EXPECT_FALSE(Has(c.Text, "\uFFFD")) << c.Text;
+  EXPECT_TRUE(Has(c.Fonts, "+Symbola")) << c.Fonts;
 }
 
 // Families no catalog has, whose names say nothing of their design, take the stand-in of the class

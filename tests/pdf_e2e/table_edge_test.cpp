@@ -1,7 +1,7 @@
 // Where a table's left edge stands, from hand-written DOCX files that differ only in their
-// compatibility mode (tests/data/docx_pdf/make_xml_table_edge.py): where pdftotext finds each
-// table's text and where the page picture shows its left border and its pictures, on a Letter page
-// with 1-inch margins (the text column from 72 to 540 pt).
+// compatibility mode (tests/data/docx_pdf/make_xml_table_edge.py and make_xml_table_edge_rows.py): where
+// pdftotext finds each table's text and where the page picture shows its left border and its pictures, on a
+// Letter page with 1-inch margins (the text column from 72 to 540 pt).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -70,6 +70,25 @@ TEST_P(TableEdge, APictureWiderThanItsCellStartsAtTheCellsTextEdge) {
     // The picture's line is below the label's, 20 pt tall.
     const double left = FirstDark(Page(), 0, 300, text.y2 + 10);
     EXPECT_NEAR(left, text.x1, 1.0) << label;
+  }
+}
+
+// Rows whose first cells have left margins of their own (make_xml_table_edge_rows.py), in a mode
+// 15 document: every row's left border stands at the margin plus the 36 pt indent, whatever the
+// margin of the first row's first cell, and each first cell's text its own margin further in.
+TEST(TableEdgeRows, EveryRowsBorderStandsAtTheIndent) {
+  const TConvertedPage& page = Converted("xml_table_edge_rows_15.docx");
+  if (page.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const double body = quarn::pdftest::FindWord(page.Words, "BodyLine").x1;
+  struct Row {
+    const char* label;
+    double margin;  // the first cell's left margin, points
+  };
+  for (const Row& r : {Row{"RowDefault", 5.4}, Row{"RowZero", 0}, Row{"RowWide", 14.4}, Row{"TopWide", 14.4},
+                       Row{"TopNext", 5.4}}) {
+    const TWordBox word = quarn::pdftest::FindWord(page.Words, r.label);
+    EXPECT_NEAR(word.x1 - body, 36 + r.margin, 0.6) << r.label;
+    EXPECT_NEAR(FirstDark(page, 90, word.x1, (word.y1 + word.y2) / 2), 72 + 36, 1.0) << r.label;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "formats/html/html_write.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,8 @@ namespace quarn {
 namespace {
 
 constexpr uint32_t kAuto = 0xFF000000u;
+// The farthest a table's indent is written either way, points: 22 inches, the widest page.
+constexpr double kMaxIndent = 1584;
 
 // Locale-free numbers: "." as separator, no grouping, at most ADigits decimals, no trailing zeros.
 std::string Num(double AValue, int ADigits = 2) {
@@ -679,7 +682,16 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
 }
 
 void THtmlWriter::Table(const TQuarnTable* ATable) {
-  FBody += "<table>\r\n";
+  // The table's margin is where its first cell's text stands in the document: the cells are
+  // written without padding, so only a reader's own small padding comes between. A centred or
+  // right-aligned table is placed by an alignment this table is not given, and keeps the margin.
+  const bool aligned =
+      ATable->TAPX()->GetAlignment() == oqptaCenter || ATable->TAPX()->GetAlignment() == oqptaRight;
+  const double left = aligned ? 0 : std::clamp(ATable->TextIndent(), -kMaxIndent, kMaxIndent);
+  if (Num(left) == "0")
+    FBody += "<table>\r\n";
+  else
+    FBody += "<table style=\"margin-left: " + Num(left) + "pt\">\r\n";
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     const TQuarnTableRow* row = ATable->GetRows(r);
     FBody += "<tr";

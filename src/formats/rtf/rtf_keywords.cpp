@@ -125,6 +125,8 @@ constexpr TRtfKeyword kTable[] = {
     // Room a table row leaves empty before its first cell and after its last.
     P("trwwidthb", ipropRowWidthBefore), P("trftswidthb", ipropRowWidthBeforeUnit),
     P("trwwidtha", ipropRowWidthAfter), P("trftswidtha", ipropRowWidthAfterUnit),
+    // Where a row's first cell's text stands from the margin; the cells' edges count from there.
+    P("trleft", ipropRowLeft),
     // Tracked changes.
     D("revtbl", idestRevTbl), P("revised", ipropRevised, 1, true), P("deleted", ipropDeleted, 1, true),
     P("revauth", ipropRevAuth), P("revauthdel", ipropRevAuthDel), P("revdttm", ipropRevDttm),
@@ -148,7 +150,7 @@ constexpr TRtfKeyword kTable[] = {
     P("keep", ipropKeepLines, 1, true), P("pagebb", ipropPageBreakBefore, 1, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 80, "the keyword table holds the 259 classic records and 80 more");
+static_assert(kCount == 259 + 81, "the keyword table holds the 259 classic records and 81 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -168,6 +168,7 @@ enum TRtfIPROP : uint8_t {
   ipropRowWidthBeforeUnit,
   ipropRowWidthAfter,
   ipropRowWidthAfterUnit,
+  ipropRowLeft,
   ipropCellColor,
   ipropCellNoShading,
   ipropTblCellMargL,

@@ -846,6 +846,9 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropRowWidthAfter:
       FRowDef.WidthAfter = AValue;
       return true;
+    case ipropRowLeft:
+      FRowDef.Left = std::clamp(AValue, -31680, 31680);
+      return true;
     case ipropRowWidthAfterUnit:
       FRowDef.UnitAfter = AValue;
       return true;

@@ -172,6 +172,9 @@ struct TRtfRowDef {
   // Room left empty before the first cell and after the last, and the units they are given in
   // ("\trftsWidthB"/"A": 3 is twips; auto, none and percentages give no width here).
   int32_t WidthBefore = 0, WidthAfter = 0, UnitBefore = 3, UnitAfter = 3;
+  // Where the first cell's text stands from the margin ("\trleft", twips); the cells' right
+  // edges are measured from the same place.
+  int32_t Left = 0;
   void Clear() { *this = TRtfRowDef(); }
 };
 

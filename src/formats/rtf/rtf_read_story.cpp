@@ -176,7 +176,10 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
     ARow->SetWidthBefore(before / 20.0);
   }
   if (after > 0) ARow->SetWidthAfter(after / 20.0);
-  int32_t prev = before;
+  // The row's cells count from where its first cell's text stands; the table's first row gives
+  // the table its indent.
+  int32_t prev = FRowDef.Left + before;
+  if (ARow->Index() == 0 && FRowDef.Left != 0) ARow->Table()->TAPX()->SetIndent(FRowDef.Left / 20.0);
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);

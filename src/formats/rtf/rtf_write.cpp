@@ -45,6 +45,9 @@ constexpr uint32_t kAutoColor = 0xFF000000u;
 
 int64_t Twips(double APoints) { return std::llround(APoints * 20); }
 
+// The farthest a table's indent is written either way, points: 22 inches, the widest page.
+constexpr double kMaxIndent = 1584;
+
 // Font data that also answers the size before a sub- or superscript reduction, which is the
 // size the file states.
 class TRtfFontData : public TQuarnFontDataDoc {
@@ -926,6 +929,12 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
     KwN((std::string("trpadd") + kPad[k]).c_str(), Twips(pad));
     KwN((std::string("trpaddf") + kPad[k]).c_str(), 3);
   }
+  // Where the first cell's text stands from the margin ("\trleft"); the cells' right edges
+  // ("\cellx") are measured from the same place, so every cell keeps its width. A centred or
+  // right-aligned table is placed by an alignment this row is not given, and keeps the margin.
+  const bool aligned = tapx->GetAlignment() == oqptaCenter || tapx->GetAlignment() == oqptaRight;
+  const double left = aligned ? 0 : std::clamp(ATable->TextIndent(), -kMaxIndent, kMaxIndent);
+  if (Twips(left) != 0) KwN("trleft", Twips(left));
   bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
   double edge = before;
   const std::vector<double> widths = CellWidths(ATable, ARow);
@@ -967,7 +976,7 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
     double w = widths[static_cast<size_t>(j)];
     KwN("clwWidth", Twips(w));
     edge += w;
-    KwN("cellx", Twips(std::round(edge)));
+    KwN("cellx", Twips(left) + Twips(std::round(edge)));
   }
 }
 

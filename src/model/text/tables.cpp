@@ -961,6 +961,17 @@ bool TQuarnTable::Empty() const {
   return false;
 }
 
+double TQuarnTable::TextIndent() const {
+  const TQuarnTAPX* tapx = TAPX();
+  const double indent = std::isfinite(tapx->GetIndent()) ? tapx->GetIndent() : 0;
+  if (!FEdgeAtIndent || FRightToLeft || tapx->Floating() || tapx->GetAlignment() == oqptaCenter ||
+      tapx->GetAlignment() == oqptaRight)
+    return indent;
+  const TQuarnTableCell* first = Count() > 0 && GetRows(0)->Count() > 0 ? GetRows(0)->GetCells(0) : nullptr;
+  const double margin = first ? tapx->CalcCellMargLeft(first->ReadProps()) : tapx->GetCellMargLeft();
+  return std::isfinite(margin) ? indent + margin : indent;
+}
+
 bool TQuarnTable::StyleMarksHeaderRow() const {
   const TQuarnTableStyle* style = FTAPX ? FTAPX->GetStyle() : nullptr;
   const TQuarnTableStyleProps* props =

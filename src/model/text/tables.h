@@ -469,6 +469,11 @@ class TQuarnTable : public TQuarnLogParaItem {
   // documents of the older word-processing conventions, and the other formats read here, expect.
   bool EdgeAtIndent() const { return FEdgeAtIndent; }
   void SetEdgeAtIndent(bool v) { FEdgeAtIndent = v; }
+  // The indent that stands the first cell's text where layout draws it, as the formats without
+  // the border-at-indent convention state it: the indent, with the first cell's left margin added
+  // for a left-aligned, left-to-right, non-floating table whose border stands at its indent.
+  // Points; 0 for an indent that is not finite.
+  double TextIndent() const;
   // Where the last layout put the table's left edge past its indent (centred or right-aligned
   // tables), in points.
   double LayoutLeft() const { return FLayoutLeft; }

@@ -341,6 +341,8 @@ const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic
   // The families the text faces stand in for come first (they match the document's metrics);
   // then, for a letter of a script, the faces made for that script before DejaVu, and for a
   // symbol or punctuation DejaVu before them; within them the class asked for, then the style.
+  // The pictograph face comes last of all: it covers much that the others draw too (letters,
+  // punctuation, arrows), and takes only the characters no other face has.
   const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
   const bool letter =
       script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
@@ -348,6 +350,7 @@ const TCatalogFace* FontCatalog::FallbackFace(char32_t c, bool bold, bool italic
     if (family.starts_with("Liberation") || family == "Carlito" || family == "Caladea") return 0;
     if (family.starts_with("DejaVu")) return letter ? 2 : 1;
     if (family.starts_with("Noto")) return letter ? 1 : 2;
+    if (family == "Symbola") return 4;
     return 3;
   };
   const TFontClass want = cls == fcUnknown ? fcSans : cls;

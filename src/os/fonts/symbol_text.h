@@ -16,8 +16,9 @@ enum class TSymbolFamily : uint8_t { None, Symbol, Wingdings, Wingdings2, Webdin
 // The symbol encoding a family name stands for (case-insensitive); None for text families.
 TSymbolFamily SymbolFamilyOf(UStringView AFamily);
 
-// AText with every character the family encodes replaced by its Unicode equivalent. Characters the
-// table does not know, and all text of TSymbolFamily::None, are kept as they are.
+// AText with every character the family encodes replaced by its Unicode equivalent; one beyond the
+// Basic Multilingual Plane takes a surrogate pair, so the result can be longer than AText. Characters
+// the table does not know, and all text of TSymbolFamily::None, are kept as they are.
 UString MapSymbolText(TSymbolFamily AFamily, const UString& AText);
 // AText mapped into AStorage (which it returns).
 UStringView MapSymbolCharacters(TSymbolFamily AFamily, UStringView AText, UString& AStorage);

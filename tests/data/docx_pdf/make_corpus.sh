@@ -69,7 +69,9 @@
 #     them (make_xml_fallback_line_height.py); italic Chinese characters in a family that lacks
 #     them (make_xml_fallback_italic.py); tracked changes holding smart tags, custom XML and
 #     content controls among their runs (make_xml_tracked_wrappers.py); characters of the second
-#     and the web dingbat families, as symbols and as runs in the family (make_xml_dingbat_symbols.py).
+#     and the web dingbat families, as symbols and as runs in the family (make_xml_dingbat_symbols.py);
+#     the rows of tables whose first cells have left margins of their own, in compatibility mode 15
+#     (make_xml_table_edge_rows.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -191,6 +193,8 @@ made="$made xml_justified_picture"
 made="$made xml_tracked_wrappers"
 /usr/bin/python3 "$here/make_xml_dingbat_symbols.py" "$work"
 made="$made xml_dingbat_symbols"
+/usr/bin/python3 "$here/make_xml_table_edge_rows.py" "$work"
+made="$made xml_table_edge_rows_15"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -8,7 +8,11 @@ in the family (plain bytes), for the end-to-end test of what they print. One par
   - "W2 run:" and the text "PT" in a run set in "Wingdings 2" (a check mark, a box with an X);
   - "Web sym:" and w:sym of "Webdings" F061 (a heavy check mark), F034 (a right-pointing triangle)
     and F0E9 (the wheelchair sign);
-  - "Web run:" and the text "a" in a run set in "Webdings" (a heavy check mark).
+  - "Web run:" and the text "a" in a run set in "Webdings" (a heavy check mark);
+  - "Web pictures:" and w:sym of "Webdings" F021 (a spider), F08E (an oncoming automobile) and F0FC
+    (the Earth), then the text "b" set in "Webdings" (a bicycle): pictures whose characters lie
+    beyond the Basic Multilingual Plane;
+  - "W2 clock:" and w:sym of "Wingdings 2" F087 (a clock face at half past one), beyond it too.
 
 Usage: make_xml_dingbat_symbols.py OUTPUT_DIR
 """
@@ -32,6 +36,8 @@ paragraphs = [
     run("W2 run: ") + run("PT", "Wingdings 2"),
     run("Web sym: ") + syms("Webdings", ["F061", "F034", "F0E9"]),
     run("Web run: ") + run("a", "Webdings"),
+    run("Web pictures: ") + syms("Webdings", ["F021", "F08E", "F0FC"]) + run("b", "Webdings"),
+    run("W2 clock: ") + syms("Wingdings 2", ["F087"]),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>' +
             "".join(f"<w:p>{p}</w:p>" for p in paragraphs) +

@@ -194,6 +194,31 @@ TEST_F(HtmlWrite, RoundTripKeepsTextFormattingListsAndTables) {
   EXPECT_EQ(Texts(ReadBack(std::string(again.Bytes().begin(), again.Bytes().end())).get()), want);
 }
 
+// A table stands where its first cell's text stands, the cells keeping the reader's own padding:
+// one whose border stood at its indent (a compatibility mode 15 DOCX file) goes a cell margin
+// further in than one whose text stood there; a table at the margin writes no margin.
+TEST_F(HtmlWrite, TablesStandWhereTheirTextStands) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> tables;
+  };
+  const std::string zero = "<table>";
+  for (const Case& c :
+       {Case{"xml_table_edge_15.docx",
+             {"<table style=\"margin-left: 5.4pt\">", "<table style=\"margin-left: 41.4pt\">",
+              "<table style=\"margin-left: 14.4pt\">", "<table style=\"margin-left: 5.4pt\">",
+              "<table style=\"margin-left: 5.4pt\">"}},
+        Case{"xml_table_edge_14.docx", {zero, "<table style=\"margin-left: 36pt\">", zero, zero, zero}}}) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath(std::string("docx_pdf/") + c.fixture)));
+    const std::string html = Save();
+    std::vector<std::string> tables;
+    for (size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1))
+      tables.push_back(html.substr(at, html.find('>', at) + 1 - at));
+    EXPECT_EQ(tables, c.tables) << c.fixture;
+  }
+}
+
 TEST_F(HtmlWrite, SaveLeavesTheDocumentUnchanged) {
   Load("<body><p><b>x</b> y</p><p>z</p><table><tr><td>c</td></tr></table></body>");
   // The run of "z" has no properties of its own; a save gives it none and no run gains items.

@@ -511,6 +511,38 @@ TEST_F(RtfWrite, RoomBesideTheCellsIsKept) {
   EXPECT_DOUBLE_EQ(br->Items(1)->Props()->Width(), 100);
 }
 
+// A table is written standing where its first cell's text stands ("\trleft", the cells' right
+// edges counted from there), so one whose border stood at its indent (a compatibility mode 15 DOCX
+// file) goes a cell margin further in than one whose text stood there; both read back where they
+// stood, their cells as wide as they were.
+TEST_F(RtfWrite, TablesKeepTheirPlaceAndTheirCellsWidths) {
+  struct Case {
+    const char* fixture;
+    std::vector<double> indents;  // each table's first cell's text past the margin, points
+  };
+  for (const Case& c : {Case{"xml_table_edge_15.docx", {5.4, 41.4, 14.4, 5.4, 5.4}},
+                        Case{"xml_table_edge_14.docx", {0, 36, 0, 0, 0}}}) {
+    doc = NewDoc();
+    TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath(std::string("docx_pdf/") + c.fixture)));
+    std::vector<double> widths;
+    for (TQuarnLogParaItem* item : *doc->Paras())
+      if (item->Type_() == alptTable)
+        widths.push_back(item->AsTable()->GetRows(0)->Items(0)->Props()->Width());
+    const std::string rtf = Save();
+    Editor back = Reload(rtf);
+    std::vector<double> indents, backWidths;
+    for (TQuarnLogParaItem* item : *back->Paras())
+      if (item->Type_() == alptTable) {
+        const TQuarnTable* t = item->AsTable();
+        EXPECT_FALSE(t->EdgeAtIndent());
+        indents.push_back(std::round(t->TAPX()->GetIndent() * 10) / 10);
+        backWidths.push_back(t->GetRows(0)->Items(0)->Props()->Width());
+      }
+    EXPECT_EQ(indents, c.indents) << c.fixture << "\n" << rtf;
+    EXPECT_EQ(backWidths, widths) << c.fixture;
+  }
+}
+
 // A cell's own margins (a DOCX file's tcMar) go out after the row's as the cell's padding, in
 // twips; a cell that keeps the row's margins writes none of its own.
 TEST_F(RtfWrite, CellsKeepTheirOwnPadding) {

@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Writes xml_table_edge_rows_15.docx: hand-written WordprocessingML of compatibility mode 15 (named
+with the w:uri that other readers ask of it) for where each row of a table stands when its first
+cell has a left margin of its own. Letter, one-inch margins (the text column from x 72 to 540 pt),
+11 pt text, bordered tables of two 100 pt columns with w:tblInd 720 (36 pt) and the default 5.4 pt
+cell margins (w:tblCellMar left 108):
+
+  "BodyLine": a paragraph of the body, at the margin.
+  First table: "RowDefault" in a first cell of the table's margin, "RowZero" in one whose own left
+    margin (w:tcMar) is 0, "RowWide" in one whose own is 14.4 pt (288).
+  Second table: "TopWide" in a first cell whose own left margin is 14.4 pt, in the first row;
+    "TopNext" in the row below, of the table's margin.
+
+Every row's left border stands at the margin plus the indent, each first cell's text its own
+margin further in.
+
+Usage: make_xml_table_edge_rows.py OUTPUT_DIR
+"""
+import os
+import sys
+
+from docx_package import write_docx, W
+
+RULE = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
+BORDERS = (f'<w:tblBorders><w:top {RULE}/><w:left {RULE}/><w:bottom {RULE}/><w:right {RULE}/>'
+           f'<w:insideH {RULE}/><w:insideV {RULE}/></w:tblBorders>')
+
+
+def p(text):
+    return f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p>'
+
+
+def cell(text, left=None):
+    mar = f'<w:tcMar><w:left w:w="{left}" w:type="dxa"/></w:tcMar>' if left is not None else ""
+    return f'<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/>{mar}</w:tcPr>{p(text)}</w:tc>'
+
+
+def table(rows):
+    return ('<w:tbl><w:tblPr><w:tblW w:w="4000" w:type="dxa"/><w:tblInd w:w="720" w:type="dxa"/>'
+            f'{BORDERS}<w:tblCellMar><w:left w:w="108" w:type="dxa"/><w:right w:w="108" w:type="dxa"/>'
+            '</w:tblCellMar></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>'
+            + "".join(f'<w:tr>{cell(text, left)}{cell("x")}</w:tr>' for text, left in rows) + '</w:tbl>')
+
+
+body = [
+    p("BodyLine"),
+    table([("RowDefault", None), ("RowZero", 0), ("RowWide", 288)]), p(""),
+    table([("TopWide", 288), ("TopNext", None)]), p(""),
+]
+
+document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
+            + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
+          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
+          '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
+          '</w:docDefaults>'
+          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+          '</w:styles>')
+
+
+def settings(mode):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings {W}><w:compat>'
+            f'<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" '
+            f'w:val="{mode}"/></w:compat></w:settings>')
+
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+write_docx(os.path.join(out, "xml_table_edge_rows_15.docx"), document,
+           parts=[("styles", styles), ("settings", settings(15))])
