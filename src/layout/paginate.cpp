@@ -1,7 +1,12 @@
 #include "layout/paginate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -34,6 +39,10 @@ constexpr double kMaxLength = 1e9;
 // goes below them.
 constexpr double kMinRoomBesideFloats = 36.0;
 double SaneLength(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxLength) : 0.0; }
+
+// The longest prefix of a word measured first: a word no longer than this that fits its line is
+// measured once.
+constexpr int32_t kFirstPrefix = 64;
 
 // A style chain deeper than this is a loop in a damaged file.
 constexpr int32_t kMaxStyleDepth = 64;
@@ -92,6 +101,25 @@ bool NoLineEnd(UChar32 C) {
 UChar32 CodePointAt(const char16_t* AWord, int32_t AAt, int32_t ALength, int32_t& ALen) {
   ALen = AAt + 1 < ALength && IsHighSurrogate(AWord[AAt]) && IsLowSurrogate(AWord[AAt + 1]) ? 2 : 1;
   return ALen == 2 ? U16_GET_SUPPLEMENTARY(AWord[AAt], AWord[AAt + 1]) : UChar32(AWord[AAt]);
+}
+
+// The first space or hyphen (the characters TQuarnWordData::CharIsSpace and CharIsBreakingChar
+// accept) in AText from AFrom on, or ALength: where a word ends. Every word of a document is looked
+// through here, eight units at a step where the machine can.
+int32_t FindSpaceOrHyphen(const char16_t* AText, int32_t AFrom, int32_t ALength) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi16(int16_t(u' ')), hyphen = _mm_set1_epi16(int16_t(u'-'));
+  for (; AFrom + 8 <= ALength; AFrom += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + AFrom));
+    const auto found = unsigned(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, space), _mm_cmpeq_epi16(units, hyphen))));
+    if (found) return AFrom + std::countr_zero(found) / 2;
+  }
+#endif
+  while (AFrom < ALength && !TQuarnWordData::CharIsSpace(AText[AFrom]) &&
+         !TQuarnWordData::CharIsBreakingChar(AText[AFrom]))
+    ++AFrom;
+  return AFrom;
 }
 
 // East Asian punctuation that may not start a line may stand past the line's end instead: one such
@@ -394,14 +422,27 @@ double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
   return SaneLength(FGDI->TextPieceWidthF(AText, ALength) + (gaps ? gaps * QuarnAutoSpaceWidth(FGDI) : 0.0));
 }
 
+void TQuarnWordData::TakeRunText(UStringView AText) {
+  const TUnitBounds units = UnitBounds(AText);
+  FRunLatin = units.High < 0x0370;
+  // East Asian characters all lie at U+2E80 or above; U+000B is the only character TextWidth drops.
+  FRunPlain = units.High < 0x2E80 && units.Low > u'\x0B';
+}
+
+inline double TQuarnWordData::RunTextWidth(const char16_t* AText, int32_t ALength) {
+  if (!FRunPlain) return TextWidth(AText, ALength);
+  // TextWidth's answer for text with no gap to add and nothing to drop.
+  return ALength > 0 && FGDI ? SaneLength(FGDI->TextPieceWidthF(AText, ALength) + 0.0) : 0.0;
+}
+
 int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double ALimit, double& AWidth) {
   AWidth = 0;
   if (ALength <= 0) return 0;
-  int32_t len = std::min(ALength, 64);
+  int32_t len = std::min(ALength, kFirstPrefix);
   double w = 0;
   for (;;) {
     if (len < ALength && IsHighSurrogate(AWord[len - 1])) ++len;
-    w = TextWidth(AWord, len);
+    w = RunTextWidth(AWord, len);
     if (w > ALimit) break;
     if (len == ALength) {
       AWidth = w;
@@ -420,7 +461,7 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
     // The dropped character measured after the one before it, less that one: a gap that stood
     // between them (East Asian text beside a Latin letter) goes with it.
     const int32_t p = lastCharLen(len);
-    w = std::max(0.0, w - (TextWidth(AWord + len - p, p + c) - TextWidth(AWord + len - p, p)));
+    w = std::max(0.0, w - (RunTextWidth(AWord + len - p, p + c) - RunTextWidth(AWord + len - p, p)));
   }
   AWidth = w;
   return len;
@@ -448,8 +489,8 @@ int32_t TQuarnWordData::CutToRoom(const char16_t* AWord, int32_t ALength, double
   return 0;
 }
 
-int32_t TQuarnWordData::TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart,
-                                           int32_t AKept, double AWordWidth, bool ATextLike) {
+inline int32_t TQuarnWordData::TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart,
+                                                  int32_t AKept, double AWordWidth, bool ATextLike) {
   int32_t j = AWordStart + AKept;
   while (j < ALength && CharIsSpaceTrailing(AText[j])) ++j;
   FTrailingSpaceCount = j - (AWordStart + AKept);
@@ -474,6 +515,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   FCR1 = CR;
   FCRPos1 = FCRPos2;
   FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
+  FFallbackAsked = false;
   FHangWidth = 0;
   if (FHiddenRun) {
     // Hidden text is one word of no width: it keeps its positions and never wraps a row.
@@ -499,13 +541,11 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   if (CR == FCutRun && wordStart < FCutEnd) {
     wordEnd = FCutEnd;
   } else {
+    // A hyphen that opens the word does not end it.
     wordEnd = wordStart;
-    while (wordEnd < len && !CharIsSpace(s[wordEnd])) {
-      ++wordEnd;
-      if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) {
-        ++wordEnd;
-        break;
-      }
+    if (wordEnd < len && !CharIsSpace(s[wordEnd])) {
+      wordEnd = FindSpaceOrHyphen(s, wordStart + 1, len);
+      if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) ++wordEnd;
     }
   }
   int32_t kept = wordEnd - wordStart;
@@ -521,7 +561,12 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
       RunTypeIsTextLike(type) && wordStart == 0 && wordEnd > 0 && NoLineStart(CodePointAt(s, 0, len, n));
   if (RunTypeIsTextLike(type)) {
     const double carried = startsClosing ? CarriedWidth() : 0;
-    kept = FitWord(s + wordStart, kept, carried > 0 && carried < limit ? limit - carried : limit, w);
+    const double wordLimit = carried > 0 && carried < limit ? limit - carried : limit;
+    // Nearly every word: one of plain text no longer than the first prefix FitWord tries, that fits,
+    // measured once here.
+    const bool fits =
+        FRunPlain && kept <= kFirstPrefix && !((w = RunTextWidth(s + wordStart, kept)) > wordLimit);
+    if (!fits) kept = FitWord(s + wordStart, kept, wordLimit, w);
     // The room left on the row after the text on it, and whether the word overflows that room.
     const double room = std::min(limit, FFloatSize->PaginateWidth() - FRowWidth - FLeadingSpaceWidth);
     const bool overRow = FRowWidth > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft) &&
@@ -582,8 +627,10 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
       FWidthAfterTab += w;
     }
     if (FCutRun == CR && wordStart + kept >= FCutEnd) FCutRun = nullptr;
-    if (!UnitsBelow(UStringView(s + wordStart, size_t(kept)), 0x0370))
+    if (!FRunLatin && !UnitsBelow(UStringView(s + wordStart, size_t(kept)), 0x0370)) {
       FGDI->FallbackTextExtents(s + wordStart, kept, FFallbackAscent, FFallbackDescent, FFallbackLineHeight);
+      FFallbackAsked = true;
+    }
   } else {
     switch (type) {
       case acrtTab: {
@@ -889,6 +936,15 @@ void TQuarnRowPaginateStack::EndLineBreak() {
   FNextBreaksPage = false;
 }
 
+inline void TQuarnRowPaginateStack::TakeFallbackExtents() {
+  // Nearly every word is printed in its run's font alone: nothing to raise.
+  if (!FFallbackAsked) return;
+  // The row holds the word now: it is as tall as the faces that print it.
+  FMaxAscent = std::max(FMaxAscent, SaneLength(FFallbackAscent));
+  FMaxDescent = std::max(FMaxDescent, SaneLength(FFallbackDescent));
+  FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
+}
+
 void TQuarnRowPaginateStack::Push() {
   bool forced = false, wrapped = false;
   // The run's kind, asked once: this runs for every word of the document.
@@ -1040,13 +1096,6 @@ void TQuarnRowPaginateStack::Push() {
   FLogPos += TotCharCount();
 }
 
-void TQuarnRowPaginateStack::TakeFallbackExtents() {
-  // The row holds the word now: it is as tall as the faces that print it.
-  FMaxAscent = std::max(FMaxAscent, SaneLength(FFallbackAscent));
-  FMaxDescent = std::max(FMaxDescent, SaneLength(FFallbackDescent));
-  FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
-}
-
 void TQuarnRowPaginateStack::Cleanup() {
   TQuarnPhyRows* rows = FPara->Rows();
   while (rows->Count() > FRowIndex + 1) rows->Delete(rows->Count() - 1);
@@ -1183,6 +1232,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     BeginCharRun(i);
     rs.TQuarnWordData::Clear(1);
     int32_t source = 0;
+    rs.TakeRunText(FText);
     while (rs.NextWord(CR, FText, source)) rs.Push();
     if (FText.empty() && CR->GetText().empty()) rs.Push();
   }

@@ -156,6 +156,9 @@ class TQuarnWordData {
   // Takes the next word of CR's text from offset ASource (0-based) on and moves ASource past it.
   // Answers whether text remained on entry; a run without text still yields its empty word.
   bool NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
+  // Tells the word reader what the text of the run whose words come next holds, asked once for all
+  // its words (NextWord asks nothing of it until then).
+  void TakeRunText(UStringView AText);
   // The surface's width of a stretch of text, without its trailing U+000B characters.
   double TextWidth(const char16_t* AText, int32_t ALength);
   double TextWidth(const UString& AText) {
@@ -202,6 +205,8 @@ class TQuarnWordData {
   double FFallbackAscent = 0;
   double FFallbackDescent = 0;
   double FFallbackLineHeight = 0;
+  // The surface was asked for the fallback faces of the word (the three above are 0 otherwise).
+  bool FFallbackAsked = false;
   // The part of FWidth that stands past the line's end: the width of a closing mark the word was
   // cut after, which hangs into the margin rather than start the next line.
   double FHangWidth = 0;
@@ -241,6 +246,9 @@ class TQuarnWordData {
   // room ends, which hangs past it (AHang its width). 0 when it may not break within the room;
   // AWidth and AHang are only set otherwise.
   int32_t CutToRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth, double& AHang);
+  // TextWidth of a piece of the current run's text: without the search for East Asian gaps and
+  // U+000B characters when the run holds none.
+  double RunTextWidth(const char16_t* AText, int32_t ALength);
   // The width of ACount spaces in the run's font. Every word measures the spaces after it, nearly
   // always one: the last count measured is kept until the next run (Clear), which may change the
   // font.
@@ -250,6 +258,11 @@ class TQuarnWordData {
   int32_t TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart, int32_t AKept,
                              double AWordWidth, bool ATextLike);
   double FMaxWordWidth = 0;
+  // What the current run's text holds (TakeRunText): no unit from U+0370 up, so no word of it needs
+  // a face other than the run's font; no control character and no East Asian character, so its
+  // words measure as the surface measures them.
+  bool FRunLatin = false;
+  bool FRunPlain = false;
   int32_t FSpaceCount = 0;
   double FSpaceWidth = 0;
   // A word cut for being too wide: its run and where it ends, so the pieces that follow need not

@@ -80,6 +80,27 @@ TEST(LineBreaking, OverLongWordsHyphensAndLeadingSpaces) {
   }
 }
 
+// A word ends at its first space, or after its first hyphen, wherever that stands in a long run
+// and whatever follows it: on a line three characters wider than the word, the row ends after the
+// space or the hyphen and the next word opens the next row (a word read past its end is cut
+// elsewhere, one ended early leaves part of itself behind).
+TEST(LineBreaking, WordsEndAtTheirSpaceOrHyphenWhereverItStands) {
+  for (const char16_t separator : {u' ', u'-'})
+    for (const UString& after : {UString(u"yyy"), UString(u"yyy zzzzzzzzzzzzzzzzzzzz")})
+      for (int32_t n = 1; n <= 20; ++n) {
+        const UString word = UString(size_t(n), u'x') + separator;
+        SCOPED_TRACE(Utf16ToUtf8(word + after));
+        LayoutDoc d;
+        TQuarnLogPara* p = d.Runs({word + after});
+        d.Break(p, 6.0 * (n + 3));
+        const Rows rows = d.View(p);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0], (RowView{1, n + 1, separator == u' ' ? 6.0 * n : 6.0 * (n + 1), word}));
+        EXPECT_EQ(rows[1].LogPos1, n + 2);
+        ExpectSaneRows(p);
+      }
+}
+
 TEST(LineBreaking, LineBreaksEndRows) {
   struct Case {
     const char* name;
