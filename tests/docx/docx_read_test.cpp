@@ -125,7 +125,7 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
 // root, a root of another kind or no XML at all. Each is read as an empty header.
 TEST(DocxReadSections, AFirstPageHeaderPartWithoutBodyIsAnEmptyHeader) {
   const std::string sect = "<w:sectPr>" + HdrRef("first", "rH") + "<w:titlePg/></w:sectPr>";
-  for (const std::string part :
+  for (const std::string& part :
        {WordXml("w:hdr", ""), std::string("<?xml version=\"1.0\"?><x/>"), std::string()}) {
     Doc d;
     d.Load(DocxPackage(DocumentXml(Para("Body"), sect)).Word("header", "rH", "header1.xml", part).Build());
