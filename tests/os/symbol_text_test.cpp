@@ -40,7 +40,7 @@ TEST(SymbolText, FamiliesAndTheirCharacters) {
       {TSymbolFamily::Wingdings2, u"\uF050\uF052\uF054PT", u"\u2713\u2611\u2612\u2713\u2612"},
       {TSymbolFamily::Wingdings2, u"\uF06A\uF075\uF0D1\uF098", u"\u2460\u2776\u2716\u25CF"},
       {TSymbolFamily::Wingdings2, u"\uF087\uF033", u"\U0001F55C\U0001F5D1"},  // a clock face, a waste bin
-      {TSymbolFamily::Wingdings2, u"\uF0FA\uF0FF", u"\uF0FA\uF0FF"},          // bytes without a character: kept
+      {TSymbolFamily::Wingdings2, u"\uF0FA\uF0FF", u"\uF0FA\uF0FF"},  // bytes without a character: kept
       {TSymbolFamily::Webdings, u"\uF061\uF034\uF0E9a", u"\u2714\u25B6\u267F\u2714"},
       // A spider, a bicycle, the Earth; plain bytes and their private-use form alike, among kept text.
       {TSymbolFamily::Webdings, u"\uF021b\uF0FC\uF07F\u4E2D", u"\U0001F577\U0001F6B2\U0001F30D\uF07F\u4E2D"},
