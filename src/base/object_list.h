@@ -3,7 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "base/exception.h"
@@ -11,6 +15,79 @@
 namespace quarn {
 
 enum TListNotification : uint8_t { lnAdded, lnExtracted, lnDeleted };
+
+// The pointers of an object list: 16 bytes where a std::vector takes 24, and a list with room for
+// one item keeps it in place of the array's address, with no block of its own. A document holds
+// a list for every paragraph's runs and every table cell's paragraphs, and most hold one item.
+// It grows as std::vector does (doubling, never shrinking) and, like it, moves its items when it
+// grows, so addresses of items taken before an insertion do not stand after it.
+template <class T>
+class ObjectPointers {
+ public:
+  ObjectPointers() = default;
+  ObjectPointers(const ObjectPointers&) = delete;
+  ObjectPointers& operator=(const ObjectPointers&) = delete;
+  ~ObjectPointers() {
+    if (FCapacity > 1) ::operator delete(FArray);
+  }
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T** data() { return FCapacity > 1 ? FArray : &FOne; }
+  T* const* data() const { return FCapacity > 1 ? FArray : &FOne; }
+  T** begin() { return data(); }
+  T** end() { return data() + FSize; }
+  T* const* begin() const { return data(); }
+  T* const* end() const { return data() + FSize; }
+  T*& operator[](size_t i) { return data()[i]; }
+  T* const& operator[](size_t i) const { return data()[i]; }
+  T* back() const { return data()[FSize - 1]; }
+
+  void push_back(T* p) {
+    if (FSize == FCapacity) Grow();
+    data()[FSize++] = p;
+  }
+  // Puts p before the item at pos (end() appends); answers where it stands.
+  T** insert(T* const* pos, T* p) {
+    const size_t i = size_t(pos - data());
+    if (FSize == FCapacity) Grow();
+    T** d = data();
+    std::memmove(d + i + 1, d + i, (FSize - i) * sizeof(T*));
+    d[i] = p;
+    ++FSize;
+    return d + i;
+  }
+  // Takes out the item at pos; the items after it move up.
+  T** erase(T* const* pos) {
+    const size_t i = size_t(pos - data());
+    T** d = data();
+    std::memmove(d + i, d + i + 1, (FSize - i - 1) * sizeof(T*));
+    --FSize;
+    return d + i;
+  }
+
+ private:
+  void Grow() {
+    // The first item takes the place of the array's address.
+    if (FCapacity == 0) {
+      FCapacity = 1;
+      return;
+    }
+    const size_t n = size_t(FSize) + std::max<size_t>(FSize, 1);
+    if (n > UINT32_MAX) throw std::length_error("object list too long");
+    T** a = static_cast<T**>(::operator new(n * sizeof(T*)));
+    std::memcpy(a, data(), FSize * sizeof(T*));
+    if (FCapacity > 1) ::operator delete(FArray);
+    FArray = a;
+    FCapacity = static_cast<uint32_t>(n);
+  }
+  union {
+    T** FArray;         // FCapacity > 1
+    T* FOne = nullptr;  // FCapacity <= 1
+  };
+  uint32_t FSize = 0;
+  uint32_t FCapacity = 0;
+};
 
 template <class T>
 class ObjectList {
@@ -115,7 +192,7 @@ class ObjectList {
 
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
-  const std::vector<T*>& Raw() const { return FItems; }
+  const ObjectPointers<T>& Raw() const { return FItems; }
 
  protected:
   // Called after an item was added, and before an extracted or deleted item is released.
@@ -129,7 +206,7 @@ class ObjectList {
     Notify(p, action);
     if (FOwnsObjects) delete p;
   }
-  std::vector<T*> FItems;
+  ObjectPointers<T> FItems;
   bool FOwnsObjects;
 };
 

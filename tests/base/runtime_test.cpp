@@ -1,6 +1,7 @@
 // Exceptions, message formatting, sets, events and owning object lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,63 @@ TEST(ObjectList, OwnershipAndNotifications) {
     EXPECT_TRUE(borrowed.Contains(&b));
   }
   EXPECT_TRUE(notFreed.empty());
+}
+
+// A list keeps its one item in place of an array and moves it into one when a second comes, and
+// back is never needed: every edit, on either side of that change, leaves the items a vector
+// given the same edits holds. Many short lists and a long one, from a fixed seed.
+TEST(ObjectList, EditsLeaveTheItemsAVectorWouldHold) {
+  std::vector<int> freed;
+  std::vector<Tracked> pool;
+  pool.reserve(64);
+  for (int i = 0; i < 64; ++i) pool.emplace_back(i, &freed);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 200; ++round) {
+    ObjectList<Tracked> list(false);
+    std::vector<Tracked*> model;
+    const uint32_t longest = round == 0 ? 64 : 5;
+    for (int step = 0; step < 60; ++step) {
+      const uint32_t n = uint32_t(model.size());
+      const uint32_t op = next(6);
+      Tracked* item = &pool[next(64)];
+      if (n == 0 || (op == 0 && n < longest)) {
+        list.Add(item);
+        model.push_back(item);
+      } else if (op == 1 && n < longest) {
+        const uint32_t at = next(n + 1);
+        list.Insert(int32_t(at), item);
+        model.insert(model.begin() + at, item);
+      } else if (op == 2 || op == 0 || op == 1) {
+        const uint32_t at = next(n);
+        list.Delete(int32_t(at));
+        model.erase(model.begin() + at);
+      } else if (op == 3) {
+        const uint32_t from = next(n), to = next(n);
+        list.Move(int32_t(from), int32_t(to));
+        Tracked* moved = model[from];
+        model.erase(model.begin() + from);
+        model.insert(model.begin() + to, moved);
+      } else if (op == 4) {
+        const uint32_t a = next(n), b = next(n);
+        list.Exchange(int32_t(a), int32_t(b));
+        std::swap(model[a], model[b]);
+      } else {
+        const uint32_t at = next(n);
+        EXPECT_EQ(list.ExtractAt(int32_t(at)), model[at]);
+        model.erase(model.begin() + at);
+      }
+      ASSERT_EQ(std::vector<Tracked*>(list.begin(), list.end()), model) << round << "/" << step;
+      ASSERT_EQ(list.Count(), int32_t(model.size()));
+      if (!model.empty())
+        EXPECT_EQ(list.IndexOf(model.back()),
+                  int32_t(std::find(model.begin(), model.end(), model.back()) - model.begin()));
+    }
+  }
+  EXPECT_TRUE(freed.empty());  // the list owned none of them
 }
 
 }  // namespace

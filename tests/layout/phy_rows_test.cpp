@@ -169,6 +169,42 @@ TEST(PhyRows, RowsKeepTheirAddressesAsTheListGrowsAndShrinks) {
   EXPECT_EQ(rows.Count(), 0);
 }
 
+// The record of how the rows were broken stays with the list whatever its number of rows: made
+// before the first row or after the last, kept while rows come and go, and emptied only with the
+// rows by Clear.
+TEST(PhyRows, TheBreakRecordStaysWhileRowsComeAndGo) {
+  for (const bool keyFirst : {true, false})
+    for (int32_t n = 0; n <= 3; ++n) {
+      SCOPED_TRACE(testing::Message() << "record first " << keyFirst << ", rows " << n);
+      TQuarnPhyRows rows;
+      if (keyFirst) rows.BreakKey().assign({7, 8});
+      std::vector<TQuarnPhyRow*> added;
+      for (int32_t i = 0; i < n; ++i) added.push_back(AddRow(rows, 1 + i, float(i), 1, 1));
+      if (!keyFirst) rows.BreakKey().assign({7, 8});
+      EXPECT_EQ(rows.Count(), n);
+      EXPECT_EQ(std::vector<TQuarnPhyRow*>(rows.begin(), rows.end()), added);
+      EXPECT_EQ(rows.BreakKey(), (std::vector<uint64_t>{7, 8}));
+      for (int32_t i = n; i > 0; --i) {
+        rows.Delete(i - 1);
+        EXPECT_EQ(rows.Count(), i - 1);
+        EXPECT_EQ(rows.Empty(), i == 1);
+      }
+      EXPECT_EQ(rows.BreakKey(), (std::vector<uint64_t>{7, 8}));
+      // Rows come back after the last went, and the record still stands.
+      TQuarnPhyRow* again = AddRow(rows, 5, 1, 1, 1);
+      AddRow(rows, 6, 2, 1, 1);
+      EXPECT_EQ(rows.First(), again);
+      EXPECT_EQ(rows.Count(), 2);
+      rows.ClearBreakKey();
+      EXPECT_TRUE(rows.BreakKey().empty());
+      EXPECT_EQ(rows.Count(), 2);
+      rows.BreakKey().push_back(9);
+      rows.Clear();
+      EXPECT_EQ(rows.Count(), 0);
+      EXPECT_TRUE(rows.BreakKey().empty());
+    }
+}
+
 TEST(PhyRows, FindRowByPosition) {
   TestDoc d;
   TQuarnLogPara* p = d.Para(u"abcdefghijk");  // 11 characters: rows at 1, 5 and 9

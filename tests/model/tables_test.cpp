@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/exception.h"
@@ -450,6 +451,54 @@ TEST(TablesTest, SettingACellBorderUpdatesTheNeighbourEdge) {
   d.Cell(0, 0)->Props()->AddBorderLeft(1, 0, stbSingle, 0);
   d.Cell(0, 0)->Props()->AddBorderTop(1, 0, stbSingle, 0);
   EXPECT_EQ(d.Cell(1, 0)->Props()->Borders()->Left(), nullptr);
+}
+
+// A cell's grid span and permission number are its own though they are kept in its property
+// record: setting them copies a shared record first, records that differ only in them are not
+// shared, setting the value a cell already has keeps its record shared, and copying a cell
+// takes its span but not its permission number, as a new cell made after it takes neither.
+TEST(TablesTest, SpanAndPermissionNumberStayTheCellsOwnInSharedRecords) {
+  TableDoc d(3, 5);  // rows 0 to 2 share one record
+  const TQuarnTableCellProps* shared = d.Cell(0, 0)->ReadProps();
+  ASSERT_EQ(d.Cell(1, 1)->ReadProps(), shared);
+  d.Cell(1, 1)->SetGridSpan(1);  // a span of one is stored as none: nothing changes
+  d.Cell(1, 1)->SetPermId(0);
+  EXPECT_EQ(d.Cell(1, 1)->ReadProps(), shared);
+
+  d.Cell(1, 1)->SetGridSpan(2);
+  d.Cell(2, 1)->SetPermId(7);
+  EXPECT_EQ(d.Cell(1, 1)->GridSpan(), 2);
+  EXPECT_EQ(d.Cell(2, 1)->PermId(), 7);
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      if (r == 1 && c > 0) continue;
+      EXPECT_EQ(d.Cell(c, r)->GridSpan(), 0) << c << "," << r;
+      EXPECT_EQ(d.Cell(c, r)->PermId(), 0) << c << "," << r;
+      EXPECT_EQ(d.Cell(c, r)->ReadProps(), shared) << c << "," << r;
+    }
+  EXPECT_TRUE(d.Cell(1, 1)->ReadProps()->Equal(shared));  // the other values are still equal
+  EXPECT_FALSE(d.Cell(1, 1)->ShareProps(d.Cell(1, 0)));
+  EXPECT_FALSE(d.Cell(2, 1)->ShareProps(d.Cell(2, 0)));
+  EXPECT_FALSE(d.Cell(1, 1)->ShareProps(d.Cell(2, 1)));
+  d.Cell(1, 2)->SetGridSpan(2);
+  EXPECT_TRUE(d.Cell(1, 2)->ShareProps(d.Cell(1, 1)));
+  EXPECT_EQ(d.Cell(1, 2)->GridSpan(), 2);
+  // A change of another value keeps the span and number of the cell that makes it.
+  d.Cell(1, 2)->SetFillColor(0x00FF00);
+  EXPECT_EQ(d.Cell(1, 2)->GridSpan(), 2);
+  EXPECT_EQ(d.Cell(1, 1)->GridSpan(), 2);
+  d.Cell(2, 1)->SetFillColor(0x00FF00);
+  EXPECT_EQ(d.Cell(2, 1)->PermId(), 7);
+
+  d.Cell(0, 2)->Assign(d.Cell(2, 1), false);
+  EXPECT_EQ(d.Cell(0, 2)->PermId(), 0);
+  d.Cell(0, 2)->Assign(d.Cell(1, 1), false);
+  EXPECT_EQ(d.Cell(0, 2)->GridSpan(), 2);
+  std::unique_ptr<TQuarnTableCell> made(d.Cell(2, 1)->Clone(d.T->GetRows(1)));
+  EXPECT_EQ(made->GridSpan(), 0);
+  EXPECT_EQ(made->PermId(), 0);
+  std::unique_ptr<TQuarnTableCell> spanned(d.Cell(1, 1)->Clone(d.T->GetRows(1)));
+  EXPECT_EQ(spanned->GridSpan(), 0);
 }
 
 // Cells whose property records hold the same values share one record: rows appended at the end

@@ -443,6 +443,6 @@ void TQuarnTableCellProps::Assign(const TQuarnTableCellProps* AProps) {
     OwnMargs() = Margins();
 }
 
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCellProps) <= 80);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCellProps) <= 88);
 
 }  // namespace quarn

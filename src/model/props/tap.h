@@ -251,8 +251,7 @@ class TQuarnTableBorderProps {
   std::unique_ptr<ExtraSides> FExtra;
   void* FHookOwner = nullptr;
   // The hook by its number in a process-wide table (0: none): a byte here instead of a pointer
-  // leaves the room at the end of the record to a cell's width type, so that a cell's record,
-  // made for every cell of every table, keeps to the allocator's 80-byte class.
+  // leaves the room at the end of the record to a cell's width type and share count.
   uint8_t FHook = 0;
 };
 
@@ -305,7 +304,8 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   void SetWidth(double v) { FWidth = v; }
   TQuarnTAPWidthType WidthType() const { return FWidthType; }
   void SetWidthType(TQuarnTAPWidthType v) { FWidthType = v; }
-  // Whether AProps holds the same values: borders, diagonals, margins, width and fill.
+  // Whether AProps holds the same values: borders, diagonals, margins, width and fill (not the
+  // cell's own span and permission number, which Assign does not copy either).
   bool Equal(const TQuarnTableCellProps* AProps) const;
 
  private:
@@ -321,6 +321,10 @@ class TQuarnTableCellProps : public TQuarnTableBorderProps {
   uint16_t FShares = 0;
   uint32_t FFillColor = 0xFF000000u;
   double FWidth = 100.0;
+  // The cell's grid span (0 for one column) and permission number, kept here rather than in the
+  // cell: the cells sharing a record hold the same ones.
+  int32_t FGridSpan = 0;
+  int32_t FPermId = 0;
 };
 
 }  // namespace quarn

@@ -388,9 +388,8 @@ void TQuarnCharRun::MakeDirty() {
 // A document holds a run for every stretch of text, so a field more on the run is paid once per
 // word of a table or list: the run keeps to the allocator's 64-byte class.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 64);
-// Every paragraph has a run list. 56 bytes: the host's allocator still serves it from its
-// 64-byte bin (it rounds to 16 bytes above 48), so the next 8 bytes taken off pay.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 56);
+// Every paragraph has a run list inside itself; 48 bytes bring the paragraph to 96.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 48);
 
 void TQuarnCharRun::Changed() {
   FChange = (GRunChange.fetch_add(1, std::memory_order_relaxed) + 1) & ((uint64_t{1} << 56) - 1);

@@ -124,9 +124,10 @@ TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner) : TQuarnLogParaItem(AOwner)
   MakeDirty();
 }
 
-// Every body paragraph and table cell holds one, with its run list inside: 104 bytes, served from
-// the host's allocator's 112-byte bin, where the two apart took two 64-byte ones.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 112);
+// Every body paragraph and table cell holds one, with its run list inside: 96 bytes, the host's
+// allocator's 96-byte bin (its bins above 64 bytes lie 16 apart), where the two apart took two
+// 64-byte ones.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 96);
 
 TQuarnLogParaIterator* TQuarnLogPara::Iterator() const { return Paras() ? Paras()->Iterator() : nullptr; }
 

@@ -38,7 +38,7 @@ TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData*
 }
 
 // Every table cell holds a list inside itself.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 64);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 56);
 
 TQuarnTableCell* TQuarnLogParas::Cell() const {
   return IsCellList() ? static_cast<TQuarnTableCell*>(const_cast<TQuarnLogParas*>(this)) : nullptr;

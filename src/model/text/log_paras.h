@@ -211,7 +211,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
 
   TQuarnRootData* FRootManager;
   // What only a document's own list or an editing session sets, and what is made on first use:
-  // every table cell holds a list of its own inside itself (64 bytes, checked where the list is
+  // every table cell holds a list of its own inside itself (56 bytes, checked where the list is
   // defined), so a list carries one pointer instead of them. A cell's list finds its iterator,
   // the cell, without one.
   struct Rare {

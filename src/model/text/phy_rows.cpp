@@ -73,41 +73,57 @@ void TQuarnPhyRow::SetIsPageBreak(bool Value) {
 
 // --- TQuarnPhyRows ---------------------------------------------------------------------------------
 
-// A laid-out paragraph of one row is one allocator block of 128 bytes: the list with its row.
+// A laid-out paragraph of one row is one allocator block of 112 bytes: the list with its row.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnPhyRow) <= 80);
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnPhyRows) <= 128);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnPhyRows) <= 112);
 
-TQuarnPhyRows::~TQuarnPhyRows() { FreeMore(); }
+TQuarnPhyRows::More::~More() {
+  for (int32_t i = 0; i + 1 < Count; ++i) delete Rows[i];
+  delete[] Rows;
+}
 
-void TQuarnPhyRows::FreeMore() {
-  for (int32_t i = 0; i + 1 < FCount; ++i) delete FMore[i];
-  delete[] FMore;
-  FMore = nullptr;
-  FMoreCapacity = 0;
+TQuarnPhyRows::~TQuarnPhyRows() {
+  if (FMore > 1) delete Record();
+}
+
+TQuarnPhyRows::More& TQuarnPhyRows::OwnRecord() {
+  if (FMore > 1) return *Record();
+  auto* record = new More();
+  record->Count = static_cast<int32_t>(FMore);
+  FMore = reinterpret_cast<uintptr_t>(record);
+  return *record;
+}
+
+void TQuarnPhyRows::SetCount(int32_t ACount) {
+  if (FMore > 1)
+    Record()->Count = ACount;
+  else
+    FMore = static_cast<uintptr_t>(ACount);
 }
 
 TQuarnPhyRow* TQuarnPhyRows::Items(int32_t AIndex) const {
-  if (AIndex < 0 || AIndex >= FCount) ThrowListIndexError(AIndex);
+  if (AIndex < 0 || AIndex >= Count()) ThrowListIndexError(AIndex);
   // The first row is the list's own; a const list still hands out its rows to be written.
-  return AIndex == 0 ? const_cast<TQuarnPhyRow*>(&FFirst) : FMore[AIndex - 1];
+  return AIndex == 0 ? const_cast<TQuarnPhyRow*>(&FFirst) : Record()->Rows[AIndex - 1];
 }
 
 int32_t TQuarnPhyRows::IndexOf(const TQuarnPhyRow* ARow) const {
-  if (FCount == 0 || !ARow) return -1;
+  const int32_t count = Count();
+  if (count == 0 || !ARow) return -1;
   if (ARow == &FFirst) return 0;
-  for (int32_t i = 0; i + 1 < FCount; ++i)
-    if (FMore[i] == ARow) return i + 1;
+  for (int32_t i = 0; i + 1 < count; ++i)
+    if (Record()->Rows[i] == ARow) return i + 1;
   return -1;
 }
 
 void TQuarnPhyRows::Clear() {
-  FreeMore();
+  // The record goes with the rows: its break record would be emptied anyway.
+  if (FMore > 1) delete Record();
+  FMore = 0;
   FFirst.Reset();
-  FCount = 0;
   FWidth = 0;
   FSpaceBefore = 0;
   FHeight = 0;
-  ClearBreakKey();
 }
 
 const TQuarnParaData* TQuarnPhyRows::ParaData() const {
@@ -115,50 +131,51 @@ const TQuarnParaData* TQuarnPhyRows::ParaData() const {
   return FParaData.Get() ? FParaData.Get() : &kDefault;
 }
 
-std::vector<uint64_t>& TQuarnPhyRows::BreakKey() {
-  if (!FBreakKey) FBreakKey = std::make_unique<std::vector<uint64_t>>();
-  return *FBreakKey;
-}
+std::vector<uint64_t>& TQuarnPhyRows::BreakKey() { return OwnRecord().BreakKey; }
 
 TQuarnPhyRow* TQuarnPhyRows::Add() {
-  if (FCount == 0) {
+  const int32_t count = Count();
+  if (count == 0) {
     FFirst.Reset();
-    FCount = 1;
+    SetCount(1);
     return &FFirst;
   }
-  if (FCount - 1 == FMoreCapacity) {
+  More& more = OwnRecord();
+  if (count - 1 == more.Capacity) {
     // Doubling from two: a paragraph of a few lines grows its array once or twice.
-    const int32_t capacity = FMoreCapacity == 0 ? 2 : FMoreCapacity * 2;
-    auto* more = new TQuarnPhyRow*[static_cast<size_t>(capacity)];
-    std::copy(FMore, FMore + (FCount - 1), more);
-    delete[] FMore;
-    FMore = more;
-    FMoreCapacity = capacity;
+    const int32_t capacity = more.Capacity == 0 ? 2 : more.Capacity * 2;
+    auto* rows = new TQuarnPhyRow*[static_cast<size_t>(capacity)];
+    std::copy(more.Rows, more.Rows + (count - 1), rows);
+    delete[] more.Rows;
+    more.Rows = rows;
+    more.Capacity = capacity;
   }
   auto* row = new TQuarnPhyRow();
-  FMore[FCount - 1] = row;
-  ++FCount;
+  more.Rows[count - 1] = row;
+  more.Count = count + 1;
   return row;
 }
 
 void TQuarnPhyRows::Delete(int32_t AIndex) {
-  if (AIndex < 0 || AIndex >= FCount) ThrowListIndexError(AIndex);
-  if (FCount == 1) {
+  const int32_t count = Count();
+  if (AIndex < 0 || AIndex >= count) ThrowListIndexError(AIndex);
+  if (count == 1) {
     FFirst.Reset();
-    FCount = 0;
+    SetCount(0);
     return;
   }
   // The first row's place cannot go: the second row's content moves into it.
+  More& more = *Record();
   const int32_t slot = AIndex == 0 ? 0 : AIndex - 1;
-  TQuarnPhyRow* gone = FMore[slot];
+  TQuarnPhyRow* gone = more.Rows[slot];
   if (AIndex == 0) FFirst = std::move(*gone);
-  std::copy(FMore + slot + 1, FMore + (FCount - 1), FMore + slot);
-  --FCount;
+  std::copy(more.Rows + slot + 1, more.Rows + (count - 1), more.Rows + slot);
+  more.Count = count - 1;
   delete gone;
 }
 
 void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
-  if (AIndex < 0 || AIndex >= FCount) {
+  if (AIndex < 0 || AIndex >= Count()) {
     delete ARow;
     ThrowListIndexError(AIndex);
   }
@@ -168,8 +185,9 @@ void TQuarnPhyRows::Replace(int32_t AIndex, TQuarnPhyRow* ARow) {
     delete ARow;
     return;
   }
-  delete FMore[AIndex - 1];
-  FMore[AIndex - 1] = ARow;
+  TQuarnPhyRow*& slot = Record()->Rows[AIndex - 1];
+  delete slot;
+  slot = ARow;
 }
 
 void TQuarnPhyRows::OffsetRows(float ADelta) {

@@ -163,18 +163,18 @@ class TQuarnPhyRows {
   TQuarnPhyRows& operator=(const TQuarnPhyRows&) = delete;
   ~TQuarnPhyRows();
 
-  int32_t Count() const { return FCount; }
-  bool Empty() const { return FCount == 0; }
+  int32_t Count() const { return FMore > 1 ? Record()->Count : static_cast<int32_t>(FMore); }
+  bool Empty() const { return Count() == 0; }
   // Raise an Exception for an index outside the list, as other lists do.
   TQuarnPhyRow* Items(int32_t AIndex) const;
   TQuarnPhyRow* operator[](int32_t AIndex) const { return Items(AIndex); }
   TQuarnPhyRow* GetItems(int32_t AIndex) const { return Items(AIndex); }
   TQuarnPhyRow* First() const { return Items(0); }
-  TQuarnPhyRow* Last() const { return Items(FCount - 1); }
+  TQuarnPhyRow* Last() const { return Items(Count() - 1); }
   int32_t IndexOf(const TQuarnPhyRow* ARow) const;
   bool Contains(const TQuarnPhyRow* ARow) const { return IndexOf(ARow) >= 0; }
   Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, FCount); }
+  Iterator end() const { return Iterator(this, Count()); }
 
   // Frees every row; width and height become 0.
   void Clear();
@@ -223,22 +223,34 @@ class TQuarnPhyRows {
   // first use: only paragraphs a layout may reuse keep one.
   std::vector<uint64_t>& BreakKey();
   void ClearBreakKey() {
-    if (FBreakKey) FBreakKey->clear();
+    if (FMore > 1) Record()->BreakKey.clear();
   }
 
  private:
-  void FreeMore();
+  // What a paragraph of more than one row, or one whose rows a layout may reuse, has besides.
+  struct More {
+    More() = default;
+    More(const More&) = delete;
+    More& operator=(const More&) = delete;
+    ~More();
+    int32_t Count = 0;              // the rows, the first included
+    int32_t Capacity = 0;           // of Rows
+    TQuarnPhyRow** Rows = nullptr;  // the rows after the first
+    std::vector<uint64_t> BreakKey;
+  };
+  More* Record() const { return reinterpret_cast<More*>(FMore); }
+  More& OwnRecord();
+  void SetCount(int32_t ACount);
   TQuarnPhyRow FFirst;
-  // The rows after the first: FCount - 1 of them in an array of FMoreCapacity pointers.
-  TQuarnPhyRow** FMore = nullptr;
-  int32_t FCount = 0;
-  int32_t FMoreCapacity = 0;
+  // The record's address, or while there is none the row count, 0 or 1 (a record's address is
+  // never either): a paragraph of one row (every cell of a table of figures) holds no count of
+  // its own, and the list keeps to 112 bytes.
+  uintptr_t FMore = 0;
   // The widest row's width is a row's, so a float holds it exactly.
   float FWidth = 0;
   float FSpaceBefore = 0;
   double FHeight = 0;
   TQuarnParaDataRef FParaData;
-  std::unique_ptr<std::vector<uint64_t>> FBreakKey;
 };
 
 // The rows one page shows, in page order; the paragraphs own them.

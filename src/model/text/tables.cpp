@@ -73,8 +73,9 @@ TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
   }
 }
 
-// Every table cell of a document is one of these: the list and the cell's fields share one block.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 128);
+// Every table cell of a document is one of these: the list and the cell's fields share one block,
+// of the host's allocator's 112-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 112);
 
 TQuarnTableCell::~TQuarnTableCell() {
   // The paragraphs go while the cell is whole: they reach it through their list.
@@ -86,6 +87,8 @@ TQuarnTableCellProps* TQuarnTableCell::Props() const {
   if (FProps->FShares > 0) {
     auto own = std::make_unique<TQuarnTableCellProps>();
     own->Assign(FProps);
+    own->FGridSpan = FProps->FGridSpan;
+    own->FPermId = FProps->FPermId;
     own->SetBorderSideHook(CellBorderChanged, const_cast<TQuarnTableCell*>(this));
     --FProps->FShares;
     FProps = own.release();
@@ -99,7 +102,9 @@ bool TQuarnTableCell::ShareProps(const TQuarnTableCell* ACell) {
   if (!ACell || ACell == this) return false;
   TQuarnTableCellProps* other = ACell->FProps;
   if (other == FProps) return true;
-  if (other->FShares == UINT16_MAX || !FProps->Equal(other)) return false;
+  if (other->FShares == UINT16_MAX || !FProps->Equal(other) || FProps->FGridSpan != other->FGridSpan ||
+      FProps->FPermId != other->FPermId)
+    return false;
   ReleaseCellProps(FProps, FProps->FShares);
   ++other->FShares;
   FProps = other;
@@ -107,6 +112,19 @@ bool TQuarnTableCell::ShareProps(const TQuarnTableCell* ACell) {
 }
 
 TQuarnTable* TQuarnTableCell::Table() const { return FRow ? FRow->Table() : nullptr; }
+
+int32_t TQuarnTableCell::GridSpan() const { return FProps->FGridSpan; }
+
+void TQuarnTableCell::SetGridSpan(int32_t v) {
+  const int32_t span = v <= 1 ? 0 : v;
+  if (span != FProps->FGridSpan) Props()->FGridSpan = span;
+}
+
+int32_t TQuarnTableCell::PermId() const { return FProps->FPermId; }
+
+void TQuarnTableCell::SetPermId(int32_t v) {
+  if (v != FProps->FPermId) Props()->FPermId = v;
+}
 
 void TQuarnTableCell::DirtyPara(TQuarnLogPara* APara) {
   if (FRow) FRow->MakeDirty(APara);
@@ -252,9 +270,9 @@ void TQuarnTableCell::Assign(const TQuarnTableCell* ACell, bool AAssignText) {
   if (!ACell || ACell == this) return;
   FFlags = ACell->FFlags;
   FAlignVert = ACell->FAlignVert;
-  FGridSpan = ACell->FGridSpan;
   FCnfStyle = ACell->FCnfStyle;
   Props()->Assign(ACell->FProps);
+  FProps->FGridSpan = ACell->FProps->FGridSpan;
   FReadOnly = ACell->FReadOnly;
   if (AAssignText) {
     Paras()->Assign(ACell->Paras(), true);

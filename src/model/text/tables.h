@@ -110,9 +110,9 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   void SetMergedLast(bool v) { SetFlag(atcfMergedLast, v); }
   TQuarnTableCellAlignVert AlignVert() const { return FAlignVert; }
   void SetAlignVert(TQuarnTableCellAlignVert v) { FAlignVert = v; }
-  int32_t GridSpan() const { return FGridSpan; }
+  int32_t GridSpan() const;
   // Values of 1 or less are stored as 0 (a span of one).
-  void SetGridSpan(int32_t v) { FGridSpan = v <= 1 ? 0 : v; }
+  void SetGridSpan(int32_t v);
   int32_t CalcGridSpan() const;
   int32_t CalcRowSpan() const;
   // The first grid column the cell stands in: the columns its row skips before its first cell,
@@ -127,8 +127,8 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool v) { FReadOnly = v; }
-  int32_t PermId() const { return FPermId; }
-  void SetPermId(int32_t v) { FPermId = v; }
+  int32_t PermId() const;
+  void SetPermId(int32_t v);
 
   // --- properties, widths and heights ---------------------------------------------------------
   // The cell's property record, to read. Cells of a table whose records hold the same values
@@ -209,9 +209,8 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   bool FReadOnly : 1 = true;
   TQuarnTableRow* FRow;
   // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
+  // The span and permission number live there too, so that the cell keeps to 112 bytes.
   mutable TQuarnTableCellProps* FProps;
-  int32_t FGridSpan = 0;
-  int32_t FPermId = 0;
   double FPixX1 = 0;
   double FPixX2 = 0;
   double FLayoutWidth = -1;
