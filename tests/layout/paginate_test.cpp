@@ -24,6 +24,25 @@ using testing_support::LayoutDoc;
 using testing_support::RowView;
 using Rows = std::vector<RowView>;
 
+// Runs of text broken on a 30 px line, and the rows they should give.
+struct RunsCase {
+  const char* name;
+  std::initializer_list<UString> runs;
+  Rows rows;
+};
+
+template <size_t N>
+void ExpectRowsOn30(const RunsCase (&ACases)[N]) {
+  for (const RunsCase& c : ACases) {
+    SCOPED_TRACE(c.name);
+    LayoutDoc d;
+    TQuarnLogPara* p = d.Runs(c.runs);
+    d.Break(p, 30);
+    EXPECT_EQ(d.View(p), c.rows);
+    ExpectSaneRows(p);
+  }
+}
+
 TEST(LineBreaking, WordsWrapWithTheirTrailingSpaceOutOfTheRowWidth) {
   struct Case {
     double width;
@@ -275,11 +294,7 @@ TEST(LineBreaking, ACharacterWiderThanTheLineTakesARowOfItsOwn) {
 // one mark at most; otherwise the cut moves back, so no row starts with a closing mark or ends
 // with an opening one. A Latin word never hangs.
 TEST(LineBreaking, ClosingMarksHangOrTakeTheCharacterBeforeThemAlong) {
-  struct Case {
-    const char* name;
-    std::initializer_list<UString> runs;
-    Rows rows;
-  } cases[] = {
+  const RunsCase cases[] = {
       {"a full stop hangs", {u"中中中中中。中中"}, {{1, 6, 30, u"中中中中中。"}, {7, 2, 12, u"中中"}}},
       {"so does one opening the next run",
        {u"中中中中中", u"。中中"},
@@ -304,14 +319,7 @@ TEST(LineBreaking, ClosingMarksHangOrTakeTheCharacterBeforeThemAlong) {
        {u"中中中中「", u"中中"},
        {{1, 4, 24, u"中中中中"}, {5, 3, 18, u"「中中"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LayoutDoc d;
-    TQuarnLogPara* p = d.Runs(c.runs);
-    d.Break(p, 30);
-    EXPECT_EQ(d.View(p), c.rows);
-    ExpectSaneRows(p);
-  }
+  ExpectRowsOn30(cases);
 }
 
 // A word cut where East Asian text meets Latin letters gives the letters back with the gap before
@@ -328,11 +336,7 @@ TEST(LineBreaking, ACutBesideLatinLettersGivesBackTheirGap) {
 // not before the whole stretch of it: the row before is filled (a closing mark at its end hanging),
 // and Latin letters joined to the stretch keep together, as Korean words do.
 TEST(LineBreaking, EastAsianTextFillsTheRowItFollowsOtherTextOn) {
-  struct Case {
-    const char* name;
-    std::initializer_list<UString> runs;
-    Rows rows;
-  } cases[] = {
+  const RunsCase cases[] = {
       {"after a Latin word", {u"ab 中中中中"}, {{1, 5, 27, u"ab 中中"}, {6, 2, 12, u"中中"}}},
       {"in a run of its own", {u"ab ", u"中中中中"}, {{1, 5, 27, u"ab 中中"}, {6, 2, 12, u"中中"}}},
       {"after East Asian text in the run before",
@@ -347,14 +351,7 @@ TEST(LineBreaking, EastAsianTextFillsTheRowItFollowsOtherTextOn) {
       {"no break before two closing marks", {u"ab 中中”。"}, {{1, 4, 21, u"ab 中"}, {5, 3, 18, u"中”。"}}},
       {"a Korean word keeps together", {u"ab 가나다라"}, {{1, 3, 12, u"ab "}, {4, 4, 24, u"가나다라"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LayoutDoc d;
-    TQuarnLogPara* p = d.Runs(c.runs);
-    d.Break(p, 30);
-    EXPECT_EQ(d.View(p), c.rows);
-    ExpectSaneRows(p);
-  }
+  ExpectRowsOn30(cases);
 }
 
 // Spaces are measured in their own run's font and by their own count, whatever the words or runs

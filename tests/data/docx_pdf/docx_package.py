@@ -10,7 +10,11 @@ rId2... in the order given; images are word/TARGET, related under the id given. 
 neither has no relationship part of its own.
 
 The drawing fixtures share black_png(size), an opaque black PNG, and picture(w, h), a run holding
-a w x h pt picture in line that shows the image related as rIdImg.
+a w x h pt picture in line that shows the image related as rIdImg. The table fixtures share
+letter_document(body, ns), a body on a US letter page with inch margins; plain_styles(ns),
+11 pt Liberation Sans without paragraph spacing; compat_settings(mode, ns, uri), settings naming a
+compatibility mode (without the uri a reader may not take it as the format's own setting); and
+TABLE_BORDERS, thin black borders round and between every cell.
 """
 import os
 import struct
@@ -24,6 +28,10 @@ NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
       'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
       'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
       'xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"')
+
+_RULE = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
+TABLE_BORDERS = (f'<w:tblBorders><w:top {_RULE}/><w:left {_RULE}/><w:bottom {_RULE}/><w:right {_RULE}/>'
+                 f'<w:insideH {_RULE}/><w:insideV {_RULE}/></w:tblBorders>')
 
 _WML = "application/vnd.openxmlformats-officedocument.wordprocessingml."
 _OFFICE_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
@@ -85,3 +93,26 @@ def picture(w, h):
 <pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{w * EMU}" cy="{h * EMU}"/></a:xfrm>
 <a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>
 </wp:inline></w:drawing></w:r>"""
+
+
+def letter_document(body, ns=W):
+    return (f'{_XML_HEADER}\n<w:document {ns}><w:body>' + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+
+def plain_styles(ns=W):
+    return (f'{_XML_HEADER}\n<w:styles {ns}>'
+            '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+            '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
+            '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
+            '</w:docDefaults>'
+            '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+            '</w:styles>')
+
+
+def compat_settings(mode, ns=W, uri=True):
+    named = ' w:uri="http://schemas.microsoft.com/office/word"' if uri else ""
+    return (f'{_XML_HEADER}\n<w:settings {ns}><w:compat>'
+            f'<w:compatSetting w:name="compatibilityMode"{named} w:val="{mode}"/></w:compat></w:settings>')

@@ -21,18 +21,14 @@ Usage: make_xml_table_edge.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import black_png, picture, write_docx, NS
+from docx_package import (NS, TABLE_BORDERS as BORDERS, black_png, compat_settings, letter_document,
+                           picture, plain_styles, write_docx)
 
 EMU = 12700  # a point
 
 
 def p(text, ppr=""):
     return f'<w:p>{ppr}<w:r><w:t>{text}</w:t></w:r></w:p>'
-
-
-RULE = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
-BORDERS = (f'<w:tblBorders><w:top {RULE}/><w:left {RULE}/><w:bottom {RULE}/><w:right {RULE}/>'
-           f'<w:insideH {RULE}/><w:insideV {RULE}/></w:tblBorders>')
 
 
 def table(content, width=4000, tblpr=BORDERS, margin=108):
@@ -56,24 +52,12 @@ body = [
     picture_table("RightPic", "right"), p(""),
 ]
 
-document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {NS}><w:body>'
-            + "".join(body)
-            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
-              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-            + "</w:body></w:document>")
-
-styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {NS}>'
-          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
-          '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
-          '</w:docDefaults>'
-          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-          '</w:styles>')
+document = letter_document(body, NS)
+styles = plain_styles(NS)
 
 
 def settings(mode):
-    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings {NS}><w:compat>'
-            f'<w:compatSetting w:name="compatibilityMode" w:val="{mode}"/></w:compat></w:settings>')
+    return compat_settings(mode, NS, uri=False)
 
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))

@@ -19,11 +19,7 @@ Usage: make_xml_table_edge_rows.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import write_docx, W
-
-RULE = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
-BORDERS = (f'<w:tblBorders><w:top {RULE}/><w:left {RULE}/><w:bottom {RULE}/><w:right {RULE}/>'
-           f'<w:insideH {RULE}/><w:insideV {RULE}/></w:tblBorders>')
+from docx_package import TABLE_BORDERS as BORDERS, compat_settings, letter_document, plain_styles, write_docx
 
 
 def p(text):
@@ -48,27 +44,9 @@ body = [
     table([("TopWide", 288), ("TopNext", None)]), p(""),
 ]
 
-document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
-            + "".join(body)
-            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
-              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-            + "</w:body></w:document>")
-
-styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
-          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
-          '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
-          '</w:docDefaults>'
-          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-          '</w:styles>')
-
-
-def settings(mode):
-    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:settings {W}><w:compat>'
-            f'<w:compatSetting w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" '
-            f'w:val="{mode}"/></w:compat></w:settings>')
+document = letter_document(body)
 
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
 write_docx(os.path.join(out, "xml_table_edge_rows_15.docx"), document,
-           parts=[("styles", styles), ("settings", settings(15))])
+           parts=[("styles", plain_styles()), ("settings", compat_settings(15))])
