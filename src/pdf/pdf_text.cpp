@@ -535,17 +535,15 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
 
 bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width) {
   const uint16_t* table = ttf->WinAnsiFont()->Latin1Widths();
-  if (!table) return false;
-  // Summed as an integer (exact, as the widths are whole thousandths), so no floating-point
-  // addition waits for the one before it.
   int64_t sum = 0;
-  for (char16_t c : text) {
-    const int32_t w = c <= 0xFF ? table[c] : 0;
-    if (w == 0) return false;
-    sum += w;
-  }
+  if (!table || !PdfSumSimpleWidths(text, table, sum)) return false;
   width = double(sum);
   return true;
+}
+
+const uint16_t* PdfSimpleWidths(TPdfFont* font) {
+  TPdfFontTrueType* ttf = font && font->TrueTypeFontsIndex() != 0 ? font->AsTrueType() : nullptr;
+  return ttf ? ttf->WinAnsiFont()->Latin1Widths() : nullptr;
 }
 
 bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width) {

@@ -4,6 +4,7 @@
 // scripts shaped and ordered by the font layer's shaper before their glyphs are written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace quarn {
 
 class TPdfCanvas;
+class TPdfFont;
 class TPdfFontTrueType;
 
 // The code points of UTF-16 text up to its first 0 unit; a lone surrogate stays a code point of
@@ -40,6 +42,22 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
 // punctuation of Latin text) and that the font has, in one pass: false for any other text, which
 // goes the whole way.
 bool PdfSimpleTextWidth(std::u16string_view text, const TPdfFontTrueType* ttf, double& width);
+// The table that one pass reads for a page font: its WinAnsi variant's Latin1Widths when it is a
+// TrueType font, else null. A font's table never changes, so a caller may keep it per font.
+const uint16_t* PdfSimpleWidths(TPdfFont* font);
+// The one pass over such a table: false at the first unit without a width there. Summed as an
+// integer (exact, as the widths are whole thousandths), so no floating-point addition waits for
+// the one before it. Inline, as line breaking sums every word.
+inline bool PdfSumSimpleWidths(std::u16string_view text, const uint16_t* table, int64_t& sum) {
+  int64_t s = 0;
+  for (char16_t c : text) {
+    const int32_t w = c <= 0xFF ? table[c] : 0;
+    if (w == 0) return false;
+    s += w;
+  }
+  sum = s;
+  return true;
+}
 // Width in thousandths of the font size as the shaping path draws the text; false (width not
 // set) when the text needs no shaping.
 bool PdfShapedTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCanvas& canvas, double& width);

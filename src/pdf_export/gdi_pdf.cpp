@@ -237,7 +237,21 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   // Line breaking measures every word where it stands in its run: no copy of it is made.
   if (ALength <= 0) return 0;
   const UStringView text(AText, size_t(ALength));
-  if (FSymbolFamily == os::TSymbolFamily::None) return FCanvas->UnicodeTextWidth(text);
+  if (FSymbolFamily == os::TSymbolFamily::None) {
+    // Nearly every word is left-to-right Latin in a TrueType font: summed here from the page
+    // font's table, as the canvas would, without its per-call look-ups; anything else (a
+    // character without a width there, right-to-left text, another font) goes the canvas's way.
+    TPdfPage* page = FCanvas->Page();
+    if (page && !FCanvas->RightToLeftText()) {
+      if (TPdfFont* font = page->Font(); font != FWidthFont) {
+        FWidthFont = font;
+        FWidthTable = PdfSimpleWidths(font);
+      }
+      if (int64_t sum = 0; FWidthTable && PdfSumSimpleWidths(text, FWidthTable, sum))
+        return double(sum) * page->FontSize() / 1000.0;
+    }
+    return FCanvas->UnicodeTextWidth(text);
+  }
   UString mapped;
   return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, text, mapped));
 }

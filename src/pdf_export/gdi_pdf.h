@@ -120,6 +120,10 @@ class TQuarnGDIPDF : public TQuarnGDI {
   double FSubSuperOffs = 0;
   // Symbol-encoded families draw and measure through their Unicode equivalents.
   os::TSymbolFamily FSymbolFamily = os::TSymbolFamily::None;
+  // The page font that line breaking last measured with and its one-pass width table (null when
+  // that font has none): the fonts are the document's for its life and their tables fixed.
+  TPdfFont* FWidthFont = nullptr;
+  const uint16_t* FWidthTable = nullptr;
   uint32_t FBrushColor = 0;
   uint32_t FPenColor = 0;
   uint32_t FFontColor = 0;
