@@ -157,6 +157,36 @@ TEST(GDIPDF, AFontSetAfterAnotherIsTheOneSetAlone) {
   }
 }
 
+TEST(GDIPDF, WordWidthsAreTheCanvasWidthsOfThePageFontInUse) {
+  // Line breaking measures through the surface, which keeps the page font's width table between
+  // words: every font change, size change or text the table cannot sum must still give exactly
+  // the canvas's width.
+  Surface s;
+  auto font = [](const char16_t* name, double size, bool bold) {
+    TQuarnFontData f;
+    f.SetName(name);
+    f.SetSize(size);
+    f.SetBold(bold);
+    return f;
+  };
+  const TQuarnFontData fonts[] = {font(u"Liberation Sans", 10, false), font(u"Liberation Serif", 14, true),
+                                  font(u"Liberation Serif", 9, true), font(u"Liberation Sans", 10, false)};
+  const std::u16string words[] = {u"Wide", u"na\u00EFve", u"\u03A9mega", u"tab\tstop",
+                                  u"\u05E9\u05DC\u05D5\u05DD"};
+  for (bool rightToLeft : {false, true}) {
+    s.G.SetTextRightToLeft(rightToLeft);
+    for (const TQuarnFontData& f : fonts) {
+      s.G.SetFont(&f);
+      for (const std::u16string& w : words) {
+        const double want = s.Doc.Canvas()->UnicodeTextWidth(w);
+        EXPECT_GT(want, 0);
+        EXPECT_EQ(s.G.TextPieceWidthF(w.data(), int32_t(w.size())), want)
+            << "font " << f.Size() << " rtl " << rightToLeft << " word " << w.size();
+      }
+    }
+  }
+}
+
 TEST(GDIPDF, JustifiedTextStartsAfterEveryWidenedBlank) {
   struct Case {
     const char* name;
