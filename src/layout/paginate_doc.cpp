@@ -1311,6 +1311,9 @@ struct TQuarnPaginatorDoc::TTableWalk {
   TQuarnTAPX* TAPX;
   double K;     // pixels per point across
   double PPIY;  // pixels per inch down
+  // The table's own cell margins (points), for cells that set none: asked of the table and its
+  // style once, not for every cell of every row.
+  double MargLeft = 0, MargTop = 0, MargBottom = 0;
   double AreaLeft;
   // For a table whose border stands at its indent: how far every row's left border stands out of
   // AX (the first row's first cell's text), pixels; -1 for a table whose rows each stand their
@@ -1345,14 +1348,14 @@ struct TQuarnPaginatorDoc::TRowCells {
 };
 
 TQuarnPaginatorDoc::TCellMargins TQuarnPaginatorDoc::CellMargins(const TQuarnTableCell* ACell,
-                                                                 const TQuarnTAPX* ATAPX, double AK) const {
+                                                                 const TTableWalk& AWalk) const {
   const TQuarnTableCellProps* props = ACell->ReadProps();
   TCellMargins m;
   m.Left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
-                                         : AK * Finite(ATAPX->GetCellMargLeft());
-  m.Top = FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : ATAPX->GetCellMargTop()));
-  m.Bottom = FGDI->PtToPixYF(
-      Finite(props && props->MargBottomSet() ? props->MargBottom() : ATAPX->GetCellMargBottom()));
+                                         : AWalk.K * Finite(AWalk.MargLeft);
+  m.Top = FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : AWalk.MargTop));
+  m.Bottom =
+      FGDI->PtToPixYF(Finite(props && props->MargBottomSet() ? props->MargBottom() : AWalk.MargBottom));
   return m;
 }
 
@@ -1364,13 +1367,16 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   walk.TAPX = ATable->TAPX();
   walk.PPIY = PPIOf(FGDI->PixelsPerInchY());
   walk.K = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
-  const double mL = walk.K * Finite(walk.TAPX->GetCellMargLeft());
+  walk.MargLeft = walk.TAPX->GetCellMargLeft();
+  walk.MargTop = walk.TAPX->GetCellMargTop();
+  walk.MargBottom = walk.TAPX->GetCellMargBottom();
+  const double mL = walk.K * Finite(walk.MargLeft);
   walk.AreaLeft = AX - mL;
   // The rows of a table whose border stands at its indent share that border, each first cell's
   // text its own margin in from it; the first row's first cell put its text at AX.
   if (ATable->EdgeAtIndent() && !ATable->RightToLeft() && ATable->Count() > 0 &&
       ATable->GetRows(0)->Count() > 0)
-    walk.BorderOut = CellMargins(ATable->GetRows(0)->GetCells(0), walk.TAPX, walk.K).Left;
+    walk.BorderOut = CellMargins(ATable->GetRows(0)->GetCells(0), walk).Left;
   walk.SegPage = APage;
   walk.Area = walk.SegPage->HitAreas()->Start(ahatTable, ATable, walk.AreaLeft, AY, 0);
   walk.MaxRight = AX;
@@ -1494,8 +1500,7 @@ bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage
     TQuarnLogPara* p = cell->Paras()->Count() > 0 ? ParaOf(cell->Paras()->GetItems(0)) : nullptr;
     if (!p || p->Rows()->Empty()) continue;
     if (!firstPara) firstPara = p;
-    need =
-        std::max(need, CellMargins(cell, AWalk.TAPX, AWalk.K).Top + Finite(p->Rows()->GetItems(0)->Height()));
+    need = std::max(need, CellMargins(cell, AWalk).Top + Finite(p->Rows()->GetItems(0)->Height()));
   }
   const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
   if (!firstPara || AY + AWalk.K * ABorder + need <= room) return false;
@@ -1522,7 +1527,7 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
   if (AWalk.Table->RightToLeft() && ARow->Count() > 0) {
     rtlX.assign(size_t(ARow->Count()), 0.0);
     const TQuarnTableCellProps* p0 = ARow->GetCells(0)->ReadProps();
-    const double mL = AWalk.K * Finite(AWalk.TAPX->GetCellMargLeft());
+    const double mL = AWalk.K * Finite(AWalk.MargLeft);
     double at = AX + AWalk.K * Finite(ARow->WidthAfter()) -
                 (p0 && p0->MargLeftSet() ? FGDI->PtToPixYF(Finite(p0->MargLeft())) : mL);
     for (int32_t j = ARow->Count() - 1; j >= 0; --j) {
@@ -1532,7 +1537,7 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
   }
   for (int32_t j = 0; j < ARow->Count(); ++j) {
     TQuarnTableCell* cell = ARow->GetCells(j);
-    const TCellMargins m = CellMargins(cell, AWalk.TAPX, AWalk.K);
+    const TCellMargins m = CellMargins(cell, AWalk);
     ACells.LastTop = m.Top;
     ACells.LastBottom = m.Bottom;
     if (!rtlX.empty())
@@ -1654,7 +1659,7 @@ void TQuarnPaginatorDoc::AlignCellsVertically(const TTableWalk& AWalk, TQuarnTab
   for (int32_t j = 0; j < ARow->Count(); ++j) {
     TQuarnTableCell* cell = ARow->GetCells(j);
     if (cell->AlignVert() != atcavCenter && cell->AlignVert() != atcavBottom) continue;
-    const TCellMargins m = CellMargins(cell, AWalk.TAPX, AWalk.K);
+    const TCellMargins m = CellMargins(cell, AWalk);
     // The cell's own room between its margins (the row's height is that of its last cell's).
     const double free = ARowPix - m.Top - m.Bottom - cell->Paras()->PixHeight();
     const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;

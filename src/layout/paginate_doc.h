@@ -118,7 +118,7 @@ class TQuarnPaginatorDoc {
   struct TCellMargins {
     double Left = 0, Top = 0, Bottom = 0;  // pixels
   };
-  TCellMargins CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX, double AK) const;
+  TCellMargins CellMargins(const TQuarnTableCell* ACell, const TTableWalk& AWalk) const;
   // A page break pending before the table moves it whole to the next page.
   bool BreakBeforeTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AY);
   // Starts a page before row AIndex when none of its cells can show its first line below AY.

@@ -37,11 +37,19 @@ constexpr int32_t kMeasuredDepth = 5;
 
 double Sane(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxWidth) : 0.0; }
 
-double CellMargins(const TQuarnTableCell* ACell, const TQuarnTAPX* ATAPX) {
+// A cell's left and right margins (points): its own, or else the table's.
+struct TSideMargins {
+  double Left, Right;
+};
+
+TSideMargins CellSides(const TQuarnTableCell* ACell, const TSideMargins& ATable) {
   const TQuarnTableCellProps* p = ACell->ReadProps();
-  const double l = p->MargLeftSet() ? p->MargLeft() : ATAPX->GetCellMargLeft();
-  const double r = p->MargRightSet() ? p->MargRight() : ATAPX->GetCellMargRight();
-  return Sane(l) + Sane(r);
+  return {p->MargLeftSet() ? p->MargLeft() : ATable.Left, p->MargRightSet() ? p->MargRight() : ATable.Right};
+}
+
+double CellMargins(const TQuarnTableCell* ACell, const TSideMargins& ATable) {
+  const TSideMargins m = CellSides(ACell, ATable);
+  return Sane(m.Left) + Sane(m.Right);
 }
 
 // One table's column fitting, step by step. Lay breaks a cell's paragraphs at a width in points
@@ -56,7 +64,9 @@ class TTableFit {
         FPpx(APpx),
         FPag(APag),
         FLay(std::move(ALay)),
-        FMeasure(AMeasure) {
+        FMeasure(AMeasure),
+        // Asked of the table and its style once, not for every cell.
+        FMargins{FTapx->GetCellMargLeft(), FTapx->GetCellMargRight()} {
     FIndent = std::isfinite(FTapx->GetIndent()) ? std::clamp(FTapx->GetIndent(), -kMaxWidth, kMaxWidth) : 0;
     FText = Sane(AWidth);
     // The room the table may take: the text width past its indent (a negative indent gives more).
@@ -106,6 +116,11 @@ class TTableFit {
     size_t first, last;
   };
   double RowRoom() const { return FTableWidth > 0 ? FTableWidth : FAvail; }
+  // The cell's layout width less its margins, as the cell itself answers it.
+  double TextWidth(const TQuarnTableCell* ACell) const {
+    const TSideMargins m = CellSides(ACell, FMargins);
+    return ACell->LayoutWidth() - m.Left - m.Right;
+  }
   bool WordsOverflow() const;
   // The grid's distinct column edges, snapped.
   void FindEdges();
@@ -125,6 +140,7 @@ class TTableFit {
   Lay FLay;
   // Whether cells left to their content are laid out to measure it, and words may widen columns.
   bool FMeasure;
+  TSideMargins FMargins;
   double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
   int32_t FRows = 0;
   std::vector<std::vector<double>> FWidths, FContent, FNeed;
@@ -161,7 +177,7 @@ void TTableFit::SizeByKind() {
       TQuarnTableCell* cell = row->GetCells(c);
       const int32_t span = std::max(1, cell->GridSpan());
       if (w[size_t(c)] < 0 && FMeasure) {
-        const double margins = CellMargins(cell, FTapx);
+        const double margins = CellMargins(cell, FMargins);
         // Laid out as wide as the row allows, the widest line is what the content asks for.
         FLay(cell, std::max(0.0, room - margins));
         const double want = Sane(cell->Paras()->PaginatedPixWidth() / FPpx) + margins + kSlack;
@@ -241,8 +257,8 @@ void TTableFit::LayOutCells() {
       TQuarnTableCell* cell = row->GetCells(c);
       cell->SetLayoutWidth(FWidths[size_t(r)][size_t(c)]);
       FPag->ResetMaxWordWidth();
-      FLay(cell, std::max(0.0, cell->LayoutTextWidth()));
-      FNeed[size_t(r)][size_t(c)] = Sane(FPag->MaxWordWidth() / FPpx) + CellMargins(cell, FTapx) + kSlack;
+      FLay(cell, std::max(0.0, TextWidth(cell)));
+      FNeed[size_t(r)][size_t(c)] = Sane(FPag->MaxWordWidth() / FPpx) + CellMargins(cell, FMargins) + kSlack;
     }
   }
 }
@@ -340,7 +356,7 @@ void TTableFit::WidenForWords() {
       TQuarnTableCell* cell = row->GetCells(int32_t(c));
       if (std::fabs(w - FWidths[size_t(r)][c]) > kSnap / 2) {
         cell->SetLayoutWidth(w);
-        FLay(cell, std::max(0.0, cell->LayoutTextWidth()));
+        FLay(cell, std::max(0.0, TextWidth(cell)));
       }
       FWidths[size_t(r)][c] = w;
     }

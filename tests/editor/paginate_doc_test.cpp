@@ -693,6 +693,23 @@ TEST_F(TableWidths, CellsLeftToTheirContentTakeItsWidth) {
   ExpectLayoutInvariants(doc.get(), area);
 }
 
+// A cell's own left and right margins stand in for the table's, the cell's alone: a column left
+// to its content is as wide as its text and the margins of its cell.
+TEST_F(TableWidths, ACellsOwnSideMarginsReplaceTheTables) {
+  TQuarnTable* t = Table({{u"ab", u"abc de"}});
+  t->TAPX()->SetCellMargLeft(5);
+  t->TAPX()->SetCellMargRight(5);
+  TQuarnTableCell* own = t->GetCells(1, 0);
+  own->Props()->SetMargLeft(1);
+  own->Props()->SetMargRight(2);
+  Layout();
+  EXPECT_DOUBLE_EQ(t->GetCells(0, 0)->LayoutWidth(), 12 + 10 + 0.5);
+  EXPECT_DOUBLE_EQ(own->LayoutWidth(), 33 + 3 + 0.5);
+  EXPECT_DOUBLE_EQ(own->PixX1(), t->GetCells(0, 0)->PixX2());
+  EXPECT_EQ(Lines(own), 1) << "the text width is the cell's less its own margins";
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 TEST_F(TableWidths, AutofitWidensAColumnForAnUnbreakableWordAndFixedKeepsIt) {
   TQuarnTable* t = Table({{u"abcdefgh", u"x y"}, {u"a", u"b"}});
   for (int32_t r = 0; r < 2; ++r) {
