@@ -278,8 +278,6 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void Clear(TQuarnLogPara* APara);
   void BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara);
   void UpdateRow(TQuarnCharRun* CR, int32_t CRPos);
-  // Raises the row's extents to those of the fallback faces of the word just placed on it.
-  void TakeFallbackExtents();
   void EndRow();
   void EndRow(TQuarnCharRun* CR, int32_t CRPos);
   void FixLineHeight();
@@ -353,6 +351,9 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
 
  private:
   void AddFootnoteFlag();
+  // Raises the row's extents to those of the fallback faces of the word just placed on it. Defined
+  // inline beside Push, its only caller, as it runs for every word.
+  void TakeFallbackExtents();
   // Gives the rows of the line just filled one height and baseline, runs the floats down by it
   // and starts the next line.
   void CloseLine();
