@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Conversions at once, opt-in and outside ctest: how many documents a second 1, 2, 4 and 8
 # simultaneous `quarn convert X.docx X.pdf` get through, against one at a time.
-#   bench/throughput.sh [ROUNDS]
+#   bench/throughput.sh [ROUNDS]     (QUARN_THROUGHPUT_FILES=FOLDER adds a batch over its .docx files)
 # Each of N workers converts the document ROUNDS times (3 by default) one after the other; the
 # figure is N x ROUNDS files over the wall time of the slowest worker. The worker counts are taken
 # in turn (1, 2, 4, 8, then again), three times, and the median of each is printed, so a change of
@@ -49,6 +49,27 @@ batch() {  # doc workers
 }
 
 printf 'quarn: %s; %d rounds a worker; %d cores\n' "$quarn" "$rounds" "$(nproc)"
+
+# What the machine itself gives: the same CPU-only loop (no memory, no files) on 1, 2, 4 and 8
+# processes at once. On a shared or virtual machine eight busy cores may do far less than eight
+# times the work of one, and no program can scale past that; the conversion figures below are to
+# be read against this line, taken at the same time.
+yardstick() {
+  local cmds=() n
+  for n in 1 2 4 8; do
+    cmds+=("for i in \$(seq $n); do awk 'BEGIN{for(i=0;i<2e7;i++)s+=i}' & done; wait")
+  done
+  "$root/bench/support/paired.py" -n 3 --json --shell "${cmds[@]}" >"$work/yardstick.json"
+  /usr/bin/python3 - "$work/yardstick.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+one = r["rows"][0]["wall"]
+print("the machine: a CPU-only loop on N processes at once gets through "
+      + ", ".join(f"{n}: {n * one / row['wall']:.2f}x" for n, row in zip([1, 2, 4, 8], r["rows"]))
+      + f" the work of one (load {' '.join(r['load_start'])})")
+PY
+}
+yardstick
 for name in text business; do
   doc="$work/$name.docx"
   "$quarn" convert "$doc" "$work/ref.pdf" >/dev/null  # warm the page cache and the font files
@@ -107,6 +128,36 @@ for n, row in zip(["1", "2", "4", "8", "default"], r["rows"]):
 PY
 done
 
+# QUARN_THROUGHPUT_FILES=FOLDER: the batch mode over the .docx files of a folder (say 50 mixed
+# corpus files), against converting them one program at a time, as a script calling
+# `quarn convert IN OUT` for each file would.
+if [ -n "${QUARN_THROUGHPUT_FILES:-}" ]; then
+  mkdir -p "$work/mixed"
+  cp "$QUARN_THROUGHPUT_FILES"/*.docx "$work/mixed/"
+  files="$(find "$work/mixed" -name '*.docx' | wc -l)"
+  echo
+  echo "== $files files of $QUARN_THROUGHPUT_FILES: one program a file, then the batch mode"
+  cmds=("for f in $work/mixed/*.docx; do $quarn convert \"\$f\" $work/one.pdf >/dev/null || exit 1; done")
+  for n in 1 2 4 8 default; do
+    j="-j $n"
+    [ "$n" = default ] && j=""
+    cmds+=("$quarn convert --to pdf $j --outdir $work/mixed-out-$n $work/mixed/*.docx")
+  done
+  "$root/bench/support/paired.py" -n 3 --json --shell "${cmds[@]}" >"$work/mixed.json"
+  /usr/bin/python3 - "$work/mixed.json" "$files" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+files = int(sys.argv[2])
+print(f"load average {' '.join(r['load_start'])} at the start, {' '.join(r['load_end'])} at the end")
+print(f"{'workers':12s} {'seconds':>10s} {'files/s':>10s} {'vs one a program':>17s} {'vs -j 1':>9s}")
+single = files / r["rows"][0]["wall"]
+one = files / r["rows"][1]["wall"]
+for n, row in zip(["one a program", "1", "2", "4", "8", "default"], r["rows"]):
+    fps = files / row["wall"]
+    print(f"{n:12s} {row['wall']:10.3f} {fps:10.2f} {fps / single:16.2f}x {fps / one:8.2f}x")
+PY
+fi
+
 if [ -n "$threads" ] && [ -x "$threads" ]; then
   echo
   echo "== threads of one process, load average at the start: $(loadavg)"
@@ -126,3 +177,5 @@ for doc, runs in rows.items():
 PY
   echo "load average at the end: $(loadavg)"
 fi
+echo
+yardstick
