@@ -1245,6 +1245,10 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     rs.EndLineBreak();
   }
   rs.EndRow(last, last->Len());
+  // The line that ends the paragraph is not widened, however nearly it fills the column: justifying
+  // widens the lines the paragraph runs on from. (No width to fill gives no extra, and clears what
+  // the row kept from an earlier layout.)
+  rs.FRow->CollectBreakChars(0);
   if (rs.FRow->Flags().Contains(aprfLineGoesOn)) {
     // The paragraph ends in a piece of a line: nothing follows it there.
     TQuarnPhyRowFlags f = rs.FRow->Flags();

@@ -86,6 +86,22 @@ void OffsetTable(TQuarnTable* ATable, double ADelta, int32_t ADepth = 0) {
   }
 }
 
+// Rows merged cells may span are bounded like the rest of a damaged table's walk.
+constexpr int32_t kMaxTableRows = 1000000;
+
+// Whether the rows of a table from ATop down to ABottom stand on one page: each ends below its own
+// top and the next starts where it ends or lower (a row on the next page starts near its top).
+bool RowsOnOnePage(const TQuarnTableRow* ATop, const TQuarnTableRow* ABottom) {
+  TQuarnTable* table = ATop ? ATop->Table() : nullptr;
+  if (!table || !ABottom || ABottom->Table() != table || ABottom->Index() < ATop->Index()) return false;
+  for (int32_t i = ATop->Index(); i <= ABottom->Index(); ++i) {
+    const TQuarnTableRow* row = table->GetRows(i);
+    if (row->PixY2() < row->PixY1()) return false;
+    if (i > ATop->Index() && row->PixY1() < table->GetRows(i - 1)->PixY2() - 0.5f) return false;
+  }
+  return true;
+}
+
 // A paragraph's flag from its own properties, else its style chain; AFallback when none of them
 // sets it.
 bool StyledBoolean(const TQuarnPAPX* APAPX, int32_t AId, bool AFallback) {
@@ -1655,17 +1671,36 @@ double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, const
 }
 
 void TQuarnPaginatorDoc::AlignCellsVertically(const TTableWalk& AWalk, TQuarnTableRow* ARow, double ARowPix) {
-  // Vertical alignment moves a cell's paragraphs (not its nested tables) down in the free room.
+  // Vertical alignment moves a cell's paragraphs (not its nested tables) down in the free room:
+  // how far, for a cell ARoom pixels tall between its edges.
+  auto shift = [&](TQuarnTableCell* ACell, double ARoom) {
+    if (ACell->AlignVert() != atcavCenter && ACell->AlignVert() != atcavBottom) return 0.0;
+    const TCellMargins m = CellMargins(ACell, AWalk);
+    const double free = ARoom - m.Top - m.Bottom - ACell->Paras()->PixHeight();
+    const double d = ACell->AlignVert() == atcavCenter ? free / 2 : free;
+    return d > 0 ? d : 0.0;
+  };
+  auto move = [](TQuarnTableCell* ACell, double ADelta) {
+    if (!(ADelta > 0)) return;
+    for (TQuarnLogParaItem* item : *ACell->Paras())
+      if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(ADelta));
+  };
   for (int32_t j = 0; j < ARow->Count(); ++j) {
     TQuarnTableCell* cell = ARow->GetCells(j);
-    if (cell->AlignVert() != atcavCenter && cell->AlignVert() != atcavBottom) continue;
-    const TCellMargins m = CellMargins(cell, AWalk);
-    // The cell's own room between its margins (the row's height is that of its last cell's).
-    const double free = ARowPix - m.Top - m.Bottom - cell->Paras()->PixHeight();
-    const double d = cell->AlignVert() == atcavCenter ? free / 2 : free;
-    if (!(d > 0)) continue;
-    for (TQuarnLogParaItem* item : *cell->Paras())
-      if (TQuarnLogPara* p = ParaOf(item)) p->Rows()->OffsetRows(float(d));
+    // The cell's own room (the row's height is that of its last cell's).
+    move(cell, shift(cell, ARowPix));
+    // Cells merged down a column are one box, whose text is its first cell's: once the box's last
+    // row is laid out, that text moves on down to stand aligned in the whole box, when the box
+    // stands on one page (one parted by a page keeps the text aligned in its first row).
+    if (!cell->GetMergedLast()) continue;
+    TQuarnTableCell* root = cell;
+    for (int32_t steps = 0; root && root->GetMerged() && steps < kMaxTableRows; ++steps)
+      root = root->CellAbove();
+    if (!root || !root->GetMergedRoot() || !RowsOnOnePage(root->Row(), ARow)) continue;
+    const TQuarnTableRow* top = root->Row();
+    const double own = double(top->PixY2()) - double(top->PixY1());
+    const double whole = ARowPix + double(ARow->PixY1()) - double(top->PixY1());
+    move(root, shift(root, whole) - shift(root, own));
   }
 }
 

@@ -818,6 +818,9 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     }
   }
   SetupFormat(papx, &chpx);
+  // The label opens its paragraph's first row: spaces widened on the row drawn before it do not
+  // move it.
+  FGDI->BeginRow();
   // A label stands at its paragraph's start side: AX is the text area's left edge, or its right
   // edge in a right-to-left paragraph, where the indent runs leftwards and a label aligned to the
   // start ends at the indent.

@@ -624,11 +624,13 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
     if (!StyledBorder(FGDI, br, false, ty, by, gr - width(br), width(br), 1, alike(br, bt), alike(br, bb)))
       FGDI->LineVertF(ty, by, gr, width(br), false);
   }
+  // Below a top line the shaded block ends with this paragraph, unless its box runs on into the
+  // next one: a box is shaded whole, through the gaps between its paragraphs.
   if (bt) {
     FGDI->SetPaintColor(bt->Color());
     if (!StyledBorder(FGDI, bt, true, gl, gr, ty, width(bt), -1, alike(bt, bl), alike(bt, br)))
       FGDI->LineHorizF(gl, gr, ty, width(bt), true);
-    FLastParaY2 = 0;
+    if (!joinDown) FLastParaY2 = 0;
   }
   if (bb) {
     FGDI->SetPaintColor(bb->Color());

@@ -543,6 +543,27 @@ TEST_F(RowDrawing, ListNumbersStandAtTheirIndent) {
   EXPECT_DOUBLE_EQ(Texts()[0]->X, x - 18) << "right-aligned numbers end at the indent";
 }
 
+// A label opens its paragraph's first row: spaces widened on the row drawn before it (a justified
+// line) do not push it right.
+TEST_F(RowDrawing, ListLabelsStandAtTheirIndentAfterAWidenedRow) {
+  TQuarnLogPara* p = d.Para(u"step");
+  p->PAPX()->SetNumbering(d.Numberings.AddNewNumbering(anstDecimal));
+  p->SetNumbText(u"1.");
+  d.G.ClearOps();
+  print.PrintNumbering(p, 10, 20);
+  ASSERT_EQ(Texts().size(), 1u);
+  const double alone = Texts()[0]->X;
+  // A row with four spaces widened by 5 px each, drawn the way a justified row is.
+  d.G.BeginRow();
+  d.G.SetTextJustificationF(5, 0);
+  d.G.TextOutF(10, 0, u"a b c d e");
+  d.G.SetTextJustificationF(0, 0);
+  d.G.ClearOps();
+  print.PrintNumbering(p, 10, 40);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_DOUBLE_EQ(Texts()[0]->X, alone);
+}
+
 // A label takes the size of the text it stands before, unless its level sets a size of its own.
 TEST_F(RowDrawing, ListLabelsKeepTheirLevelsOwnSize) {
   for (bool levelSize : {false, true}) {

@@ -90,4 +90,17 @@ TEST_F(ParaBorderGroups, DifferentBordersOrIndentsKeepBoxesApart) {
   EXPECT_EQ(DarkRunsDown(300, blue.y2, indented.y1).size(), 2u) << "a box at another indent";
 }
 
+// A shaded box is shaded whole: from its first paragraph down to its last, the gaps between its
+// paragraphs included, the box's inside is grey (the fixture's fill is 0xC0), never the page's white.
+TEST_F(ParaBorderGroups, AShadedBoxIsShadedThroughTheGapsBetweenItsParagraphs) {
+  const Box one = Word("ShadeOne"), two = Word("ShadeTwo"), three = Word("ShadeThree");
+  ASSERT_LT(one.y2, two.y1);
+  const double mid = 300;  // right of every word, inside the box
+  for (double y = one.y1; y <= three.y2; y += 0.5) {
+    const int grey = At(mid, y);
+    ASSERT_TRUE(grey > 150 && grey < 230) << "unshaded at y " << y << " (grey " << grey << ")";
+  }
+  EXPECT_GT(At(mid, Word("PlainE").y2 + 2), 240) << "the plain paragraph above stays white";
+}
+
 }  // namespace

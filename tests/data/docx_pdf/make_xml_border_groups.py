@@ -12,6 +12,8 @@ every paragraph has 12 pt after it and none before.
   4. "RedBox", "BlueBox": neighbours whose boxes differ in colour: two boxes, each closed.
   5. "IndentedBox" follows "BlueBox" with BlueBox's borders but a 1-inch left indent: a box of its
      own.
+  6. "ShadeOne", "ShadeTwo", "ShadeThree": one box whose paragraphs are shaded light grey as well:
+     the shading fills the box whole, the gaps between its paragraphs too.
 
 Usage: make_xml_border_groups.py OUTPUT_DIR
 """
@@ -34,6 +36,8 @@ def box(style="single", size=8, colour="000000"):
     return (f'<w:pBdr><w:top {side}/><w:left {side}/><w:bottom {side}/><w:right {side}/></w:pBdr>')
 
 
+SHADE = '<w:shd w:val="clear" w:color="auto" w:fill="C0C0C0"/>'
+
 body = [
     p("PlainA"),
     p("PlainB"),
@@ -47,6 +51,10 @@ body = [
     p("RedBox", box(colour="FF0000")),
     p("BlueBox", box(colour="0000FF")),
     p("IndentedBox", box(colour="0000FF") + '<w:ind w:left="1440"/>'),
+    p("PlainE"),
+    p("ShadeOne", box() + SHADE),
+    p("ShadeTwo", box() + SHADE),
+    p("ShadeThree", box() + SHADE),
 ]
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
