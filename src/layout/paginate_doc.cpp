@@ -1278,36 +1278,43 @@ double TQuarnPaginatorDoc::ParaSpacing(TQuarnLogPara* APara, double /*AY*/) {
 
 namespace {
 
-// The room a row keeps above its text for the border over it, in points: the widest border drawn
-// there, a doubled or tripled one with all its lines and gaps, whether it is a top border of the
-// row's cells or a bottom border of the cells of the row above (a header row's rule). Each cell's
-// border is the one painted: its own, its table style part's, its row's, else the table's outer
-// border on the first (last) row and the inside border elsewhere, so a row inside a table whose
-// only borders are its outer ones keeps no room for them. A row with no border over it at all
-// keeps half a point.
-double RowTopBorderRoom(const TQuarnTableRow* ARow, const TQuarnTableRow* AAbove) {
-  double best = 0;
-  bool any = false;
-  auto take = [&](const TQuarnDocPropBorder* ABorder) {
-    if (!ABorder) return;
-    any = true;
-    if (ABorder->Style() > stbNone) best = std::max(best, Finite(ABorder->DrawnWidth()));
-  };
-  for (const TQuarnTableCell* cell : *ARow) take(cell->BorderTop());
-  if (AAbove)
-    for (const TQuarnTableCell* cell : *AAbove) take(cell->BorderBottom());
-  return any ? best : 0.5;
+// What the borders of a row's cells along its top (bottom) edge ask. Each cell's border is the
+// one painted: its own, its table style part's, its row's, else the table's outer border on the
+// first (last) row and the inside border elsewhere. A row's bottom edge is read once, for its own
+// height and for the room the row below keeps, as the lookup runs for every cell of every row.
+struct TRowEdge {
+  // Some cell has a border there (drawn or not).
+  bool Any = false;
+  // The widest border drawn there, a doubled or tripled one with all its lines and gaps.
+  double Widest = 0;
+  // How far the lines and gaps of a doubled or tripled border reach from the row's edge beyond
+  // where a plain line of the border's width reaches.
+  double Excess = 0;
+};
+
+TRowEdge RowEdge(const TQuarnTableRow* ARow, bool ATop) {
+  TRowEdge edge;
+  for (const TQuarnTableCell* cell : *ARow) {
+    const TQuarnDocPropBorder* b = ATop ? cell->BorderTop() : cell->BorderBottom();
+    if (!b) continue;
+    edge.Any = true;
+    if (b->Style() > stbNone) {
+      edge.Widest = std::max(edge.Widest, Finite(b->DrawnWidth()));
+      edge.Excess = std::max(edge.Excess, (b->DrawnWidth() - Finite(b->Width())) / 2);
+    }
+  }
+  return edge;
 }
 
-// How far, in points, the lines and gaps of a row's doubled or tripled top (bottom) borders reach
-// from the row's edge beyond where a plain line of the border's width reaches.
-double CompoundExcess(const TQuarnTableRow* ARow, bool ATop) {
-  double extra = 0;
-  for (const TQuarnTableCell* cell : *ARow)
-    if (const TQuarnDocPropBorder* b = ATop ? cell->BorderTop() : cell->BorderBottom();
-        b && b->Style() > stbNone)
-      extra = std::max(extra, (b->DrawnWidth() - Finite(b->Width())) / 2);
-  return extra;
+// The room a row keeps above its text for the border over it, in points: the widest border drawn
+// there, whether it is a top border of the row's cells (ATop) or a bottom border of the cells of
+// the row above (AAboveBottom, a header row's rule), so a row inside a table whose only borders
+// are its outer ones keeps no room for them. A row with no border over it at all keeps half a
+// point.
+double RowTopBorderRoom(const TRowEdge& ATop, const TRowEdge* AAboveBottom) {
+  const bool any = ATop.Any || (AAboveBottom && AAboveBottom->Any);
+  const double best = AAboveBottom ? std::max(ATop.Widest, AAboveBottom->Widest) : ATop.Widest;
+  return any ? best : 0.5;
 }
 
 }  // namespace
@@ -1398,16 +1405,18 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   walk.MaxRight = AX;
   // The header rows of a table nested in this one stand for it only while it is laid out.
   const TRepeatHeader outer = FRepeat;
+  TRowEdge above;  // the bottom edge of the row before
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
     row->SetMHeight(0);
-    const double b = RowTopBorderRoom(row, i > 0 ? ATable->GetRows(i - 1) : nullptr);
+    const TRowEdge top = RowEdge(row, true);
+    const double b = RowTopBorderRoom(top, i > 0 ? &above : nullptr);
     broke = BreakBeforeRow(walk, APage, row, i, b, AY) || broke;
     // The further lines and gaps of a doubled top border of the table stand above its first row,
     // over the paragraph before, beyond a plain line of the border's width: room is kept for them.
     if (i == 0) {
-      AY += walk.K * CompoundExcess(row, true);
+      AY += walk.K * top.Excess;
       walk.HeaderPage = APage;
     }
     row->SetPixY1(float(AY));
@@ -1415,13 +1424,14 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     TRowCells cells;
     broke = DoRowCells(walk, APage, row, i, b, AX, AY, cells) || broke;
     if (cells.Latest != cells.RowPage) RowRanOn(walk, APage, cells, i, AY);
-    const double rowPix = RowHeight(row, b, cells, AY);
+    above = RowEdge(row, false);
+    const double rowPix = RowHeight(row, b, above.Excess, cells, AY);
     AlignCellsVertically(walk, row, rowPix + cells.LastTop + cells.LastBottom);
     NoteHeaderRows(walk, APage, i, AY);
   }
   FRepeat = outer;
   // Likewise below the last row.
-  if (ATable->Count() > 0) AY += walk.K * CompoundExcess(ATable->LastRow(), false);
+  if (ATable->Count() > 0) AY += walk.K * above.Excess;
   ATable->SetMaxWidth(walk.SumWidths);
   walk.Segments.push_back({walk.SegPage, std::move(walk.Area), AY, std::max(0, ATable->Count() - 1)});
   for (TTableWalk::Segment& seg : walk.Segments)
@@ -1642,8 +1652,8 @@ void TQuarnPaginatorDoc::RowRanOn(TTableWalk& AWalk, TQuarnPhyPage*& APage, TRow
   ACells.RowBottom = ACells.YAfterBreak;
 }
 
-double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, const TRowCells& ACells,
-                                     double& AY) {
+double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, double AExcess,
+                                     const TRowCells& ACells, double& AY) {
   // A row's height is at least its stored height, or exactly that height when the file says so;
   // the measured height goes to Height and never replaces the stored one.
   const double stored = FGDI->PtToPixYF(Finite(ARow->AHeight()));
@@ -1651,7 +1661,7 @@ double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, const
   // width, its further lines and gaps reaching into the row: the row keeps that room below its
   // text.
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
-  const double extra = CompoundExcess(ARow, false);
+  const double extra = AExcess;
   const double margins = ACells.LastTop + ACells.LastBottom;
   double rowPix = ARow->HeightExact() && stored > 0
                       ? std::max(0.0, stored - margins)

@@ -133,8 +133,9 @@ class TQuarnPaginatorDoc {
   // A row whose cells ran on to later pages: the areas of the pages it covers, and the page and
   // height where it ends.
   void RowRanOn(TTableWalk& AWalk, TQuarnPhyPage*& APage, TRowCells& ACells, int32_t AIndex, double& AY);
-  // Ends the row at its height (answered without its cell margins), AY below it.
-  double RowHeight(TQuarnTableRow* ARow, double ABorder, const TRowCells& ACells, double& AY);
+  // Ends the row at its height (answered without its cell margins), AY below it. AExcess is how
+  // far a doubled or tripled bottom border of the row reaches into it.
+  double RowHeight(TQuarnTableRow* ARow, double ABorder, double AExcess, const TRowCells& ACells, double& AY);
   void AlignCellsVertically(const TTableWalk& AWalk, TQuarnTableRow* ARow, double ARowPix);
   // After row AIndex: when it ends the table's header rows, they repeat on the pages it continues on.
   void NoteHeaderRows(TTableWalk& AWalk, TQuarnPhyPage* APage, int32_t AIndex, double AY);

@@ -646,10 +646,12 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
                                       TQuarnTableCell* ACell) {
   if (!ACell || !(AY2 >= AY1)) return;
   const int32_t X1 = QuarnRound(AX1), Y1 = QuarnRound(AY1), X2 = QuarnRound(AX2), Y2 = QuarnRound(AY2);
-  const TQuarnDocPropBorder* bl = Drawn(ACell->BorderLeft());
-  const TQuarnDocPropBorder* bt = Drawn(ACell->BorderTop());
-  const TQuarnDocPropBorder* br = Drawn(ACell->BorderRight());
-  const TQuarnDocPropBorder* bb = Drawn(ACell->BorderBottom());
+  TQuarnDocPropBorder* sides[4];
+  ACell->EffectiveBorders(sides);
+  const TQuarnDocPropBorder* bl = Drawn(sides[0]);
+  const TQuarnDocPropBorder* bt = Drawn(sides[1]);
+  const TQuarnDocPropBorder* br = Drawn(sides[2]);
+  const TQuarnDocPropBorder* bb = Drawn(sides[3]);
   // A vertically merged cell is one box: no inner edges between its parts.
   if (ACell->GetMergedRoot()) bb = nullptr;
   if (ACell->GetMerged()) {
@@ -762,10 +764,12 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
 void TQuarnTextRender::DoCellBorders(double AX, double AY1, double AY2, TQuarnTableCell* ACell) {
   if (!ACell || !(AY2 >= AY1)) return;
   const double X2 = AX + (ACell->PixX2() - ACell->PixX1());
-  const TQuarnDocPropBorder* bl = Drawn(ACell->BorderLeft());
-  const TQuarnDocPropBorder* bt = Drawn(ACell->BorderTop());
-  const TQuarnDocPropBorder* br = Drawn(ACell->BorderRight());
-  const TQuarnDocPropBorder* bb = Drawn(ACell->BorderBottom());
+  TQuarnDocPropBorder* sides[4];
+  ACell->EffectiveBorders(sides);
+  const TQuarnDocPropBorder* bl = Drawn(sides[0]);
+  const TQuarnDocPropBorder* bt = Drawn(sides[1]);
+  const TQuarnDocPropBorder* br = Drawn(sides[2]);
+  const TQuarnDocPropBorder* bb = Drawn(sides[3]);
   auto px = [&](const TQuarnDocPropBorder* ABorder) {
     return ABorder ? std::max(1, QuarnRound(FGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
   };

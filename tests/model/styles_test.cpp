@@ -221,3 +221,44 @@ TEST(Styles, WalkBasedOnVisitsNearestFirstAndEndsOnLoops) {
   EXPECT_EQ(visits, QuarnMaxStyleChain);
   EXPECT_EQ(WalkBasedOn(nullptr, [](const TQuarnStyle*) { return true; }), nullptr);
 }
+
+// The style and border getters of the three list kinds answer only an object of their own kind:
+// a style of another kind, a reference that is no style, or another owned object stored under
+// the id reads as none (lists are filled from files, where any object may end up under an id).
+TEST(Styles, ListGettersAnswerOnlyTheirOwnKindOfStyleAndBorder) {
+  struct OtherRef : TQuarnPropRefObj {};
+  TQuarnStyles styles;
+  TQuarnParaStyle* para = styles.AddPara(u"P");
+  TQuarnCharStyle* chr = styles.AddChar(u"C");
+  TQuarnTableStyle* table = styles.AddTable(u"T");
+  TQuarnNumberingStyle* numbering = styles.AddNumbering(u"N");
+  OtherRef other;
+  TQuarnPropRefObj* const refs[] = {para, chr, table, numbering, &other};
+  for (TQuarnPropRefObj* ref : refs) {
+    TQuarnPAPX papx(styles.MasterPAP());
+    TQuarnCHPX chpx(styles.MasterCHP());
+    TQuarnTAPX tapx(styles.MasterTAP());
+    papx.SetAsObject(oqpiStyle, ref);
+    chpx.SetAsObject(oqciStyle, ref);
+    tapx.SetAsObject(oqtiStyle, ref);
+    EXPECT_EQ(papx.GetStyle(), ref == para ? para : nullptr);
+    EXPECT_EQ(chpx.GetStyle(), ref == chr ? chr : nullptr);
+    EXPECT_EQ(tapx.GetStyle(), ref == table ? table : nullptr);
+  }
+
+  // A table style's border shows through a list whose own entry is not a border.
+  TQuarnDocPropBorder* styleLeft = table->TAPX()->AddBorderLeft();
+  TQuarnTAPX tapx(styles.MasterTAP());
+  tapx.SetStyle(table);
+  tapx.SetAsOwnedObject(oqtiBorderLeft, new TQuarnPAPXShade());
+  EXPECT_EQ(tapx.GetBorderLeft(), styleLeft);
+  TQuarnPAPX papx(styles.MasterPAP());
+  papx.SetAsOwnedObject(oqpiBorderTop, new TQuarnPAPXShade());
+  EXPECT_EQ(papx.GetBorderTop(), nullptr);
+  TQuarnCHPX chpx(styles.MasterCHP());
+  chpx.SetAsOwnedObject(oqciBorder, new TQuarnTabStops());
+  EXPECT_EQ(chpx.GetBorder(), nullptr);
+  auto* own = new TQuarnDocPropBorder();
+  tapx.SetAsOwnedObject(oqtiBorderLeft, own);
+  EXPECT_EQ(tapx.GetBorderLeft(), own);
+}

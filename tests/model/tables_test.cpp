@@ -439,6 +439,96 @@ TEST(TablesTest, TableStylePartsFollowTheLook) {
   EXPECT_EQ(found[0], header);
 }
 
+// A cell's style parts come whole-table first, then by kind from the least to the most specific
+// (bands, last and first column, last and first row, corners); parts of one kind keep the
+// style's order, kinds the cell is not in are left out, and a style with more parts than the
+// list holds keeps the first of that order.
+TEST(TablesTest, StylePartsComeInKindOrderAndKeepTheStylesOrderWithinAKind) {
+  TableDoc d(3, 3);
+  TQuarnTableStyle* style = d.Styles->AddTable(u"Grid", u"Grid");
+  d.T->TAPX()->SetStyle(style);
+  d.T->SetLook(QuarnLookFirstRow | QuarnLookFirstCol);
+  TQuarnTableStyleProps* props = style->AddProps();
+  auto add = [&](TQuarnTableStyleProps* AProps, TQuarnTableStylePropsType AType) {
+    TQuarnTableStyleProp* p = AProps->Add();
+    p->SetType_(AType);
+    return static_cast<const TQuarnTableStyleProp*>(p);
+  };
+  const TQuarnTableStyleProp* nw = add(props, atsptNwCell);
+  const TQuarnTableStyleProp* row1 = add(props, atsptFirstRow);
+  const TQuarnTableStyleProp* whole1 = add(props, atsptWholeTable);
+  const TQuarnTableStyleProp* col = add(props, atsptFirstCol);
+  const TQuarnTableStyleProp* row2 = add(props, atsptFirstRow);
+  add(props, atsptLastRow);                                 // the look has no last row
+  add(props, static_cast<TQuarnTableStylePropsType>(200));  // no kind at all
+  const TQuarnTableStyleProp* band = add(props, atsptBand1Horz);
+  const TQuarnTableStyleProp* whole2 = add(props, atsptWholeTable);
+  using Parts = std::vector<const TQuarnTableStyleProp*>;
+  auto found = [&](int32_t ACol, int32_t ARow) {
+    const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+    return Parts(parts, parts + d.Cell(ACol, ARow)->StyleParts(parts));
+  };
+  const struct {
+    int32_t Col, Row;
+    Parts Want;
+  } cases[] = {
+      {0, 0, {whole1, whole2, col, row1, row2, nw}},
+      {1, 0, {whole1, whole2, row1, row2}},
+      {0, 1, {whole1, whole2, band, col}},
+      {1, 1, {whole1, whole2, band}},
+      {1, 2, {whole1, whole2}},  // the second band has no part
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(c.Col, c.Row), c.Want) << c.Col << "," << c.Row;
+
+  // Fourteen first-row parts, then a whole-table one: that comes first and pushes the last out.
+  TQuarnTableStyle* many = d.Styles->AddTable(u"Many", u"Many");
+  d.T->TAPX()->SetStyle(many);
+  Parts firstRows;
+  for (int32_t i = 0; i < 14; ++i) firstRows.push_back(add(many->AddProps(), atsptFirstRow));
+  const TQuarnTableStyleProp* whole = add(many->AddProps(), atsptWholeTable);
+  Parts want{whole};
+  want.insert(want.end(), firstRows.begin(), firstRows.begin() + QuarnMaxTableStyleParts - 1);
+  EXPECT_EQ(found(1, 0), want);
+  EXPECT_EQ(found(1, 1), Parts{whole});
+}
+
+// The four sides read at once are those the side getters answer, wherever each comes from: the
+// cell's own border, a style part's, the row's or the table's, outer or inside.
+TEST(TablesTest, EffectiveBordersAnswerWhatEachSideGetterAnswers) {
+  TableDoc d(3, 3);
+  TQuarnTAPX* tapx = d.T->TAPX();
+  tapx->AddBorderTop()->SetVals(1, 0, stbSingle, 0);
+  tapx->AddBorderLeft()->SetVals(1, 0, stbSingle, 0);
+  tapx->AddBorderInsideHoriz()->SetVals(2, 0, stbSingle, 0);
+  tapx->AddBorderInsideVert()->SetVals(3, 0, stbDouble, 0);
+  TQuarnTableStyle* style = d.Styles->AddTable(u"Grid", u"Grid");
+  tapx->SetStyle(style);
+  style->TAPX()->AddBorderBottom()->SetVals(4, 0, stbSingle, 0);
+  d.T->SetLook(QuarnLookFirstRow);
+  TQuarnTableStyleProp* header = style->AddProps()->Add();
+  header->SetType_(atsptFirstRow);
+  header->AddCellProps()->AddBorderBottom()->SetVals(5, 0, stbSingle, 0);
+  d.T->GetRows(1)->AddProps()->AddBorderInsideV()->SetVals(6, 0, stbSingle, 0);
+  d.Cell(1, 1)->Props()->AddBorderRight(7, 0, stbSingle, 0);
+  d.Cell(2, 2)->Props()->AddBorderTop(8, 0, stbSingle, 0);
+  d.Cell(2, 2)->Props()->AddBorderLeft(8, 0, stbSingle, 0);
+  std::vector<double> widths;
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      const TQuarnTableCell* cell = d.Cell(c, r);
+      TQuarnDocPropBorder* sides[4];
+      cell->EffectiveBorders(sides);
+      EXPECT_EQ(sides[0], cell->BorderLeft()) << c << "," << r;
+      EXPECT_EQ(sides[1], cell->BorderTop()) << c << "," << r;
+      EXPECT_EQ(sides[2], cell->BorderRight()) << c << "," << r;
+      EXPECT_EQ(sides[3], cell->BorderBottom()) << c << "," << r;
+      for (TQuarnDocPropBorder* b : sides) widths.push_back(b ? b->Width() : 0);
+    }
+  // Every source shows up somewhere.
+  for (double w : {1, 2, 3, 4, 5, 6, 7, 8})
+    EXPECT_NE(std::find(widths.begin(), widths.end(), w), widths.end()) << w;
+}
+
 TEST(TablesTest, SettingACellBorderUpdatesTheNeighbourEdge) {
   TableDoc d(2, 2);
   d.Cell(1, 1)->Props()->AddBorderLeft(1.5, 0xFF, stbSingle, 0);

@@ -310,7 +310,8 @@ UString TQuarnCHPX::GetEastAsia() const {
 }
 
 TQuarnDocPropBorder* TQuarnCHPX::GetBorder() const {
-  return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(oqciBorder));
+  TQuarnDocPropOwnedObj* obj = GetAsOwnedObject(oqciBorder);
+  return obj ? obj->AsBorder() : nullptr;
 }
 
 TQuarnChpThemeRefs* TQuarnCHPX::GetThemeRefs() const {
@@ -318,7 +319,9 @@ TQuarnChpThemeRefs* TQuarnCHPX::GetThemeRefs() const {
 }
 
 TQuarnCharStyle* TQuarnCHPX::GetStyle() const {
-  return dynamic_cast<TQuarnCharStyle*>(GetAsObject(oqciStyle));
+  TQuarnPropRefObj* ref = GetAsObject(oqciStyle);
+  TQuarnStyle* style = ref ? ref->AsStyle() : nullptr;
+  return style && style->Type_() == astCharRun ? static_cast<TQuarnCharStyle*>(style) : nullptr;
 }
 
 TQuarnRevisionDataCHPX* TQuarnCHPX::GetRevision() const {

@@ -638,7 +638,9 @@ double TQuarnPAPX::GetLineSpacing() const {
 }
 
 TQuarnParaStyle* TQuarnPAPX::GetStyle() const {
-  auto* style = dynamic_cast<TQuarnParaStyle*>(GetAsObject(oqpiStyle));
+  TQuarnPropRefObj* ref = GetAsObject(oqpiStyle);
+  TQuarnStyle* s = ref ? ref->AsStyle() : nullptr;
+  auto* style = s && s->Type_() == astPara ? static_cast<TQuarnParaStyle*>(s) : nullptr;
   return style && style->PAPX() ? style : nullptr;
 }
 
@@ -647,7 +649,8 @@ TQuarnNumbering* TQuarnPAPX::GetNumbering() const {
 }
 
 TQuarnDocPropBorder* TQuarnPAPX::BorderOf(int32_t AId) const {
-  return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(AId));
+  TQuarnDocPropOwnedObj* obj = GetAsOwnedObject(AId);
+  return obj ? obj->AsBorder() : nullptr;
 }
 
 TQuarnDocPropBorder* TQuarnPAPX::GetBorderLeft() const { return BorderOf(oqpiBorderLeft); }

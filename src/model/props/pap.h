@@ -171,6 +171,7 @@ class TQuarnDocPropBorder : public TQuarnDocPropOwnedObj {
   void Assign(const TQuarnDocPropBorder* ABorder);
   bool Equal(const TQuarnDocPropOwnedObj* AOwnedObj) const override;
   bool EqualInList(const TQuarnDocPropOwnedObj* AOther) const override { return Equal(AOther); }
+  TQuarnDocPropBorder* AsBorder() override { return this; }
   // The style is an actual line (above stbNone).
   bool Assigned() const { return FStyle > stbNone; }
   void Clear();

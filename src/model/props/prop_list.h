@@ -18,6 +18,8 @@
 namespace quarn {
 
 class TQuarnStyles;
+class TQuarnStyle;
+class TQuarnDocPropBorder;
 class TQuarnPAPX;
 class TQuarnTAPX;
 
@@ -156,6 +158,10 @@ class TQuarnPropRefObj {
   virtual TQuarnPropRefObj* RefForCopy(const TQuarnPropCopy& ACopy) {
     return ACopy.BetweenDocs ? nullptr : this;
   }
+  // The object as a style, nullptr for any other reference. The style getters of the property
+  // lists run for every run, paragraph and cell laid out, so they ask this (and the style's
+  // kind) in place of a dynamic_cast.
+  virtual TQuarnStyle* AsStyle() { return nullptr; }
 };
 
 // An object a property list owns (borders, shading, tab stops, revision records).
@@ -175,6 +181,9 @@ class TQuarnDocPropOwnedObj {
   // Equal); any other owned object (shading, tab stops, paragraph revision) makes the lists
   // differ.
   virtual bool EqualInList(const TQuarnDocPropOwnedObj* /*AOther*/) const { return false; }
+  // The object as a border line, nullptr for any other kind; the border getters run for every
+  // side of every cell drawn or measured, so they ask this in place of a dynamic_cast.
+  virtual TQuarnDocPropBorder* AsBorder() { return nullptr; }
 };
 
 // CreateObj followed by Assign: a copy of the same class; nullptr for nullptr.

@@ -35,6 +35,7 @@ class TQuarnStyle : public TQuarnPropRefObj {
   // A list copied into another store refers to that store's counterpart of the style (copied
   // there when missing); within the style's own store, or with no store given, to the style.
   TQuarnPropRefObj* RefForCopy(const TQuarnPropCopy& ACopy) override;
+  TQuarnStyle* AsStyle() override { return this; }
 
   virtual void DoAssign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles) = 0;
   // No kind can make a copy of itself outside the store.

@@ -145,7 +145,9 @@ double TQuarnTAPX::GetIndent() const { return GetAsFloat(oqtiIndent); }
 double TQuarnTAPX::GetWidth() const { return GetAsFloat(oqtiWidth); }
 
 TQuarnTableStyle* TQuarnTAPX::GetStyle() const {
-  return dynamic_cast<TQuarnTableStyle*>(GetAsObject(oqtiStyle));
+  TQuarnPropRefObj* ref = GetAsObject(oqtiStyle);
+  TQuarnStyle* style = ref ? ref->AsStyle() : nullptr;
+  return style && style->Type_() == astTable ? static_cast<TQuarnTableStyle*>(style) : nullptr;
 }
 
 TQuarnTAPX* TQuarnTAPX::StyleTAPX() const {
@@ -169,7 +171,8 @@ double TQuarnTAPX::GetCellMargRight() const { return CellMarg(oqtiCellMargRight,
 double TQuarnTAPX::GetCellMargBottom() const { return CellMarg(oqtiCellMargBottom, M().CellMargBottom()); }
 
 TQuarnDocPropBorder* TQuarnTAPX::OwnBorder(int32_t AId) const {
-  return dynamic_cast<TQuarnDocPropBorder*>(GetAsOwnedObject(AId));
+  TQuarnDocPropOwnedObj* obj = GetAsOwnedObject(AId);
+  return obj ? obj->AsBorder() : nullptr;
 }
 
 TQuarnDocPropBorder* TQuarnTAPX::BorderOf(int32_t AId) const {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <utility>
-#include <vector>
 
 #include "model/core/bidi.h"
 #include "model/props/sep.h"
@@ -15,19 +14,22 @@ namespace quarn {
 
 namespace {
 
-// The based-on chain of a style from its root down to the style itself. A chain that loops
-// or runs deeper than any real document stops at the first repeat or at the depth limit.
-std::vector<const TQuarnStyle*> ChainRootFirst(const TQuarnStyle* AStyle) {
-  std::vector<const TQuarnStyle*> chain;
-  for (const TQuarnStyle* s = AStyle; s && static_cast<int32_t>(chain.size()) < QuarnMaxStyleChain;
-       s = s->BasedOn()) {
+// The based-on chain of a style, the style itself first and its root last. A chain that loops
+// or runs deeper than any real document stops at the first repeat or at the depth limit. It
+// lives on the stack: a style is applied for every run and paragraph laid out or drawn.
+struct TStyleChain {
+  const TQuarnStyle* Items[QuarnMaxStyleChain];
+  int32_t Count = 0;
+};
+
+void ChainOf(const TQuarnStyle* AStyle, TStyleChain& AChain) {
+  AChain.Count = 0;
+  for (const TQuarnStyle* s = AStyle; s && AChain.Count < QuarnMaxStyleChain; s = s->BasedOn()) {
     bool seen = false;
-    for (const TQuarnStyle* c : chain)
-      if (c == s) seen = true;
+    for (int32_t i = 0; i < AChain.Count && !seen; ++i) seen = AChain.Items[i] == s;
     if (seen) break;
-    chain.push_back(s);
+    AChain.Items[AChain.Count++] = s;
   }
-  return {chain.rbegin(), chain.rend()};
 }
 
 TQuarnFontData* GLineNumFont = nullptr;
@@ -143,7 +145,10 @@ void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
 }
 
 void TQuarnFontDataDoc::Apply(const TQuarnStyle* AStyle) {
-  for (const TQuarnStyle* s : ChainRootFirst(AStyle)) {
+  TStyleChain chain;
+  ChainOf(AStyle, chain);
+  for (int32_t i = chain.Count - 1; i >= 0; --i) {
+    const TQuarnStyle* s = chain.Items[i];
     if (s->Type_() == astCharRun || s->Type_() == astPara || s->Type_() == astTable) {
       if (const TQuarnCHPX* c = s->StyleCHPX()) ApplyItems(c);
     }
@@ -270,8 +275,11 @@ void TQuarnParaData::Reset(const TQuarnPAP* APAP) {
 }
 
 void TQuarnParaData::Apply(const TQuarnStyle* AStyle) {
-  for (const TQuarnStyle* s : ChainRootFirst(AStyle))
-    if (s->Type_() == astPara && s->StylePAPX()) ApplyItems(s->StylePAPX());
+  TStyleChain chain;
+  ChainOf(AStyle, chain);
+  for (int32_t i = chain.Count - 1; i >= 0; --i)
+    if (const TQuarnStyle* s = chain.Items[i]; s->Type_() == astPara && s->StylePAPX())
+      ApplyItems(s->StylePAPX());
 }
 
 void TQuarnParaData::Apply(const TQuarnPAPX* APAPX) {

@@ -401,7 +401,7 @@ namespace {
 const TQuarnTableStyleProps* StatedStyleParts(const TQuarnTableStyle* AStyle) {
   const TQuarnTableStyleProps* props = nullptr;
   WalkBasedOn(AStyle, [&](const TQuarnStyle* s) {
-    auto* ts = dynamic_cast<const TQuarnTableStyle*>(s);
+    auto* ts = s->Type_() == astTable ? static_cast<const TQuarnTableStyle*>(s) : nullptr;
     if (ts && ts->Props() && !ts->Props()->Empty()) props = ts->Props();
     return props != nullptr;
   });
@@ -428,7 +428,7 @@ int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
   const int32_t bandCol = col - ((look & QuarnLookFirstCol) ? 1 : 0);
   const bool hBands = !(look & QuarnLookNoHBand) && !firstRow && !lastRow && bandRow >= 0;
   const bool vBands = !(look & QuarnLookNoVBand) && !firstCol && !lastCol && bandCol >= 0;
-  const TQuarnTableStylePropsType order[] = {
+  const TQuarnTableStylePropsType order[10] = {
       vBands ? (bandCol % 2 == 0 ? atsptBand1Vert : atsptBand2Vert) : atsptWholeTable,
       hBands ? (bandRow % 2 == 0 ? atsptBand1Horz : atsptBand2Horz) : atsptWholeTable,
       lastCol ? atsptLastCol : atsptWholeTable,
@@ -440,14 +440,35 @@ int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
       lastRow && lastCol ? atsptSeCell : atsptWholeTable,
       lastRow && firstCol ? atsptSwCell : atsptWholeTable,
   };
+  // The whole-table part first, then the others in the order above; parts of one kind keep the
+  // style's order. Each part's rank is looked up and the part inserted after every part of a
+  // rank not above its own, in one pass over the style's parts: this runs for every cell drawn
+  // or measured, often for each of its sides.
+  constexpr int32_t kKinds = atsptSwCell + 1;
+  int8_t rankOf[kKinds];
+  std::fill(std::begin(rankOf), std::end(rankOf), int8_t(-1));
+  rankOf[atsptWholeTable] = 0;
+  for (int32_t k = 0; k < 10; ++k)
+    if (order[k] != atsptWholeTable) rankOf[order[k]] = int8_t(k + 1);
+  int8_t ranks[QuarnMaxTableStyleParts];
   int32_t n = 0;
-  // The whole-table part first, then the others in the order above.
-  for (const TQuarnTableStyleProp* p : *props)
-    if (p->Type_() == atsptWholeTable && n < QuarnMaxTableStyleParts) AParts[n++] = p;
-  for (TQuarnTableStylePropsType type : order) {
-    if (type == atsptWholeTable) continue;
-    for (const TQuarnTableStyleProp* p : *props)
-      if (p->Type_() == type && n < QuarnMaxTableStyleParts) AParts[n++] = p;
+  for (const TQuarnTableStyleProp* p : *props) {
+    const int32_t kind = p->Type_();
+    const int8_t rank = kind < kKinds ? rankOf[kind] : int8_t(-1);
+    if (rank < 0) continue;
+    int32_t at = n;
+    while (at > 0 && ranks[at - 1] > rank) --at;
+    // A full list keeps its first parts in that order: a part that would come after them is
+    // left out, one that comes before them pushes the last out.
+    if (at >= QuarnMaxTableStyleParts) continue;
+    const int32_t last = std::min(n, QuarnMaxTableStyleParts - 1);
+    for (int32_t i = last; i > at; --i) {
+      AParts[i] = AParts[i - 1];
+      ranks[i] = ranks[i - 1];
+    }
+    AParts[at] = p;
+    ranks[at] = rank;
+    n = last + 1;
   }
   return n;
 }
@@ -532,15 +553,35 @@ double TQuarnTableCell::GetHeight() const {
 // or inside), then the table's (outer or inside).
 TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
   if (TQuarnDocPropBorder* b = FProps->Borders()->Side(ASide)) return b;
-  TQuarnTable* t = Table();
-  if (!FRow || !t) return nullptr;
-  // Then the cell borders of the table style's conditional parts, the most specific first.
-  {
-    const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
-    for (int32_t i = StyleParts(parts) - 1; i >= 0; --i)
-      if (const TQuarnTableCellProps* p = parts[i]->CellProps())
-        if (TQuarnDocPropBorder* b = p->Borders()->Side(ASide)) return b;
+  if (!FRow || !Table()) return nullptr;
+  const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+  return InheritedBorder(ASide, parts, StyleParts(parts));
+}
+
+void TQuarnTableCell::EffectiveBorders(TQuarnDocPropBorder* ASides[4]) const {
+  bool inherit = false;
+  for (int32_t side = 0; side < 4; ++side) {
+    ASides[side] = FProps->Borders()->Side(side);
+    inherit = inherit || !ASides[side];
   }
+  if (!inherit || !FRow || !Table()) return;
+  // The style's parts are found once for the sides the cell does not set itself.
+  const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+  const int32_t n = StyleParts(parts);
+  for (int32_t side = 0; side < 4; ++side)
+    if (!ASides[side]) ASides[side] = InheritedBorder(side, parts, n);
+}
+
+// The border of a side the cell does not set itself: the cell borders of the table style's
+// conditional parts (AParts, as StyleParts answers them), the most specific first, then the
+// row's and the table's.
+TQuarnDocPropBorder* TQuarnTableCell::InheritedBorder(int32_t ASide,
+                                                      const TQuarnTableStyleProp* const* AParts,
+                                                      int32_t ACount) const {
+  TQuarnTable* t = Table();
+  for (int32_t i = ACount - 1; i >= 0; --i)
+    if (const TQuarnTableCellProps* p = AParts[i]->CellProps())
+      if (TQuarnDocPropBorder* b = p->Borders()->Side(ASide)) return b;
   bool outer = false;
   switch (ASide) {
     case 0:

@@ -168,6 +168,9 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   TQuarnDocPropBorder* BorderTop() const;
   TQuarnDocPropBorder* BorderRight() const;
   TQuarnDocPropBorder* BorderBottom() const;
+  // The four at once (left, top, right, bottom), as the getters above answer them; cheaper
+  // where every side is read, as in drawing the cell.
+  void EffectiveBorders(TQuarnDocPropBorder* ASides[4]) const;
   double TopHalfBorderHeight() const;
   double BottomHalfBorderHeight() const;
 
@@ -198,6 +201,8 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
     SetFlags(flags);
   }
   TQuarnDocPropBorder* EffectiveBorder(int32_t ASide) const;
+  TQuarnDocPropBorder* InheritedBorder(int32_t ASide, const TQuarnTableStyleProp* const* AParts,
+                                       int32_t ACount) const;
 
   // The small fields first: they take the room the index object leaves at its end (a document
   // holds a cell object for every cell of every table); the flags in seven bits beside the
