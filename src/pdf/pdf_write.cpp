@@ -196,6 +196,36 @@ TPdfWrite& TPdfWrite::Add(double value) {
 
 TPdfWrite& TPdfWrite::AddWithSpace(double value) {
   if (!std::isfinite(value) || std::fabs(value) < 0.01) return Add("0 ", 2);
+  // Two of every text's operands (where it starts) and most of a page's others: the usual ones are
+  // written straight into the buffer from their hundredths, trimmed as they are made. FormatFixed's
+  // test tells the exactly rounded hundredths; the rest take the general way below.
+  if (const double a = std::fabs(value); a < 1e12) {
+    const auto units = static_cast<uint64_t>(a * 100 + 0.5);
+    if (std::fabs(std::fma(a, 100.0, -static_cast<double>(units))) < 0.499) {
+      Room(24);
+      char* out = reinterpret_cast<char*>(FTmp.data() + FB);
+      if (std::signbit(value)) *out++ = '-';
+      uint64_t whole = units / 100;
+      const auto cents = static_cast<unsigned>(units % 100);
+      char digits[20];
+      char* d = digits + sizeof digits;
+      do {
+        *--d = char('0' + whole % 10);
+        whole /= 10;
+      } while (whole > 0);
+      const auto count = static_cast<size_t>(digits + sizeof digits - d);
+      std::memcpy(out, d, count);
+      out += count;
+      if (cents != 0) {
+        *out++ = '.';
+        *out++ = char('0' + cents / 10);
+        if (cents % 10 != 0) *out++ = char('0' + cents % 10);
+      }
+      *out++ = ' ';
+      FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(out) - FTmp.data());
+      return *this;
+    }
+  }
   char buf[400];
   size_t n = FormatTrimmed(value, buf, sizeof buf - 1);
   buf[n++] = ' ';
