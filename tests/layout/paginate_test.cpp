@@ -402,8 +402,8 @@ class TableSurface : public TQuarnGDITest {
 // hyphenated words, words as wide as the line or wider, on widths around a few words', on the test
 // surface and on one that answers a width table.
 TEST(LineBreaking, WordsInsideARunBreakAsWordsOfRunsOfTheirOwn) {
-  const UString words[] = {u"a",  u"lorem", u"ipsum-dolor", u"consectetur", u"quis", u"sed", u"do",
-                           u"x-", u"abcdefghijklmn", u"adipiscing", u"ut", u"e\u00e9"};
+  const UString words[] = {u"a",  u"lorem", u"ipsum-dolor",    u"consectetur", u"quis", u"sed",
+                           u"do", u"x-",    u"abcdefghijklmn", u"adipiscing",  u"ut",   u"e\u00e9"};
   uint64_t state = 7;
   auto next = [&](uint64_t n) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
