@@ -94,6 +94,12 @@ class TQuarnGDI {
   virtual double TextPieceWidthF(const char16_t* AText, int32_t ALength) {
     return ALength > 0 ? TextWidthF(UString(AText, size_t(ALength))) : 0.0;
   }
+  // The widths TextPieceWidthF sums for text of units up to U+00FF in the current font, in
+  // thousandths of the font size (0 for a unit it measures another way), and in AFontSize the size
+  // it scales the sum by: a text whose units all have a width there is sum * size / 1000 wide.
+  // Null when the surface measures no text so. Good until the font or the text direction changes;
+  // line breaking sums the words of a run from it.
+  virtual const uint16_t* SimpleWidths(double& /*AFontSize*/) { return nullptr; }
   // The tallest ascent, descent and line height (in TM()'s units) of the faces that print
   // characters of a text the current font lacks: a line of such text is as tall as the face that
   // draws it. False, leaving them as they were, when the font prints all of the text itself.

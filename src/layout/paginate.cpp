@@ -709,6 +709,79 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   return hadText;
 }
 
+bool TQuarnWordData::PlainWordsMayFollow(const TQuarnCharRun* CR, const UString& AText, int32_t ASource) {
+  // Not the run's first word (which may open with a closing mark), text of Latin letters that
+  // measures as the surface measures it, no tab stop to place the words by, no cut word going on.
+  if (ASource <= 0 || ASource >= int32_t(AText.size()) || FHiddenRun || !FRunPlain || !FRunLatin ||
+      FTabStop || CR == FCutRun)
+    return false;
+  // The surface's table stays good while only words of this run are measured.
+  FPlainWidths = FGDI ? FGDI->SimpleWidths(FPlainFontSize) : nullptr;
+  return true;
+}
+
+inline bool TQuarnWordData::TakePlainWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource) {
+  const int32_t len = static_cast<int32_t>(AText.size());
+  const char16_t* s = AText.data();
+  int32_t i = ASource;
+  while (i < len && CharIsSpaceLeading(s[i])) ++i;
+  const int32_t leading = i - ASource;
+  const int32_t wordStart = i;
+  if (wordStart >= len || CharIsSpace(s[wordStart])) return false;
+  int32_t wordEnd = FindSpaceOrHyphen(s, wordStart + 1, len);
+  if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) ++wordEnd;
+  // Not the run's last word, which may join the next run's text.
+  if (wordEnd >= len) return false;
+  const int32_t kept = wordEnd - wordStart;
+  if (kept > kFirstPrefix) return false;
+  double w;
+  if (FPlainWidths) {
+    // RunTextWidth's answer, summed from the surface's table as the surface sums it; a unit
+    // without a width there sends the word the general way.
+    int64_t sum = 0;
+    for (const char16_t* c = s + wordStart; c != s + wordEnd; ++c) {
+      const int32_t unit = *c <= 0xFF ? FPlainWidths[*c] : 0;
+      if (unit == 0) return false;
+      sum += unit;
+    }
+    w = SaneLength(double(sum) * FPlainFontSize / 1000.0 + 0.0);
+  } else {
+    w = RunTextWidth(s + wordStart, kept);
+  }
+  const double limit = FFloatSize->WordLimit();
+  if (w > limit) return false;
+  const double leadingWidth = leading ? SpaceWidth(s + ASource, leading) : 0;
+  const double width = FFloatSize->PaginateWidth();
+  // Room on the row after its text (NextWord's test) and the line's piece (Push's).
+  const double room = std::min(limit, width - FRowWidth - leadingWidth);
+  if (FRowWidth > 0 && w > room) return false;
+  if (FRowWidth + leadingWidth + w > width) return false;
+  int32_t j = wordEnd;
+  while (j < len && CharIsSpaceTrailing(s[j])) ++j;
+  FCR1 = CR;
+  FCRPos1 = FCRPos2;
+  FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
+  FFallbackAsked = false;
+  FHangWidth = 0;
+  FLeadingSpaceCount = leading;
+  FLeadingSpaceWidth = leadingWidth;
+  FMaxWordWidth = std::max(FMaxWordWidth, w);
+  FWidthAfterTab += w;
+  FWidth = w;
+  FCharCount = kept;
+  FTrailingSpaceCount = j - wordEnd;
+  FTrailingSpaceWidth = FTrailingSpaceCount ? SpaceWidth(s + wordEnd, FTrailingSpaceCount) : 0;
+  // A Latin letter allows no break before it; the word does not end the run.
+  FStartsGlued = leading == 0;
+  FEndsText = FEndsGlued = FStartsClosing = FEndsOpening = false;
+  FTailLength = 0;
+  FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
+  FCRPos2 += TotCharCount();
+  FCR2 = CR;
+  ASource = j;
+  return true;
+}
+
 double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
   if (!AData || QuarnFixedLineHeightPt(AData) > 0) return 1.0;
   const double v = AData->LineSpacing();
@@ -1096,6 +1169,49 @@ void TQuarnRowPaginateStack::Push() {
   FLogPos += TotCharCount();
 }
 
+void TQuarnRowPaginateStack::PushPlainWords(TQuarnCharRun* CR, const UString& AText, int32_t& ASource) {
+  // A row that holds text, no break pending, and text before that ends in a break (a space or a
+  // hyphen): the words join nothing before them.
+  if (FNextIsLineBreak || FRowEmpty || !FRow || FLastEndsText || !PlainWordsMayFollow(CR, AText, ASource))
+    return;
+  // Where the row ends before each word: the row's end as it stands, then the word before.
+  TQuarnCharRun* endBeforeCR = FRow->CR2();
+  int32_t endBeforePos = FRow->CRPos2();
+  bool any = false;
+  for (;;) {
+    const double trailingBefore = FLastTrailingWidth;
+    const int32_t logPosBefore = FLogPos;
+    if (!TakePlainWord(CR, AText, ASource)) break;
+    any = true;
+    // Push's way for a word that fits, opens a word of its own and ends in a break.
+    FRowWidth += FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth;
+    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
+    FGlue.Valid = before > 0;
+    FGlue.Row = FRowIndex;
+    FGlue.StartCR = FCR1;
+    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
+    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
+    FGlue.WidthBefore = before;
+    if (FLeadingSpaceCount > 0) {
+      FGlue.EndCR = FCR1;
+      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
+      FGlue.TrailingWidth = FLeadingSpaceWidth;
+    } else {
+      FGlue.EndCR = endBeforeCR;
+      FGlue.EndPos = endBeforePos;
+      FGlue.TrailingWidth = trailingBefore;
+    }
+    FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
+    FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
+    FLastTrailingWidth = FTrailingSpaceWidth;
+    FLogPos += TotCharCount();
+    endBeforeCR = FCR2;
+    endBeforePos = FCRPos2 - 1;
+  }
+  // The row as Push leaves it after each word: only the last one's stands.
+  if (any) UpdateRow(FCR2, FCRPos2 - 1);
+}
+
 void TQuarnRowPaginateStack::Cleanup() {
   TQuarnPhyRows* rows = FPara->Rows();
   while (rows->Count() > FRowIndex + 1) rows->Delete(rows->Count() - 1);
@@ -1233,7 +1349,14 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     rs.TQuarnWordData::Clear(1);
     int32_t source = 0;
     rs.TakeRunText(FText);
-    while (rs.NextWord(CR, FText, source)) rs.Push();
+    // The ordinary words of a text run go on in a stretch; the first, the last and any other take
+    // the general way.
+    const bool text = CR->Type_() == acrtText;
+    for (;;) {
+      if (text) rs.PushPlainWords(CR, FText, source);
+      if (!rs.NextWord(CR, FText, source)) break;
+      rs.Push();
+    }
     if (FText.empty() && CR->GetText().empty()) rs.Push();
   }
   TQuarnCharRun* last = runs->Last();

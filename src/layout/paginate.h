@@ -229,6 +229,14 @@ class TQuarnWordData {
   // it (0: no break inside).
   int32_t FTailLength = 0;
   double FTailWidth = 0;
+  // Whether ordinary words of CR may follow from ASource on (not the run's first word, a run of
+  // plain Latin text, no tab stop, hidden text or cut word about it); takes the surface's width
+  // table for them.
+  bool PlainWordsMayFollow(const TQuarnCharRun* CR, const UString& AText, int32_t ASource);
+  // Takes the next word as NextWord would when it is an ordinary one (after PlainWordsMayFollow):
+  // not its run's last word, measured whole, and not wider than the row's room and the line's
+  // piece. Answers false, having changed nothing, for any other word.
+  bool TakePlainWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
   // The width of the text ending the current row that a word joined to it would take along to the
@@ -269,6 +277,9 @@ class TQuarnWordData {
   // look for its end again.
   const TQuarnCharRun* FCutRun = nullptr;
   int32_t FCutEnd = -1;
+  // The surface's width table and font size for the ordinary words being taken (SimpleWidths).
+  const uint16_t* FPlainWidths = nullptr;
+  double FPlainFontSize = 0;
 };
 
 // The row under construction and the bookkeeping across rows of one paragraph.
@@ -283,6 +294,10 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void FixLineHeight();
   void EndLineBreak();
   void Push();
+  // NextWord and Push of the ordinary words (TakePlainWord) from ASource on that go on the current
+  // row after the text there, without the cases Push weighs for other words; stops, ASource at it,
+  // at the first word that is not one. Nearly every word of a document goes this way.
+  void PushPlainWords(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
   // Deletes the paragraph's rows after the current one.
   void Cleanup();
 

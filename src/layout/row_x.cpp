@@ -1,5 +1,6 @@
 #include "layout/row_x.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/gdi.h"
@@ -35,6 +36,23 @@ UString QuarnRowRunText(const TQuarnRowRun& ARun) {
   // A note mark is one position in its paragraph but shows its whole number.
   if (CR->IsNoteMark()) return CR->GetText();
   return Copy(CR->RawText(), ARun.Pos, ARun.Count);
+}
+
+void QuarnRowRunText(const TQuarnRowRun& ARun, UString& AText) {
+  const TQuarnCharRun* CR = ARun.Run;
+  if (!CR || CR->Type_() == acrtLinked || !RunTypeIsTextLike(CR->Type_()) || CR->IsNoteMark()) {
+    AText = QuarnRowRunText(ARun);
+    return;
+  }
+  // Copy's bounds: positions count from 1, a start before the first counts from it.
+  const UStringView raw = CR->RawText();
+  const int64_t index = std::max(ARun.Pos, 1);
+  if (ARun.Count <= 0 || index > int64_t(raw.size())) {
+    AText.clear();
+    return;
+  }
+  AText.assign(
+      raw.substr(size_t(index - 1), size_t(std::min<int64_t>(ARun.Count, int64_t(raw.size()) - index + 1))));
 }
 
 double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun) {
@@ -141,6 +159,17 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
 
 // --- TQuarnRowBidi -------------------------------------------------------------------------------
 
+bool TQuarnRowBidi::MayReorder(const std::vector<TQuarnRowRun>& ARuns, bool AParaRTL) {
+  if (AParaRTL) return true;
+  for (const TQuarnRowRun& run : ARuns) {
+    if (!run.Run || !RunTypeIsTextLike(run.Run->Type_())) continue;
+    UStringView raw = run.Run->RawText();
+    const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
+    if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) return true;
+  }
+  return false;
+}
+
 bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector<TQuarnRowRun>& ARuns,
                            bool AParaRTL, const std::function<bool()>& AFirstStrongRTL,
                            const TSetFont& ASetFont) {
@@ -148,21 +177,7 @@ bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector
   FKinds.clear();
   FPieces.clear();
   FOrder.clear();
-  if (!AParaRTL) {
-    // Most rows hold no right-to-left character: they are found by their characters alone,
-    // before any font is set up.
-    bool any = false;
-    for (const TQuarnRowRun& run : ARuns) {
-      if (!run.Run || !RunTypeIsTextLike(run.Run->Type_())) continue;
-      UStringView raw = run.Run->RawText();
-      const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
-      if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) {
-        any = true;
-        break;
-      }
-    }
-    if (!any) return false;
-  }
+  if (!MayReorder(ARuns, AParaRTL)) return false;
   FTexts.assign(ARuns.size(), UString());
   FKinds.assign(ARuns.size(), kNone);
   UString line;

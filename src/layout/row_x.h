@@ -64,6 +64,9 @@ void QuarnForEachRowRun(const TQuarnPhyRow* ARow, F AVisit) {
 // The text a run shows on a row: text-like runs their characters on the row (note marks their
 // number), form-field markers the text they stand for (QuarnLinkedMarkerText); others nothing.
 UString QuarnRowRunText(const TQuarnRowRun& ARun);
+// The same into AText, whose buffer a caller drawing row after row keeps: a plain run's characters
+// are copied into it without a new allocation.
+void QuarnRowRunText(const TQuarnRowRun& ARun, UString& AText);
 // What the first marker of a check box (five spaces) or drop-down form field (its current entry)
 // shows; every other marker shows nothing.
 UString QuarnLinkedMarkerText(const TQuarnCharRunLinked* ALinked);
@@ -151,6 +154,10 @@ class TQuarnRowBidi {
   };
   using TSetFont = std::function<TRunFont(const TQuarnCharRun* ARun)>;
 
+  // Whether Layout may lay ARuns out at all: always in a right-to-left paragraph, else only when
+  // a run shows a character that may need reordering. Told from the characters alone, before any
+  // font is set up; nearly every row of a left-to-right paragraph is done with here.
+  static bool MayReorder(const std::vector<TQuarnRowRun>& ARuns, bool AParaRTL);
   // Lays out ARuns of the row ARowX has begun (the pen at the row's start). False, with nothing
   // laid out, when the row needs no reordering: a left-to-right paragraph's row without a
   // right-to-left character, or one whose levels all come out 0. AParaRTL is the paragraph's own

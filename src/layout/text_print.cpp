@@ -99,6 +99,7 @@ void TQuarnTextPrint::_BeginPrinting(TQuarnLogSelections* ASelections, TQuarnCHP
   FULData->Clear();
   FULPara = nullptr;
   FDirPara = nullptr;
+  FKindsPara = nullptr;
 }
 
 void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACHPX) {
@@ -155,7 +156,10 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   FRow = ARow;
   FPage = APage;
   FPara = ARow->Para();
-  FAutoSpaceKinds = QuarnAutoSpaceKinds(FPara ? FPara->ReadPAPX() : nullptr);
+  if (FPara != FKindsPara || !FPara) {
+    FKindsPara = FPara;
+    FAutoSpaceKinds = QuarnAutoSpaceKinds(FPara ? FPara->ReadPAPX() : nullptr);
+  }
   // An underline runs on from row to row within its paragraph, never into the next one.
   if (FPara != FULPara) FULData->Clear();
   FULPara = FPara;
@@ -185,7 +189,11 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
     }
   }
 
+  // The kept list, taken while this row is drawn (a row drawn inside it, of a shape's text, makes
+  // its own).
   std::vector<TQuarnRowRun> runs;
+  runs.swap(FRowRuns);
+  runs.clear();
   QuarnForEachRowRun(ARow, [&](const TQuarnRowRun& ARun) { runs.push_back(ARun); });
   // Page numbers were laid out with room for two digits and are drawn as the page's own number:
   // what is aligned to their right edge or centred over them goes by the number drawn.
@@ -203,12 +211,16 @@ void TQuarnTextPrint::PrintRow(TQuarnHitAreas* AHitAreas, TQuarnPhyPage* APage, 
   FRowX->BeginRow(ARow, AX, AWidth);
   if (!ARow->Empty()) {
     FGDI->BeginRow();
-    if (!PrintRowBidi(runs, AY)) {
+    // A row that cannot need reordering, nearly every one, goes straight to its runs.
+    if (!FPara || !TQuarnRowBidi::MayReorder(runs, FPara->ReadPAPX()->RTL())) {
+      for (const TQuarnRowRun& run : runs) PrintRun(run, AY);
+    } else if (!PrintRowBidi(runs, AY)) {
       FRowX->BeginRow(ARow, AX, AWidth);
       for (const TQuarnRowRun& run : runs) PrintRun(run, AY);
     }
   }
   FGDI->SetTextJustification(0, 0);
+  runs.swap(FRowRuns);
 }
 
 bool TQuarnTextPrint::ParaTextRTL() {
@@ -302,11 +314,11 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
         FLastWidth = 0;
         break;
       }
-      UString text = QuarnRowRunText(ARun);
-      if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
+      QuarnRowRunText(ARun, FRunText);
+      if (FFontData->AllCaps() || FFontData->SmallCaps()) FRunText = UpperCase(FRunText);
       // Nothing on the row follows its last run: the pen need not move past it.
-      PrintTextMarker(CR, text, x, AY, true, !ARun.Last, ARun.Last);
-      FRowX->Text(text, FLastWidth);
+      PrintTextMarker(CR, FRunText, x, AY, true, !ARun.Last, ARun.Last);
+      FRowX->Text(FRunText, FLastWidth);
       break;
     }
   }
@@ -376,19 +388,21 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   // which carries the mark's properties) paints none, where a rectangle of no width would still
   // leave a hairline. The blanks that end a row are no text of it either: they hang past its end
   // (a row of blanks alone is empty), so a highlight stops at the last character drawn.
-  size_t behind = T.size();
-  if (ARowEnd)
-    while (behind > 0 && T[behind - 1] == u' ') --behind;
-  const UString trimmed = behind < T.size() ? T.substr(0, behind) : UString();
-  const UString& under = behind < T.size() ? trimmed : T;
-  if (FFontData->HighlightColor() != 0xFF000000u && !under.empty()) {
-    FGDI->SetPaintColor(FFontData->HighlightColor());
-    FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(under)), AY + row->Descent());
-  }
-  if (FFontData->FillColor() != 0xFF000000u && !under.empty()) {
-    double sx = x0;
-    PrintSelection(under, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
-    FGDI->SetFontColor(FFontData->GetVisibleColor());
+  if (FFontData->HighlightColor() != 0xFF000000u || FFontData->FillColor() != 0xFF000000u) {
+    size_t behind = T.size();
+    if (ARowEnd)
+      while (behind > 0 && T[behind - 1] == u' ') --behind;
+    const UString trimmed = behind < T.size() ? T.substr(0, behind) : UString();
+    const UString& under = behind < T.size() ? trimmed : T;
+    if (FFontData->HighlightColor() != 0xFF000000u && !under.empty()) {
+      FGDI->SetPaintColor(FFontData->HighlightColor());
+      FGDI->RectangleF(x0, AY - row->Ascent(), x0 + QuarnRound(FGDI->TextWidthF(under)), AY + row->Descent());
+    }
+    if (FFontData->FillColor() != 0xFF000000u && !under.empty()) {
+      double sx = x0;
+      PrintSelection(under, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
+      FGDI->SetFontColor(FFontData->GetVisibleColor());
+    }
   }
 
   // Tracked changes colour the text; inserted and moved-to text is underlined as well.

@@ -175,8 +175,14 @@ class TQuarnTextPrint {
   // The paragraph whose text direction was last looked up, and that direction.
   const TQuarnLogPara* FDirPara = nullptr;
   bool FDirParaRTL = false;
-  // The East Asian gaps the row's paragraph takes (QuarnAutoSpaceKinds).
+  // The East Asian gaps the row's paragraph takes (QuarnAutoSpaceKinds), and that paragraph: its
+  // rows follow one another. Forgotten with the paragraph's direction.
   unsigned FAutoSpaceKinds = QuarnAutoSpaceAll;
+  const TQuarnLogPara* FKindsPara = nullptr;
+  // The text of the run being drawn and the list of a row's runs, kept from row to row so that
+  // drawing a row allocates neither.
+  UString FRunText;
+  std::vector<TQuarnRowRun> FRowRuns;
 };
 
 }  // namespace quarn

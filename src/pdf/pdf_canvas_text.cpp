@@ -182,9 +182,13 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
   // object of its own, as the slant is the text matrix's.
   std::vector<TPdfSlantPiece> pieces;
   TPdfFontTrueType* ttf = FPage ? AsTrueType(FPage->Font()) : nullptr;
-  if (!ttf || !PdfSlantPieces(text, ttf, *this, pieces))
-    pieces.assign(1, TPdfSlantPiece{text.size(), oblique});
   const bool stroke = strokeWidth > 0;
+  if (!ttf || !PdfSlantPieces(text, ttf, *this, pieces)) {
+    // One piece in the text's own face, as nearly every text is: upright and unstroked it is one
+    // text object, with no list of pieces made for it.
+    if (!stroke && !oblique) return TextOutW(x, y, text);
+    pieces.assign(1, TPdfSlantPiece{text.size(), oblique});
+  }
   if (!stroke && pieces.size() == 1 && !pieces[0].Slanted) return TextOutW(x, y, text);
   // Where each piece starts, measured before any is written, with the text's own font; word
   // spacing widens the blanks before it. Measuring may select fallback faces: not on the page.

@@ -195,7 +195,43 @@ TPdfWrite& TPdfWrite::Add(double value) {
 }
 
 TPdfWrite& TPdfWrite::AddWithSpace(double value) {
-  if (!std::isfinite(value) || std::fabs(value) < 0.01) return Add("0 ", 2);
+  if (!std::isfinite(value) || std::fabs(value) < 0.01) {
+    Room(2);
+    Put('0');
+    Put(' ');
+    return *this;
+  }
+  // Two of every text's operands (where it starts) and most of a page's others: the usual ones are
+  // written straight into the buffer from their hundredths, trimmed as they are made. FormatFixed's
+  // test tells the exactly rounded hundredths; the rest take the general way below.
+  if (const double a = std::fabs(value); a < 1e12) {
+    // A signed conversion is one instruction; the value is far inside its range.
+    const auto units = static_cast<int64_t>(a * 100 + 0.5);
+    if (std::fabs(std::fma(a, 100.0, -static_cast<double>(units))) < 0.499) {
+      Room(24);
+      char* out = reinterpret_cast<char*>(FTmp.data() + FB);
+      if (std::signbit(value)) *out++ = '-';
+      auto whole = static_cast<uint64_t>(units) / 100;
+      const auto cents = static_cast<unsigned>(static_cast<uint64_t>(units) % 100);
+      // The digits are laid from the last back, into the room their count takes.
+      size_t count = 1;
+      for (uint64_t bound = 10; count < 13 && whole >= bound; bound *= 10) ++count;
+      out += count;
+      char* digit = out;
+      do {
+        *--digit = char('0' + whole % 10);
+        whole /= 10;
+      } while (whole > 0);
+      if (cents != 0) {
+        *out++ = '.';
+        *out++ = char('0' + cents / 10);
+        if (cents % 10 != 0) *out++ = char('0' + cents % 10);
+      }
+      *out++ = ' ';
+      FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(out) - FTmp.data());
+      return *this;
+    }
+  }
   char buf[400];
   size_t n = FormatTrimmed(value, buf, sizeof buf - 1);
   buf[n++] = ' ';

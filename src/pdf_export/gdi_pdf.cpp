@@ -241,19 +241,25 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
     // Nearly every word is left-to-right Latin in a TrueType font: summed here from the page
     // font's table, as the canvas would, without its per-call look-ups; anything else (a
     // character without a width there, right-to-left text, another font) goes the canvas's way.
-    TPdfPage* page = FCanvas->Page();
-    if (page && !FCanvas->RightToLeftText()) {
-      if (TPdfFont* font = page->Font(); font != FWidthFont) {
-        FWidthFont = font;
-        FWidthTable = PdfSimpleWidths(font);
-      }
-      if (int64_t sum = 0; FWidthTable && PdfSumSimpleWidths(text, FWidthTable, sum))
-        return double(sum) * page->FontSize() / 1000.0;
-    }
+    double size = 0;
+    if (const uint16_t* table = TQuarnGDIPDF::SimpleWidths(size))
+      if (int64_t sum = 0; PdfSumSimpleWidths(text, table, sum)) return double(sum) * size / 1000.0;
     return FCanvas->UnicodeTextWidth(text);
   }
   UString mapped;
   return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, text, mapped));
+}
+
+const uint16_t* TQuarnGDIPDF::SimpleWidths(double& AFontSize) {
+  if (FSymbolFamily != os::TSymbolFamily::None) return nullptr;
+  TPdfPage* page = FCanvas->Page();
+  if (!page || FCanvas->RightToLeftText()) return nullptr;
+  if (TPdfFont* font = page->Font(); font != FWidthFont) {
+    FWidthFont = font;
+    FWidthTable = PdfSimpleWidths(font);
+  }
+  AFontSize = page->FontSize();
+  return FWidthTable;
 }
 
 bool TQuarnGDIPDF::FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent,

@@ -51,6 +51,7 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void TextLabel(const UString&, int32_t, int32_t, TQuarnTextLableStyle) override {}
   double TextWidthF(const UString& AText) override;
   double TextPieceWidthF(const char16_t* AText, int32_t ALength) override;
+  const uint16_t* SimpleWidths(double& AFontSize) override;
   bool FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent, double& ADescent,
                            double& ALineHeight) override;
   double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;

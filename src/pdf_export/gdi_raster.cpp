@@ -128,6 +128,8 @@ double TQuarnGDIRaster::TextPieceWidthF(const char16_t* AText, int32_t ALength) 
   return FMeasure->TextPieceWidthF(AText, ALength);
 }
 
+const uint16_t* TQuarnGDIRaster::SimpleWidths(double& AFontSize) { return FMeasure->SimpleWidths(AFontSize); }
+
 bool TQuarnGDIRaster::FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent,
                                           double& ADescent, double& ALineHeight) {
   return FMeasure->FallbackTextExtents(AText, ALength, AAscent, ADescent, ALineHeight);

@@ -58,6 +58,7 @@ class TQuarnGDIRaster : public TQuarnGDI {
   void TextLabel(const UString& AText, int32_t AX, int32_t AY, TQuarnTextLableStyle AStyle) override;
   double TextWidthF(const UString& AText) override;
   double TextPieceWidthF(const char16_t* AText, int32_t ALength) override;
+  const uint16_t* SimpleWidths(double& AFontSize) override;
   bool FallbackTextExtents(const char16_t* AText, int32_t ALength, double& AAscent, double& ADescent,
                            double& ALineHeight) override;
   double SetTextJustificationF(double ABreakExtra, int32_t ABreakCount) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <chrono>
 #include <limits>
@@ -373,6 +374,69 @@ TEST(LineBreaking, SpacesTakeTheWidthOfTheirOwnRunAndCount) {
     d.Break(p, 500);
     ASSERT_EQ(p->Rows()->Count(), 1) << c.name;
     EXPECT_FLOAT_EQ(p->Rows()->First()->Width(), c.width) << c.name;
+  }
+}
+
+// The test surface, answering a table of the widths it measures with (letters half an em, a space
+// a quarter), as the PDF surface does; "q" has none there, so its words are measured the general way.
+class TableSurface : public TQuarnGDITest {
+ public:
+  explicit TableSurface(int32_t APPI) : TQuarnGDITest(APPI) {
+    FWidths.fill(500);
+    FWidths[u' '] = 250;
+    FWidths[u'q'] = 0;
+    for (size_t c = 0; c < 0x20; ++c) FWidths[c] = 0;
+  }
+  const uint16_t* SimpleWidths(double& AFontSize) override {
+    AFontSize = FontData() ? FontData()->Size() * PixelsPerInchX() / 72.0 : 0;
+    return FWidths.data();
+  }
+
+ private:
+  std::array<uint16_t, 256> FWidths{};
+};
+
+// The words inside a run go on their rows a quicker way than its first and last words, which meet
+// other runs: a text as one run breaks into the same rows as the same text cut into a run for
+// every word and its spaces, where every word goes the general way. Single and repeated spaces,
+// hyphenated words, words as wide as the line or wider, on widths around a few words', on the test
+// surface and on one that answers a width table.
+TEST(LineBreaking, WordsInsideARunBreakAsWordsOfRunsOfTheirOwn) {
+  const UString words[] = {u"a",  u"lorem", u"ipsum-dolor",    u"consectetur", u"quis", u"sed",
+                           u"do", u"x-",    u"abcdefghijklmn", u"adipiscing",  u"ut",   u"e\u00e9"};
+  uint64_t state = 7;
+  auto next = [&](uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  for (int text = 0; text < 12; ++text) {
+    // The text, and its pieces: each word with the spaces after it (leading spaces with the first).
+    UString all = text % 3 == 0 ? u"  " : u"";
+    std::vector<UString> pieces{all};
+    for (uint64_t n = 0, count = 8 + next(30); n < count; ++n) {
+      const UString spaces(next(5) == 0 ? 1 + next(3) : 1, u' ');
+      const UString word = words[next(std::size(words))] + (n + 1 < count ? spaces : UString());
+      all += word;
+      pieces.back() += word;
+      pieces.emplace_back();
+    }
+    pieces.pop_back();
+    for (double width : {20.0, 45.0, 61.0, 99.0, 150.5}) {
+      for (int ppi : {72, 96}) {
+        SCOPED_TRACE(Utf16ToUtf8(all) + " on " + std::to_string(width) + " at " + std::to_string(ppi));
+        LayoutDoc one(ppi), split(ppi);
+        TableSurface table(ppi);
+        TQuarnLogPara* whole = one.Runs({all});
+        TQuarnLogPara* cut = split.Paras->AppendPara();
+        for (const UString& piece : pieces) split.Text(cut, piece);
+        split.Break(cut, width);
+        one.Break(whole, width);
+        EXPECT_EQ(one.View(whole), split.View(cut));
+        one.Paginator->Paginate(&table, whole, width);
+        EXPECT_EQ(one.View(whole), split.View(cut)) << "with a width table";
+        ExpectSaneRows(whole);
+      }
+    }
   }
 }
 

@@ -61,10 +61,10 @@ TEST(PdfWrite, IntegersAndFixedDigits) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddWithSpace(2.0, 6); }), "2.000000 ");
 }
 
-// The writer rounds common numbers its own quick way; every result must still be the exactly
-// rounded one the standard formatter gives, midpoints (0.125, 2.5), values a hair off them, signs
-// of zero and magnitudes past the quick way's range included.
-TEST(PdfWrite, FixedDecimalsAreExactlyRounded) {
+// Values that try the writer's quick rounding: midpoints (0.125, 2.5), values a hair off them,
+// signs of zero, magnitudes past the quick way's range, and many page coordinates, font sizes and
+// colour components.
+std::vector<double> RoundingCases() {
   std::vector<double> values = {
       0.0,          -0.0,    0.5,   1.5,    2.5,    0.125, -0.125, 0.375, 1e-9, -1e-9,
       0.0049,       -0.0049, 0.005, -0.005, 99.995, 1e11,  1e12,   -3e13, 1e15, 4503599627370495.5,
@@ -81,13 +81,35 @@ TEST(PdfWrite, FixedDecimalsAreExactlyRounded) {
     values.push_back((unit - 0.3) * (i % 3 == 0 ? 1000.0 : i % 3 == 1 ? 1.0 : 1e9));
     values.push_back(std::round(unit * 8000) / 8);  // exact eighths: midpoints at two decimals
   }
-  for (double v : values)
+  return values;
+}
+
+// The writer rounds common numbers its own quick way; every result must still be the exactly
+// rounded one the standard formatter gives.
+TEST(PdfWrite, FixedDecimalsAreExactlyRounded) {
+  for (double v : RoundingCases())
     for (int decimals : {0, 1, 2, 3, 4, 6}) {
       char expect[400];
       auto r = std::to_chars(expect, expect + sizeof expect, v, std::chars_format::fixed, decimals);
       ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v, decimals); }), std::string(expect, r.ptr) + " ")
           << v << " with " << decimals;
     }
+}
+
+// The trimmed form (two decimals, trailing zeros and a bare point dropped, "0" below a hundredth)
+// is the exactly rounded one too, whichever way the writer takes to it.
+TEST(PdfWrite, TrimmedRealsAreExactlyRounded) {
+  for (double v : RoundingCases()) {
+    char expect[400];
+    auto r = std::to_chars(expect, expect + sizeof expect, v, std::chars_format::fixed, 2);
+    std::string text(expect, r.ptr);
+    if (text.ends_with("00"))
+      text.resize(text.size() - 3);
+    else if (text.ends_with('0'))
+      text.pop_back();
+    if (std::fabs(v) < 0.01) text = "0";
+    ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v); }), text + " ") << v;
+  }
 }
 
 TEST(PdfWrite, BinaryFieldsMostSignificantByteFirst) {
