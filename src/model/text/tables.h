@@ -324,7 +324,8 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   double FMHeight = 0;
   std::unique_ptr<TQuarnTableRowProps> FProps;
   // The grid columns a row skips before its first cell and the room left on either side, which
-  // few rows have, in a record of their own made when one is set: a row keeps to 96 bytes.
+  // few rows have, in a record of their own made when one is set: a row keeps to the
+  // allocator's 96-byte bin.
   struct Skips {
     double WidthBefore = 0;
     double WidthAfter = 0;
