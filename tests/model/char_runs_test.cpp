@@ -429,5 +429,76 @@ TEST(RunsTest, EventsSetOnARunListKeepItsParagraph) {
   EXPECT_EQ(deleted, 0);
 }
 
+// A paragraph's run list finds its paragraph without keeping its address, and shares one word
+// between its root data and its events: the root data must stand through the events' making and
+// clearing, and an owner set on a list that is no paragraph's own must stand through both.
+TEST(RunsTest, ARunListKeepsItsRootDataAndOwnerThroughItsEvents) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnCharRuns* runs = p->Runs();
+  EXPECT_EQ(runs->OwnerPara(), p);
+  EXPECT_EQ(runs->RootData(), doc.Root.get());
+  runs->SetOnChange([](TQuarnCharRun*, TQuarnCharRunChange) {});
+  EXPECT_EQ(runs->RootData(), doc.Root.get());
+  runs->ClearEvents();
+  EXPECT_EQ(runs->RootData(), doc.Root.get());
+  EXPECT_EQ(runs->OwnerPara(), p);
+
+  TQuarnCharRuns apart(doc.Root.get());
+  EXPECT_EQ(apart.OwnerPara(), nullptr);
+  apart.SetOwnerPara(p);
+  EXPECT_EQ(apart.OwnerPara(), p);
+  EXPECT_EQ(apart.RootData(), doc.Root.get());
+  int dirty = 0;
+  apart.SetOnDirtyCR([&](void*) { ++dirty; });
+  apart.Add()->SetRawText(u"x");
+  EXPECT_GT(dirty, 0);
+  apart.ClearEvents();
+  EXPECT_FALSE(apart.OnDirtyCR());
+  EXPECT_EQ(apart.OwnerPara(), p);
+  EXPECT_EQ(apart.RootData(), doc.Root.get());
+  apart.SetOwnerPara(nullptr);
+  EXPECT_EQ(apart.OwnerPara(), nullptr);
+}
+
+// A run's tracked change shares a word with its own properties: setting, replacing or dropping
+// either leaves the other as it was, and a copy takes both (ASan checks that nothing is lost).
+TEST(RunsTest, ARunsChangeAndPropertiesStandApart) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnCharRun* r = p->CRFirst();
+  TQuarnCHPX* own = r->AddCHPX();
+  own->SetBold(true);
+  auto* change = new TQuarnRevisionData();
+  change->SetAuthor(u"A");
+  r->AddRevision(change);
+  EXPECT_EQ(r->CHPX(), own);
+  EXPECT_EQ(r->Revision(), change);
+  r->SetCHPX(doc.Bold());
+  ASSERT_NE(r->CHPX(), nullptr);
+  EXPECT_TRUE(r->CHPX()->GetBold());
+  EXPECT_EQ(r->Revision(), change);
+  r->DeleteCHPX();
+  EXPECT_EQ(r->CHPX(), nullptr);
+  EXPECT_EQ(r->Revision(), change);
+  r->AddCHPX()->SetBold(true);
+  TQuarnCharRun* copy = r->Clone();
+  ASSERT_NE(copy->Revision(), nullptr);
+  EXPECT_NE(copy->Revision(), change);
+  EXPECT_EQ(copy->Revision()->Author(), u"A");
+  ASSERT_NE(copy->CHPX(), nullptr);
+  EXPECT_TRUE(copy->CHPX()->GetBold());
+  copy->ClearParent();
+  delete copy;
+  own = r->CHPX();
+  r->RemoveRevision();
+  EXPECT_EQ(r->Revision(), nullptr);
+  EXPECT_EQ(r->CHPX(), own);
+  r->AddRevision(nullptr);
+  EXPECT_NE(r->Revision(), nullptr);
+  EXPECT_EQ(r->CHPX(), own);
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
 }  // namespace
 }  // namespace quarn

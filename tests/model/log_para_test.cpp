@@ -6,6 +6,7 @@
 #include "model/core/text_chars.h"
 #include "model/props/revision_data.h"
 #include "model/text/log_selection.h"
+#include "model/text/phy_rows.h"
 #include "runs_fixture.h"
 
 namespace quarn {
@@ -323,6 +324,43 @@ TEST(ParaEditTest, CopyingAndDeletingThroughASelection) {
   sel.Last()->Assign(other, 1);
   dst->Insert(1, &sel);
   EXPECT_EQ(dst->GetText(), u"[ell]");
+  EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// A paragraph's laid-out rows and its rare record (name, number text, life token) share one
+// word, the record taking the rows along while it exists: the rows must keep their address and
+// content as the record comes and goes, and release and remaking must work in either state
+// (ASan checks that no list or record is lost).
+TEST(ParaEditTest, RowsStandWhileTheRareRecordComesAndGoes) {
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"abc");
+  TQuarnPhyRows* rows = p->Rows();
+  rows->Add();
+  p->SetName(u"first");
+  EXPECT_EQ(p->Rows(), rows);
+  EXPECT_EQ(p->Rows()->Count(), 1);
+  EXPECT_EQ(p->Name(), u"first");
+  p->Rows()->Add();
+  p->Clear();  // the record, holding nothing that outlives a clear, goes
+  EXPECT_EQ(p->Rows(), rows);
+  EXPECT_EQ(p->Name(), u"");
+  p->ReleaseRows();
+  p->SetNumbText(u"1.");
+  TQuarnPhyRows* again = p->Rows();
+  again->Add();
+  EXPECT_EQ(p->NumbText(), u"1.");
+  const auto life = p->LifeToken();
+  p->SetPilcrow(false);
+  p->Clear();  // a record with a life token stays, and its rows with it
+  EXPECT_EQ(p->Rows(), again);
+  EXPECT_FALSE(p->Pilcrow());
+  EXPECT_FALSE(life.expired());
+  p->ReleaseRows();
+  EXPECT_EQ(p->Rows()->Count(), 0);
+  EXPECT_FALSE(p->Pilcrow());
+  p->Rows()->Add();
+  p->AppendPlainText(u"d");
+  EXPECT_EQ(p->GetText(), u"d");
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
 }
 

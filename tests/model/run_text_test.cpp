@@ -1,5 +1,5 @@
-// A run's text in 16 bytes: short text inside the object, longer text in a block of its own.
-// Every operation must answer what a UString would, across the seven-unit edge where the text
+// A run's text in 24 bytes: short text inside the object, longer text in a block of its own.
+// Every operation must answer what a UString would, across the eleven-unit edge where the text
 // changes form and when the text given is a part of the run's own.
 #include <gtest/gtest.h>
 
@@ -20,10 +20,14 @@ TEST(RunTextTest, AnswersAsAStringAcrossTheInlineEdge) {
   const Case cases[] = {
       {u"", u"", 0, u""},
       {u"", u"abc", 3, u"abc"},
-      {u"abcdefg", u"", 7, u"abcdefg"},                 // seven units stay inside
-      {u"abcdefg", u"h", 8, u"abcdefgh"},               // the eighth moves the text out
-      {u"abcd", u"efghijkl", 5, u"abcde"},              // cut back inside
-      {u"abcdefghij", u"klmnop", 12, u"abcdefghijkl"},  // cut, still outside
+      {u"abcdefg", u"", 7, u"abcdefg"},
+      {u"abcdefg", u"h", 8, u"abcdefgh"},
+      {u"abcdefghijk", u"", 11, u"abcdefghijk"},           // eleven units stay inside
+      {u"abcdefghijk", u"l", 12, u"abcdefghijkl"},         // the twelfth moves the text out
+      {u"23,360.40", u"", 9, u"23,360.40"},                // an amount stays inside
+      {u"abcd", u"efghijklmnop", 5, u"abcde"},             // cut back inside
+      {u"abcdefghijklmn", u"opqr", 13, u"abcdefghijklm"},  // cut, still outside
+      {u"abcdefghijklmn", u"", 11, u"abcdefghijk"},        // cut to the edge, back inside
       {u"abcdefghij", u"", 0, u""},
   };
   for (const Case& c : cases) {
@@ -67,7 +71,7 @@ TEST(RunTextTest, RandomEditsMatchAString) {
   TQuarnRunText t;
   UString want;
   for (int step = 0; step < 20000; ++step) {
-    const size_t n = rng() % 24;
+    const size_t n = rng() % 32;
     UString piece;
     for (size_t i = 0; i < n; ++i) piece += char16_t(u'a' + rng() % 26);
     switch (rng() % 4) {

@@ -66,6 +66,39 @@ bool QuarnIsWordSeparator(UChar C) { return CharIsPunctuation(C); }
 void QuarnResetTOCCounter() { GTOCCounter = 0; }
 
 // =============================================================================================
+// TQuarnRunProps
+
+void TQuarnRunProps::reset(TQuarnCHPX* ACHPX) {
+  if (HasBoth()) {
+    Both()->CHPX.reset(ACHPX);
+    return;
+  }
+  auto* old = reinterpret_cast<TQuarnCHPX*>(FWord);
+  FWord = reinterpret_cast<uintptr_t>(ACHPX);
+  delete old;
+}
+
+void TQuarnRunProps::SetRevision(TQuarnRevisionData* ARevision) {
+  std::unique_ptr<TQuarnRevisionData> revision(ARevision);
+  if (HasBoth()) {
+    Record* r = Both();
+    if (revision) {
+      r->Revision = std::move(revision);
+      return;
+    }
+    // Without a change the record goes; the properties move back into the word.
+    FWord = reinterpret_cast<uintptr_t>(r->CHPX.release());
+    delete r;
+    return;
+  }
+  if (!revision) return;
+  auto* r = new Record;
+  r->CHPX.reset(reinterpret_cast<TQuarnCHPX*>(FWord));
+  r->Revision = std::move(revision);
+  FWord = reinterpret_cast<uintptr_t>(r) | kBothTag;
+}
+
+// =============================================================================================
 // TQuarnCharRun
 
 TQuarnCharRun::TQuarnCharRun(TQuarnCharRuns* AParent, const TQuarnCHPX* AList) : FParent(AParent) {
@@ -161,7 +194,7 @@ void TQuarnCharRun::Assign(const TQuarnCharRun* CR) {
     else
       FCHPX->Assign(CR->FCHPX.get(), dst);
   }
-  FRevision.reset(CR->FRevision ? CR->FRevision->Clone() : nullptr);
+  FCHPX.SetRevision(CR->Revision() ? CR->Revision()->Clone() : nullptr);
   if (FParent && FIndex >= 0) FParent->Reindex();
   MakeDirty();
 }
@@ -240,15 +273,15 @@ void TQuarnCharRun::InheritPrevCHPXIfNil() {
 }
 
 void TQuarnCharRun::AddRevision(TQuarnRevisionData* ARevision) {
-  FRevision.reset(ARevision ? ARevision : new TQuarnRevisionData());
+  FCHPX.SetRevision(ARevision ? ARevision : new TQuarnRevisionData());
 }
 
-void TQuarnCharRun::RemoveRevision() { FRevision.reset(); }
+void TQuarnCharRun::RemoveRevision() { FCHPX.SetRevision(nullptr); }
 
-bool TQuarnCharRun::HasEnabledRevision() const { return FRevision && FRevision->Enabled(); }
+bool TQuarnCharRun::HasEnabledRevision() const { return Revision() && Revision()->Enabled(); }
 
 bool TQuarnCharRun::HasAnyRevision(TQuarnRevisionType AType) const {
-  const TQuarnRevisionData* r = FRevision.get();
+  const TQuarnRevisionData* r = Revision();
   if (!r) r = GetRevisionCHPX();
   return r && (AType == artUnknown || r->RevType() == AType);
 }
@@ -293,20 +326,20 @@ bool TQuarnCharRun::IsComplexField() const {
 
 bool TQuarnCharRun::CanCombine(const TQuarnCharRun* ACR) const {
   if (!ACR || !SameKindAndTarget(this, ACR)) return false;
-  if (!FRevision && !ACR->FRevision) return true;
-  return FRevision && ACR->FRevision && FRevision->CanCombine(ACR->FRevision.get());
+  if (!Revision() && !ACR->Revision()) return true;
+  return Revision() && ACR->Revision() && Revision()->CanCombine(ACR->Revision());
 }
 
 bool TQuarnCharRun::CanCombineLeft() const {
-  if (IsAtom() || FRevision) return false;
+  if (IsAtom() || Revision()) return false;
   TQuarnCharRun* p = Prev();
-  return p && p->Type_() != acrtLinked && !p->FRevision;
+  return p && p->Type_() != acrtLinked && !p->Revision();
 }
 
 bool TQuarnCharRun::CanCombineRight() const {
-  if (IsAtom() || FRevision) return false;
+  if (IsAtom() || Revision()) return false;
   TQuarnCharRun* n = Next();
-  return n && n->Type_() != acrtLinked && !n->FRevision;
+  return n && n->Type_() != acrtLinked && !n->Revision();
 }
 
 bool TQuarnCharRun::CanCombineLeft(const TQuarnCharRun* ACR) const {
@@ -388,8 +421,9 @@ void TQuarnCharRun::MakeDirty() {
 // A document holds a run for every stretch of text, so a field more on the run is paid once per
 // word of a table or list: the run keeps to the allocator's 64-byte class.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 64);
-// Every paragraph has a run list inside itself; 48 bytes bring the paragraph to 96.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 48);
+static_assert(sizeof(TQuarnRunProps) == sizeof(void*));
+// Every paragraph has a run list as its base; 40 bytes bring the paragraph to 80.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 40);
 
 void TQuarnCharRun::Changed() {
   FChange = (GRunChange.fetch_add(1, std::memory_order_relaxed) + 1) & ((uint64_t{1} << 56) - 1);
@@ -802,7 +836,7 @@ const TQuarnCharRunChangeEvent kNoChange;
 TQuarnCharRuns::Events& TQuarnCharRuns::OwnEvents() {
   if (!HasEvents()) {
     auto* events = new Events;
-    events->Owner = FOwnerPara;
+    events->Root = FRootData;
     FEvents = events;
     FSubclassFlag2 = true;
   }
@@ -822,17 +856,33 @@ const TQuarnCharRunChangeEvent& TQuarnCharRuns::OnChange() const {
 }
 void TQuarnCharRuns::SetOnChange(TQuarnCharRunChangeEvent v) { OwnEvents().Change = std::move(v); }
 
+void TQuarnCharRuns::SetOwnerPara(TQuarnLogPara* APara, bool AReport) {
+  if (APara != OwnPara()) {
+    Events& e = OwnEvents();
+    e.Owner = APara;
+    e.OwnerSet = true;
+  } else if (HasEvents()) {
+    FEvents->OwnerSet = false;
+  }
+  FSubclassFlag = APara && AReport;
+}
+
 void TQuarnCharRuns::ClearEvents() {
-  if (HasEvents()) {
-    TQuarnLogPara* owner = FEvents->Owner;
+  if (HasEvents() && FEvents->OwnerSet) {
+    // The record goes on holding an owner set apart from the list's own paragraph.
+    FEvents->DeleteCR = nullptr;
+    FEvents->DirtyCR = nullptr;
+    FEvents->Change = nullptr;
+  } else if (HasEvents()) {
+    TQuarnRootData* root = FEvents->Root;
     delete FEvents;
-    FOwnerPara = owner;
+    FRootData = root;
     FSubclassFlag2 = false;
   }
   FSubclassFlag = false;
 }
 
-bool TQuarnCharRuns::ProtectionEnforced() const { return FRootData && FRootData->ProtectionEnforced(); }
+bool TQuarnCharRuns::ProtectionEnforced() const { return RootData() && RootData()->ProtectionEnforced(); }
 
 void TQuarnCharRuns::FireDirty() {
   if (HasEvents() && FEvents->DirtyCR)
@@ -1071,8 +1121,8 @@ void TQuarnCharRuns::Delete(int32_t AIndex) {
   if (r->Type_() == acrtLinked) {
     if (HasEvents() && FEvents->DeleteCR)
       FEvents->DeleteCR(static_cast<void*>(r));
-    else if (ReportsToOwner() && FRootData)
-      Fire(FRootData->DeleteCREvent(), static_cast<void*>(r));
+    else if (ReportsToOwner() && RootData())
+      Fire(RootData()->DeleteCREvent(), static_cast<void*>(r));
   }
   ObjectList::Delete(AIndex);
 }
@@ -1464,10 +1514,10 @@ TQuarnCharRun* TQuarnCharRuns::CreateSame(const TQuarnCharRun* ACR) {
       TQuarnHyperlink* h = src;
       // Within one document the copy keeps the very same target; another document's store
       // gets the address found or added.
-      bool sameDoc = ACR->Parent() && ACR->Parent()->RootData() == FRootData;
-      if (src && !sameDoc && FRootData && FRootData->Hyperlinks()) {
-        h = FRootData->Hyperlinks()->FindByAddress(src->Address());
-        if (!h) h = FRootData->Hyperlinks()->Add(src->Address(), src->Type_());
+      bool sameDoc = ACR->Parent() && ACR->Parent()->RootData() == RootData();
+      if (src && !sameDoc && RootData() && RootData()->Hyperlinks()) {
+        h = RootData()->Hyperlinks()->FindByAddress(src->Address());
+        if (!h) h = RootData()->Hyperlinks()->Add(src->Address(), src->Type_());
       }
       // The new run releases one use when it goes, so it counts one now.
       if (h) h->Use();

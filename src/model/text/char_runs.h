@@ -93,6 +93,44 @@ enum TQuarnCharRunFldCharType : uint8_t { acrfctBegin, acrfctSeparate, acrfctEnd
 // The word separators of word navigation (comma, semicolon and hyphen are not among them).
 bool QuarnIsWordSeparator(UChar C);
 
+// A run's own character properties and its tracked change, owned, in one word: the properties'
+// address (nil for none), or for a run that carries a change, which few do, the address of a
+// record holding both with its lowest bit set. Answers for the properties as a unique_ptr would.
+class TQuarnRunProps {
+ public:
+  TQuarnRunProps() = default;
+  TQuarnRunProps(const TQuarnRunProps&) = delete;
+  TQuarnRunProps& operator=(const TQuarnRunProps&) = delete;
+  // The change goes first, as it did when the two were members of their own.
+  ~TQuarnRunProps() {
+    SetRevision(nullptr);
+    reset();
+  }
+
+  TQuarnCHPX* get() const { return HasBoth() ? Both()->CHPX.get() : reinterpret_cast<TQuarnCHPX*>(FWord); }
+  explicit operator bool() const { return get() != nullptr; }
+  TQuarnCHPX* operator->() const { return get(); }
+  // Takes ACHPX (nil frees the properties); the word holds the new ones before the old go.
+  void reset(TQuarnCHPX* ACHPX = nullptr);
+  TQuarnRunProps& operator=(std::unique_ptr<TQuarnCHPX> ACHPX) {
+    reset(ACHPX.release());
+    return *this;
+  }
+  TQuarnRevisionData* Revision() const { return HasBoth() ? Both()->Revision.get() : nullptr; }
+  // Takes ARevision (nil frees the change, and the record with it).
+  void SetRevision(TQuarnRevisionData* ARevision);
+
+ private:
+  struct Record {
+    std::unique_ptr<TQuarnCHPX> CHPX;
+    std::unique_ptr<TQuarnRevisionData> Revision;
+  };
+  static constexpr uintptr_t kBothTag = 1;
+  bool HasBoth() const { return (FWord & kBothTag) != 0; }
+  Record* Both() const { return reinterpret_cast<Record*>(FWord & ~kBothTag); }
+  uintptr_t FWord = 0;
+};
+
 class TQuarnCharRun : public TQuarnIndexObject {
  public:
   // A copy of AList is kept only when it has items. The new run is read-only by flag.
@@ -155,7 +193,7 @@ class TQuarnCharRun : public TQuarnIndexObject {
   void InheritPrevCHPXIfNil();
 
   // --- revisions -------------------------------------------------------------------------------
-  TQuarnRevisionData* Revision() const { return FRevision.get(); }
+  TQuarnRevisionData* Revision() const { return FCHPX.Revision(); }
   void AddRevision(TQuarnRevisionData* ARevision);
   void RemoveRevision();
   bool HasEnabledRevision() const;
@@ -217,14 +255,13 @@ class TQuarnCharRun : public TQuarnIndexObject {
   void Changed();
 
   // Every character of a document is in a run, so the run is kept to 64 bytes: the position
-  // takes the room the index object leaves at its end, the text is kept in 16 bytes
-  // (TQuarnRunText), and the flags share a word with the change number (56 bits of changes do
-  // not run out).
+  // takes the room the index object leaves at its end, the text is kept in 24 bytes
+  // (TQuarnRunText), the tracked change shares a word with the properties (TQuarnRunProps), and
+  // the flags share a word with the change number (56 bits of changes do not run out).
   int32_t FStartPos = 1;
   TQuarnRunText FText;
   TQuarnCharRuns* FParent;
-  std::unique_ptr<TQuarnCHPX> FCHPX;
-  std::unique_ptr<TQuarnRevisionData> FRevision;
+  TQuarnRunProps FCHPX;
   uint64_t FChange : 56 = 0;
   uint64_t FFlags : 8 = 0;
 };
@@ -457,7 +494,7 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   explicit TQuarnCharRuns(TQuarnRootData* ARootData);
   ~TQuarnCharRuns() override;
 
-  TQuarnRootData* RootData() const { return FRootData; }
+  TQuarnRootData* RootData() const { return HasEvents() ? FEvents->Root : FRootData; }
   TQuarnCharRun* GetItems(int32_t AIndex) const { return Items(AIndex); }
 
   // Events set on the list itself; the storage for them is made when the first is set. A
@@ -579,14 +616,11 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
 
   // The paragraph whose content this list is (set by the paragraph). Markers that move into the
   // list take their field selections along to it.
-  TQuarnLogPara* OwnerPara() const { return HasEvents() ? FEvents->Owner : FOwnerPara; }
+  TQuarnLogPara* OwnerPara() const { return HasEvents() && FEvents->OwnerSet ? FEvents->Owner : OwnPara(); }
   // With AReport the list reports to the paragraph where no event of its own is set: a change
   // makes the paragraph dirty, a run change goes to the paragraph list's change event, and a
   // deleted marker to the root data's run-deletion event as it stands at that moment.
-  void SetOwnerPara(TQuarnLogPara* APara, bool AReport = false) {
-    (HasEvents() ? FEvents->Owner : FOwnerPara) = APara;
-    FSubclassFlag = APara && AReport;
-  }
+  void SetOwnerPara(TQuarnLogPara* APara, bool AReport = false);
 
  protected:
   // An append numbers only the new last run; every other change renumbers the list.
@@ -598,18 +632,23 @@ class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
   template <class T>
   T* Place(T* ARun, int32_t AIndex);
   void Adopt(TQuarnCharRun* ACR);
-  TQuarnRootData* FRootData;
+  // The paragraph whose base this list is (a paragraph's own list answers the paragraph
+  // without keeping its address), nil for any other list.
+  virtual TQuarnLogPara* OwnPara() const { return nullptr; }
   // Events set on the list are rare (every paragraph has a run list, and one owned by a
-  // paragraph reports to it instead), so they share a word with the owner: once the first is
-  // set, the word points at their record, which holds the owner from then on.
+  // paragraph reports to it instead), so they share a word with the root data: once the first
+  // is set, the word points at their record, which holds the root data from then on, and an
+  // owner other than OwnPara() when one is set (OwnerSet).
   struct Events {
+    TQuarnRootData* Root = nullptr;
     TQuarnLogPara* Owner = nullptr;
+    bool OwnerSet = false;
     TQuarnNotifyEvent DeleteCR;
     TQuarnNotifyEvent DirtyCR;
     TQuarnCharRunChangeEvent Change;
   };
   union {
-    TQuarnLogPara* FOwnerPara = nullptr;
+    TQuarnRootData* FRootData;
     Events* FEvents;
   };
   Events& OwnEvents();

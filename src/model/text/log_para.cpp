@@ -116,18 +116,18 @@ TQuarnPAPX* TQuarnLogParaItem::GetTempPAPX() const { return RootData() ? RootDat
 
 // --- construction ----------------------------------------------------------------------------------
 
-TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner) : TQuarnLogParaItem(AOwner), FCharRuns(RootData()) {
-  FCharRuns.SetOwnerPara(this, true);
+TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner) : TQuarnLogParaItem(AOwner), TQuarnCharRuns(RootData()) {
+  RunList().SetOwnerPara(this, true);
   // The run list reports to this paragraph directly (see TQuarnCharRuns::SetOwnerPara); the
   // paragraph properties and the laid-out rows are made when first asked for. An empty
   // paragraph, as a text file of empty lines makes millions of, holds little more than itself.
   MakeDirty();
 }
 
-// Every body paragraph and table cell holds one, with its run list inside: 96 bytes, the host's
-// allocator's 96-byte bin (its bins above 64 bytes lie 16 apart), where the two apart took two
+// Every body paragraph and table cell holds one, with its run list inside: 80 bytes, the host's
+// allocator's 80-byte bin (its bins above 64 bytes lie 16 apart), where the two apart took two
 // 64-byte ones.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 96);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 80);
 
 TQuarnLogParaIterator* TQuarnLogPara::Iterator() const { return Paras() ? Paras()->Iterator() : nullptr; }
 
@@ -139,25 +139,49 @@ TQuarnLogPara::~TQuarnLogPara() {
     TQuarnLogParaItem* next = FParas->Items(FIndex);
     if (next != this && next->Type_() == alptPara) {
       auto* p = next->AsPara();
-      if (!p->SEP()) p->AddSEP(nullptr, FRare->SEP.release(), astUndefined);
+      if (!p->SEP()) p->AddSEP(nullptr, RareRecord()->SEP.release(), astUndefined);
     }
   }
   // The list this paragraph belonged to must not hear about runs of a paragraph that is gone.
-  FCharRuns.ClearEvents();
-  FCharRuns.DestroyItems();
+  RunList().ClearEvents();
+  RunList().DestroyItems();
   FPAPX.reset();
-  FRows.reset();
-  if (FRare) FRare->Graphics.reset();
+  SetRowsRecord(nullptr);
+  if (Rare* r = RareRecord()) {
+    r->Graphics.reset();
+    FRowsOrRare = 0;
+    delete r;
+  }
 }
 
 void TQuarnLogPara::SetPilcrow(bool v) {
-  if (v && !FRare) return;
+  if (v && !RareRecord()) return;
   OwnRare().Pilcrow = v;
 }
 
 TQuarnLogPara::Rare& TQuarnLogPara::OwnRare() {
-  if (!FRare) FRare = std::make_unique<Rare>();
-  return *FRare;
+  if (Rare* r = RareRecord()) return *r;
+  auto* r = new Rare;
+  r->Rows.reset(RowsRecord());
+  FRowsOrRare = reinterpret_cast<uintptr_t>(r) | kRareTag;
+  return *r;
+}
+
+void TQuarnLogPara::DropRare() {
+  Rare* r = RareRecord();
+  if (!r) return;
+  FRowsOrRare = reinterpret_cast<uintptr_t>(r->Rows.release());
+  delete r;
+}
+
+void TQuarnLogPara::SetRowsRecord(TQuarnPhyRows* ARows) const {
+  if (Rare* r = RareRecord()) {
+    r->Rows.reset(ARows);
+    return;
+  }
+  auto* old = reinterpret_cast<TQuarnPhyRows*>(FRowsOrRare);
+  FRowsOrRare = reinterpret_cast<uintptr_t>(ARows);
+  delete old;
 }
 
 void TQuarnLogPara::MakeDirty() {
@@ -165,16 +189,16 @@ void TQuarnLogPara::MakeDirty() {
 }
 
 void TQuarnLogPara::Clear() {
-  FCharRuns.Clear();
+  RunList().Clear();
   if (FPAPX) FPAPX->Clear();
-  if (FRare) {
-    FRare->SEP.reset();
-    FRare->Graphics.reset();
-    FRare->Find.reset();
-    FRare->NumbText.clear();
-    FRare->Name.clear();
+  if (Rare* r = RareRecord()) {
+    r->SEP.reset();
+    r->Graphics.reset();
+    r->Find.reset();
+    r->NumbText.clear();
+    r->Name.clear();
     // The paragraph lives on: its life token stays valid, and it keeps its frame and its mark.
-    if (!FRare->Life && !FRare->Frame && FRare->Pilcrow) FRare.reset();
+    if (!r->Life && !r->Frame && r->Pilcrow) DropRare();
   }
   ClearRows();
 }
@@ -186,13 +210,13 @@ std::weak_ptr<const void> TQuarnLogPara::LifeToken() {
 }
 
 void TQuarnLogPara::ClearText() {
-  FCharRuns.Clear();
+  RunList().Clear();
   if (FPAPX) FPAPX->RemoveTabStops();
 }
 
 void TQuarnLogPara::SetPlainText(const UString& S) {
   ClearText();
-  FCharRuns.Add()->SetRawText(S);
+  RunList().Add()->SetRawText(S);
   InvalidateFind();
 }
 
@@ -204,13 +228,13 @@ void TQuarnLogPara::SetPAPX(const TQuarnPAPX* APAPX) {
 }
 
 void TQuarnLogPara::ClearRows() {
-  if (FRows) FRows->Clear();
+  if (TQuarnPhyRows* rows = RowsRecord()) rows->Clear();
 }
 
 void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   if (!APara || APara == this) return;
   if (AAssignText) {
-    FCharRuns.Assign(&APara->FCharRuns);
+    RunList().Assign(APara->Runs());
     SetPilcrow(APara->Pilcrow());
   }
   TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
@@ -261,23 +285,23 @@ void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
   p->Assign(this, false);
   p->SetPilcrow(Pilcrow());
   int32_t cp1 = ALogPos1->CharPos(), cp2 = ALogPos2->CharPos();
-  if (cp2 <= cp1 || FCharRuns.Empty()) {
-    if (p->FCharRuns.Empty()) p->FCharRuns.Add();
+  if (cp2 <= cp1 || RunList().Empty()) {
+    if (p->RunList().Empty()) p->RunList().Add();
     return;
   }
-  TQuarnCharRun* r1 = FCharRuns.FindAbsolute(cp1, true);
-  TQuarnCharRun* r2 = FCharRuns.FindAbsolute(cp2 - 1, true);
+  TQuarnCharRun* r1 = RunList().FindAbsolute(cp1, true);
+  TQuarnCharRun* r2 = RunList().FindAbsolute(cp2 - 1, true);
   if (!r1 || !r2) return;
   if (r1 == r2) {
-    CopyRunInto(&p->FCharRuns, r1, cp1, cp2);
+    CopyRunInto(p->Runs(), r1, cp1, cp2);
     return;
   }
-  CopyRunInto(&p->FCharRuns, r1, cp1, r1->EndPos());
+  CopyRunInto(p->Runs(), r1, cp1, r1->EndPos());
   for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) {
-    TQuarnCharRun* r = FCharRuns.Items(i);
-    CopyRunInto(&p->FCharRuns, r, r->StartPos(), r->EndPos());
+    TQuarnCharRun* r = RunList().Items(i);
+    CopyRunInto(p->Runs(), r, r->StartPos(), r->EndPos());
   }
-  CopyRunInto(&p->FCharRuns, r2, r2->StartPos(), cp2);
+  CopyRunInto(p->Runs(), r2, r2->StartPos(), cp2);
 }
 
 // --- navigation ----------------------------------------------------------------------------------
@@ -348,33 +372,33 @@ int32_t TQuarnLogPara::RootIndex() const {
   return item->Index();
 }
 
-int32_t TQuarnLogPara::Count() const { return FCharRuns.Count(); }
-TQuarnCharRun* TQuarnLogPara::GetItems(int32_t AIndex) const { return FCharRuns.Items(AIndex); }
-TQuarnCharRun* TQuarnLogPara::CRFirst() const { return FCharRuns.First(); }
-TQuarnCharRun* TQuarnLogPara::CRLast() const { return FCharRuns.Last(); }
+int32_t TQuarnLogPara::Count() const { return RunList().Count(); }
+TQuarnCharRun* TQuarnLogPara::GetItems(int32_t AIndex) const { return RunList().Items(AIndex); }
+TQuarnCharRun* TQuarnLogPara::CRFirst() const { return RunList().First(); }
+TQuarnCharRun* TQuarnLogPara::CRLast() const { return RunList().Last(); }
 
 // --- text and position queries ----------------------------------------------------------------
 
-int32_t TQuarnLogPara::EndOfParaPos() const { return FCharRuns.EndOfParaPos(); }
-int32_t TQuarnLogPara::Len() const { return FCharRuns.Empty() ? 0 : FCharRuns.Last()->LastPos(); }
-int32_t TQuarnLogPara::TextLength() const { return FCharRuns.TextLength(); }
+int32_t TQuarnLogPara::EndOfParaPos() const { return RunList().EndOfParaPos(); }
+int32_t TQuarnLogPara::Len() const { return RunList().Empty() ? 0 : RunList().Last()->LastPos(); }
+int32_t TQuarnLogPara::TextLength() const { return RunList().TextLength(); }
 
 UString TQuarnLogPara::GetText() const {
   UString s;
-  for (TQuarnCharRun* r : FCharRuns) s += r->GetText();
+  for (TQuarnCharRun* r : RunList()) s += r->GetText();
   return s;
 }
 
 UString TQuarnLogPara::GetPlainText() const {
   UString s;
-  for (TQuarnCharRun* r : FCharRuns) s += r->GetPlainText();
+  for (TQuarnCharRun* r : RunList()) s += r->GetPlainText();
   return s;
 }
 
 UString TQuarnLogPara::GetFileText() const {
   UString s;
   TQuarnFontDataDoc font;
-  for (TQuarnCharRun* r : FCharRuns) {
+  for (TQuarnCharRun* r : RunList()) {
     if (r->Type_() == acrtText || r->Type_() == acrtHyperlink) {
       // Hidden text is not printed, so the text file leaves it out as well.
       r->SetupFontData(&font, FPAPX.get());
@@ -390,76 +414,76 @@ UString TQuarnLogPara::GetFileText() const {
 }
 
 UString TQuarnLogPara::AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const {
-  TQuarnCharRun* r1 = FCharRuns.FindAbsolute(ACharPos1, true);
-  TQuarnCharRun* r2 = FCharRuns.FindAbsolute(ACharPos2, true);
+  TQuarnCharRun* r1 = RunList().FindAbsolute(ACharPos1, true);
+  TQuarnCharRun* r2 = RunList().FindAbsolute(ACharPos2, true);
   if (!r1 || !r2) return UString();
   if (r1 == r2) return Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1, ACharPos2 - ACharPos1 + 1);
   UString s = Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1);
-  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) s += FCharRuns.Items(i)->GetText();
+  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) s += RunList().Items(i)->GetText();
   s += Copy(r2->GetText(), 1, ACharPos2 - r2->StartPos() + 1);
   return s;
 }
 
 UString TQuarnLogPara::AsPlainTextLeft(int32_t ACharPos) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACharPos, true);
   if (!r) return UString();
   UString s;
-  for (int32_t i = 0; i < r->Index(); ++i) s += FCharRuns.Items(i)->GetPlainText();
+  for (int32_t i = 0; i < r->Index(); ++i) s += RunList().Items(i)->GetPlainText();
   return s + Copy(r->GetPlainText(), 1, ACharPos - r->StartPos());
 }
 
 UString TQuarnLogPara::AsPlainTextRight(int32_t ACharPos) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACharPos, true);
   if (!r) return UString();
   UString s = Copy(r->GetText(), ACharPos - r->StartPos() + 1);
-  for (int32_t i = r->Index() + 1; i < FCharRuns.Count(); ++i) s += FCharRuns.Items(i)->GetPlainText();
+  for (int32_t i = r->Index() + 1; i < RunList().Count(); ++i) s += RunList().Items(i)->GetPlainText();
   return s;
 }
 
 UChar TQuarnLogPara::CharAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return 13;
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, true);
   if (!r) return 13;
   return r->CPGetChar(CP);
 }
 
 UChar TQuarnLogPara::GetChar(int32_t P) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(P, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(P, true);
   return r ? r->CPGetChar(P) : UChar(0);
 }
 
 TQuarnCHPX* TQuarnLogPara::CHPXAtPos(int32_t CP) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, true);
   return r ? r->CHPX() : nullptr;
 }
 
-TQuarnCHPX* TQuarnLogPara::LastCHPX() const { return FCharRuns.Empty() ? nullptr : FCharRuns.Last()->CHPX(); }
+TQuarnCHPX* TQuarnLogPara::LastCHPX() const { return RunList().Empty() ? nullptr : RunList().Last()->CHPX(); }
 
 bool TQuarnLogPara::Empty() const {
-  return FCharRuns.Empty() || (FCharRuns.Count() == 1 && FCharRuns.Items(0)->GetText().empty());
+  return RunList().Empty() || (RunList().Count() == 1 && RunList().Items(0)->GetText().empty());
 }
 
 bool TQuarnLogPara::IsZeroLength() const {
-  if (FCharRuns.Count() != 1) return false;
-  TQuarnCharRun* r = FCharRuns.Items(0);
+  if (RunList().Count() != 1) return false;
+  TQuarnCharRun* r = RunList().Items(0);
   TQuarnCharRunType t = r->Type_();
   return t == acrtBreak || t == acrtLinked || t == acrtFldChar || t == acrtInstrText || r->GetText().empty();
 }
 
 bool TQuarnLogPara::HasText() const {
-  return std::any_of(FCharRuns.begin(), FCharRuns.end(), [](const TQuarnCharRun* r) {
+  return std::any_of(RunList().begin(), RunList().end(), [](const TQuarnCharRun* r) {
     return RunTypeHoldsText(r->Type_()) && !r->GetText().empty();
   });
 }
 
-bool TQuarnLogPara::HasPageBreak() const { return !FCharRuns.Empty() && FCharRuns.Last()->IsPageBreak(); }
+bool TQuarnLogPara::HasPageBreak() const { return !RunList().Empty() && RunList().Last()->IsPageBreak(); }
 
-double TQuarnLogPara::PixHeight() const { return FRows ? FRows->Height() : 0; }
-double TQuarnLogPara::PixWidth() const { return FRows ? FRows->Width() : 0; }
+double TQuarnLogPara::PixHeight() const { return RowsRecord() ? RowsRecord()->Height() : 0; }
+double TQuarnLogPara::PixWidth() const { return RowsRecord() ? RowsRecord()->Width() : 0; }
 
 TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return actInvalid;
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, true);
   if (!r) return actInvalid;
   UChar c = r->CPGetChar(CP);
   if (CharIsWhitespace(c)) return actWhitespace;
@@ -469,18 +493,18 @@ TQuarnCharType TQuarnLogPara::CharTypeAtPos(int32_t CP) const {
 }
 
 bool TQuarnLogPara::FindFirstCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACharPos, true);
   if (!r) return false;
   UChar c = r->CPGetChar(ACharPos);
   int32_t end = EndOfParaPos();
   if (CharMatches(ACharType, c)) {
     int32_t p = ACharPos;
     TQuarnCharRun* cr = r;
-    while (FCharRuns.PrevChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
+    while (RunList().PrevChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
     if (ACharPos >= end) return CharMatches(ACharType, c);
   } else {
     int32_t p = ACharPos;
-    if (!StepToCharType(FCharRuns, r, p, true, ACharType)) {
+    if (!StepToCharType(RunList(), r, p, true, ACharType)) {
       ACharPos = end;
       return false;
     }
@@ -490,16 +514,16 @@ bool TQuarnLogPara::FindFirstCharOfCharType(TQuarnCharType ACharType, int32_t& A
 }
 
 bool TQuarnLogPara::FindLastCharOfCharType(TQuarnCharType ACharType, int32_t& ACharPos) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACharPos, true);
   if (!r) return ACharPos > 0;
   UChar c = r->CPGetChar(ACharPos);
   if (CharMatches(ACharType, c)) {
     int32_t p = ACharPos;
     TQuarnCharRun* cr = r;
-    while (FCharRuns.NextChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
+    while (RunList().NextChar(cr, p, c) && CharMatches(ACharType, c)) ACharPos = p;
   } else {
     int32_t p = ACharPos;
-    ACharPos = StepToCharType(FCharRuns, r, p, false, ACharType) ? p : 0;
+    ACharPos = StepToCharType(RunList(), r, p, false, ACharType) ? p : 0;
   }
   return ACharPos > 0;
 }
@@ -507,10 +531,10 @@ bool TQuarnLogPara::FindLastCharOfCharType(TQuarnCharType ACharType, int32_t& AC
 bool TQuarnLogPara::FindNextWord(int32_t& CP) const {
   int32_t end = EndOfParaPos();
   if (CP >= end) return false;
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, true);
   if (!r) return false;
   if (r->IsAtom()) {
-    if (!FCharRuns.Next(r)) return false;
+    if (!RunList().Next(r)) return false;
     ++CP;
     return true;
   }
@@ -518,31 +542,31 @@ bool TQuarnLogPara::FindNextWord(int32_t& CP) const {
   TQuarnCharRun* cr = r;
   int32_t p = CP;
   bool ok = true;
-  while (ok && !CharIsWhitespace(c)) ok = FCharRuns.NextChar(cr, p, c);
-  while (ok && CharIsWhitespace(c)) ok = FCharRuns.NextChar(cr, p, c);
+  while (ok && !CharIsWhitespace(c)) ok = RunList().NextChar(cr, p, c);
+  while (ok && CharIsWhitespace(c)) ok = RunList().NextChar(cr, p, c);
   CP = ok ? p : end;
   return true;
 }
 
 bool TQuarnLogPara::FindPrevWord(int32_t& CP) const {
   if (CP <= 1) return false;
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, true);
   if (!r) return false;
   if (r->IsAtom()) {
-    if (!FCharRuns.Prev(r)) return false;
+    if (!RunList().Prev(r)) return false;
     --CP;
     return true;
   }
   TQuarnCharRun* cr = r;
   int32_t p = CP;
   UChar c = 0;
-  bool ok = FCharRuns.PrevChar(cr, p, c);
-  while (ok && CharIsWhitespace(c)) ok = FCharRuns.PrevChar(cr, p, c);
+  bool ok = RunList().PrevChar(cr, p, c);
+  while (ok && CharIsWhitespace(c)) ok = RunList().PrevChar(cr, p, c);
   if (!ok) {
     CP = 1;
     return true;
   }
-  while (ok && !CharIsWhitespace(c)) ok = FCharRuns.PrevChar(cr, p, c);
+  while (ok && !CharIsWhitespace(c)) ok = RunList().PrevChar(cr, p, c);
   CP = ok ? p + 1 : 1;
   return true;
 }
@@ -555,24 +579,24 @@ bool TQuarnLogPara::WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2) const {
 
 bool TQuarnLogPara::WordAtPos(int32_t CP, int32_t& CP1, int32_t& CP2, TQuarnCharRun*& CR1,
                               TQuarnCharRun*& CR2) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(CP, false);
+  TQuarnCharRun* r = RunList().FindAbsolute(CP, false);
   if (!r) return false;
-  r = FCharRuns.FindAbsolute(CP, true);
+  r = RunList().FindAbsolute(CP, true);
   CP1 = CP;
   CP2 = CP;
-  CR1 = FCharRuns.FindBeginningOfWord(CP1, r);
-  CR2 = FCharRuns.FindEndOfWord(CP2, r);
+  CR1 = RunList().FindBeginningOfWord(CP1, r);
+  CR2 = RunList().FindEndOfWord(CP2, r);
   return CR1 && CR2;
 }
 
 TQuarnCharRunFootnote* TQuarnLogPara::FindNextFootnoteRef(int32_t ACP, bool AEndnote) const {
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACP, false);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACP, false);
   if (!r) return nullptr;
-  for (; r; r = FCharRuns.Next(r))
+  for (; r; r = RunList().Next(r))
     if (r->Type_() == acrtFootnoteRef && static_cast<TQuarnCharRunFootnote*>(r)->IsEndnoteMark() == AEndnote)
       return static_cast<TQuarnCharRunFootnote*>(r);
   for (TQuarnLogPara* p = Next(); p; p = p->Next())
-    for (TQuarnCharRun* q : p->FCharRuns)
+    for (TQuarnCharRun* q : p->RunList())
       if (q->Type_() == acrtFootnoteRef &&
           static_cast<TQuarnCharRunFootnote*>(q)->IsEndnoteMark() == AEndnote)
         return static_cast<TQuarnCharRunFootnote*>(q);
@@ -582,50 +606,50 @@ TQuarnCharRunFootnote* TQuarnLogPara::FindNextFootnoteRef(int32_t ACP, bool AEnd
 // --- editing core ----------------------------------------------------------------------------------
 
 TQuarnCharRun* TQuarnLogPara::MakeInsertionPoint(int32_t ACP, bool AReturnLeftPart) {
-  if (ACP <= 1) return FCharRuns.Insert(0);
-  if (ACP == EndOfParaPos() || FCharRuns.Empty()) {
-    TQuarnCharRun* r = FCharRuns.Add();
+  if (ACP <= 1) return RunList().Insert(0);
+  if (ACP == EndOfParaPos() || RunList().Empty()) {
+    TQuarnCharRun* r = RunList().Add();
     DoInheritCHPX(r);
     return r;
   }
-  TQuarnCharRun* r = FCharRuns.FindAbsolute(ACP, true);
+  TQuarnCharRun* r = RunList().FindAbsolute(ACP, true);
   if (!r || ACP <= r->StartPos() || ACP > r->LastPos()) {
     if (r && AReturnLeftPart && ACP <= r->StartPos()) {
-      if (TQuarnCharRun* p = FCharRuns.Prev(r)) return p;
+      if (TQuarnCharRun* p = RunList().Prev(r)) return p;
     }
     return r;
   }
-  TQuarnCharRun* right = FCharRuns.SplitAndInsert(r, ACP);
+  TQuarnCharRun* right = RunList().SplitAndInsert(r, ACP);
   return AReturnLeftPart ? r : right;
 }
 
 TQuarnCharRun* TQuarnLogPara::SplitAndInsertCR(TQuarnCharRun* CR, int32_t CP1, int32_t CP2) {
   if (CP1 > CR->StartPos() && CP2 < CR->LastPos()) {
-    TQuarnCharRun* mid = FCharRuns.SplitAndInsert(CR, CP1);
-    FCharRuns.SplitAndInsert(mid, CP2 + 1);
+    TQuarnCharRun* mid = RunList().SplitAndInsert(CR, CP1);
+    RunList().SplitAndInsert(mid, CP2 + 1);
     return mid;
   }
-  if (CP1 > CR->StartPos()) return FCharRuns.SplitAndInsert(CR, CP1);
+  if (CP1 > CR->StartPos()) return RunList().SplitAndInsert(CR, CP1);
   if (CP2 >= CR->LastPos()) return CR;
-  FCharRuns.SplitAndInsert(CR, CP2 + 1);
+  RunList().SplitAndInsert(CR, CP2 + 1);
   return CR;
 }
 
 // The text goes into the run's stored text, so runs shown in capitals keep their stored case.
 void TQuarnLogPara::InsertText(const UString& S, int32_t ACP, bool /*InCRLeft*/) {
   TQuarnCharRun* r = nullptr;
-  if (FCharRuns.Empty()) {
-    r = FCharRuns.Add();
+  if (RunList().Empty()) {
+    r = RunList().Add();
   } else {
-    r = FCharRuns.FindAbsolute(ACP, true);
+    r = RunList().FindAbsolute(ACP, true);
     if (r && r->Len() > 0 && ACP == r->StartPos() && r->Index() > 0) {
-      TQuarnCharRun* p = FCharRuns.Prev(r);
+      TQuarnCharRun* p = RunList().Prev(r);
       if (p->IsTextKind()) r = p;
     }
     if (!r || r->IsAtom()) {
       r = MakeInsertionPoint(ACP, true);
       if (r && r->IsAtom()) {
-        TQuarnCharRun* n = FCharRuns.Insert(r->Index() + 1);
+        TQuarnCharRun* n = RunList().Insert(r->Index() + 1);
         DoInheritCHPX(n);
         r = n;
       }
@@ -642,30 +666,30 @@ void TQuarnLogPara::InsertText(const UString& S, int32_t ACP, bool /*InCRLeft*/)
 }
 
 void TQuarnLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQuarnRevisionData* ARevision) {
-  if (FCharRuns.Empty() || ACharPos2 <= ACharPos1) return;
-  if (FCharRuns.ProtectionEnforced()) {
-    TQuarnCharRun* a = FCharRuns.FindAbsolute(ACharPos1, true);
-    TQuarnCharRun* b = FCharRuns.FindAbsolute(ACharPos2, true);
+  if (RunList().Empty() || ACharPos2 <= ACharPos1) return;
+  if (RunList().ProtectionEnforced()) {
+    TQuarnCharRun* a = RunList().FindAbsolute(ACharPos1, true);
+    TQuarnCharRun* b = RunList().FindAbsolute(ACharPos2, true);
     if (!a || !b) return;
     for (int32_t i = a->Index(); i <= b->Index(); ++i)
-      if (FCharRuns.Items(i)->GetReadOnly()) return;
+      if (RunList().Items(i)->GetReadOnly()) return;
   }
   TQuarnCharRun* r1 = MakeInsertionPoint(ACharPos1, false);
   TQuarnCharRun* r2 = MakeInsertionPoint(ACharPos2, true);
   if (r1 && r2) {
     int32_t i1 = r1->Index(), i2 = r2->Index();
     for (int32_t i = i2; i >= i1; --i) {
-      TQuarnCharRun* r = FCharRuns.Items(i);
+      TQuarnCharRun* r = RunList().Items(i);
       const TQuarnRevisionData* own = r->Revision();
       if (!ARevision || IsPendingInsertion(own))
-        FCharRuns.Delete(i);
+        RunList().Delete(i);
       else if (!IsPendingDeletion(own))
         r->AddRevision(ARevision->Clone());
       // A pending deletion stays as it is: deleting it again must not lose the text, which a
       // rejection still brings back.
     }
   }
-  FCharRuns.Combine2();
+  RunList().Combine2();
   InvalidateFind();
 }
 
@@ -674,37 +698,37 @@ void TQuarnLogPara::DeleteTextToEnd(int32_t ACharPos) { DeleteText(ACharPos, Len
 void TQuarnLogPara::Insert(int32_t ADestCharPos, TQuarnLogPara* ASrcPara, int32_t ASrcCharPos1,
                            int32_t ASrcCharPos2) {
   if (!ASrcPara || ASrcPara == this) return;
-  if (!FCharRuns.FindAbsolute(ADestCharPos, false)) return;
+  if (!RunList().FindAbsolute(ADestCharPos, false)) return;
   TQuarnCharRun* d = MakeInsertionPoint(ADestCharPos, true);
   TQuarnCharRun* s1 = ASrcPara->MakeInsertionPoint(ASrcCharPos1, false);
   TQuarnCharRun* s2 = ASrcPara->MakeInsertionPoint(ASrcCharPos2, true);
   if (!d || !s1 || !s2) return;
   int32_t at = d->Index() + 1;
   for (int32_t i = s1->Index(); i <= s2->Index(); ++i) {
-    TQuarnCharRun* n = FCharRuns.Insert(at++);
-    n->Assign(ASrcPara->FCharRuns.Items(i));
+    TQuarnCharRun* n = RunList().Insert(at++);
+    n->Assign(ASrcPara->RunList().Items(i));
   }
   CombineCharRuns();
   InvalidateFind();
 }
 
-void TQuarnLogPara::CombineCharRuns() { FCharRuns.Combine2(); }
+void TQuarnLogPara::CombineCharRuns() { RunList().Combine2(); }
 
-void TQuarnLogPara::ApplyRevision(const TQuarnRevisionData* ARevision) { FCharRuns.AddRevision(ARevision); }
+void TQuarnLogPara::ApplyRevision(const TQuarnRevisionData* ARevision) { RunList().AddRevision(ARevision); }
 
 void TQuarnLogPara::ApplyRevision(const TQuarnRevisionData* ARevision, int32_t ACharPos1, int32_t ACharPos2) {
   TQuarnCharRun* r1 = MakeInsertionPoint(ACharPos1, false);
   TQuarnCharRun* r2 = MakeInsertionPoint(ACharPos2, true);
   if (!r1 || !r2) return;
   for (int32_t i = r1->Index(); i <= r2->Index(); ++i)
-    FCharRuns.Items(i)->AddRevision(ARevision ? ARevision->Clone() : nullptr);
-  FCharRuns.Combine(r1, r2);
+    RunList().Items(i)->AddRevision(ARevision ? ARevision->Clone() : nullptr);
+  RunList().Combine(r1, r2);
 }
 
 void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2) {
   if (P1 == P2) {
     TQuarnCharRun* at = MakeInsertionPoint(P1, true);
-    TQuarnCharRun* n = FCharRuns.Insert(at ? at->Index() + 1 : FCharRuns.Count());
+    TQuarnCharRun* n = RunList().Insert(at ? at->Index() + 1 : RunList().Count());
     if (at && at->CHPX()) n->SetCHPX(at->CHPX());
     if (ACHPX) n->AddCHPX()->Merge(ACHPX);
     n->DeleteCHPXIfEmpty();
@@ -713,7 +737,7 @@ void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2)
     TQuarnCharRun* r2 = MakeInsertionPoint(P2, true);
     if (r1 && r2)
       for (int32_t i = r1->Index(); i <= r2->Index(); ++i) {
-        TQuarnCharRun* r = FCharRuns.Items(i);
+        TQuarnCharRun* r = RunList().Items(i);
         if (ACHPX) r->AddCHPX()->Merge(ACHPX);
         r->DeleteCHPXIfEmpty();
       }
@@ -724,12 +748,12 @@ void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2)
 void TQuarnLogPara::ApplyFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
   if (!ACHPX || ACHPX->Count() == 0 || !CR1 || !CR2) return;
   for (int32_t i = CR1->Index(); i <= CR2->Index(); ++i) {
-    TQuarnCharRun* r = FCharRuns.Items(i);
+    TQuarnCharRun* r = RunList().Items(i);
     r->AddCHPX()->Merge(ACHPX);
     r->DeleteCHPXIfEmpty();
     MakeDirty();
   }
-  FCharRuns.Combine(FCharRuns.First(), FCharRuns.Last());
+  RunList().Combine(RunList().First(), RunList().Last());
 }
 
 void TQuarnLogPara::FormatRange(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
@@ -737,31 +761,31 @@ void TQuarnLogPara::FormatRange(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int3
 }
 
 void TQuarnLogPara::FormatAll(const TQuarnCHPX* ACHPX) {
-  if (FCharRuns.Empty()) return;
-  ApplyFormat(ACHPX, FCharRuns.First(), FCharRuns.Last());
+  if (RunList().Empty()) return;
+  ApplyFormat(ACHPX, RunList().First(), RunList().Last());
 }
 
 void TQuarnLogPara::SetFormat(const TQuarnCHPX* ACHPX, TQuarnCharRun* CR1, TQuarnCharRun* CR2) {
   if (!ACHPX || ACHPX->Count() == 0 || !CR1 || !CR2) return;
   for (int32_t i = CR1->Index(); i <= CR2->Index(); ++i) {
-    TQuarnCHPX* c = FCharRuns.Items(i)->AddCHPX();
+    TQuarnCHPX* c = RunList().Items(i)->AddCHPX();
     c->Clear();
     c->Assign(ACHPX, RootData() ? RootData()->Styles() : nullptr);
   }
-  FCharRuns.Combine(CR1, CR2);
+  RunList().Combine(CR1, CR2);
 }
 
 void TQuarnLogPara::SetFormat(const TQuarnCHPX* ACHPX, int32_t P1, int32_t P2) {
   if (!ACHPX || ACHPX->Count() == 0) return;
-  if (!FCharRuns.FindAbsolute(P1, false) || !FCharRuns.FindAbsolute(P2, false)) return;
+  if (!RunList().FindAbsolute(P1, false) || !RunList().FindAbsolute(P2, false)) return;
   TQuarnCharRun* r1 = MakeInsertionPoint(P1, false);
   TQuarnCharRun* r2 = MakeInsertionPoint(P2, true);
   SetFormat(ACHPX, r1, r2);
 }
 
 void TQuarnLogPara::FormatAllUncond(const TQuarnCHPX* ACHPX) {
-  if (FCharRuns.Empty()) return;
-  SetFormat(ACHPX, FCharRuns.First(), FCharRuns.Last());
+  if (RunList().Empty()) return;
+  SetFormat(ACHPX, RunList().First(), RunList().Last());
 }
 
 void TQuarnLogPara::FormatRangeUncond(const TQuarnCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
@@ -789,13 +813,13 @@ void TQuarnLogPara::DoInheritCHPX(TQuarnCharRun* ACR) {
   TQuarnRootData* rd = RootData();
   if (!ACR || !rd || !rd->InheritCHPX()) return;
   const TQuarnLogPara* para = this;
-  TQuarnCharRun* r = FCharRuns.Prev(ACR);
+  TQuarnCharRun* r = RunList().Prev(ACR);
   for (;;) {
-    while (r && r->IsNoteMark()) r = para->FCharRuns.Prev(r);
+    while (r && r->IsNoteMark()) r = para->RunList().Prev(r);
     if (r) break;
     para = para->Prevpara();
     if (!para) return;
-    r = para->FCharRuns.Last();
+    r = para->RunList().Last();
   }
   if (r == ACR || !r->CHPX()) return;
   ACR->AddCHPX()->Inherit(r->CHPX());
@@ -829,7 +853,8 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
   // indent, or for the first row of a paragraph without a list label its first-line indent
   // (back from the left indent by a hanging one).
   double origin = 0;
-  const TQuarnParaData* data = AFirstRow && !papx->GetNumbering() && FRows ? FRows->ParaData() : nullptr;
+  const TQuarnParaData* data =
+      AFirstRow && !papx->GetNumbering() && RowsRecord() ? RowsRecord()->ParaData() : nullptr;
   if (data && std::isfinite(data->IndentFirstLine() - data->IndentHanging()))
     origin = data->IndentFirstLine() - data->IndentHanging();
   if (AIsFirstTabAndFirstRow && !papx->GetTabStops() && papx->GetStyledIndentHanging() != 0 && left != 0 &&
@@ -933,25 +958,25 @@ namespace {
 const UString kNoText;
 }  // namespace
 
-const UString& TQuarnLogPara::NumbText() const { return FRare ? FRare->NumbText : kNoText; }
-const UString& TQuarnLogPara::Name() const { return FRare ? FRare->Name : kNoText; }
+const UString& TQuarnLogPara::NumbText() const { return RareRecord() ? RareRecord()->NumbText : kNoText; }
+const UString& TQuarnLogPara::Name() const { return RareRecord() ? RareRecord()->Name : kNoText; }
 
 void TQuarnLogPara::SetNumbText(const UString& v) {
-  if (!FRare && v.empty()) return;
+  if (!RareRecord() && v.empty()) return;
   OwnRare().NumbText = v;
 }
 
 void TQuarnLogPara::SetName(const UString& v) {
-  if (!FRare && v.empty()) return;
+  if (!RareRecord() && v.empty()) return;
   OwnRare().Name = v;
 }
 
 TQuarnPhyRows* TQuarnLogPara::Rows() const {
-  if (!FRows) FRows = std::make_unique<TQuarnPhyRows>();
-  return FRows.get();
+  if (!RowsRecord()) SetRowsRecord(new TQuarnPhyRows);
+  return RowsRecord();
 }
 
-void TQuarnLogPara::ReleaseRows() { FRows.reset(); }
+void TQuarnLogPara::ReleaseRows() { SetRowsRecord(nullptr); }
 
 // --- numbering ---------------------------------------------------------------------------------------
 
@@ -1060,7 +1085,7 @@ TQuarnSEP* TQuarnLogPara::AddSEP(TQuarnSEP* AMasterSEP, TQuarnSEP* ASEP, TQuarnS
 }
 
 void TQuarnLogPara::ClearSEP() {
-  if (FRare) FRare->SEP.reset();
+  if (Rare* r = RareRecord()) r->SEP.reset();
 }
 
 TQuarnSEP* TQuarnLogPara::FindNextSEP() const {
@@ -1128,9 +1153,10 @@ TQuarnGraphicShape* TQuarnLogPara::AddTextBox() {
 }
 
 void TQuarnLogPara::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
-  if (!FRare || !FRare->Graphics) return;
-  FRare->Graphics->Snatch(AGraphic);
-  if (FRare->Graphics->Empty()) FRare->Graphics.reset();
+  Rare* r = RareRecord();
+  if (!r || !r->Graphics) return;
+  r->Graphics->Snatch(AGraphic);
+  if (r->Graphics->Empty()) r->Graphics.reset();
 }
 
 TQuarnParaFrame* TQuarnLogPara::AddFrame() {
@@ -1170,7 +1196,7 @@ bool TQuarnLogPara::FindTextNext(int32_t& ACharPos) {
 }
 
 void TQuarnLogPara::EndFindText() {
-  if (FRare) FRare->Find.reset();
+  if (Rare* r = RareRecord()) r->Find.reset();
 }
 
 void TQuarnLogPara::InvalidateFind() {
@@ -1183,7 +1209,7 @@ void TQuarnLogPara::InvalidateFind() {
 // --- plain appends -----------------------------------------------------------------------------------
 
 void TQuarnLogPara::AppendPlainText(const TQuarnCHPX* ACHPX, const UString& AText) {
-  TQuarnCharRun* last = FCharRuns.Last();
+  TQuarnCharRun* last = RunList().Last();
   bool given = ACHPX && ACHPX->Count() > 0;
   bool extend =
       last && last->IsTextKind() &&
@@ -1191,13 +1217,13 @@ void TQuarnLogPara::AppendPlainText(const TQuarnCHPX* ACHPX, const UString& ATex
   if (extend) {
     last->Append(AText);
   } else {
-    TQuarnCharRun* r = FCharRuns.Add(ACHPX);
+    TQuarnCharRun* r = RunList().Add(ACHPX);
     r->SetRawText(AText);
     DoInheritCHPX(r);
     if (ACHPX && ACHPX->Count() > 0) r->AddCHPX()->Merge(ACHPX);
   }
-  if (TQuarnCharRun* l = FCharRuns.Last()) {
-    TQuarnCharRun* p = FCharRuns.Prev(l);
+  if (TQuarnCharRun* l = RunList().Last()) {
+    TQuarnCharRun* p = RunList().Prev(l);
     l->SetStartPos(p ? p->EndPos() : 1);
   }
   InvalidateFind();
@@ -1209,7 +1235,7 @@ void TQuarnLogPara::AppendPlainText(const UString& AText) {
 }
 
 void TQuarnLogPara::AppendTextUncond(const TQuarnCHPX* ACHPX, const UString& S) {
-  FCharRuns.Add(ACHPX)->SetRawText(S);
+  RunList().Add(ACHPX)->SetRawText(S);
   InvalidateFind();
 }
 

@@ -154,10 +154,14 @@ class QuarnLogParaFindData {
   TQuarnFindTextOptions FFindOptions;
 };
 
-class TQuarnLogPara : public TQuarnLogParaItem {
+// The paragraph's run list is its second, private base (Runs() hands it out): every paragraph
+// has one, and one block of both is smaller than the two apart in the allocator's bins; as a
+// base, the list answers its paragraph without keeping its address.
+class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
  public:
   explicit TQuarnLogPara(TQuarnLogParas* AOwner);
   ~TQuarnLogPara() override;
+  using TQuarnLogParaItem::RootData;
 
   // --- item slots --------------------------------------------------------------------------
   UString GetPlainText() const override;
@@ -279,7 +283,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   TQuarnGraphicShape* AddTextBox();
   // Takes the object out without freeing it; the list goes when it becomes empty.
   void SnatchGraphic(TQuarnGraphicObj* AGraphic);
-  TQuarnGraphicObjList* Graphics() const { return FRare ? FRare->Graphics.get() : nullptr; }
+  TQuarnGraphicObjList* Graphics() const { return RareRecord() ? RareRecord()->Graphics.get() : nullptr; }
 
   // --- find ----------------------------------------------------------------------------------
   void BeginFindText(const UString& AText, int32_t ACharPos, TQuarnFindTextOptions AOptions);
@@ -378,7 +382,7 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   // without a list. Asked of the list rather than kept: every paragraph of a list has its
   // list's, and a paragraph moved to another list takes that list's with it.
   TQuarnLogParaIterator* Iterator() const;
-  TQuarnCharRuns* Runs() const { return &FCharRuns; }
+  TQuarnCharRuns* Runs() const { return const_cast<TQuarnLogPara*>(this); }
   // Never nil: made over the master PAP when first asked for, so a paragraph nobody gave
   // properties holds none.
   TQuarnPAPX* PAPX() const;
@@ -389,19 +393,19 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   // itself as a formatting change, so whoever only reads (layout, painting, writers) uses this.
   const TQuarnPAPX* ReadPAPX() const;
   void SetPAPX(const TQuarnPAPX* APAPX);
-  TQuarnSEP* SEP() const { return FRare ? FRare->SEP.get() : nullptr; }
+  TQuarnSEP* SEP() const { return RareRecord() ? RareRecord()->SEP.get() : nullptr; }
   // Made when first asked for.
   TQuarnPhyRows* Rows() const;
   // Frees the rows with the paragraph data they carry (ClearRows keeps both the list and the
   // data): for a layout whose pages are written once and then not needed. Rows() makes them anew.
   void ReleaseRows();
-  TQuarnParaFrame* Frame() const { return FRare ? FRare->Frame.get() : nullptr; }
-  QuarnLogParaFindData* Find() const { return FRare ? FRare->Find.get() : nullptr; }
+  TQuarnParaFrame* Frame() const { return RareRecord() ? RareRecord()->Frame.get() : nullptr; }
+  QuarnLogParaFindData* Find() const { return RareRecord() ? RareRecord()->Find.get() : nullptr; }
   const UString& NumbText() const;
   void SetNumbText(const UString& v);
   const UString& Name() const;
   void SetName(const UString& v);
-  bool Pilcrow() const { return FRare ? FRare->Pilcrow : true; }
+  bool Pilcrow() const { return RareRecord() ? RareRecord()->Pilcrow : true; }
   void SetPilcrow(bool v);
 
   // Fires the list's dirty-paragraph event with this paragraph.
@@ -423,11 +427,11 @@ class TQuarnLogPara : public TQuarnLogParaItem {
   bool BookmarkNameTaken(const UString& AName) const;
   TQuarnParaStyle* ListParagraphStyle() const;
 
-  // The run list lives inside the paragraph: every paragraph has one, and one block of both is
-  // smaller than the two apart in the allocator's bins.
-  mutable TQuarnCharRuns FCharRuns;
+  // The run list is the paragraph's own base (see the class).
+  TQuarnCharRuns& RunList() const { return *const_cast<TQuarnLogPara*>(this); }
+  TQuarnLogPara* OwnPara() const override { return const_cast<TQuarnLogPara*>(this); }
+
   mutable std::unique_ptr<TQuarnPAPX> FPAPX;
-  mutable std::unique_ptr<TQuarnPhyRows> FRows;
   // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
   // paragraph, most body text) carries one pointer: the section that ends at it, its search
   // state, frame, floating graphics and texts, and a paragraph mark left out of a copied range.
@@ -439,10 +443,29 @@ class TQuarnLogPara : public TQuarnLogParaItem {
     UString NumbText;
     UString Name;
     std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
+    std::unique_ptr<TQuarnPhyRows> Rows;
     bool Pilcrow = true;
   };
   Rare& OwnRare();
-  std::unique_ptr<Rare> FRare;
+  // The rare record, or nil while the paragraph has none.
+  Rare* RareRecord() const {
+    return (FRowsOrRare & kRareTag) ? reinterpret_cast<Rare*>(FRowsOrRare & ~kRareTag) : nullptr;
+  }
+  // The laid-out rows, or nil while there are none (none made, or released).
+  TQuarnPhyRows* RowsRecord() const {
+    Rare* r = RareRecord();
+    return r ? r->Rows.get() : reinterpret_cast<TQuarnPhyRows*>(FRowsOrRare);
+  }
+  // Hands the paragraph ARows (nil frees the rows it had).
+  void SetRowsRecord(TQuarnPhyRows* ARows) const;
+  // Frees the rare record, its rows moving back into the paragraph's own word.
+  void DropRare();
+  // The laid-out rows and the rare record share one word: the rows' address while the paragraph
+  // has no rare record, else the record's with its lowest bit set (the record then holds the
+  // rows). Every paragraph of a laid-out document has rows, few a rare record, and the word
+  // saved keeps a paragraph with its run list to 80 bytes.
+  static constexpr uintptr_t kRareTag = 1;
+  mutable uintptr_t FRowsOrRare = 0;
 };
 
 }  // namespace quarn

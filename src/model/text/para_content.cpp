@@ -29,17 +29,17 @@ const UString kFourSpaces = u"    ";
 
 TQuarnCharRun* TQuarnLogPara::InsertCharRun(int32_t ACP) {
   TQuarnCharRun* n;
-  if (FCharRuns.Empty() || ACP >= EndOfParaPos()) {
-    n = FCharRuns.Add();
+  if (RunList().Empty() || ACP >= EndOfParaPos()) {
+    n = RunList().Add();
   } else {
-    TQuarnCharRun* r = FCharRuns.FindAbsolute(ACP, true);
+    TQuarnCharRun* r = RunList().FindAbsolute(ACP, true);
     if (!r) {
-      n = FCharRuns.Add();
+      n = RunList().Add();
     } else if (ACP > r->StartPos() && r->IsNotAtom()) {
-      TQuarnCharRun* right = FCharRuns.SplitAndInsert(r, ACP);
-      n = FCharRuns.Insert(right->Index());
+      TQuarnCharRun* right = RunList().SplitAndInsert(r, ACP);
+      n = RunList().Insert(right->Index());
     } else {
-      n = FCharRuns.Insert(r->Index());
+      n = RunList().Insert(r->Index());
     }
   }
   DoInheritCHPX(n);
@@ -83,7 +83,7 @@ void TQuarnLogPara::AppendFormattedText(const UString& AText) {
 void TQuarnLogPara::InsertPlainText(int32_t ACharPos, const UString& AText) {
   TQuarnCharRun* r = InsertCharRun(ACharPos);
   r->SetText(AText);
-  if (TQuarnCharRun* p = FCharRuns.Prev(r)) FCharRuns.Combine(p, r);
+  if (TQuarnCharRun* p = RunList().Prev(r)) RunList().Combine(p, r);
   InvalidateFind();
   MakeDirty();
 }
@@ -113,17 +113,17 @@ void TQuarnLogPara::InsertFileText(int32_t ACharPos, const UString& AText) {
       if (!cur->FParas) continue;
       TQuarnLogPara* np = cur->FParas->Insert(cur->Index() + 1);
       if (pos < cur->EndOfParaPos()) {
-        TQuarnCharRun* r = cur->FCharRuns.FindAbsolute(pos, true);
+        TQuarnCharRun* r = cur->RunList().FindAbsolute(pos, true);
         if (r) {
           int32_t from = r->Index();
           if (pos > r->StartPos() && r->IsNotAtom()) {
-            np->FCharRuns.Add(cur->FCharRuns.Split(r, pos));
+            np->RunList().Add(cur->RunList().Split(r, pos));
             from = r->Index() + 1;
           }
-          cur->FCharRuns.Move(from, &np->FCharRuns);
+          cur->RunList().Move(from, np->Runs());
         }
       }
-      if (cur->FCharRuns.Empty()) cur->FCharRuns.Add();
+      if (cur->RunList().Empty()) cur->RunList().Add();
       cur->InvalidateFind();
       cur = np;
       pos = 1;
@@ -132,7 +132,7 @@ void TQuarnLogPara::InsertFileText(int32_t ACharPos, const UString& AText) {
     }
   }
   flush();
-  if (cur->FCharRuns.Empty()) cur->FCharRuns.Add();
+  if (cur->RunList().Empty()) cur->RunList().Add();
   cur->InvalidateFind();
   cur->MakeDirty();
 }
@@ -144,19 +144,19 @@ void TQuarnLogPara::InsertFileText(int32_t ACharPos, const UString& AText) {
 // goes between the halves.
 TQuarnCharRun* TQuarnLogPara::PlaceNewRun(int32_t ACharPos, TQuarnCharRun* ANew, bool ACopyAtomCHPX,
                                           bool ABeforeTab) {
-  TQuarnCharRun* r = FCharRuns.Empty() ? nullptr : FCharRuns.FindAbsolute(ACharPos, false);
+  TQuarnCharRun* r = RunList().Empty() ? nullptr : RunList().FindAbsolute(ACharPos, false);
   if (!r) {
-    FCharRuns.Add(ANew);
+    RunList().Add(ANew);
   } else if (r->IsAtom()) {
     if (ABeforeTab && r->Type_() == acrtTab) {
-      FCharRuns.Insert(r->Index(), ANew);
+      RunList().Insert(r->Index(), ANew);
     } else {
       if (ACopyAtomCHPX) ANew->SetCHPX(r->CHPX());
-      FCharRuns.Insert(r->Index() + 1, ANew);
+      RunList().Insert(r->Index() + 1, ANew);
     }
   } else {
-    TQuarnCharRun* right = FCharRuns.SplitAndInsert(r, std::max(ACharPos, r->StartPos()));
-    FCharRuns.Insert(right->Index(), ANew);
+    TQuarnCharRun* right = RunList().SplitAndInsert(r, std::max(ACharPos, r->StartPos()));
+    RunList().Insert(right->Index(), ANew);
   }
   InvalidateFind();
   MakeDirty();
@@ -164,31 +164,31 @@ TQuarnCharRun* TQuarnLogPara::PlaceNewRun(int32_t ACharPos, TQuarnCharRun* ANew,
 }
 
 TQuarnCharRunTab* TQuarnLogPara::InsertTab(int32_t ACharPos) {
-  return static_cast<TQuarnCharRunTab*>(PlaceNewRun(ACharPos, new TQuarnCharRunTab(&FCharRuns), true, false));
+  return static_cast<TQuarnCharRunTab*>(PlaceNewRun(ACharPos, new TQuarnCharRunTab(Runs()), true, false));
 }
 
 TQuarnCharRunBreak* TQuarnLogPara::InsertBreak(TQuarnCharRunBreakType ABreakType, int32_t ACharPos) {
   return static_cast<TQuarnCharRunBreak*>(
-      PlaceNewRun(ACharPos, new TQuarnCharRunBreak(&FCharRuns, ABreakType), false, true));
+      PlaceNewRun(ACharPos, new TQuarnCharRunBreak(Runs(), ABreakType), false, true));
 }
 
 TQuarnCharRunFootnote* TQuarnLogPara::InsertFootnote(int32_t ACharPos) {
   return static_cast<TQuarnCharRunFootnote*>(
-      PlaceNewRun(ACharPos, new TQuarnCharRunFootnote(&FCharRuns, false, false), true, false));
+      PlaceNewRun(ACharPos, new TQuarnCharRunFootnote(Runs(), false, false), true, false));
 }
 
 TQuarnCharRunFootnote* TQuarnLogPara::InsertFootnoteRef(int32_t ACharPos) {
   return static_cast<TQuarnCharRunFootnote*>(
-      PlaceNewRun(ACharPos, new TQuarnCharRunFootnote(&FCharRuns, true, false), true, false));
+      PlaceNewRun(ACharPos, new TQuarnCharRunFootnote(Runs(), true, false), true, false));
 }
 
 void TQuarnLogPara::InsertCharRun(int32_t ACP, TQuarnCharRun* ACR) {
   if (!ACR) return;
   // Before an atom, not after it, and with the run's own properties.
   PlaceNewRun(ACP, ACR, false, false);
-  if (TQuarnCharRun* prev = FCharRuns.Prev(ACR); prev && prev->IsAtom() && ACP <= prev->StartPos()) {
-    FCharRuns.ObjectList::Move(ACR->Index(), prev->Index());
-    FCharRuns.Reindex();
+  if (TQuarnCharRun* prev = RunList().Prev(ACR); prev && prev->IsAtom() && ACP <= prev->StartPos()) {
+    RunList().ObjectList::Move(ACR->Index(), prev->Index());
+    RunList().Reindex();
   }
 }
 
@@ -196,23 +196,23 @@ void TQuarnLogPara::InsertCharRun(int32_t ACP, TQuarnCharRun* ACR) {
 void TQuarnLogPara::InsertCharRuns(int32_t ACP, TQuarnCharRuns* ARuns) {
   if (!ARuns || ARuns->Empty()) return;
   int32_t at;
-  if (FCharRuns.Count() == 1 && FCharRuns.Items(0)->IsNotAtom() &&
-      FCharRuns.Items(0)->GetText().size() == 1) {
+  if (RunList().Count() == 1 && RunList().Items(0)->IsNotAtom() &&
+      RunList().Items(0)->GetText().size() == 1) {
     at = 0;
   } else {
-    TQuarnCharRun* r = FCharRuns.Empty() ? nullptr : FCharRuns.FindAbsolute(ACP, false);
+    TQuarnCharRun* r = RunList().Empty() ? nullptr : RunList().FindAbsolute(ACP, false);
     if (!r) {
-      at = FCharRuns.Count();
+      at = RunList().Count();
     } else if (r->IsAtom()) {
       at = r->Index() + 1;
     } else {
-      TQuarnCharRun* right = FCharRuns.SplitAndInsert(r, std::max(ACP, r->StartPos()));
+      TQuarnCharRun* right = RunList().SplitAndInsert(r, std::max(ACP, r->StartPos()));
       at = right->Index();
     }
   }
   while (!ARuns->Empty()) {
     TQuarnCharRun* r = ARuns->Detach(0);
-    FCharRuns.Insert(at++, r);
+    RunList().Insert(at++, r);
   }
   ARuns->Reindex();
   InvalidateFind();
@@ -220,7 +220,7 @@ void TQuarnLogPara::InsertCharRuns(int32_t ACP, TQuarnCharRuns* ARuns) {
 }
 
 void TQuarnLogPara::AppendTab(int32_t ACount) {
-  for (int32_t i = 0; i < ACount; ++i) DoInheritCHPX(FCharRuns.AddTab());
+  for (int32_t i = 0; i < ACount; ++i) DoInheritCHPX(RunList().AddTab());
   InvalidateFind();
 }
 
@@ -228,26 +228,26 @@ void TQuarnLogPara::AppendBreak(TQuarnCharRunBreakType ABreakType) { InsertBreak
 
 void TQuarnLogPara::AppendCharRun(TQuarnCharRun* ACR) {
   if (!ACR) return;
-  TQuarnCharRun* prev = FCharRuns.Last();
-  FCharRuns.Add(ACR);
-  if (prev) FCharRuns.Combine(prev, ACR);
+  TQuarnCharRun* prev = RunList().Last();
+  RunList().Add(ACR);
+  if (prev) RunList().Combine(prev, ACR);
   InvalidateFind();
 }
 
 void TQuarnLogPara::Append(TQuarnCharRuns* ARuns) {
-  if (!ARuns || ARuns == &FCharRuns) return;
-  TQuarnCharRun* prev = FCharRuns.Last();
-  FCharRuns.Add(ARuns);
-  if (prev) FCharRuns.Combine(prev, FCharRuns.Last());
+  if (!ARuns || ARuns == Runs()) return;
+  TQuarnCharRun* prev = RunList().Last();
+  RunList().Add(ARuns);
+  if (prev) RunList().Combine(prev, RunList().Last());
   InvalidateFind();
 }
 
 void TQuarnLogPara::Append(const TQuarnLogPara* Para) {
   if (!Para || Para == this) return;
-  TQuarnCharRun* prev = FCharRuns.Last();
-  int32_t first = FCharRuns.Count();
-  FCharRuns.Append(&Para->FCharRuns);
-  if (prev && first < FCharRuns.Count()) FCharRuns.Combine(prev, FCharRuns.Items(first));
+  TQuarnCharRun* prev = RunList().Last();
+  int32_t first = RunList().Count();
+  RunList().Append(Para->Runs());
+  if (prev && first < RunList().Count()) RunList().Combine(prev, RunList().Items(first));
   InvalidateFind();
 }
 
@@ -269,9 +269,9 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos, const UString& A
   TQuarnBookmark* bm = rd->Bookmarks()->Add(AName, std::move(sel));
   TQuarnCharRunLinked* m;
   if (ACharPos < EndOfParaPos())
-    m = FCharRuns.InsertLinked(bm, MakeInsertionPoint(ACharPos, false)->Index(), acrltBookmark);
+    m = RunList().InsertLinked(bm, MakeInsertionPoint(ACharPos, false)->Index(), acrltBookmark);
   else
-    m = FCharRuns.AddLinked(nullptr, bm, acrltBookmark);
+    m = RunList().AddLinked(nullptr, bm, acrltBookmark);
   DoInheritCHPX(m);
   s->SetFirstRun(m);
   MakeDirty();
@@ -289,22 +289,22 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos, const UString& A
   TQuarnCharRunLinked* start;
   TQuarnCharRunLinked* end;
   if (ACharPos < EndOfParaPos()) {
-    start = FCharRuns.InsertLinked(bm, MakeInsertionPoint(ACharPos, false)->Index(), acrltBookmark);
+    start = RunList().InsertLinked(bm, MakeInsertionPoint(ACharPos, false)->Index(), acrltBookmark);
     DoInheritCHPX(start);
-    TQuarnCharRun* t = FCharRuns.Insert(start->Index() + 1);
+    TQuarnCharRun* t = RunList().Insert(start->Index() + 1);
     t->SetText(AText);
     DoInheritCHPX(t);
-    end = start->InsertNext(&FCharRuns, t->Index() + 1);
+    end = start->InsertNext(Runs(), t->Index() + 1);
   } else {
-    start = FCharRuns.AddLinked(nullptr, bm, acrltBookmark);
+    start = RunList().AddLinked(nullptr, bm, acrltBookmark);
     DoInheritCHPX(start);
     AppendPlainText(AText);
-    end = start->AddNext(nullptr, &FCharRuns);
+    end = start->AddNext(nullptr, Runs());
   }
   DoInheritCHPX(end);
   s->SetFirstRun(start);
   s->SetLastRun(end);
-  FCharRuns.Combine2();
+  RunList().Combine2();
   InvalidateFind();
   MakeDirty();
   return bm;
@@ -315,7 +315,7 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos1, int32_t ACharPo
   TQuarnRootData* rd = RootData();
   if (!rd || !rd->Bookmarks()) return nullptr;
   if (BookmarkNameTaken(AName)) {
-    FCharRuns.Combine2();
+    RunList().Combine2();
     return nullptr;
   }
   auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
@@ -324,14 +324,14 @@ TQuarnBookmark* TQuarnLogPara::InsertBookmark(int32_t ACharPos1, int32_t ACharPo
   s->SetLastPara(this);
   TQuarnBookmark* bm = rd->Bookmarks()->Add(AName, std::move(sel));
   TQuarnCharRunLinked* start =
-      FCharRuns.InsertLinked(bm, MakeInsertionPoint(ACharPos1, false)->Index(), acrltBookmark);
+      RunList().InsertLinked(bm, MakeInsertionPoint(ACharPos1, false)->Index(), acrltBookmark);
   DoInheritCHPX(start);
   TQuarnCharRun* last = MakeInsertionPoint(std::max(ACharPos2, ACharPos1), true);
   int32_t after = last && last->Index() >= start->Index() ? last->Index() + 1 : start->Index() + 1;
-  TQuarnCharRunLinked* end = start->InsertNext(&FCharRuns, after);
+  TQuarnCharRunLinked* end = start->InsertNext(Runs(), after);
   s->SetFirstRun(start);
   s->SetLastRun(end);
-  FCharRuns.Combine2();
+  RunList().Combine2();
   MakeDirty();
   return bm;
 }
@@ -357,7 +357,7 @@ void TQuarnLogPara::EndMarkedRange(TQuarnFieldSelection* ASelection) {
   auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(ASelection);
   if (!s || !s->FirstRun()) return;
   s->SetLastPara(this);
-  TQuarnCharRunLinked* m = s->FirstRun()->AddNext(nullptr, &FCharRuns);
+  TQuarnCharRunLinked* m = s->FirstRun()->AddNext(nullptr, Runs());
   s->SetLastRun(m);
   DoInheritCHPX(m);
   MakeDirty();
@@ -372,7 +372,7 @@ TQuarnComment* TQuarnLogPara::AppendComment(const TQuarnCHPX* ACHPX, const UStri
   c->Text().SetText(AText);
   s->SetFirstPara(this);
   s->SetLastPara(this);
-  TQuarnCharRunLinked* m = FCharRuns.AddLinked(ACHPX, c, acrltComment);
+  TQuarnCharRunLinked* m = RunList().AddLinked(ACHPX, c, acrltComment);
   DoInheritCHPX(m);
   s->SetFirstRun(m);
   s->SetLastRun(m);
@@ -403,12 +403,12 @@ TQuarnCharRunSimpleField* TQuarnLogPara::InsertField(const TQuarnCHPX* ACHPX, in
   std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(AInstr);
   if (made->Type_() == asftUnknown) made = std::make_unique<TQuarnSimpleField>(AInstr, asftMergeField);
   TQuarnSimpleField* f = made.release();
-  TQuarnCharRun* r = FCharRuns.Empty() ? nullptr : FCharRuns.FindAbsolute(ACP, false);
+  TQuarnCharRun* r = RunList().Empty() ? nullptr : RunList().FindAbsolute(ACP, false);
   TQuarnCharRunSimpleField* s;
   if (r && ACP != EndOfParaPos() && ACP < QuarnEndPos)
-    s = FCharRuns.InsertSimpleField(ACHPX, f, true, r->Index() + 1);
+    s = RunList().InsertSimpleField(ACHPX, f, true, r->Index() + 1);
   else
-    s = FCharRuns.AddSimpleField(ACHPX, f, true);
+    s = RunList().AddSimpleField(ACHPX, f, true);
   s->SetText(AText);
   DoInheritCHPX(s);
   InvalidateFind();
@@ -426,16 +426,16 @@ TQuarnCharRunSimpleField* TQuarnLogPara::AppendField(const UString& AText, const
 }
 
 TQuarnCharRun* TQuarnLogPara::AppendComplexField(const UString& AText, const UString& ACode) {
-  TQuarnCharRun* r = FCharRuns.AddComplexField(AText, ACode);
+  TQuarnCharRun* r = RunList().AddComplexField(AText, ACode);
   InvalidateFind();
   return r;
 }
 
 TQuarnCharRun* TQuarnLogPara::BeginTOC(const UString& AText, const UString& ACode) {
-  return FCharRuns.BeginTOC(AText, ACode);
+  return RunList().BeginTOC(AText, ACode);
 }
 
-TQuarnCharRun* TQuarnLogPara::EndTOC() { return FCharRuns.EndTOC(); }
+TQuarnCharRun* TQuarnLogPara::EndTOC() { return RunList().EndTOC(); }
 
 // --- form fields ---------------------------------------------------------------------------------
 
@@ -489,13 +489,13 @@ TQuarnComplexField* TQuarnLogPara::DoAppendFormField(const TQuarnCHPX* ACHPX, TQ
   s->SetFirstPara(this);
   s->SetLastPara(this);
   AField->SetSelection(std::move(sel));
-  TQuarnCharRunLinked* begin = FCharRuns.AddLinked(ACHPX, AField, acrltComplexField);
+  TQuarnCharRunLinked* begin = RunList().AddLinked(ACHPX, AField, acrltComplexField);
   DoInheritCHPX(begin);
-  TQuarnCharRunLinked* second = begin->AddNext(ACHPX, &FCharRuns);
+  TQuarnCharRunLinked* second = begin->AddNext(ACHPX, Runs());
   DoInheritCHPX(second);
   s->SetFirstRun(second);
   AppendPlainText(AText);
-  TQuarnCharRunLinked* third = second->AddNext(ACHPX, &FCharRuns);
+  TQuarnCharRunLinked* third = second->AddNext(ACHPX, Runs());
   s->SetLastRun(third);
   DoInheritCHPX(third);
   MakeDirty();
@@ -508,16 +508,16 @@ bool TQuarnLogPara::DoInsertFormField(int32_t ACP, TQuarnComplexField* AField, c
   s->SetFirstPara(this);
   s->SetLastPara(this);
   AField->SetSelection(std::move(sel));
-  if (FCharRuns.Empty() || !FCharRuns.FindAbsolute(ACP, false)) return false;
+  if (RunList().Empty() || !RunList().FindAbsolute(ACP, false)) return false;
   TQuarnCharRunLinked* begin =
-      FCharRuns.InsertLinked(AField, MakeInsertionPoint(ACP, false)->Index(), acrltComplexField);
+      RunList().InsertLinked(AField, MakeInsertionPoint(ACP, false)->Index(), acrltComplexField);
   DoInheritCHPX(begin);
-  TQuarnCharRunLinked* second = begin->InsertNext(&FCharRuns, begin->Index() + 1);
+  TQuarnCharRunLinked* second = begin->InsertNext(Runs(), begin->Index() + 1);
   DoInheritCHPX(second);
   s->SetFirstRun(second);
-  TQuarnCharRun* text = FCharRuns.Insert(second->Index() + 1, second->CHPX());
+  TQuarnCharRun* text = RunList().Insert(second->Index() + 1, second->CHPX());
   text->SetText(AText);
-  TQuarnCharRunLinked* third = second->InsertNext(&FCharRuns, text->Index() + 1);
+  TQuarnCharRunLinked* third = second->InsertNext(Runs(), text->Index() + 1);
   s->SetLastRun(third);
   DoInheritCHPX(third);
   InvalidateFind();
@@ -570,11 +570,11 @@ TQuarnComplexField* TQuarnLogPara::AppendFormFieldCheckBox(const TQuarnCHPX* ACH
   f->SetName(AName);
   f->AsCheckBox()->SetChecked(ADefault);
   f->AsCheckBox()->SetDefault_(ADefault);
-  TQuarnCharRunLinked* begin = FCharRuns.AddLinked(ACHPX, f, acrltComplexField);
+  TQuarnCharRunLinked* begin = RunList().AddLinked(ACHPX, f, acrltComplexField);
   s->SetFirstRun(begin);
-  TQuarnCharRunLinked* second = begin->AddNext(ACHPX, &FCharRuns);
+  TQuarnCharRunLinked* second = begin->AddNext(ACHPX, Runs());
   AppendPlainText(kFourSpaces);
-  TQuarnCharRunLinked* third = second->AddNext(ACHPX, &FCharRuns);
+  TQuarnCharRunLinked* third = second->AddNext(ACHPX, Runs());
   s->SetLastRun(third);
   MakeDirty();
   return f;
@@ -632,7 +632,7 @@ TQuarnHyperlink* TQuarnLogPara::AppendHyperlink(const TQuarnCHPX* ACHPX, const U
   TQuarnHyperlinks* hl = RootData() ? RootData()->Hyperlinks() : nullptr;
   if (!hl) return nullptr;
   TQuarnHyperlink* h = hl->Add(AAddress, IsURL(AAddress) ? ahtURL : ahtBookmark);
-  TQuarnCharRunHyperlink* r = FCharRuns.AddHyperlink(ACHPX, h);
+  TQuarnCharRunHyperlink* r = RunList().AddHyperlink(ACHPX, h);
   r->SetText(AText);
   DoInheritCHPX(r);
   UseStyle(r, u"Hyperlink");
@@ -647,7 +647,7 @@ TQuarnHyperlink* TQuarnLogPara::AppendHyperlink(const UString& AAddress, const U
 
 void TQuarnLogPara::AppendHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink,
                                     const UString& AText) {
-  TQuarnCharRunHyperlink* r = FCharRuns.AddHyperlink(ACHPX, AHyperlink);
+  TQuarnCharRunHyperlink* r = RunList().AddHyperlink(ACHPX, AHyperlink);
   r->SetText(AText);
   DoInheritCHPX(r);
   InvalidateFind();
@@ -677,7 +677,7 @@ TQuarnHyperlink* TQuarnLogPara::InsertHyperlink(const UString& AAddress, const U
 void TQuarnLogPara::InsertHyperlink(const TQuarnCHPX* ACHPX, TQuarnHyperlink* AHyperlink,
                                     const UString& AText, int32_t ACharPos) {
   if (AHyperlink) AHyperlink->Use();
-  auto* r = new TQuarnCharRunHyperlink(&FCharRuns, ACHPX, AHyperlink);
+  auto* r = new TQuarnCharRunHyperlink(Runs(), ACHPX, AHyperlink);
   PlaceNewRun(ACharPos, r, true, false);
   if (ACHPX && ACHPX->Count() > 0) r->AddCHPX()->Merge(ACHPX);
   r->SetText(AText);
@@ -694,7 +694,7 @@ void TQuarnLogPara::InsertHyperlink(TQuarnHyperlink* AHyperlink, const UString& 
 
 TQuarnGraphicObj* TQuarnLogPara::InsertGraphic(TQuarnGraphicObj* AGraphic, int32_t ACharPos,
                                                bool AFullWidth) {
-  auto* r = new TQuarnCharRunGraphic(&FCharRuns, AGraphic);
+  auto* r = new TQuarnCharRunGraphic(Runs(), AGraphic);
   r->SetFullWidth(AFullWidth);
   PlaceNewRun(ACharPos, r, true, false);
   DoInheritCHPX(r);
@@ -757,7 +757,7 @@ TQuarnGraphicHorizLine* NewHorizLine(TQuarnGrObjHorizAlignmentType AAlign, doubl
 TQuarnCharRunGraphic* TQuarnLogPara::AppendHorizontalLine(TQuarnGrObjHorizAlignmentType AAlign,
                                                           double AHeight) {
   TQuarnCharRunGraphic* r =
-      FCharRuns.AddGraphic(static_cast<TQuarnGraphicObj*>(NewHorizLine(AAlign, AHeight)));
+      RunList().AddGraphic(static_cast<TQuarnGraphicObj*>(NewHorizLine(AAlign, AHeight)));
   DoInheritCHPX(r);
   r->SetFullWidth(true);
   InvalidateFind();

@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnRunText) == 16);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnRunText) == TQuarnRunText::kSize);
 
 unsigned char* TQuarnRunText::NewBlock(size_t ACapacity) {
   // A length is kept in 32 bits: text longer than that is refused rather than cut.

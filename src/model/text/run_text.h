@@ -1,8 +1,8 @@
-// The text a character run holds, in 16 bytes where a UString takes 32: a document has a run for
-// every stretch of text (every table cell has one), and the 16 bytes saved bring a run down to
-// the allocator's 64-byte class. Up to seven UTF-16 units stay inside the object, as a UString
-// keeps them (most numbers and words of a table cell); longer text lies in a block of its own
-// whose first four bytes hold its capacity.
+// The text a character run holds, in 24 bytes where a UString takes 32: a document has a run for
+// every stretch of text (every table cell has one), and the bytes saved keep a run in the
+// allocator's 64-byte class. Up to eleven UTF-16 units stay inside the object (most numbers,
+// amounts and words of a table cell); longer text lies in a block of its own whose first four
+// bytes hold its capacity.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,9 @@ namespace quarn {
 
 class TQuarnRunText {
  public:
-  // Units kept inside the object.
-  static constexpr size_t kLocal = 7;
+  // The object's size, and the units kept inside it: all its bytes but the last two.
+  static constexpr size_t kSize = 24;
+  static constexpr size_t kLocal = (kSize - 2) / sizeof(UChar);
 
   TQuarnRunText() noexcept { SetLocalLen(0); }
   TQuarnRunText(const TQuarnRunText& AOther) : TQuarnRunText() { assign(AOther.View()); }
@@ -48,10 +49,11 @@ class TQuarnRunText {
   void clear() { Truncate(0); }
 
  private:
-  // Byte 15 tells the two forms apart; a local text keeps its length in byte 14 and its units in
-  // bytes 0-13, a far one the block's address in bytes 0-7 and its length in bytes 8-11.
-  static constexpr size_t kLenByte = 14;
-  static constexpr size_t kFarByte = 15;
+  // The last byte tells the two forms apart; a local text keeps its length in the byte before and
+  // its units in the bytes before that, a far one the block's address in bytes 0-7 and its
+  // length in bytes 8-11.
+  static constexpr size_t kLenByte = kSize - 2;
+  static constexpr size_t kFarByte = kSize - 1;
   bool IsFar() const { return FRaw[kFarByte] != 0; }
   UChar* LocalData() { return reinterpret_cast<UChar*>(FRaw); }
   const UChar* LocalData() const { return reinterpret_cast<const UChar*>(FRaw); }
@@ -84,7 +86,7 @@ class TQuarnRunText {
   // An empty block for ACapacity units, its capacity written in.
   static unsigned char* NewBlock(size_t ACapacity);
 
-  alignas(8) unsigned char FRaw[16];
+  alignas(8) unsigned char FRaw[kSize];
 };
 
 }  // namespace quarn

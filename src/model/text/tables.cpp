@@ -638,6 +638,9 @@ double TQuarnTableCell::BottomHalfBorderHeight() const {
 
 TQuarnTableRow::TQuarnTableRow(TQuarnTable* ATable) : ObjectList(true), FTable(ATable) {}
 
+// A document holds one for every table row.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableRow) <= 96);
+
 TQuarnTableRow::~TQuarnTableRow() {
   Clear();
   FProps.reset();
@@ -679,7 +682,7 @@ TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const {
 int32_t TQuarnTableRow::CellN(int32_t ACol) const { return std::clamp(ACol, 0, std::max(Count() - 1, 0)); }
 
 TQuarnTableCell* TQuarnTableRow::CellAtColumn(int32_t AColumn) const {
-  int64_t at = FGridBefore;
+  int64_t at = GridBefore();
   for (TQuarnTableCell* c : *this) {
     if (at == AColumn) return c;
     if (at > AColumn) break;
@@ -717,9 +720,9 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   FAHeight = ARow->FAHeight;
   FHeightExact = ARow->FHeightExact;
   FRepeatHeader = ARow->FRepeatHeader;
-  FWidthBefore = ARow->FWidthBefore;
-  FWidthAfter = ARow->FWidthAfter;
-  FGridBefore = ARow->FGridBefore;
+  SetWidthBefore(ARow->WidthBefore());
+  SetWidthAfter(ARow->WidthAfter());
+  SetGridBefore(ARow->GridBefore());
   FCnfStyle = ARow->FCnfStyle;
   // Row borders are document state; a copied row keeps them.
   if (ARow->FProps)
@@ -743,9 +746,9 @@ TQuarnTableRow* TQuarnTableRow::Clone() const {
   row->FAHeight = FAHeight;
   row->FHeightExact = FHeightExact;
   row->FRepeatHeader = FRepeatHeader;
-  row->FWidthBefore = FWidthBefore;
-  row->FWidthAfter = FWidthAfter;
-  row->FGridBefore = FGridBefore;
+  row->SetWidthBefore(WidthBefore());
+  row->SetWidthAfter(WidthAfter());
+  row->SetGridBefore(GridBefore());
   for (TQuarnTableCell* c : *this) row->Add(c->Clone(row.get()));
   return row.release();
 }

@@ -294,13 +294,19 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   void SetRepeatHeader(bool v) { FRepeatHeader = v; }
   // Room left empty before the first cell and after the last (grid columns the row skips), in
   // points.
-  double WidthBefore() const { return FWidthBefore; }
-  void SetWidthBefore(double v) { FWidthBefore = v; }
-  double WidthAfter() const { return FWidthAfter; }
-  void SetWidthAfter(double v) { FWidthAfter = v; }
+  double WidthBefore() const { return FSkips ? FSkips->WidthBefore : 0; }
+  void SetWidthBefore(double v) {
+    if (v != 0 || FSkips) OwnSkips().WidthBefore = v;
+  }
+  double WidthAfter() const { return FSkips ? FSkips->WidthAfter : 0; }
+  void SetWidthAfter(double v) {
+    if (v != 0 || FSkips) OwnSkips().WidthAfter = v;
+  }
   // How many grid columns the row skips before its first cell (WidthBefore is their width).
-  int32_t GridBefore() const { return FGridBefore; }
-  void SetGridBefore(int32_t v) { FGridBefore = v > 0 ? v : 0; }
+  int32_t GridBefore() const { return FSkips ? FSkips->GridBefore : 0; }
+  void SetGridBefore(int32_t v) {
+    if (v > 0 || FSkips) OwnSkips().GridBefore = v > 0 ? v : 0;
+  }
 
  protected:
   void Notify(TQuarnTableCell* AItem, TListNotification AAction) override;
@@ -315,7 +321,6 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   bool FRepeatHeader = false;
   uint16_t FCnfStyle = 0;
   int32_t FIndex = -1;
-  int32_t FGridBefore = 0;
   float FPixY1 = 0;
   float FPixY2 = 0;
   TQuarnTable* FTable;
@@ -323,8 +328,19 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   double FAHeight = 0;
   double FMHeight = 0;
   std::unique_ptr<TQuarnTableRowProps> FProps;
-  double FWidthBefore = 0;
-  double FWidthAfter = 0;
+  // The grid columns a row skips before its first cell and the room left on either side, which
+  // few rows have, in a record of their own made when one is set: a row keeps to the
+  // allocator's 96-byte bin.
+  struct Skips {
+    double WidthBefore = 0;
+    double WidthAfter = 0;
+    int32_t GridBefore = 0;
+  };
+  Skips& OwnSkips() {
+    if (!FSkips) FSkips = std::make_unique<Skips>();
+    return *FSkips;
+  }
+  std::unique_ptr<Skips> FSkips;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
