@@ -1394,6 +1394,15 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   Cleanup();
 }
 
+double TQuarnPaginator::FirstRunSize(const TQuarnPAPX* APAPX) {
+  if (FPara->Runs()->Empty()) return 0;
+  const TQuarnCharRun* first = FPara->Runs()->Items(0);
+  if (!first->CHPX()) return 0;
+  FFontData->Apply(FMasterCHP);
+  first->SetupFontData(FFontData.get(), APAPX);
+  return FFontData->BaseSize();
+}
+
 double TQuarnPaginator::ListTextStart() {
   const TQuarnPAPX* papx = FPara->ReadPAPX();
   TQuarnNumbering* level = papx ? papx->GetNumbering() : nullptr;
@@ -1412,13 +1421,12 @@ double TQuarnPaginator::ListTextStart() {
   }
   // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
   // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
+  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
+  const double textSize = ownSize ? 0 : FirstRunSize(papx);
   FFontData->Apply(FMasterCHP);
   if (TQuarnParaStyle* style = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
   if (level->CHPX()) FFontData->Apply(level->CHPX());
-  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
-  if (!ownSize && !FPara->Runs()->Empty())
-    if (const TQuarnCHPX* own = FPara->Runs()->Items(0)->CHPX())
-      FFontData->SetSize(own->GetSize() * (bullet ? 0.75 : 1.0));
+  if (textSize > 0) FFontData->SetSize(textSize * (bullet ? 0.75 : 1.0));
   FGDI->SetFont(FFontData.get());
   const double k = FGDI->PixelsPerInchX() / 72.0;
   const double width = SaneLength(FGDI->TextWidthF(text));

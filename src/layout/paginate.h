@@ -421,6 +421,10 @@ class TQuarnPaginator {
   // indent, else the document's default tab stops), a space after it, or right at its end, as
   // the level's suffix says. Negative for a paragraph without a label whose text it moves.
   double ListTextStart();
+  // The size the paragraph's first run is shown in when it has formatting of its own: its own
+  // size, else its character style's, else its paragraph's (a run that only names a language or a
+  // font hint keeps the paragraph style's size). 0 for a run without formatting.
+  double FirstRunSize(const TQuarnPAPX* APAPX);
   // Rows that hold nothing but hidden text take the paragraph mark's height, unless the mark is
   // hidden too: then the paragraph takes no room at all. Answers whether there was such a row.
   bool SizeEmptyRows();

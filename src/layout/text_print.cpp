@@ -825,10 +825,15 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
   const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
   if (!ownSize && !APara->Runs()->Empty()) {
-    if (const TQuarnCHPX* own = APara->Runs()->Items(0)->CHPX()) {
-      double size = own->GetSize();
+    if (const TQuarnCharRun* first = APara->Runs()->Items(0); first->CHPX()) {
+      // The run's size as it is shown: its own, else its character style's, else the paragraph
+      // style's (a run that only names a language or a font hint keeps the paragraph's size).
+      if (FMasterCHP) FFontData->Apply(FMasterCHP);
+      first->SetupFontData(FFontData.get(), papx);
+      FFormatRun = nullptr;
+      double size = FFontData->BaseSize();
       if (level->Style() == anstBullet) size *= 0.75;
-      chpx.SetSize(size);
+      if (size > 0) chpx.SetSize(size);
     }
   }
   SetupFormat(papx, &chpx);

@@ -42,6 +42,8 @@ class TQuarnFontData {
   void SetComplexFallback(const UString& v) { FComplexFallback = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
+  // The size the levels resolved to, before a sub/superscript or small capitals reduce it.
+  double BaseSize() const { return FBaseSize; }
   int32_t Rotation() const { return FRotation; }
   void SetRotation(int32_t v) { FRotation = v; }
   bool Bold() const { return FBold; }
