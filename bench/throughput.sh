@@ -99,6 +99,17 @@ for name in text business; do
   echo "load average at the end: $(loadavg) (the 8-worker figure wants >= 7x on an idle machine)"
 done
 
+# Appends to cmds one batch command for each worker count (1, 2, 4, 8, then the default, no -j)
+# over the documents of folder $1, each writing to its own folder beside $2.
+batch_cmds() {  # folder out-prefix
+  local n j
+  for n in 1 2 4 8 default; do
+    j="-j $n"
+    [ "$n" = default ] && j=""
+    cmds+=("$quarn convert --to pdf $j --outdir $2-$n $1/*.docx")
+  done
+}
+
 # The batch mode: one `quarn convert --to pdf -j N` over 8 x ROUNDS copies of the document, its
 # long-lived workers converting one copy after another; N = 1, 2, 4, 8 and the default (no -j),
 # run in turn (bench/support/paired.py), with the CPU time each document cost.
@@ -108,11 +119,7 @@ for name in text business; do
   echo
   echo "== batch mode, $((8 * rounds)) copies of the $name document"
   cmds=()
-  for n in 1 2 4 8 default; do
-    j="-j $n"
-    [ "$n" = default ] && j=""
-    cmds+=("$quarn convert --to pdf $j --outdir $work/batch-out-$n $work/batch-$name/*.docx")
-  done
+  batch_cmds "$work/batch-$name" "$work/batch-out"
   "$root/bench/support/paired.py" -n 3 --json --shell "${cmds[@]}" >"$work/batch.json"
   /usr/bin/python3 - "$work/batch.json" $((8 * rounds)) <<'PY'
 import json, sys
@@ -138,11 +145,7 @@ if [ -n "${QUARN_THROUGHPUT_FILES:-}" ]; then
   echo
   echo "== $files files of $QUARN_THROUGHPUT_FILES: one program a file, then the batch mode"
   cmds=("for f in $work/mixed/*.docx; do $quarn convert \"\$f\" $work/one.pdf >/dev/null || exit 1; done")
-  for n in 1 2 4 8 default; do
-    j="-j $n"
-    [ "$n" = default ] && j=""
-    cmds+=("$quarn convert --to pdf $j --outdir $work/mixed-out-$n $work/mixed/*.docx")
-  done
+  batch_cmds "$work/mixed" "$work/mixed-out"
   "$root/bench/support/paired.py" -n 3 --json --shell "${cmds[@]}" >"$work/mixed.json"
   /usr/bin/python3 - "$work/mixed.json" "$files" <<'PY'
 import json, sys
