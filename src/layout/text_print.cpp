@@ -676,7 +676,8 @@ UString TQuarnTextPrint::DoCRLinked(TQuarnCharRunLinked* ALinked, double AY, dou
     const double s = 0.8 * (double(FRow->Ascent()) + FRow->Descent());
     const double x1 = AX + w, y1 = AY - s, x2 = AX + w + s, y2 = AY + 0.2 * s;
     if (FHitAreas) FHitAreas->AddByPaint(ahatFieldDropDown, x1, y1, x2, y2, field);
-    PrintDropDown(x1, y1, x2, y2, QuarnFieldShadeColor);
+    // The button opens the list in the editor; printed and exported pages show the entry alone.
+    if (!FGDI->Printing()) PrintDropDown(x1, y1, x2, y2, QuarnFieldShadeColor);
     return QuarnLinkedMarkerText(ALinked);
   }
   return UString();

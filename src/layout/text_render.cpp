@@ -606,7 +606,10 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
     FGDI->SetPaintColor(colour);
     // A shaded paragraph right below another continues its block.
     ty = FLastParaY2 > 0 ? FLastParaY2 + 1 : AY1 - space(bt);
-    FGDI->RectangleF(AX1 - space(bl), ty, AX2 + space(br), AY2 + space(bb));
+    // A top line is drawn over the shading from ty down; the fill begins at the line's inner
+    // edge, so that however the line is rounded to whole pixels none of it shows above the line.
+    const double fillTop = bt ? std::max(ty, double(QuarnRound(ty + std::max(width(bt), 1.0)))) : ty;
+    FGDI->RectangleF(AX1 - space(bl), fillTop, AX2 + space(br), AY2 + space(bb));
     FLastParaY2 = AY2 + space(bb);
   } else {
     FLastParaY2 = 0;

@@ -263,7 +263,8 @@ TEST_F(Painting, ShadedParagraphsJoinUntilABorderBreaksTheChain) {
   std::vector<const TQuarnGDITestOp*> boxes = RectsIn(shade);
   ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[1]->Args[1], boxes[0]->Args[3] + 1) << "b continues a's block";
-  EXPECT_EQ(boxes[2]->Args[1], boxes[1]->Args[3] + 1) << "c's shading still joins b";
+  // c's top line (one pixel) is drawn where b's block ends and c's fill begins right below it.
+  EXPECT_EQ(boxes[2]->Args[1], boxes[1]->Args[3] + 2) << "c's shading still joins b";
   const double cTop = Doc->Pages()->GetItems(0)->AbsCY1() + c->Rows()->First()->Y1();
   EXPECT_EQ(boxes[3]->Args[1], cTop + 12) << "after c's top border d starts its own block";
 }

@@ -95,8 +95,13 @@ TEST(ComplexField, TypesDataAndInstructions) {
   f.AsComboBox()->Values().Add(u"one");
   f.AsComboBox()->Values().Add(u"two");
   EXPECT_EQ(f.AsComboBox()->Text(), u"");
+  f.AsComboBox()->SetDefault_(0);
+  EXPECT_EQ(f.AsComboBox()->Text(), u"one") << "the default entry until one is chosen";
   f.AsComboBox()->SetResult(1);
   EXPECT_EQ(f.AsComboBox()->Text(), u"two");
+  f.AsComboBox()->SetDefault_(5);
+  f.AsComboBox()->SetResult(-1);
+  EXPECT_EQ(f.AsComboBox()->Text(), u"") << "a default beyond the entries shows nothing";
   EXPECT_EQ(f.InstrText(), u" FORMDROPDOWN ");
   f.SetType(acftField);
   EXPECT_EQ(f.Data().List, nullptr);

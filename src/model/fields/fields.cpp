@@ -147,7 +147,9 @@ std::unique_ptr<TQuarnSimpleField> CreateSimpleField(const UString& AInstr) {
 // --- complex fields ---------------------------------------------------------------------------
 
 UString TQuarnComplexFieldList::Text() const {
-  if (FResult >= 0 && FResult < FValues.Count()) return FValues.Strings(FResult);
+  // Until an entry is chosen the field stands at its default one.
+  const int32_t shown = FResult >= 0 ? FResult : FDefault;
+  if (shown >= 0 && shown < FValues.Count()) return FValues.Strings(shown);
   return UString();
 }
 

@@ -216,7 +216,8 @@ class TQuarnComplexFieldList {
   void SetResult(int32_t v) { FResult = v; }
   TStringList& Values() { return FValues; }
   const TStringList& Values() const { return FValues; }
-  // The selected entry; empty when Result is out of range.
+  // The selected entry, or the default one while none is selected; empty when that index is out
+  // of range.
   UString Text() const;
 
  private:

@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Writes xml_form_paint.docx: hand-written WordprocessingML for the end-to-end tests of what
+printed pages show of legacy drop-down form fields and of a shaded box's top edge. Every
+paragraph has 12 pt after it and none before; the page is US letter with inch margins.
+
+  1. "EmptyList" then a drop-down form field without entries, then "EndEmpty": the field shows
+     nothing on paper, no button of the editor beside it.
+  2. "ChosenList" then a drop-down field of the entries "Alpha", "Beta", "Gamma" whose default is
+     the second, then "EndChosen": the page shows "Beta" and no button.
+  3. "Box0".."Box3" and "BoxWide", each after a plain paragraph: paragraphs shaded light grey
+     (0xC0) inside a box of single lines, hairlines (1/4 pt) 0 to 3 pt from the text and a 1 pt
+     line 4 pt from it. The grey stays inside the box: none of it shows above the top line,
+     whichever fraction of a pixel the line's edge falls on.
+
+Usage: make_xml_form_paint.py OUTPUT_DIR
+"""
+import os
+import sys
+
+from docx_package import W, write_docx
+
+
+def run(text):
+    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def p(content, ppr=""):
+    return f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="240"/></w:pPr>{content}</w:p>'
+
+
+def dropdown(name, entries=(), default=None):
+    items = "".join(f'<w:listEntry w:val="{e}"/>' for e in entries)
+    chosen = f'<w:default w:val="{default}"/>' if default is not None else ""
+    return (f'<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="{name}"/><w:enabled/>'
+            f'<w:calcOnExit w:val="0"/><w:ddList>{chosen}{items}</w:ddList></w:ffData></w:fldChar></w:r>'
+            '<w:r><w:instrText xml:space="preserve"> FORMDROPDOWN </w:instrText></w:r>'
+            '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+
+
+def box(size=8, space=4):
+    side = f'w:val="single" w:sz="{size}" w:space="{space}" w:color="000000"'
+    return f'<w:pBdr><w:top {side}/><w:left {side}/><w:bottom {side}/><w:right {side}/></w:pBdr>'
+
+
+SHADE = '<w:shd w:val="clear" w:color="auto" w:fill="C0C0C0"/>'
+
+body = [
+    p(run("EmptyList ") + dropdown("List1") + run("          EndEmpty")),
+    p(run("ChosenList ") + dropdown("List2", ("Alpha", "Beta", "Gamma"), 1) + run("          EndChosen")),
+    p(run("PlainA")),
+    p(run("Box0"), box(2, 0) + SHADE),
+    p(run("PlainB")),
+    p(run("Box1"), box(2, 1) + SHADE),
+    p(run("PlainC")),
+    p(run("Box2"), box(2, 2) + SHADE),
+    p(run("PlainD")),
+    p(run("Box3"), box(2, 3) + SHADE),
+    p(run("PlainE")),
+    p(run("BoxWide"), box(8, 4) + SHADE),
+]
+
+document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
+            + "".join(body)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
+            + "</w:body></w:document>")
+
+styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
+          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
+          '<w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>'
+          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
+          '</w:styles>')
+
+out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+write_docx(os.path.join(out, "xml_form_paint.docx"), document, parts=[("styles", styles)])
