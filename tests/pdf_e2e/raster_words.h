@@ -68,7 +68,9 @@ struct TConvertedPage {
 
 // Converts tests/data/docx_pdf/AFixture with the host (QUARN_CLI) in a scratch folder of its own
 // and reads page 1 in grey levels and the words of the pages AWordPages picks (pdftotext's "-f 1
-// -l 1", or "" for every page). Empty when a tool is missing or the conversion failed.
+// -l 1", or "" for every page). Empty when a tool is missing (the tests then skip) or the conversion
+// failed, which is also reported as a failure: a fixture that no longer converts must not pass as
+// a skip.
 inline TConvertedPage ConvertFixture(const std::string& AFixture, const std::string& AWordPages) {
   TConvertedPage out;
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -86,6 +88,9 @@ inline TConvertedPage ConvertFixture(const std::string& AFixture, const std::str
               .Status == 0) {
     out.Page = ReadGreyPgm(dir / "page.pgm");
     out.Words = BboxWords(RunTool("pdftotext -bbox " + AWordPages + " '" + pdf + "' -").Output);
+  } else {
+    ADD_FAILURE() << "converting " << AFixture << " to pages failed (status " << r.Status
+                  << "): " << r.Output;
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
