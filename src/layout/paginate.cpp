@@ -1018,6 +1018,29 @@ inline void TQuarnRowPaginateStack::TakeFallbackExtents() {
   FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
 }
 
+inline void TQuarnRowPaginateStack::GlueWordStart(bool AMayMove, int32_t ALogPosBefore,
+                                                  TQuarnCharRun* AEndBeforeCR, int32_t AEndBeforePos,
+                                                  double ATrailingBefore) {
+  // Nothing before the word on its row: moving it would leave the row empty.
+  const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
+  FGlue.Valid = AMayMove && before > 0;
+  FGlue.Row = FRowIndex;
+  FGlue.StartCR = FCR1;
+  FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
+  FGlue.LogPos = ALogPosBefore + FLeadingSpaceCount;
+  FGlue.WidthBefore = before;
+  if (FLeadingSpaceCount > 0) {
+    // The row before the word ends in the word's own leading spaces.
+    FGlue.EndCR = FCR1;
+    FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
+    FGlue.TrailingWidth = FLeadingSpaceWidth;
+  } else {
+    FGlue.EndCR = AEndBeforeCR;
+    FGlue.EndPos = AEndBeforePos;
+    FGlue.TrailingWidth = ATrailingBefore;
+  }
+}
+
 void TQuarnRowPaginateStack::Push() {
   bool forced = false, wrapped = false;
   // The run's kind, asked once: this runs for every word of the document.
@@ -1121,22 +1144,8 @@ void TQuarnRowPaginateStack::Push() {
     if (FGlue.Row != FRowIndex) FGlue.Valid = false;
   } else if (TotCharCount() > 0) {
     // A word that may stand at the start of a row begins here, after its leading spaces.
-    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
-    FGlue.Valid = FCharCount > 0 && RunTypeIsTextLike(type) && FRowIndex == rowAtStart && before > 0;
-    FGlue.Row = FRowIndex;
-    FGlue.StartCR = FCR1;
-    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
-    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
-    FGlue.WidthBefore = before;
-    if (FLeadingSpaceCount > 0) {
-      FGlue.EndCR = FCR1;
-      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
-      FGlue.TrailingWidth = FLeadingSpaceWidth;
-    } else {
-      FGlue.EndCR = endBeforeCR;
-      FGlue.EndPos = endBeforePos;
-      FGlue.TrailingWidth = trailingBefore;
-    }
+    GlueWordStart(FCharCount > 0 && RunTypeIsTextLike(type) && FRowIndex == rowAtStart, logPosBefore,
+                  endBeforeCR, endBeforePos, trailingBefore);
   }
   if (FTailLength > 0 && FTailLength < FCharCount) {
     // The piece ends in East Asian text with a break inside it: what follows takes along no more
@@ -1185,22 +1194,7 @@ void TQuarnRowPaginateStack::PushPlainWords(TQuarnCharRun* CR, const UString& AT
     any = true;
     // Push's way for a word that fits, opens a word of its own and ends in a break.
     FRowWidth += FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth;
-    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
-    FGlue.Valid = before > 0;
-    FGlue.Row = FRowIndex;
-    FGlue.StartCR = FCR1;
-    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
-    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
-    FGlue.WidthBefore = before;
-    if (FLeadingSpaceCount > 0) {
-      FGlue.EndCR = FCR1;
-      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
-      FGlue.TrailingWidth = FLeadingSpaceWidth;
-    } else {
-      FGlue.EndCR = endBeforeCR;
-      FGlue.EndPos = endBeforePos;
-      FGlue.TrailingWidth = trailingBefore;
-    }
+    GlueWordStart(true, logPosBefore, endBeforeCR, endBeforePos, trailingBefore);
     FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
     FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
     FLastTrailingWidth = FTrailingSpaceWidth;

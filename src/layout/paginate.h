@@ -369,6 +369,13 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   // Raises the row's extents to those of the fallback faces of the word just placed on it. Defined
   // inline beside Push, its only caller, as it runs for every word.
   void TakeFallbackExtents();
+  // Records where the word just placed on the row begins (after its leading spaces), so that a
+  // piece of it from a later run that does not fit takes the whole word to the next row. The row
+  // ended at AEndBeforeCR/AEndBeforePos with ATrailingBefore of spaces before the word; AMayMove
+  // is false for a word that may not move. Defined inline beside Push and PushPlainWords, its
+  // only callers, as it runs for every word.
+  void GlueWordStart(bool AMayMove, int32_t ALogPosBefore, TQuarnCharRun* AEndBeforeCR, int32_t AEndBeforePos,
+                     double ATrailingBefore);
   // Gives the rows of the line just filled one height and baseline, runs the floats down by it
   // and starts the next line.
   void CloseLine();
