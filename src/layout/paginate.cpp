@@ -293,6 +293,11 @@ void TQuarnFloatSizes::Dec(double AHeight) {
   }
 }
 
+bool TQuarnFloatSizes::Started(const TQuarnFloatSize* AFloat) const {
+  const double point = FGDI ? FGDI->PixelsPerInchY() / 72.0 : 1.0;
+  return AFloat->FSkip <= 0 || AFloat->FSkip < FLastAdvance - point;
+}
+
 double TQuarnFloatSizes::BeyondRoom(bool ARight, double& AStart) const {
   // The piece runs from the widest of the side's other floats and indents to the nearest of
   // the floats with room beyond them.
