@@ -57,6 +57,10 @@ TEST_F(WrapDistance, RowsGiveWayToTheBoxAndItsDistanceFromTheText) {
        {72, 172, 172, 172, 172, 72},
        "a box at 35-95 points down without distance: row 1 (20-40), whose lower quarter it reaches, "
        "gives way like rows 2 to 4"},
+      {"gamma",
+       {172, 172, 172, 172, 72},
+       "the same box at 15-75 points down: the first row (0-20), taller than a line of its font, gives "
+       "way too"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,9 @@ no paragraph spacing, so the rows of a paragraph stand 0-20, 20-40, 40-60 ... po
   2. "beta" x 150 anchoring a DrawingML box 100 x 60 points, 35 points below the paragraph's top
      (35-95), with no distance from the text: it reaches into the lower quarter of row 1
      (20-40), which gives way like rows 2 to 4; the text beside it starts at 172 points.
+  3. "gamma" x 150 anchoring the same box 15 points below the paragraph's top (15-75): it reaches
+     into the lower quarter of the first row, taller than a line of the font, which gives way like
+     rows 1 to 3.
 
 Usage: make_xml_wrap_distance.py OUTPUT_DIR
 """
@@ -37,15 +40,15 @@ def vml_box():
             '<w10:wrap type="square"/></v:rect></w:pict></w:r>')
 
 
-def drawing_box():
+def drawing_box(top=35, height=60):
     return f"""<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0"
 relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">
 <wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>
-<wp:positionV relativeFrom="paragraph"><wp:posOffset>{35 * EMU}</wp:posOffset></wp:positionV>
-<wp:extent cx="{100 * EMU}" cy="{60 * EMU}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>
+<wp:positionV relativeFrom="paragraph"><wp:posOffset>{top * EMU}</wp:posOffset></wp:positionV>
+<wp:extent cx="{100 * EMU}" cy="{height * EMU}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>
 <wp:wrapSquare wrapText="bothSides"/>
 <wp:docPr id="1" name="Box 1"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">
-<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{100 * EMU}" cy="{60 * EMU}"/></a:xfrm>
+<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{100 * EMU}" cy="{height * EMU}"/></a:xfrm>
 <a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="C0C0C0"/></a:solidFill><a:ln><a:noFill/></a:ln>
 </wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"""
 
@@ -62,6 +65,7 @@ def t(text):
 body = [
     p(vml_box() + t(" ".join(["alpha"] * 150))),
     p(drawing_box() + t(" ".join(["beta"] * 150))),
+    p(drawing_box(15, 60) + t(" ".join(["gamma"] * 150))),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>'
             + "".join(body) +
