@@ -853,6 +853,21 @@ UString StyleValue(UStringView AStyle, UStringView AKey) {
   return found;
 }
 
+// The distances (points) a VML shape or group keeps the text that wraps around it at, from its
+// style's mso-wrap-distance-left, -top, -right and -bottom; a side the style leaves out, or gives
+// no length, keeps the object's default (9 points at the sides, none above and below).
+void ApplyWrapDistances(UStringView AStyle, TQuarnGraphicObj* AObj) {
+  auto read = [&](UStringView AKey, double ACurrent) {
+    const UString value = StyleValue(AStyle, AKey);
+    if (value.empty()) return ACurrent;
+    return std::clamp(QuarnDocxVmlLength(value, ACurrent), 0.0, EmuToPts(kMaxEmu));
+  };
+  AObj->SetOMargLeft(read(u"mso-wrap-distance-left", AObj->OMargLeft()));
+  AObj->SetOMargTop(read(u"mso-wrap-distance-top", AObj->OMargTop()));
+  AObj->SetOMargRight(read(u"mso-wrap-distance-right", AObj->OMargRight()));
+  AObj->SetOMargBottom(read(u"mso-wrap-distance-bottom", AObj->OMargBottom()));
+}
+
 // The box a shape or group inside a group names in its style ("left", "top", "width", "height",
 // or the margins for left and top), in the group's coordinates: numbers without units.
 struct TVmlBox {
@@ -932,6 +947,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
     if (!AGroup->FStyle.empty()) {
       std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
       ApplyStyle(sel->Props(), &proto, AGroup->Fw10Wrap, false, frame);
+      ApplyWrapDistances(AGroup->FStyle, &proto);
     }
     if (VmlAllowsInCell(AGroup->FCommon) && APara && APara->Cell()) {
       // In its cell, a group placed down the page (or its margins) by a share of it stands that
@@ -1140,6 +1156,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
     // Square, tight and through wrapping name the text's sides (both unless the file says one);
     // top and bottom leaves the sides empty.
@@ -1194,6 +1211,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
       obj->SetHeight(kept(box.Height * AGroup->ScaleY, 0));
     }
     obj->SetWrap(g.Wrap());
+    obj->SetOMargLeft(g.OMargLeft());
+    obj->SetOMargTop(g.OMargTop());
+    obj->SetOMargRight(g.OMargRight());
+    obj->SetOMargBottom(g.OMargBottom());
     obj->SetHorizPosType(g.HorizPosType());
     obj->SetHorizPos(g.HorizPos());
     obj->SetHorizPosRel(g.HorizPosRel());

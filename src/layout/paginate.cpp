@@ -293,6 +293,11 @@ void TQuarnFloatSizes::Dec(double AHeight) {
   }
 }
 
+bool TQuarnFloatSizes::Started(const TQuarnFloatSize* AFloat) const {
+  const double point = FGDI ? FGDI->PixelsPerInchY() / 72.0 : 1.0;
+  return AFloat->FSkip <= 0 || AFloat->FSkip < FLastAdvance - point;
+}
+
 double TQuarnFloatSizes::BeyondRoom(bool ARight, double& AStart) const {
   // The piece runs from the widest of the side's other floats and indents to the nearest of
   // the floats with room beyond them.
@@ -1308,7 +1313,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   APara->SetupRowsParaData();
   rows->ClearFirstLast();
   rs.Clear(APara);
-  rs.FloatSize()->SetRowEstimate(FGDI->TM().LineHeight);
+  // Until the first row is laid out its height is taken as a line of the document's font under
+  // the paragraph's line spacing: a float that starts lower in a row than that line reaches
+  // (exact or at-least lines of a greater height, proportional spacing) narrows the row too.
+  double estimate = FGDI->TM().LineHeight;
+  if (const double pt = QuarnFixedLineHeightPt(rows->ParaData()); pt > 0) {
+    const double fixed = SaneLength(FGDI->PtToPixYF(pt));
+    estimate = rows->ParaData()->LineSpacingType() == aplstAtLeast ? std::max(estimate, fixed) : fixed;
+  } else {
+    estimate *= QuarnRowSpacingFactor(rows->ParaData());
+  }
+  rs.FloatSize()->SetRowEstimate(estimate);
   rs.FloatSize()->SetGraphicWidth();
   rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
   rs.FloatSize()->FMinPiece = kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0;

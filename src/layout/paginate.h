@@ -123,9 +123,11 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   double FIndentHanging = 0;
 
  private:
-  // Whether a float narrows the current row: it has started, or starts within the upper half of
-  // a row as high as the last (a row that only grazes its top with its descent keeps its width).
-  bool Started(const TQuarnFloatSize* AFloat) const { return AFloat->FSkip <= FLastAdvance / 2; }
+  // Whether a float narrows the current row: it has started, or starts above the bottom of a row
+  // as high as the last. Text wraps around the whole box the float takes, distance from text
+  // included, so a row whose descent alone reaches into that box gives way as well; only a float
+  // that starts within a point of the row's bottom (rounding) leaves the row its width.
+  bool Started(const TQuarnFloatSize* AFloat) const;
   // The width a float takes from the current line.
   double Taken(const TQuarnFloatSize* AFloat) const {
     return FFirstLine && AFloat->FHasFirstLineWidth ? AFloat->FFirstLineWidth : AFloat->FWidth;
