@@ -788,7 +788,9 @@ TEST(DocxVml, GradientFillsBecomeTheGraphicsBlend) {
     const TQuarnGrGradient& blend = g->Gradient();
     EXPECT_EQ(blend.Type, c.type);
     if (c.type == aggrNone) continue;
-    if (c.type == aggrLinear) EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    if (c.type == aggrLinear) {
+      EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    }
     EXPECT_NEAR(blend.CenterX, c.centerX, 1e-9);
     EXPECT_NEAR(blend.CenterY, c.centerY, 1e-9);
     ASSERT_EQ(blend.Stops.size(), c.stops.size());
@@ -846,7 +848,9 @@ TEST(DocxWordShapes, GradientFillsBecomeTheShapesBlend) {
     }
     EXPECT_TRUE(g->Filled());
     EXPECT_EQ(g->FillColor(), 0xFF0000u) << "the first stop in place order";
-    if (c.type == aggrLinear) EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    if (c.type == aggrLinear) {
+      EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    }
     EXPECT_NEAR(blend.CenterX, c.centerX, 1e-9);
     EXPECT_NEAR(blend.CenterY, c.centerY, 1e-9);
     ASSERT_EQ(blend.Stops.size(), c.count);

@@ -85,8 +85,9 @@ TEST(GradientPlace, RadialReachesTheFarthestCornerAndBadInputDrawsNothing) {
 TEST(GradientStops, DrawableStopsAreOrderedClampedAndBounded) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<TQuarnGrGradientStop> stops =
-      QuarnGradientStops({{0.7, 1}, {nan, 2}, {-3, 3}, {0.7, 0x1000004}, {5, 5}, {0.2, 6}});
-  // Not a number dropped, the rest clamped, equal places in their given order, colours in 24 bits.
+      QuarnGradientStops({{0.7, 1}, {nan, 2}, {-3, 3}, {0.7, 0x1000004}, {5, 5}, {0.2, 6}, {0.7, 4}});
+  // Not a number dropped, the rest clamped, equal places in their given order, colours in 24 bits,
+  // a stop that repeats the one before it once.
   EXPECT_EQ(stops, (std::vector<TQuarnGrGradientStop>{{0, 3}, {0.2, 6}, {0.7, 1}, {0.7, 4}, {1, 5}}));
 
   std::vector<TQuarnGrGradientStop> many;

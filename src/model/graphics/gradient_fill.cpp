@@ -24,6 +24,8 @@ std::vector<TQuarnGrGradientStop> QuarnGradientStops(const std::vector<TQuarnGrG
   std::stable_sort(
       stops.begin(), stops.end(),
       [](const TQuarnGrGradientStop& a, const TQuarnGrGradientStop& b) { return a.Position < b.Position; });
+  // A stop repeated at its own place adds nothing.
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
   return stops;
 }
 

@@ -47,7 +47,8 @@ bool QuarnGradientPlace(const TQuarnGrGradient& AGradient, double AX, double AY,
                         TQuarnGrGradientPlace& AOut);
 
 // The stops made drawable: positions not numbers dropped, the rest clamped to 0..1 and kept in
-// ascending order (equal positions in their given order), at most kQuarnMaxGradientStops.
+// ascending order (equal positions in their given order, a stop repeating the one before it
+// dropped), at most kQuarnMaxGradientStops.
 std::vector<TQuarnGrGradientStop> QuarnGradientStops(const std::vector<TQuarnGrGradientStop>& AStops);
 
 }  // namespace quarn
