@@ -3,6 +3,7 @@
 // whatever cannot draw a blend (a file format without one, a text path's colour).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
