@@ -75,7 +75,9 @@
 #     names no size of its own (make_xml_label_sizes.py); cells continuing a vertical merge that
 #     still hold text, some of it a nested table (make_xml_continued_cells.py); boxes the text keeps
 #     a distance from, and a box reaching into the lower part of a row (make_xml_wrap_distance.py);
-#     list labels of centred and right-aligned paragraphs (make_xml_aligned_labels.py).
+#     list labels of centred and right-aligned paragraphs (make_xml_aligned_labels.py); shapes and
+#     a text box filled with colour blends, linear and radial, DrawingML and VML
+#     (make_xml_gradient_fills.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -207,6 +209,8 @@ made="$made xml_continued_cells"
 made="$made xml_wrap_distance"
 /usr/bin/python3 "$here/make_xml_aligned_labels.py" "$work"
 made="$made xml_aligned_labels"
+/usr/bin/python3 "$here/make_xml_gradient_fills.py" "$work"
+made="$made xml_gradient_fills"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
