@@ -13,8 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "os/image/codecs.h"
-#include "pdf/pdf_test_util.h"
+#include "pdf_e2e/page_colours.h"
 
 namespace {
 
@@ -22,37 +21,10 @@ using quarn::pdftest::HaveTool;
 using quarn::pdftest::RunTool;
 using quarn::pdftest::TRun;
 
-namespace fs = std::filesystem;
-
-struct Folder {
-  fs::path Dir = fs::temp_directory_path() / ("quarn_blends_" + std::to_string(::getpid()));
-  Folder() { fs::create_directories(Dir); }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string operator/(const std::string& AName) const { return (Dir / AName).string(); }
-};
-
-TRun Quarn(const std::string& AArgs) { return RunTool(std::string("'") + QUARN_CLI + "' " + AArgs); }
-
-quarn::os::TPixelBuffer ReadPng(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  quarn::os::TPixelBuffer out;
-  std::string error;
-  EXPECT_TRUE(quarn::os::DecodeImage(quarn::os::ifPNG, bytes.str(), out, error)) << APath << ": " << error;
-  return out;
-}
-
-// The largest difference of one colour channel.
-int Distance(uint32_t A, uint32_t B) {
-  int worst = 0;
-  for (int shift : {0, 8, 16})
-    worst = std::max(worst, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
-  return worst;
-}
+using Folder = quarn::pdftest::TScratchFolder;
+using quarn::pdftest::ChannelDistance;
+using quarn::pdftest::ReadPng;
+using quarn::pdftest::RunQuarn;
 
 TEST(GradientFills, PdfAndPagePicturesShowTheStopsWhereTheyLie) {
   QUARN_REQUIRE_TOOL("pdftoppm");
@@ -61,7 +33,7 @@ TEST(GradientFills, PdfAndPagePicturesShowTheStopsWhereTheyLie) {
   ASSERT_NE(data, nullptr);
   const std::string in = std::string(data) + "/docx_pdf/xml_gradient_fills.docx";
   Folder f;
-  TRun r = Quarn("convert '" + in + "' '" + (f / "blends.pdf") + "'");
+  TRun r = RunQuarn("convert '" + in + "' '" + (f / "blends.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   r = RunTool("qpdf --check '" + (f / "blends.pdf") + "'");
   EXPECT_EQ(r.Status, 0) << r.Output;
@@ -77,7 +49,7 @@ TEST(GradientFills, PdfAndPagePicturesShowTheStopsWhereTheyLie) {
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -singlefile '" + (f / "blends.pdf") + "' '" + (f / "pdf") + "'").Status,
       0);
-  r = Quarn("render '" + in + "' '" + (f / "png") + "' --dpi 72");
+  r = RunQuarn("render '" + in + "' '" + (f / "png") + "' --dpi 72");
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   // Probes in points from the page's top left (one pixel a point), with the colour there.
@@ -104,16 +76,16 @@ TEST(GradientFills, PdfAndPagePicturesShowTheStopsWhereTheyLie) {
     ASSERT_EQ(page.Width(), 612);
     for (const auto& p : probes) {
       const uint32_t rgb = page.Pixel(p.X, p.Y) & 0xFFFFFF;
-      EXPECT_LE(Distance(rgb, p.Rgb), p.Tolerance) << p.What << ": " << std::hex << rgb;
+      EXPECT_LE(ChannelDistance(rgb, p.Rgb), p.Tolerance) << p.What << ": " << std::hex << rgb;
     }
     // Near the ellipse's right end the blend has gone most of the way to purple.
     const uint32_t edge = page.Pixel(210, 444) & 0xFFFFFF;
-    EXPECT_GT(Distance(edge, 0xFFFF00), 120) << std::hex << edge;
+    EXPECT_GT(ChannelDistance(edge, 0xFFFF00), 120) << std::hex << edge;
     EXPECT_GT(int(edge & 0xFF), 60) << "towards purple: " << std::hex << edge;
     // The text box's words are drawn over the blend.
     int dark = 0;
     for (int y = 220; y < 234; ++y)
-      for (int x = 76; x < 140; ++x) dark += Distance(page.Pixel(x, y) & 0xFFFFFF, 0) < 80;
+      for (int x = 76; x < 140; ++x) dark += ChannelDistance(page.Pixel(x, y) & 0xFFFFFF, 0) < 80;
     EXPECT_GT(dark, 20) << "the text box keeps its text";
   }
 }
