@@ -20,15 +20,7 @@ Usage: make_xml_wrap_distance.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import write_docx, plain_styles
-
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w10="urn:schemas-microsoft-com:office:word" '
-      'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
-EMU = 12700
+from docx_package import SHAPES_NS as NS, grey_box, plain_styles, run as t, write_docx
 
 
 def vml_box():
@@ -40,32 +32,15 @@ def vml_box():
             '<w10:wrap type="square"/></v:rect></w:pict></w:r>')
 
 
-def drawing_box(top=35, height=60):
-    return f"""<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0"
-relativeHeight="1" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">
-<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>
-<wp:positionV relativeFrom="paragraph"><wp:posOffset>{top * EMU}</wp:posOffset></wp:positionV>
-<wp:extent cx="{100 * EMU}" cy="{height * EMU}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>
-<wp:wrapSquare wrapText="bothSides"/>
-<wp:docPr id="1" name="Box 1"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">
-<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{100 * EMU}" cy="{height * EMU}"/></a:xfrm>
-<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="C0C0C0"/></a:solidFill><a:ln><a:noFill/></a:ln>
-</wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"""
-
-
 def p(content):
     return ('<w:p><w:pPr><w:spacing w:before="0" w:after="0" w:line="400" w:lineRule="exact"/></w:pPr>'
             f'{content}</w:p>')
 
 
-def t(text):
-    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
-
-
 body = [
     p(vml_box() + t(" ".join(["alpha"] * 150))),
-    p(drawing_box() + t(" ".join(["beta"] * 150))),
-    p(drawing_box(15, 60) + t(" ".join(["gamma"] * 150))),
+    p(grey_box(1, 0, 35, height=60) + t(" ".join(["beta"] * 150))),
+    p(grey_box(1, 0, 15, height=60) + t(" ".join(["gamma"] * 150))),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>'
             + "".join(body) +
