@@ -17,34 +17,22 @@
 
 namespace {
 
-using quarn::pdftest::HaveTool;
-using quarn::pdftest::RunTool;
-using quarn::pdftest::TRun;
-
-using Folder = quarn::pdftest::TScratchFolder;
-using quarn::pdftest::ChannelDistance;
-using quarn::pdftest::ReadPng;
-using quarn::pdftest::RunQuarn;
+using namespace quarn::pdftest;
+using Folder = TScratchFolder;
 
 TEST(GradientFills, PdfAndPagePicturesShowTheStopsWhereTheyLie) {
   QUARN_REQUIRE_TOOL("pdftoppm");
   QUARN_REQUIRE_TOOL("qpdf");
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::string in = std::string(data) + "/docx_pdf/xml_gradient_fills.docx";
+  const std::string in = DocxPdfFixture("xml_gradient_fills.docx");
   Folder f;
   TRun r = RunQuarn("convert '" + in + "' '" + (f / "blends.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   r = RunTool("qpdf --check '" + (f / "blends.pdf") + "'");
   EXPECT_EQ(r.Status, 0) << r.Output;
   // Real shadings, axial and radial, not fills in one colour.
-  r = RunTool("qpdf --qdf --object-streams=disable '" + (f / "blends.pdf") + "' '" + (f / "qdf.pdf") + "'");
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  std::ifstream qdf(f / "qdf.pdf", std::ios::binary);
-  std::stringstream text;
-  text << qdf.rdbuf();
-  EXPECT_NE(text.str().find("/ShadingType 2"), std::string::npos);
-  EXPECT_NE(text.str().find("/ShadingType 3"), std::string::npos);
+  const std::string text = QdfText(f / "blends.pdf");
+  EXPECT_NE(text.find("/ShadingType 2"), std::string::npos);
+  EXPECT_NE(text.find("/ShadingType 3"), std::string::npos);
 
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -singlefile '" + (f / "blends.pdf") + "' '" + (f / "pdf") + "'").Status,

@@ -50,6 +50,20 @@ inline os::TPixelBuffer ReadPng(const std::string& APath) {
   return out;
 }
 
+// A fixture of tests/data/docx_pdf; the test fails when the test data's folder is not named.
+inline std::string DocxPdfFixture(const std::string& AName) {
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  EXPECT_NE(data, nullptr) << "QUARN_TEST_DATA is not set";
+  return std::string(data ? data : "") + "/docx_pdf/" + AName;
+}
+
+// The file's objects written out uncompressed by qpdf, to look for operators and keys in.
+inline std::string QdfText(const std::string& APdf) {
+  const TRun r = RunTool("qpdf --qdf --object-streams=disable '" + APdf + "' -");
+  EXPECT_EQ(r.Status, 0) << r.Output.substr(0, 400);
+  return r.Output;
+}
+
 // The largest difference of one colour channel between two RGB values.
 inline int ChannelDistance(uint32_t A, uint32_t B) {
   int worst = 0;

@@ -18,21 +18,13 @@
 
 namespace {
 
-using quarn::pdftest::HaveTool;
-using quarn::pdftest::RunTool;
-using quarn::pdftest::TRun;
-
-using Folder = quarn::pdftest::TScratchFolder;
-using quarn::pdftest::ChannelDistance;
-using quarn::pdftest::ReadPng;
-using quarn::pdftest::RunQuarn;
+using namespace quarn::pdftest;
+using Folder = TScratchFolder;
 
 TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
   QUARN_REQUIRE_TOOL("pdftoppm");
   QUARN_REQUIRE_TOOL("qpdf");
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::string in = std::string(data) + "/docx_pdf/xml_preset_shapes.docx";
+  const std::string in = DocxPdfFixture("xml_preset_shapes.docx");
   Folder f;
   TRun r = RunQuarn("convert '" + in + "' '" + (f / "shapes.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
@@ -41,9 +33,7 @@ TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
 
   // Curves: four quarters for each of the ellipse, the circle and the rounded rectangle, two for
   // the arc's outline and its wedge.
-  r = RunTool("qpdf --qdf --object-streams=disable '" + (f / "shapes.pdf") + "' '" + (f / "qdf.pdf") + "'");
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  std::ifstream qdf(f / "qdf.pdf", std::ios::binary);
+  std::istringstream qdf(QdfText(f / "shapes.pdf"));
   int curves = 0;
   for (std::string line; std::getline(qdf, line);)
     if (line.size() > 2 && line.compare(line.size() - 2, 2, " c") == 0) ++curves;
