@@ -77,7 +77,8 @@
 #     a distance from, and a box reaching into the lower part of a row (make_xml_wrap_distance.py);
 #     list labels of centred and right-aligned paragraphs (make_xml_aligned_labels.py); shapes and
 #     a text box filled with colour blends, linear and radial, DrawingML and VML
-#     (make_xml_gradient_fills.py).
+#     (make_xml_gradient_fills.py); right-to-left tables placed by indent, alignment and floating
+#     placement, in two compatibility modes (make_xml_rtl_table_place.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -211,6 +212,8 @@ made="$made xml_wrap_distance"
 made="$made xml_aligned_labels"
 /usr/bin/python3 "$here/make_xml_gradient_fills.py" "$work"
 made="$made xml_gradient_fills"
+/usr/bin/python3 "$here/make_xml_rtl_table_place.py" "$work"
+made="$made xml_rtl_table_place_15 xml_rtl_table_place_14"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
