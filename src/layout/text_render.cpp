@@ -71,10 +71,30 @@ struct TCellSides {
   const TQuarnDocPropBorder* Bottom;
 };
 
+// A right-to-left table's cell keeps its sides as the file names them, from where the row
+// starts: its left side (the table's left border on the row's first cell) is drawn at its right.
+bool InRightToLeftTable(const TQuarnTableCell* ACell) {
+  const TQuarnTableRow* row = ACell->Row();
+  const TQuarnTable* table = row ? row->Table() : nullptr;
+  return table && table->RightToLeft();
+}
+
 TCellSides DrawnSides(const TQuarnTableCell* ACell) {
   TQuarnDocPropBorder* sides[4];
   ACell->EffectiveBorders(sides);
+  if (InRightToLeftTable(ACell)) std::swap(sides[0], sides[2]);
   return {Drawn(sides[0]), Drawn(sides[1]), Drawn(sides[2]), Drawn(sides[3])};
+}
+
+// Whether a cell stands first (leftmost) or last (rightmost) on the page in its row.
+bool LeftmostInRow(const TQuarnTableCell* ACell, const TQuarnTableRow* ARow) {
+  const bool first = ACell->Index() == 0, last = ARow && ACell->Index() == ARow->Count() - 1;
+  return InRightToLeftTable(ACell) ? last : first;
+}
+
+bool RightmostInRow(const TQuarnTableCell* ACell, const TQuarnTableRow* ARow) {
+  const bool first = ACell->Index() == 0, last = ARow && ACell->Index() == ARow->Count() - 1;
+  return InRightToLeftTable(ACell) ? first : last;
 }
 
 // How many whole pixels across a cell's side is drawn: at least one, none for a side that draws
@@ -708,8 +728,8 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
 
   TQuarnTableRow* row = ACell->Row();
   TQuarnTable* table = row ? row->Table() : nullptr;
-  const bool firstInRow = ACell->Index() == 0;
-  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool firstInRow = LeftmostInRow(ACell, row);
+  const bool lastInRow = RightmostInRow(ACell, row);
   const bool tableTop = row && row->Index() == 0;
   const bool tableBottom = row && table && row == table->LastRow();
 
@@ -815,8 +835,8 @@ void TQuarnTextRender::DoCellBorders(double AX, double AY1, double AY2, TQuarnTa
                 wb = SidePixels(FGDI, bb);
   const int32_t hl = wl / 2, hr = wr / 2;
   TQuarnTableRow* row = ACell->Row();
-  const bool firstInRow = ACell->Index() == 0;
-  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool firstInRow = LeftmostInRow(ACell, row);
+  const bool lastInRow = RightmostInRow(ACell, row);
   const bool tableTop = row && row->Index() == 0;
   const double xl = firstInRow ? AX - hl : AX;
   const double xr = lastInRow ? X2 + (wr % 2 == 0 ? hr - 1 : hr) : X2;

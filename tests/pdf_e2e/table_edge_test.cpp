@@ -134,6 +134,30 @@ TEST_P(RtlTablePlace, ItStandsFromTheRightItsAlignmentMirrored) {
   EXPECT_NEAR(LastDark(page, 500, 580, (zero.y1 + zero.y2) / 2), 540 + out, 1.0);
 }
 
+// How much of [AFrom, ATo] (points) on the line AY is dark.
+double DarkRun(const TConvertedPage& APage, double AFrom, double ATo, double AY) {
+  double dark = 0;
+  for (double x = AFrom; x < ATo; x += 0.25)
+    if (quarn::pdftest::GreyAt(APage.Page.W, APage.Page.H, APage.Page.Grey, x, AY) < 128) dark += 0.25;
+  return dark;
+}
+
+// A right-to-left table's borders keep the sides the file names from where its rows start: the
+// 3 pt left border of the table stands at its right edge, the thin right one at its left, and
+// nothing is drawn between its cells.
+TEST_P(RtlTablePlace, ItsLeftBorderStandsAtItsRight) {
+  const TConvertedPage& page = Converted(GetParam().fixture);
+  if (page.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const double out = GetParam().out;
+  const TWordBox word = quarn::pdftest::FindWord(page.Words, "ASides");
+  const double y = (word.y1 + word.y2) / 2;
+  EXPECT_GE(DarkRun(page, 536 + out, 544 + out, y), 2.5);
+  const double left = DarkRun(page, 392 + out, 400 + out, y);
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 1.5);
+  EXPECT_EQ(DarkRun(page, 465 + out, 471 + out, y), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RtlTablePlace,
                          ::testing::Values(RtlCase{"xml_rtl_table_place_15.docx", 0},
                                            RtlCase{"xml_rtl_table_place_14.docx", 5.4}),

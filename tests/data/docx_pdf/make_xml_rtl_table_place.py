@@ -14,6 +14,8 @@ one-inch margins (the text column from x 72 to 540 pt), 11 pt text:
   "JcCentre": w:jc center: centred between the margins.
   "FloatPage": floating (w:tblpPr, vertAnchor text), aligned right from the page's edge: the
     table's right border on the page's right edge.
+  "Sides": as "Zero", its table borders a 3 pt left one, a thin right one and none between the
+    cells: the left border is the side the row starts at, so it stands at the table's right.
 
 A mode 15 document puts the border at the margin less the indent; an older mode puts the first
 cell's text there, its border standing out into the margin by the cell margin.
@@ -31,11 +33,17 @@ def p(text):
     return f"<w:p><w:r><w:t>{text}</w:t></w:r></w:p>"
 
 
-def rtl_table(label, floating="", placed=""):
+THICK = 'w:val="single" w:sz="24" w:space="0" w:color="000000"'
+THIN = 'w:val="single" w:sz="4" w:space="0" w:color="000000"'
+SIDES = (f'<w:tblBorders><w:top {THIN}/><w:left {THICK}/><w:bottom {THIN}/><w:right {THIN}/>'
+         '<w:insideV w:val="none" w:sz="0" w:space="0" w:color="auto"/></w:tblBorders>')
+
+
+def rtl_table(label, floating="", placed="", borders=TABLE_BORDERS):
     """floating: a w:tblpPr; placed: w:jc or w:tblInd (each in the schema's order)."""
     cell = '<w:tc><w:tcPr><w:tcW w:w="1440" w:type="dxa"/></w:tcPr>{}</w:tc>'
     return ('<w:tbl><w:tblPr>' + floating + '<w:bidiVisual/><w:tblW w:w="2880" w:type="dxa"/>'
-            + placed + TABLE_BORDERS + '<w:tblLayout w:type="fixed"/></w:tblPr>'
+            + placed + borders + '<w:tblLayout w:type="fixed"/></w:tblPr>'
             '<w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid><w:tr>'
             + cell.format(p("A" + label)) + cell.format(p("B" + label)) + '</w:tr></w:tbl>')
 
@@ -48,6 +56,7 @@ body = [
     rtl_table("JcCentre", placed='<w:jc w:val="center"/>'), p(""),
     rtl_table("FloatPage", floating='<w:tblpPr w:vertAnchor="text" w:horzAnchor="page" w:tblpXSpec="right"/>'),
     p(""),
+    rtl_table("Sides", borders=SIDES), p(""),
 ]
 
 document = letter_document(body, NS)
