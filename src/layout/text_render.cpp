@@ -103,6 +103,13 @@ int32_t SidePixels(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
   return ABorder ? std::max(1, QuarnRound(AGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
 }
 
+// The width a side of one whole pixel is stroked at: its own where that is less than a pixel (on
+// a page measured in points a pixel is a whole point, twice a half-point rule), else the pixel.
+double OnePixelStroke(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
+  const double w = AGDI->PtToPixXF(QuarnFinite(ABorder->Width()));
+  return w > 0 && w < 1 ? w : 1.0;
+}
+
 // Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
 // plain line would take across it, [AS, AS + AW): doubled and tripled styles as two or three
 // lines of the border's width with gaps as wide, the band grown to hold them about its middle
@@ -742,7 +749,15 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     constexpr int32_t kMaxWalk = 100000;
     const TQuarnTableCell* source = ACell;
     bool paint = !ACell->GetMerged();
-    double fillBottom = Y2 - std::max(wb, 1);
+    // The fill reaches each side's line, and the cell's edge where it has none, so that shaded
+    // neighbours meet: a line of one pixel is stroked about the edge (at its own width when
+    // that is less), the fill stopping at its inner half; a wider one's inner edge is half its
+    // width in.
+    auto reach = [&](const TQuarnDocPropBorder* ABorder, int32_t AW) {
+      if (AW > 1) return double(AW / 2);
+      return ABorder ? OnePixelStroke(FGDI, ABorder) / 2 : 0.0;
+    };
+    double fillBottom = wb > 1 ? double(Y2 - wb) : Y2 - reach(bb, wb);
     if (ACell->GetMergedRoot() && row) {
       const TQuarnTableRow* last = row;
       int32_t steps = 0;
@@ -769,16 +784,24 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     if (fill == 0xFF000000u && source != ACell) fill = source->ShownFillColor();
     if (paint && fill != 0xFF000000u) {
       FGDI->SetPaintColor(fill);
-      FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1), fillBottom);
+      FGDI->RectangleF(X1 + reach(bl, wl), Y1 + std::max(wt, 1) - 1, X2 - reach(br, wr), fillBottom);
     }
   }
   // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
+  // A side narrower than a pixel keeps its place on the pixel grid but is stroked at its own width.
+  auto thin = [&](const TQuarnDocPropBorder* ABorder, int32_t AW, auto ADraw) {
+    const double w = AW == 1 ? OnePixelStroke(FGDI, ABorder) : 1.0;
+    if (w < 1) FGDI->SetPenWidthF(w);
+    ADraw();
+    if (w < 1) FGDI->SetPenWidthF(1);
+  };
   auto vert = [&](const TQuarnDocPropBorder* ABorder, int32_t AY1, int32_t AY2, int32_t AX, int32_t AW) {
     if (!StyledBorder(FGDI, ABorder, false, AY1, AY2, AX - AW / 2, AW))
-      FGDI->LineVertCenter(AY1, AY2, AX, AW);
+      thin(ABorder, AW, [&] { FGDI->LineVertCenter(AY1, AY2, AX, AW); });
   };
   auto horiz = [&](const TQuarnDocPropBorder* ABorder, int32_t AX1, int32_t AX2, int32_t AY, int32_t AW) {
-    if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW)) FGDI->LineHoriz(AX1, AX2, AY, AW);
+    if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW))
+      thin(ABorder, AW, [&] { FGDI->LineHoriz(AX1, AX2, AY, AW); });
   };
   if (bl) {
     FGDI->SetPaintColor(bl->Color());

@@ -17,8 +17,8 @@
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py); border
-#     styles, merged and patterned shading, a right-to-left table, a table in a footnote
-#     (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
+#     styles, merged and patterned shading, a right-to-left table, shaded cells without borders,
+#     hairline borders, a table in a footnote (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
 #     picture wrapped top and bottom (make_xml_widows_wrap.py); a cell merged down rows whose
 #     cells span differently, list labels wider than their indent or followed by a space or
 #     nothing, doubled borders round a cell and above a paragraph (make_xml_merges_labels_borders.py);
