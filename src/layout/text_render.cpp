@@ -760,13 +760,20 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     double fillBottom = wb > 1 ? double(Y2 - wb) : Y2 - reach(bb, wb);
     if (ACell->GetMergedRoot() && row) {
       const TQuarnTableRow* last = row;
+      const TQuarnTableCell* lastCell = ACell;
       int32_t steps = 0;
       for (const TQuarnTableCell* c = ACell->CellBelow(); c && steps < kMaxWalk;
            c = c->CellBelow(), ++steps) {
         if (!c->GetMerged() || c->Row()->PixY1() < last->PixY1()) break;
         last = c->Row();
+        lastCell = c;
       }
-      if (last != row) fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - 1;
+      if (last != row) {
+        // Down to the line under the merge, which its last cell draws.
+        const TQuarnDocPropBorder* under = DrawnSides(lastCell).Bottom;
+        const int32_t w = SidePixels(FGDI, under);
+        fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - (w > 1 ? w : reach(under, w));
+      }
     } else if (ACell->GetMerged() && row) {
       const TQuarnTableRow* prev = row->Index() > 0 && table ? table->GetRows(row->Index() - 1) : nullptr;
       paint = prev && row->PixY1() < prev->PixY1();
