@@ -414,15 +414,14 @@ constexpr int32_t kFloatCentred = 1, kFloatRight = 2, kFloatOutside = 4;
 
 double TTableFit::Left(const TQuarnSEP* ASEP) const {
   const TQuarnPapTextAlign align = FTapx->GetAlignment();
-  // A right-to-left table keeps its placement by alignment: its cells are laid out from the
-  // right, which the file's distances from the left do not describe.
-  const TTAPXFloating* floating = FTable->RightToLeft() ? nullptr : FTapx->Floating();
-  if (!floating && align != oqptaCenter && align != oqptaRight) {
+  const TTAPXFloating* floating = FTapx->Floating();
+  const bool rtl = FTable->RightToLeft();
+  const TQuarnTableCell* first =
+      FRows > 0 && FTable->GetRows(0)->Count() > 0 ? FTable->GetRows(0)->GetCells(0) : nullptr;
+  if (!rtl && !floating && align != oqptaCenter && align != oqptaRight) {
     // The place is that of the first cell's text: a table whose border stands at the indent has
-    // its text a cell margin further in (a right-to-left table keeps its place by alignment).
-    if (!FTable->EdgeAtIndent() || FTable->RightToLeft()) return FIndent;
-    const TQuarnTableCell* first =
-        FRows > 0 && FTable->GetRows(0)->Count() > 0 ? FTable->GetRows(0)->GetCells(0) : nullptr;
+    // its text a cell margin further in.
+    if (!FTable->EdgeAtIndent()) return FIndent;
     return FIndent + Sane(first ? FTapx->CalcCellMargLeft(first->ReadProps()) : FTapx->GetCellMargLeft());
   }
   double rowWidth = 0;
@@ -431,13 +430,16 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
     for (double x : FWidths[size_t(r)]) s += x;
     rowWidth = std::max(rowWidth, s);
   }
-  const double m = Sane(FTapx->GetCellMargLeft());
+  // The place answered is that of the first cell's text in a left-to-right table; a right-to-left
+  // table lays its row out from a left border that first cell's left margin before that place.
+  const double m =
+      rtl && first ? Sane(FTapx->CalcCellMargLeft(first->ReadProps())) : Sane(FTapx->GetCellMargLeft());
   if (floating) {
     // A floating table stands where the file places it across the page, from the text column or
     // the margin (one and the same in a section of one column) or from the page's edge: at a
-    // distance, or left, centred or right (inside and outside as on a right-hand page). The
-    // distance is measured to its first cell's text, as an indent is; aligned, its edges meet the
-    // column's (the page's) as an aligned table's do.
+    // distance, or left, centred or right (inside and outside as on a right-hand page), in
+    // either direction of the table. The distance is measured to its first cell's text, as an
+    // indent is; aligned, its edges meet the column's (the page's) as an aligned table's do.
     double origin = 0, span = FText;
     if (floating->FHorzAnchor == kFloatFromPage && ASEP) {
       origin = -Sane(ASEP->GetMargLeft());
@@ -456,7 +458,17 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
   // A table wider than the text keeps its alignment: a right-aligned one ends at the right edge
   // and stands out into the left margin, a centred one into both.
   const double free = FText - rowWidth;
-  return (align == oqptaCenter ? free / 2 : free) + m;
+  if (!rtl) return (align == oqptaCenter ? free / 2 : free) + m;
+  // A right-to-left table starts at the right: its alignment is mirrored, as a right-to-left
+  // paragraph's is, and its indent is taken from the right edge. There the border stands at the
+  // indent, or, in a document that puts the first cell's text at the indent, the first cell's
+  // right margin further out.
+  if (align == oqptaCenter) return free / 2 + m;
+  if (align == oqptaRight) return m;
+  double out = 0;
+  if (!FTable->EdgeAtIndent())
+    out = Sane(first ? FTapx->CalcCellMargRight(first->ReadProps()) : FTapx->GetCellMargRight());
+  return free - FIndent + out + m;
 }
 
 }  // namespace

@@ -71,16 +71,43 @@ struct TCellSides {
   const TQuarnDocPropBorder* Bottom;
 };
 
+// A right-to-left table's cell keeps its sides as the file names them, from where the row
+// starts: its left side (the table's left border on the row's first cell) is drawn at its right.
+bool InRightToLeftTable(const TQuarnTableCell* ACell) {
+  const TQuarnTableRow* row = ACell->Row();
+  const TQuarnTable* table = row ? row->Table() : nullptr;
+  return table && table->RightToLeft();
+}
+
 TCellSides DrawnSides(const TQuarnTableCell* ACell) {
   TQuarnDocPropBorder* sides[4];
   ACell->EffectiveBorders(sides);
+  if (InRightToLeftTable(ACell)) std::swap(sides[0], sides[2]);
   return {Drawn(sides[0]), Drawn(sides[1]), Drawn(sides[2]), Drawn(sides[3])};
+}
+
+// Whether a cell stands first (leftmost) or last (rightmost) on the page in its row.
+bool LeftmostInRow(const TQuarnTableCell* ACell, const TQuarnTableRow* ARow) {
+  const bool first = ACell->Index() == 0, last = ARow && ACell->Index() == ARow->Count() - 1;
+  return InRightToLeftTable(ACell) ? last : first;
+}
+
+bool RightmostInRow(const TQuarnTableCell* ACell, const TQuarnTableRow* ARow) {
+  const bool first = ACell->Index() == 0, last = ARow && ACell->Index() == ARow->Count() - 1;
+  return InRightToLeftTable(ACell) ? first : last;
 }
 
 // How many whole pixels across a cell's side is drawn: at least one, none for a side that draws
 // nothing.
 int32_t SidePixels(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
   return ABorder ? std::max(1, QuarnRound(AGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
+}
+
+// The width a side of one whole pixel is stroked at: its own where that is less than a pixel (on
+// a page measured in points a pixel is a whole point, twice a half-point rule), else the pixel.
+double OnePixelStroke(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
+  const double w = AGDI->PtToPixXF(QuarnFinite(ABorder->Width()));
+  return w > 0 && w < 1 ? w : 1.0;
 }
 
 // Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
@@ -708,8 +735,8 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
 
   TQuarnTableRow* row = ACell->Row();
   TQuarnTable* table = row ? row->Table() : nullptr;
-  const bool firstInRow = ACell->Index() == 0;
-  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool firstInRow = LeftmostInRow(ACell, row);
+  const bool lastInRow = RightmostInRow(ACell, row);
   const bool tableTop = row && row->Index() == 0;
   const bool tableBottom = row && table && row == table->LastRow();
 
@@ -722,16 +749,31 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     constexpr int32_t kMaxWalk = 100000;
     const TQuarnTableCell* source = ACell;
     bool paint = !ACell->GetMerged();
-    double fillBottom = Y2 - std::max(wb, 1);
+    // The fill reaches each side's line, and the cell's edge where it has none, so that shaded
+    // neighbours meet: a line of one pixel is stroked about the edge (at its own width when
+    // that is less), the fill stopping at its inner half; a wider one's inner edge is half its
+    // width in.
+    auto reach = [&](const TQuarnDocPropBorder* ABorder, int32_t AW) {
+      if (AW > 1) return double(AW / 2);
+      return ABorder ? OnePixelStroke(FGDI, ABorder) / 2 : 0.0;
+    };
+    double fillBottom = wb > 1 ? double(Y2 - wb) : Y2 - reach(bb, wb);
     if (ACell->GetMergedRoot() && row) {
       const TQuarnTableRow* last = row;
+      const TQuarnTableCell* lastCell = ACell;
       int32_t steps = 0;
       for (const TQuarnTableCell* c = ACell->CellBelow(); c && steps < kMaxWalk;
            c = c->CellBelow(), ++steps) {
         if (!c->GetMerged() || c->Row()->PixY1() < last->PixY1()) break;
         last = c->Row();
+        lastCell = c;
       }
-      if (last != row) fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - 1;
+      if (last != row) {
+        // Down to the line under the merge, which its last cell draws.
+        const TQuarnDocPropBorder* under = DrawnSides(lastCell).Bottom;
+        const int32_t w = SidePixels(FGDI, under);
+        fillBottom = AY2 + (double(last->PixY2()) - double(row->PixY2())) - (w > 1 ? w : reach(under, w));
+      }
     } else if (ACell->GetMerged() && row) {
       const TQuarnTableRow* prev = row->Index() > 0 && table ? table->GetRows(row->Index() - 1) : nullptr;
       paint = prev && row->PixY1() < prev->PixY1();
@@ -749,16 +791,24 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     if (fill == 0xFF000000u && source != ACell) fill = source->ShownFillColor();
     if (paint && fill != 0xFF000000u) {
       FGDI->SetPaintColor(fill);
-      FGDI->RectangleF(X1 + std::max(hl, 1), Y1 + std::max(wt, 1) - 1, X2 - std::max(hr, 1), fillBottom);
+      FGDI->RectangleF(X1 + reach(bl, wl), Y1 + std::max(wt, 1) - 1, X2 - reach(br, wr), fillBottom);
     }
   }
   // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
+  // A side narrower than a pixel keeps its place on the pixel grid but is stroked at its own width.
+  auto thin = [&](const TQuarnDocPropBorder* ABorder, int32_t AW, auto ADraw) {
+    const double w = AW == 1 ? OnePixelStroke(FGDI, ABorder) : 1.0;
+    if (w < 1) FGDI->SetPenWidthF(w);
+    ADraw();
+    if (w < 1) FGDI->SetPenWidthF(1);
+  };
   auto vert = [&](const TQuarnDocPropBorder* ABorder, int32_t AY1, int32_t AY2, int32_t AX, int32_t AW) {
     if (!StyledBorder(FGDI, ABorder, false, AY1, AY2, AX - AW / 2, AW))
-      FGDI->LineVertCenter(AY1, AY2, AX, AW);
+      thin(ABorder, AW, [&] { FGDI->LineVertCenter(AY1, AY2, AX, AW); });
   };
   auto horiz = [&](const TQuarnDocPropBorder* ABorder, int32_t AX1, int32_t AX2, int32_t AY, int32_t AW) {
-    if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW)) FGDI->LineHoriz(AX1, AX2, AY, AW);
+    if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW))
+      thin(ABorder, AW, [&] { FGDI->LineHoriz(AX1, AX2, AY, AW); });
   };
   if (bl) {
     FGDI->SetPaintColor(bl->Color());
@@ -815,8 +865,8 @@ void TQuarnTextRender::DoCellBorders(double AX, double AY1, double AY2, TQuarnTa
                 wb = SidePixels(FGDI, bb);
   const int32_t hl = wl / 2, hr = wr / 2;
   TQuarnTableRow* row = ACell->Row();
-  const bool firstInRow = ACell->Index() == 0;
-  const bool lastInRow = row && ACell->Index() == row->Count() - 1;
+  const bool firstInRow = LeftmostInRow(ACell, row);
+  const bool lastInRow = RightmostInRow(ACell, row);
   const bool tableTop = row && row->Index() == 0;
   const double xl = firstInRow ? AX - hl : AX;
   const double xr = lastInRow ? X2 + (wr % 2 == 0 ? hr - 1 : hr) : X2;

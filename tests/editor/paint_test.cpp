@@ -443,9 +443,10 @@ TEST_F(Painting, RowSplitAcrossPagesIsDrawnOnBoth) {
   const TQuarnPhyPage* a = Doc->Pages()->GetItems(0);
   const TQuarnPhyPage* b = Doc->Pages()->GetItems(1);
   EXPECT_EQ(fills[0]->Args[1], a->AbsCY1() + 100);
-  EXPECT_EQ(fills[0]->Args[3], a->AbsCY2() - 1) << "down to the client bottom of the first page";
+  // The cell draws no bottom line, so its fill reaches the bottom of its part on each page.
+  EXPECT_EQ(fills[0]->Args[3], a->AbsCY2()) << "down to the client bottom of the first page";
   EXPECT_EQ(fills[1]->Args[1], b->AbsCY1());
-  EXPECT_EQ(fills[1]->Args[3], b->AbsCY1() + 30 - 1) << "from the client top of the second";
+  EXPECT_EQ(fills[1]->Args[3], b->AbsCY1() + 30) << "from the client top of the second";
 }
 
 // --- floats --------------------------------------------------------------------------------------

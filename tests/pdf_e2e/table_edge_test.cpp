@@ -1,5 +1,6 @@
 // Where a table's left edge stands, from hand-written DOCX files that differ only in their
-// compatibility mode (tests/data/docx_pdf/make_xml_table_edge.py and make_xml_table_edge_rows.py): where
+// compatibility mode (tests/data/docx_pdf/make_xml_table_edge.py, make_xml_table_edge_rows.py and, for
+// right-to-left tables, make_xml_rtl_table_place.py): where
 // pdftotext finds each table's text and where the page picture shows its left border and its pictures, on a
 // Letter page with 1-inch margins (the text column from 72 to 540 pt).
 #include <gtest/gtest.h>
@@ -91,6 +92,78 @@ TEST(TableEdgeRows, EveryRowsBorderStandsAtTheIndent) {
     EXPECT_NEAR(FirstDark(page, 90, word.x1, (word.y1 + word.y2) / 2), 72 + 36, 1.0) << r.label;
   }
 }
+
+// The rightmost dark pixel between AFrom and ATo (points) on the line AY; AFrom when there is none.
+double LastDark(const TConvertedPage& APage, double AFrom, double ATo, double AY) {
+  for (double x = ATo; x > AFrom; x -= 0.5)
+    if (quarn::pdftest::GreyAt(APage.Page.W, APage.Page.H, APage.Page.Grey, x, AY) < 128) return x;
+  return AFrom;
+}
+
+struct RtlCase {
+  const char* fixture;
+  double out;  // how far the border of a table at the right margin stands out past it (pt)
+};
+
+void PrintTo(const RtlCase& ACase, std::ostream* AOut) { *AOut << ACase.fixture; }
+
+class RtlTablePlace : public ::testing::TestWithParam<RtlCase> {};
+
+// A right-to-left table of two 72 pt cells starts at the right: with no alignment at the right
+// margin, its indent taken from there; right-aligned (mirrored) at the left margin; centred; and,
+// floating, where its own placement says, here aligned right from the page's edge. Its first
+// cell's text stands a cell margin in from that cell's left border, the second's 72 pt further left.
+TEST_P(RtlTablePlace, ItStandsFromTheRightItsAlignmentMirrored) {
+  const TConvertedPage& page = Converted(GetParam().fixture);
+  if (page.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const double out = GetParam().out;
+  const double body = quarn::pdftest::FindWord(page.Words, "BodyLine").x1;
+  struct Place {
+    const char* label;
+    double left;  // the table's left border, points
+  };
+  for (const Place& t : {Place{"Zero", 396 + out}, Place{"Ind", 360 + out}, Place{"JcRight", 72},
+                         Place{"JcCentre", 234}, Place{"FloatPage", 468}}) {
+    const std::string label = t.label;
+    const TWordBox first = quarn::pdftest::FindWord(page.Words, "A" + label);
+    const TWordBox second = quarn::pdftest::FindWord(page.Words, "B" + label);
+    EXPECT_NEAR(first.x1 - body, t.left + 72 + 5.4 - 72, 0.6) << label;
+    EXPECT_NEAR(second.x1 - body, t.left + 5.4 - 72, 0.6) << label;
+  }
+  const TWordBox zero = quarn::pdftest::FindWord(page.Words, "AZero");
+  EXPECT_NEAR(LastDark(page, 500, 580, (zero.y1 + zero.y2) / 2), 540 + out, 1.0);
+}
+
+// How much of [AFrom, ATo] (points) on the line AY is dark.
+double DarkRun(const TConvertedPage& APage, double AFrom, double ATo, double AY) {
+  double dark = 0;
+  for (double x = AFrom; x < ATo; x += 0.25)
+    if (quarn::pdftest::GreyAt(APage.Page.W, APage.Page.H, APage.Page.Grey, x, AY) < 128) dark += 0.25;
+  return dark;
+}
+
+// A right-to-left table's borders keep the sides the file names from where its rows start: the
+// 3 pt left border of the table stands at its right edge, the thin right one at its left, and
+// nothing is drawn between its cells.
+TEST_P(RtlTablePlace, ItsLeftBorderStandsAtItsRight) {
+  const TConvertedPage& page = Converted(GetParam().fixture);
+  if (page.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const double out = GetParam().out;
+  const TWordBox word = quarn::pdftest::FindWord(page.Words, "ASides");
+  const double y = (word.y1 + word.y2) / 2;
+  EXPECT_GE(DarkRun(page, 536 + out, 544 + out, y), 2.5);
+  const double left = DarkRun(page, 392 + out, 400 + out, y);
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 1.5);
+  EXPECT_EQ(DarkRun(page, 465 + out, 471 + out, y), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RtlTablePlace,
+                         ::testing::Values(RtlCase{"xml_rtl_table_place_15.docx", 0},
+                                           RtlCase{"xml_rtl_table_place_14.docx", 5.4}),
+                         [](const ::testing::TestParamInfo<RtlCase>& AInfo) {
+                           return AInfo.param.out == 0 ? std::string("Mode_15") : std::string("Mode_14");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Modes, TableEdge,
                          ::testing::Values(EdgeCase{"xml_table_edge_15.docx", 5.4, 14.4},

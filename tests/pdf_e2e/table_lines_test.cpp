@@ -115,4 +115,19 @@ TEST_F(TableLines, ARightToLeftTableStartsAtTheRight) {
   EXPECT_GT(Word("RtlFirst").x1, Word("RtlSecond").x2);
 }
 
+// Shaded cells without borders meet: no light seam shows between them or at their outer edges.
+// A hairline (a quarter point) between two cells is drawn as thin as the page picture can show
+// it, a pixel (half a point), not a whole point.
+TEST_F(TableLines, ShadedCellsMeetAndHairlinesStayThin) {
+  const Box a = Word("FillMeetA"), b = Word("FillMeetB");
+  const double y = (a.y1 + a.y2) / 2;
+  for (double x = a.x1 - 3; x < b.x2 + 3; x += 0.5) EXPECT_LT(At(x, y), 128) << "light at " << x;
+  const Box ha = Word("HairA"), hb = Word("HairB");
+  const double hy = (ha.y1 + ha.y2) / 2;
+  double ink = 0;  // points of black across the line
+  for (double x = ha.x2 + 1; x < hb.x1 - 1; x += 0.5) ink += (255 - At(x, hy)) / 255.0 * 0.5;
+  EXPECT_GT(ink, 0.1) << "the line is drawn";
+  EXPECT_LT(ink, 0.75);
+}
+
 }  // namespace

@@ -17,8 +17,8 @@
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py); border
-#     styles, merged and patterned shading, a right-to-left table, a table in a footnote
-#     (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
+#     styles, merged and patterned shading, a right-to-left table, shaded cells without borders,
+#     hairline borders, a table in a footnote (make_xml_table_lines.py); a paragraph whose last line would stand alone on a page and a
 #     picture wrapped top and bottom (make_xml_widows_wrap.py); a cell merged down rows whose
 #     cells span differently, list labels wider than their indent or followed by a space or
 #     nothing, doubled borders round a cell and above a paragraph (make_xml_merges_labels_borders.py);
@@ -77,7 +77,8 @@
 #     a distance from, and a box reaching into the lower part of a row (make_xml_wrap_distance.py);
 #     list labels of centred and right-aligned paragraphs (make_xml_aligned_labels.py); shapes and
 #     a text box filled with colour blends, linear and radial, DrawingML and VML
-#     (make_xml_gradient_fills.py).
+#     (make_xml_gradient_fills.py); right-to-left tables placed by indent, alignment and floating
+#     placement, in two compatibility modes (make_xml_rtl_table_place.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -211,6 +212,8 @@ made="$made xml_wrap_distance"
 made="$made xml_aligned_labels"
 /usr/bin/python3 "$here/make_xml_gradient_fills.py" "$work"
 made="$made xml_gradient_fills"
+/usr/bin/python3 "$here/make_xml_rtl_table_place.py" "$work"
+made="$made xml_rtl_table_place_15 xml_rtl_table_place_14"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

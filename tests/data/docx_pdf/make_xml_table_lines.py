@@ -8,7 +8,9 @@ paragraphs are drawn with more than plain lines and fills, for the end-to-end dr
      their own text.
   3. A cell shaded with a 25 percent pattern of black over white (w:shd w:val="pct25").
   4. A right-to-left table (w:bidiVisual): its first cell stands at the right.
-  5. A footnote holding a table.
+  5. Two cells shaded dark grey side by side in a table without borders; two cells bordered by
+     hairlines (w:sz 2, a quarter point).
+  6. A footnote holding a table.
 
 Usage: make_xml_table_lines.py OUTPUT_DIR
 """
@@ -57,6 +59,11 @@ body.append(p(""))
 body.append(tbl(tr(tc(p("PatternShade"), '<w:shd w:val="pct25" w:color="auto" w:fill="auto"/>')), 1, single))
 body.append(p(""))
 body.append(tbl(tr(tc(p("RtlFirst")) + tc(p("RtlSecond"))), 2, "<w:bidiVisual/>" + single))
+body.append(p(""))
+dark = '<w:shd w:val="clear" w:color="auto" w:fill="404040"/>'
+body.append(tbl(tr(tc(p("FillMeetA"), dark) + tc(p("FillMeetB"), dark)), 2))
+body.append(p(""))
+body.append(tbl(tr(tc(p("HairA")) + tc(p("HairB"))), 2, borders("single", 2)))
 body.append("")
 # The footnote reference rides on the last body paragraph.
 body[-1] = ('<w:p><w:r><w:t xml:space="preserve">NoteHere</w:t></w:r>'
