@@ -62,6 +62,18 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // Forgets the list counters: a document part (body, a header, the endnotes) numbers its lists
   // from their start.
   void ClearListCounters() { FListCounters.clear(); }
+  // What the fields and lists of one paragraph hand on to the next: the legal outline counters
+  // and the list counters. A layout that breaks a document's paragraphs again takes it back to
+  // where their first breaking began, so the second gives the texts the first did.
+  struct TFieldState {
+    std::array<int32_t, 16> OutlineLevels{};
+    std::unordered_map<const void*, TQuarnListCounters> ListCounters;
+  };
+  TFieldState FieldState() const { return {FOutlineLevels, FListCounters}; }
+  void SetFieldState(const TFieldState& AState) {
+    FOutlineLevels = AState.OutlineLevels;
+    FListCounters = AState.ListCounters;
+  }
 
   // Breaks APara's rows as Paginate does, unless the rows it holds were broken by this object from
   // what the paragraph still is: the same runs unchanged (their change numbers), each run's

@@ -145,11 +145,73 @@ void TQuarnGDIPDF::SetSize(int32_t AWidth, int32_t AHeight) {
 }
 
 void TQuarnGDIPDF::BeginMeasure() {
+  if (FMeasureDepth++ == 0) {
+    FLeft = 0;
+    FMarked = false;
+  }
   FCanvas->BeginMeasure();
   FMeasurePen = {FPenColor, FPenWidth};
 }
 
 void TQuarnGDIPDF::EndMeasure() {
+  if (FMeasureDepth > 0) --FMeasureDepth;
+  if (FMeasureDepth == 0 && FLeft > 0) {
+    // Pages were painted meanwhile: the rest are painted on from where the last one stopped.
+    FLeft = 0;
+    RestoreDrawState(FPaintState);
+    FCanvas->EndMeasure();
+    return;
+  }
+  // Measured on after the mark (the body broken as it was stacked): the page starts from the
+  // mark all the same.
+  if (FMeasureDepth == 0 && FMarked) {
+    FMarked = false;
+    RestoreDrawState(FEndState);
+  }
+  FinishMeasure();
+}
+
+void TQuarnGDIPDF::SaveDrawState(TDrawState& AState) const {
+  AState.Font.reset();
+  if (FFontData) {
+    AState.Font = std::make_unique<TQuarnFontData>();
+    AState.Font->Assign(FFontData.get());
+  }
+  AState.PenColor = FPenColor;
+  AState.PenWidth = FPenWidth;
+  AState.BrushColor = FBrushColor;
+}
+
+void TQuarnGDIPDF::RestoreDrawState(const TDrawState& AState) {
+  // The page's own state (its font, colours and line width) is the canvas's, which measuring does
+  // not touch; only this surface's choices are taken back.
+  if (AState.Font) SetFont(AState.Font.get());
+  FPenColor = AState.PenColor;
+  FPenWidth = AState.PenWidth;
+  FBrushColor = AState.BrushColor;
+}
+
+void TQuarnGDIPDF::MarkMeasureEnd() {
+  SaveDrawState(FEndState);
+  FMarked = true;
+}
+
+void TQuarnGDIPDF::LeaveMeasure() {
+  if (FLeft++ == 0) {
+    RestoreDrawState(FEndState);
+    FinishMeasure();
+    return;
+  }
+  RestoreDrawState(FPaintState);
+  FCanvas->EndMeasure();
+}
+
+void TQuarnGDIPDF::ReenterMeasure() {
+  SaveDrawState(FPaintState);
+  FCanvas->BeginMeasure();
+}
+
+void TQuarnGDIPDF::FinishMeasure() {
   FCanvas->EndMeasure();
   // The page has not seen what was selected while measuring: what this surface now holds is
   // written once, so the drawing that follows stands on the state it believes in.

@@ -71,6 +71,16 @@ class TQuarnGDIPDF : public TQuarnGDI {
 
   void BeginMeasure() override;
   void EndMeasure() override;
+  // The export paints each page once the layout has made it final, while the layout is still
+  // measuring the pages after it (pdf_export/page_loop.h): the measuring is left for the painting
+  // and taken up again after it, and what the page shows is what painting every page after the
+  // whole layout gave. MarkMeasureEnd records the font and pen the layout's measuring ends with
+  // (nothing is measured after it); the first page painted starts from them, as it always did.
+  // Each later page starts from what the page before it left, and so do the pages painted once
+  // the layout is done.
+  void MarkMeasureEnd();
+  void LeaveMeasure();
+  void ReenterMeasure();
 
   TPdfCanvas* Canvas() const { return FCanvas; }
   // A form XObject (a metafile) is drawn in its own units, so placing it needs its size; images
@@ -132,6 +142,24 @@ class TQuarnGDIPDF : public TQuarnGDI {
   double FRotation = 0, FRotationX = 0, FRotationY = 0;  // degrees clockwise on the screen, centre
   int32_t FMatrixDepth = 0;                              // graphics states BeginMatrix saved
   std::pair<uint32_t, double> FMeasurePen{0, 1};         // the pen before the measuring began
+  // What drawing goes on from when the measuring is left: the font (none when never set), pen and
+  // brush. FEndState is the layout's end (MarkMeasureEnd), FPaintState the painting's, kept while
+  // the layout measures again.
+  struct TDrawState {
+    std::unique_ptr<TQuarnFontData> Font;
+    uint32_t PenColor = 0, BrushColor = 0;
+    double PenWidth = 1;
+  };
+  TDrawState FEndState, FPaintState;
+  int32_t FMeasureDepth = 0;
+  // Times the measuring was left since it began, and whether its end was marked.
+  int32_t FLeft = 0;
+  bool FMarked = false;
+  void SaveDrawState(TDrawState& AState) const;
+  // Takes AState back while measuring, so that nothing reaches the page.
+  void RestoreDrawState(const TDrawState& AState);
+  // EndMeasure as a layout that painted nothing meanwhile ends it.
+  void FinishMeasure();
   std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };
 
