@@ -183,8 +183,8 @@ void TQuarnGDIPDF::SaveDrawState(TDrawState& AState) const {
 }
 
 void TQuarnGDIPDF::RestoreDrawState(const TDrawState& AState) {
-  // The page's own state (its font, colours and line width) is the canvas's, which measuring does
-  // not touch; only this surface's choices are taken back.
+  // The page's own state (its font, colours and line width) is the canvas's, which the canvas puts
+  // back itself when its measuring ends; only this surface's choices are taken back.
   if (AState.Font) SetFont(AState.Font.get());
   FPenColor = AState.PenColor;
   FPenWidth = AState.PenWidth;
@@ -198,7 +198,8 @@ void TQuarnGDIPDF::MarkMeasureEnd() {
 
 void TQuarnGDIPDF::LeaveMeasure() {
   if (FLeft++ == 0) {
-    RestoreDrawState(FEndState);
+    if (FMarked) RestoreDrawState(FEndState);
+    FMarked = false;
     FinishMeasure();
     return;
   }
