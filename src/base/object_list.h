@@ -16,25 +16,31 @@ namespace quarn {
 
 enum TListNotification : uint8_t { lnAdded, lnExtracted, lnDeleted };
 
-// The pointers of an object list: 16 bytes where a std::vector takes 24, and a list with room for
+// The pointers of an object list: 12 bytes where a std::vector takes 24, and a list with room for
 // one item keeps it in place of the array's address, with no block of its own. A document holds
 // a list for every paragraph's runs and every table cell's paragraphs, and most hold one item.
-// It grows as std::vector does (doubling, never shrinking) and, like it, moves its items when it
-// grows, so addresses of items taken before an insertion do not stand after it.
+// The count and the capacity share one word (the capacity is a power of two, kept as its
+// exponent), and the four bytes it leaves of its eight-byte alignment hold the owning list's
+// flags (the list declares it [[no_unique_address]]). It grows as std::vector does (doubling,
+// never shrinking) and, like it, moves its items when it grows, so addresses of items taken
+// before an insertion do not stand after it.
 template <class T>
 class ObjectPointers {
  public:
+  // The most items a list holds: the count keeps to the bits the exponent leaves.
+  static constexpr size_t kMaxCapacity = size_t{1} << 26;
+
   ObjectPointers() = default;
   ObjectPointers(const ObjectPointers&) = delete;
   ObjectPointers& operator=(const ObjectPointers&) = delete;
   ~ObjectPointers() {
-    if (FCapacity > 1) ::operator delete(FArray);
+    if (FCapacityLog > 0) ::operator delete(FArray);
   }
 
   size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
-  T** data() { return FCapacity > 1 ? FArray : &FOne; }
-  T* const* data() const { return FCapacity > 1 ? FArray : &FOne; }
+  T** data() { return FCapacityLog > 0 ? FArray : &FOne; }
+  T* const* data() const { return FCapacityLog > 0 ? FArray : &FOne; }
   T** begin() { return data(); }
   T** end() { return data() + FSize; }
   T* const* begin() const { return data(); }
@@ -44,17 +50,18 @@ class ObjectPointers {
   T* back() const { return data()[FSize - 1]; }
 
   void push_back(T* p) {
-    if (FSize == FCapacity) Grow();
-    data()[FSize++] = p;
+    if (FSize == Capacity()) Grow();
+    data()[FSize] = p;
+    FSize = FSize + 1;
   }
   // Puts p before the item at pos (end() appends); answers where it stands.
   T** insert(T* const* pos, T* p) {
     const size_t i = size_t(pos - data());
-    if (FSize == FCapacity) Grow();
+    if (FSize == Capacity()) Grow();
     T** d = data();
     std::memmove(d + i + 1, d + i, (FSize - i) * sizeof(T*));
     d[i] = p;
-    ++FSize;
+    FSize = FSize + 1;
     return d + i;
   }
   // Takes out the item at pos; the items after it move up.
@@ -62,31 +69,28 @@ class ObjectPointers {
     const size_t i = size_t(pos - data());
     T** d = data();
     std::memmove(d + i, d + i + 1, (FSize - i - 1) * sizeof(T*));
-    --FSize;
+    FSize = FSize - 1;
     return d + i;
   }
 
  private:
+  // The first item takes the place of the array's address (a capacity of one, exponent 0).
+  size_t Capacity() const { return size_t{1} << FCapacityLog; }
   void Grow() {
-    // The first item takes the place of the array's address.
-    if (FCapacity == 0) {
-      FCapacity = 1;
-      return;
-    }
-    const size_t n = size_t(FSize) + std::max<size_t>(FSize, 1);
-    if (n > UINT32_MAX) throw std::length_error("object list too long");
+    const size_t n = 2 * Capacity();
+    if (n > kMaxCapacity) throw std::length_error("object list too long");
     T** a = static_cast<T**>(::operator new(n * sizeof(T*)));
     std::memcpy(a, data(), FSize * sizeof(T*));
-    if (FCapacity > 1) ::operator delete(FArray);
+    if (FCapacityLog > 0) ::operator delete(FArray);
     FArray = a;
-    FCapacity = static_cast<uint32_t>(n);
+    FCapacityLog = FCapacityLog + 1;
   }
   union {
-    T** FArray;         // FCapacity > 1
-    T* FOne = nullptr;  // FCapacity <= 1
+    T** FArray;         // FCapacityLog > 0
+    T* FOne = nullptr;  // FCapacityLog == 0
   };
-  uint32_t FSize = 0;
-  uint32_t FCapacity = 0;
+  uint32_t FSize : 27 = 0;
+  uint32_t FCapacityLog : 5 = 0;
 };
 
 template <class T>
@@ -206,7 +210,8 @@ class ObjectList {
     Notify(p, action);
     if (FOwnsObjects) delete p;
   }
-  ObjectPointers<T> FItems;
+  // The list's flag, and those of the lists derived from it, take the room the pointers leave.
+  [[no_unique_address]] ObjectPointers<T> FItems;
   bool FOwnsObjects;
 };
 

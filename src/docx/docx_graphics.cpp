@@ -149,6 +149,146 @@ double VmlRotation(const TOqCSSProperties& AProps) {
   return AProps.GetMsoRotation();
 }
 
+// A DrawingML blend: its stops (in hundred-thousandths along it; a stop without a position takes
+// its share of the way by its place in the list), linear at its angle (in 60000ths of a degree),
+// or radial out from the centre of its focus rectangle for any path kind. Without either the blend
+// runs from top to bottom, as files that leave the shade out are drawn. False when fewer than two
+// stops remain.
+bool DrawingGradient(TCT_GradientFillProperties* AFill, const TQuarnDocxSchemeColors* AScheme,
+                     TQuarnGrGradient& AOut) {
+  TKIVList<TCT_GradientStop>* list = AFill->A_GsLst() ? AFill->A_GsLst()->A_Gs() : nullptr;
+  const int32_t count = list ? std::min<int32_t>(list->Count(), int32_t(kQuarnMaxGradientStops)) : 0;
+  std::vector<TQuarnGrGradientStop> stops;
+  for (int32_t i = 0; i < count; ++i) {
+    TCT_GradientStop* gs = list->Items(i);
+    const double pos = gs->Pos() != KIV_NOTSET_INT ? gs->Pos() / 100000.0
+                       : count > 1                 ? double(i) / (count - 1)
+                                                   : 0;
+    stops.push_back({pos, QuarnDocxDrawingColor(gs->A_EG_ColorChoice(), AScheme)});
+  }
+  TQuarnGrGradient g;
+  g.Stops = QuarnGradientStops(stops);
+  TEG_ShadeProperties* shade = AFill->A_EG_ShadeProperties();
+  if (TCT_PathShadeProperties* path = shade->A_Path(); path && !shade->A_Lin()) {
+    g.Type = aggrRadial;
+    if (TCT_RelativeRect* r = path->A_FillToRect()) {
+      // The insets of the focus rectangle from the box's sides, in hundred-thousandths.
+      auto inset = [](int32_t AValue) { return AValue == KIV_NOTSET_INT ? 0.0 : AValue / 100000.0; };
+      g.CenterX = (inset(r->L()) + 1 - inset(r->R())) / 2;
+      g.CenterY = (inset(r->T()) + 1 - inset(r->B())) / 2;
+    }
+  } else {
+    g.Type = aggrLinear;
+    TCT_LinearShadeProperties* lin = shade->A_Lin();
+    g.Angle = lin && lin->Ang() != KIV_NOTSET_INT ? std::fmod(lin->Ang() / 60000.0, 360.0) : 90;
+  }
+  if (!g.Valid()) return false;
+  AOut = std::move(g);
+  return true;
+}
+
+// A VML fraction: "50%" is a half, "32768f" counts 65536ths, a plain number stands as it is;
+// ADefault for anything else.
+double VmlFraction(UStringView AText, double ADefault) {
+  UStringView t = AText;
+  while (!t.empty() && t.front() == u' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == u' ') t.remove_suffix(1);
+  double scale = 1;
+  if (!t.empty() && t.back() == u'%') {
+    scale = 0.01;
+    t.remove_suffix(1);
+  } else if (!t.empty() && (t.back() == u'f' || t.back() == u'F')) {
+    scale = 1 / 65536.0;
+    t.remove_suffix(1);
+  }
+  double value = 0;
+  if (t.empty() || !XmlTryStrToFloat(t, value) || !std::isfinite(value)) return ADefault;
+  return value * scale;
+}
+
+// A VML gradient's second colour: a colour of its own, or "fill darken(n)" / "fill lighten(n)",
+// the fill colour AFill taken n/255 of the way from black or white towards itself.
+uint32_t VmlSecondColor(UStringView AText, uint32_t AFill) {
+  const UString t = LowerCase(Trim(AText));
+  for (const bool darken : {true, false}) {
+    const UStringView head = darken ? u"fill darken(" : u"fill lighten(";
+    if (!UStringView(t).starts_with(head) || t.back() != u')') continue;
+    const double n =
+        std::clamp(VmlFraction(UStringView(t).substr(head.size(), t.size() - head.size() - 1), 255), 0.0,
+                   255.0) /
+        255;
+    uint32_t c = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double v = (AFill >> shift) & 0xFF;
+      c |= uint32_t(std::lround(darken ? v * n : 255 - (255 - v) * n)) << shift;
+    }
+    return c;
+  }
+  return QuarnDocxVmlColor(t);
+}
+
+// A VML blend, from AColor (the shape's fill colour) to color2, or through the stops "colors"
+// lists ("position colour" pairs split by ";"). focus moves where the blend turns: 0 runs from the
+// first colour to the second, 100% (or -100%) back, 50% from the first to the second and back again,
+// -50% from the second to the first and back. A linear blend runs at right angles to its angle
+// (degrees counter-clockwise; 0 blends from bottom to top); a radial one runs from the box's edge in
+// to the point focusposition names (fractions of the box, 0,0 by default).
+bool VmlGradient(TCT_Fill* AFill, uint32_t AColor, TQuarnGrGradient& AOut) {
+  if (AFill->Type() != stftGradient && AFill->Type() != stftGradientRadial) return false;
+  const uint32_t first = Trim(AFill->Color()).empty() ? AColor : QuarnDocxVmlColor(AFill->Color());
+  const uint32_t second = Trim(AFill->Color2()).empty() ? 0xFFFFFF : VmlSecondColor(AFill->Color2(), first);
+  std::vector<TQuarnGrGradientStop> base;
+  UStringView rest = AFill->Colors();
+  while (!rest.empty() && base.size() < kQuarnMaxGradientStops) {
+    const size_t semi = rest.find(u';');
+    const UString item = Trim(rest.substr(0, semi));
+    rest = semi == UStringView::npos ? UStringView() : rest.substr(semi + 1);
+    const size_t blank = item.find(u' ');
+    if (blank == UString::npos) continue;
+    const double pos = VmlFraction(UStringView(item).substr(0, blank), std::nan(""));
+    if (std::isfinite(pos)) base.push_back({pos, QuarnDocxVmlColor(UStringView(item).substr(blank + 1))});
+  }
+  base = QuarnGradientStops(base);
+  if (base.empty() || base.front().Position > 0) base.insert(base.begin(), {0, first});
+  if (base.back().Position < 1) base.push_back({1, second});
+  const double focus = std::clamp(VmlFraction(AFill->Focus(), 0), -1.0, 1.0);
+  std::vector<TQuarnGrGradientStop> stops;
+  if (focus > 0) {
+    // The blend runs out to the focus and back to its start.
+    if (focus < 1)
+      for (const TQuarnGrGradientStop& s : base) stops.push_back({s.Position * (1 - focus), s.Color});
+    for (auto s = base.rbegin(); s != base.rend(); ++s) stops.push_back({1 - s->Position * focus, s->Color});
+  } else {
+    // The blend runs back from the focus to its start, then out again.
+    const double g = -focus;
+    if (g > 0)
+      for (auto s = base.rbegin(); s != base.rend(); ++s) stops.push_back({(1 - s->Position) * g, s->Color});
+    if (g < 1)
+      for (const TQuarnGrGradientStop& s : base) stops.push_back({g + s.Position * (1 - g), s.Color});
+  }
+  TQuarnGrGradient g;
+  if (AFill->Type() == stftGradientRadial) {
+    // Kept from the centre out.
+    g.Type = aggrRadial;
+    for (TQuarnGrGradientStop& s : stops) s.Position = 1 - s.Position;
+    std::reverse(stops.begin(), stops.end());
+    const UString at = Trim(AFill->Focusposition());
+    const size_t comma = at.find(u',');
+    g.CenterX = std::clamp(VmlFraction(UStringView(at).substr(0, comma), 0), 0.0, 1.0);
+    g.CenterY = comma == UString::npos
+                    ? 0.0
+                    : std::clamp(VmlFraction(UStringView(at).substr(comma + 1), 0), 0.0, 1.0);
+  } else {
+    g.Type = aggrLinear;
+    const double angle = std::isfinite(AFill->Angle()) ? std::fmod(AFill->Angle(), 360.0) : 0;
+    g.Angle = std::fmod(270 - angle + 360, 360);
+  }
+  g.Stops = QuarnGradientStops(stops);
+  if (!g.Valid()) return false;
+  AOut = std::move(g);
+  return true;
+}
+
 // Line and fill of a picture's shape properties; scheme colours from AScheme.
 void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
                        const TQuarnDocxSchemeColors* AScheme) {
@@ -190,6 +330,14 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
     AObj->SetFillColor(QuarnDocxDrawingColor(solid->A_EG_ColorChoice(), AScheme));
     if (TEG_ColorTransform* t = TransformsOf(solid->A_EG_ColorChoice()); t && t->Find(u"alpha") >= 0)
       AObj->SetFillAlpha(std::clamp(t->GetAsDouble(u"alpha") / 100000.0, 0.0, 1.0));
+  } else if (TCT_GradientFillProperties* grad = ASpPr->FillProperties()->A_GradFill();
+             grad && AObj->Type_() != agtPicture) {
+    // A shape filled with a blend; its first colour fills it where no blend can be drawn.
+    if (TQuarnGrGradient g; DrawingGradient(grad, AScheme, g)) {
+      AObj->SetFilled(true);
+      AObj->SetFillColor(g.Stops.front().Color);
+      AObj->SetGradient(g);
+    }
   }
 }
 
@@ -853,6 +1001,21 @@ UString StyleValue(UStringView AStyle, UStringView AKey) {
   return found;
 }
 
+// The distances (points) a VML shape or group keeps the text that wraps around it at, from its
+// style's mso-wrap-distance-left, -top, -right and -bottom; a side the style leaves out, or gives
+// no length, keeps the object's default (9 points at the sides, none above and below).
+void ApplyWrapDistances(UStringView AStyle, TQuarnGraphicObj* AObj) {
+  auto read = [&](UStringView AKey, double ACurrent) {
+    const UString value = StyleValue(AStyle, AKey);
+    if (value.empty()) return ACurrent;
+    return std::clamp(QuarnDocxVmlLength(value, ACurrent), 0.0, EmuToPts(kMaxEmu));
+  };
+  AObj->SetOMargLeft(read(u"mso-wrap-distance-left", AObj->OMargLeft()));
+  AObj->SetOMargTop(read(u"mso-wrap-distance-top", AObj->OMargTop()));
+  AObj->SetOMargRight(read(u"mso-wrap-distance-right", AObj->OMargRight()));
+  AObj->SetOMargBottom(read(u"mso-wrap-distance-bottom", AObj->OMargBottom()));
+}
+
 // The box a shape or group inside a group names in its style ("left", "top", "width", "height",
 // or the margins for left and top), in the group's coordinates: numbers without units.
 struct TVmlBox {
@@ -932,6 +1095,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
     if (!AGroup->FStyle.empty()) {
       std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
       ApplyStyle(sel->Props(), &proto, AGroup->Fw10Wrap, false, frame);
+      ApplyWrapDistances(AGroup->FStyle, &proto);
     }
     if (VmlAllowsInCell(AGroup->FCommon) && APara && APara->Cell()) {
       // In its cell, a group placed down the page (or its margins) by a share of it stands that
@@ -1140,6 +1304,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
     // Square, tight and through wrapping name the text's sides (both unless the file says one);
     // top and bottom leaves the sides empty.
@@ -1194,6 +1359,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
       obj->SetHeight(kept(box.Height * AGroup->ScaleY, 0));
     }
     obj->SetWrap(g.Wrap());
+    obj->SetOMargLeft(g.OMargLeft());
+    obj->SetOMargTop(g.OMargTop());
+    obj->SetOMargRight(g.OMargRight());
+    obj->SetOMargBottom(g.OMargBottom());
     obj->SetHorizPosType(g.HorizPosType());
     obj->SetHorizPos(g.HorizPos());
     obj->SetHorizPosRel(g.HorizPosRel());
@@ -1246,6 +1415,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     double value = 0;
     if (!text.empty() && TryStrToFloat(text, value) && std::isfinite(value))
       rot->SetFillAlpha(std::clamp(fixed ? value / 65536.0 : value, 0.0, 1.0));
+    if (TQuarnGrGradient g; VmlGradient(fills->Items(0), rot->FillColor(), g)) rot->SetGradient(g);
   }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);

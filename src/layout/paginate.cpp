@@ -293,6 +293,11 @@ void TQuarnFloatSizes::Dec(double AHeight) {
   }
 }
 
+bool TQuarnFloatSizes::Started(const TQuarnFloatSize* AFloat) const {
+  const double point = FGDI ? FGDI->PixelsPerInchY() / 72.0 : 1.0;
+  return AFloat->FSkip <= 0 || AFloat->FSkip < FLastAdvance - point;
+}
+
 double TQuarnFloatSizes::BeyondRoom(bool ARight, double& AStart) const {
   // The piece runs from the widest of the side's other floats and indents to the nearest of
   // the floats with room beyond them.
@@ -1018,6 +1023,29 @@ inline void TQuarnRowPaginateStack::TakeFallbackExtents() {
   FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
 }
 
+inline void TQuarnRowPaginateStack::GlueWordStart(bool AMayMove, int32_t ALogPosBefore,
+                                                  TQuarnCharRun* AEndBeforeCR, int32_t AEndBeforePos,
+                                                  double ATrailingBefore) {
+  // Nothing before the word on its row: moving it would leave the row empty.
+  const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
+  FGlue.Valid = AMayMove && before > 0;
+  FGlue.Row = FRowIndex;
+  FGlue.StartCR = FCR1;
+  FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
+  FGlue.LogPos = ALogPosBefore + FLeadingSpaceCount;
+  FGlue.WidthBefore = before;
+  if (FLeadingSpaceCount > 0) {
+    // The row before the word ends in the word's own leading spaces.
+    FGlue.EndCR = FCR1;
+    FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
+    FGlue.TrailingWidth = FLeadingSpaceWidth;
+  } else {
+    FGlue.EndCR = AEndBeforeCR;
+    FGlue.EndPos = AEndBeforePos;
+    FGlue.TrailingWidth = ATrailingBefore;
+  }
+}
+
 void TQuarnRowPaginateStack::Push() {
   bool forced = false, wrapped = false;
   // The run's kind, asked once: this runs for every word of the document.
@@ -1121,22 +1149,8 @@ void TQuarnRowPaginateStack::Push() {
     if (FGlue.Row != FRowIndex) FGlue.Valid = false;
   } else if (TotCharCount() > 0) {
     // A word that may stand at the start of a row begins here, after its leading spaces.
-    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
-    FGlue.Valid = FCharCount > 0 && RunTypeIsTextLike(type) && FRowIndex == rowAtStart && before > 0;
-    FGlue.Row = FRowIndex;
-    FGlue.StartCR = FCR1;
-    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
-    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
-    FGlue.WidthBefore = before;
-    if (FLeadingSpaceCount > 0) {
-      FGlue.EndCR = FCR1;
-      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
-      FGlue.TrailingWidth = FLeadingSpaceWidth;
-    } else {
-      FGlue.EndCR = endBeforeCR;
-      FGlue.EndPos = endBeforePos;
-      FGlue.TrailingWidth = trailingBefore;
-    }
+    GlueWordStart(FCharCount > 0 && RunTypeIsTextLike(type) && FRowIndex == rowAtStart, logPosBefore,
+                  endBeforeCR, endBeforePos, trailingBefore);
   }
   if (FTailLength > 0 && FTailLength < FCharCount) {
     // The piece ends in East Asian text with a break inside it: what follows takes along no more
@@ -1185,22 +1199,7 @@ void TQuarnRowPaginateStack::PushPlainWords(TQuarnCharRun* CR, const UString& AT
     any = true;
     // Push's way for a word that fits, opens a word of its own and ends in a break.
     FRowWidth += FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth;
-    const double before = FRowWidth - FWidth - FTrailingSpaceWidth;
-    FGlue.Valid = before > 0;
-    FGlue.Row = FRowIndex;
-    FGlue.StartCR = FCR1;
-    FGlue.StartPos = FCRPos1 + FLeadingSpaceCount;
-    FGlue.LogPos = logPosBefore + FLeadingSpaceCount;
-    FGlue.WidthBefore = before;
-    if (FLeadingSpaceCount > 0) {
-      FGlue.EndCR = FCR1;
-      FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
-      FGlue.TrailingWidth = FLeadingSpaceWidth;
-    } else {
-      FGlue.EndCR = endBeforeCR;
-      FGlue.EndPos = endBeforePos;
-      FGlue.TrailingWidth = trailingBefore;
-    }
+    GlueWordStart(true, logPosBefore, endBeforeCR, endBeforePos, trailingBefore);
     FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
     FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
     FLastTrailingWidth = FTrailingSpaceWidth;
@@ -1314,7 +1313,17 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   APara->SetupRowsParaData();
   rows->ClearFirstLast();
   rs.Clear(APara);
-  rs.FloatSize()->SetRowEstimate(FGDI->TM().LineHeight);
+  // Until the first row is laid out its height is taken as a line of the document's font under
+  // the paragraph's line spacing: a float that starts lower in a row than that line reaches
+  // (exact or at-least lines of a greater height, proportional spacing) narrows the row too.
+  double estimate = FGDI->TM().LineHeight;
+  if (const double pt = QuarnFixedLineHeightPt(rows->ParaData()); pt > 0) {
+    const double fixed = SaneLength(FGDI->PtToPixYF(pt));
+    estimate = rows->ParaData()->LineSpacingType() == aplstAtLeast ? std::max(estimate, fixed) : fixed;
+  } else {
+    estimate *= QuarnRowSpacingFactor(rows->ParaData());
+  }
+  rs.FloatSize()->SetRowEstimate(estimate);
   rs.FloatSize()->SetGraphicWidth();
   rs.FloatSize()->FPaperWidth = std::isfinite(APaperWidth) ? std::clamp(APaperWidth, 0.0, kMaxLength) : 0.0;
   rs.FloatSize()->FMinPiece = kMinRoomBesideFloats * AGDI->PixelsPerInchX() / 72.0;

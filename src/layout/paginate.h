@@ -123,9 +123,11 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   double FIndentHanging = 0;
 
  private:
-  // Whether a float narrows the current row: it has started, or starts within the upper half of
-  // a row as high as the last (a row that only grazes its top with its descent keeps its width).
-  bool Started(const TQuarnFloatSize* AFloat) const { return AFloat->FSkip <= FLastAdvance / 2; }
+  // Whether a float narrows the current row: it has started, or starts above the bottom of a row
+  // as high as the last. Text wraps around the whole box the float takes, distance from text
+  // included, so a row whose descent alone reaches into that box gives way as well; only a float
+  // that starts within a point of the row's bottom (rounding) leaves the row its width.
+  bool Started(const TQuarnFloatSize* AFloat) const;
   // The width a float takes from the current line.
   double Taken(const TQuarnFloatSize* AFloat) const {
     return FFirstLine && AFloat->FHasFirstLineWidth ? AFloat->FFirstLineWidth : AFloat->FWidth;
@@ -369,6 +371,13 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   // Raises the row's extents to those of the fallback faces of the word just placed on it. Defined
   // inline beside Push, its only caller, as it runs for every word.
   void TakeFallbackExtents();
+  // Records where the word just placed on the row begins (after its leading spaces), so that a
+  // piece of it from a later run that does not fit takes the whole word to the next row. The row
+  // ended at AEndBeforeCR/AEndBeforePos with ATrailingBefore of spaces before the word; AMayMove
+  // is false for a word that may not move. Defined inline beside Push and PushPlainWords, its
+  // only callers, as it runs for every word.
+  void GlueWordStart(bool AMayMove, int32_t ALogPosBefore, TQuarnCharRun* AEndBeforeCR, int32_t AEndBeforePos,
+                     double ATrailingBefore);
   // Gives the rows of the line just filled one height and baseline, runs the floats down by it
   // and starts the next line.
   void CloseLine();

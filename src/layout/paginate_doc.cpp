@@ -1698,7 +1698,11 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
     cell->SetPixX1(x);
     TQuarnPhyPage* cellPage = ACells.RowPage;
     double cx = x + m.Left, cy = AY + m.Top;
-    const bool cellBroke = DoParasHeight(cellPage, cell->Paras(), cx, cy);
+    bool cellBroke = false;
+    if (cell->GetMerged())
+      PlaceUnshownCell(cellPage, cell, cx, cy);
+    else
+      cellBroke = DoParasHeight(cellPage, cell->Paras(), cx, cy);
     broke = broke || cellBroke;
     if (cellBroke) {
       if (cellPage->Index() > ACells.Latest->Index()) {

@@ -162,6 +162,10 @@ class TQuarnPaginatorDoc {
   // Lays the cells of a row out side by side from AY; answers whether a cell broke a page.
   bool DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQuarnTableRow* ARow, int32_t AIndex,
                   double ABorder, double AX, double AY, TRowCells& ACells);
+  // A cell continuing a vertical merge shows nothing of its own: the rows of its paragraphs (and
+  // of tables nested in it) stand on APage at its top, at AX, AY, and take no room
+  // (paginate_table.cpp).
+  void PlaceUnshownCell(TQuarnPhyPage* APage, TQuarnTableCell* ACell, double AX, double AY);
   // Where the last cell of a vertical merge must end for the merge to hold its top cell's text.
   double MergeBottom(const TTableWalk& AWalk, const TQuarnTableCell* ALast, int32_t AIndex, double ABorder,
                      double AY) const;

@@ -12,10 +12,13 @@
 
 #include "layout/gdi.h"
 #include "layout/paginate_doc.h"
+#include "layout/phy_pages.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/tap.h"
+#include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/phy_rows.h"
 #include "model/text/tables.h"
 
 namespace quarn {
@@ -35,7 +38,42 @@ constexpr double kSlack = 0.5;
 // file nesting tables a thousand deep is laid out in time linear in its depth.
 constexpr int32_t kMeasuredDepth = 5;
 
+// Tables nested in a cell that shows nothing are walked this deep, as deep as the layout goes.
+constexpr int32_t kMaxUnshownDepth = 1000;
+
 double Sane(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, kMaxWidth) : 0.0; }
+
+// Puts the rows of AParas, and of the tables nested in them, on APage at (AX, AY), all of them
+// taking no room: they keep a place on the page for the caret and the cell's borders, and paint
+// nothing.
+void PlaceUnshown(TQuarnPhyPage* APage, TQuarnLogParas* AParas, double AX, double AY, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxUnshownDepth) return;
+  for (TQuarnLogParaItem* item : *AParas) {
+    if (item->Type_() == alptPara) {
+      TQuarnPhyRows* rows = item->AsPara()->Rows();
+      for (TQuarnPhyRow* row : *rows) {
+        row->SetY(float(AY + row->Ascent()));
+        row->SetXOffset(float(row->XOffset() + AX));
+        APage->Rows()->Add(row);
+      }
+      rows->SetSpaceBefore(0);
+      rows->SetHeight(0);
+    } else if (item->Type_() == alptTable) {
+      TQuarnTable* table = item->AsTable();
+      for (int32_t r = 0; r < table->Count(); ++r) {
+        TQuarnTableRow* row = table->GetRows(r);
+        row->SetPixY1(float(AY));
+        row->SetPixY2(float(AY));
+        row->SetHeight(0);
+        for (TQuarnTableCell* cell : *row) {
+          cell->SetPixX1(AX);
+          cell->SetPixX2(AX);
+          PlaceUnshown(APage, cell->Paras(), AX, AY, ADepth + 1);
+        }
+      }
+    }
+  }
+}
 
 // A cell's left and right margins (points): its own, or else the table's.
 struct TSideMargins {
@@ -178,9 +216,14 @@ void TTableFit::SizeByKind() {
       const int32_t span = std::max(1, cell->GridSpan());
       if (w[size_t(c)] < 0 && FMeasure) {
         const double margins = CellMargins(cell, FMargins);
-        // Laid out as wide as the row allows, the widest line is what the content asks for.
-        FLay(cell, std::max(0.0, room - margins));
-        const double want = Sane(cell->Paras()->PaginatedPixWidth() / FPpx) + margins + kSlack;
+        // Laid out as wide as the row allows, the widest line is what the content asks for; a
+        // cell continuing a vertical merge shows nothing and asks for nothing.
+        double lines = 0;
+        if (!cell->GetMerged()) {
+          FLay(cell, std::max(0.0, room - margins));
+          lines = Sane(cell->Paras()->PaginatedPixWidth() / FPpx);
+        }
+        const double want = lines + margins + kSlack;
         FContent[size_t(r)][size_t(c)] = want;
         if (span == 1) columnContent[start] = std::max(columnContent[start], want);
       }
@@ -258,7 +301,8 @@ void TTableFit::LayOutCells() {
       cell->SetLayoutWidth(FWidths[size_t(r)][size_t(c)]);
       FPag->ResetMaxWordWidth();
       FLay(cell, std::max(0.0, TextWidth(cell)));
-      FNeed[size_t(r)][size_t(c)] = Sane(FPag->MaxWordWidth() / FPpx) + CellMargins(cell, FMargins) + kSlack;
+      const double words = cell->GetMerged() ? 0.0 : Sane(FPag->MaxWordWidth() / FPpx);
+      FNeed[size_t(r)][size_t(c)] = words + CellMargins(cell, FMargins) + kSlack;
     }
   }
 }
@@ -416,6 +460,11 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
 }
 
 }  // namespace
+
+void TQuarnPaginatorDoc::PlaceUnshownCell(TQuarnPhyPage* APage, TQuarnTableCell* ACell, double AX,
+                                          double AY) {
+  PlaceUnshown(APage, ACell->Paras(), AX, AY, 0);
+}
 
 void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP) {
   const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;

@@ -854,6 +854,15 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     FFontData->ChooseScriptFont(APara->NumbText());
     FGDI->SetFont(FFontData.get());
   }
+  // The label opens its paragraph's first row: a centred or right-aligned row moves it along with
+  // the text, by as much as the row's alignment moves the row's start.
+  double shift = 0;
+  if (const TQuarnPhyRows* rows = APara->Rows(); !rtl && rows && !rows->Empty() && rows->First()->IsFirst()) {
+    TQuarnRowX rowX(FGDI);
+    rowX.BeginRow(rows->First(), 0);
+    shift = QuarnFinite(rowX.StartX() - QuarnFinite(rows->First()->X()));
+  }
+  AX += shift;
   if (level->Style() == anstBullet) {
     // A bullet stands where a number would: the paragraph's own indents move it with the text.
     const double indent = FGDI->PixelsPerInchX() / 72.0 * papx->NumberingNumIndent();

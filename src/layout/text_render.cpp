@@ -44,10 +44,43 @@ double FramedWidth(TQuarnLogPara* APara, double AColumn, double APixPerPt) {
 
 // Text boxes inside text boxes are rendered this deep at most.
 constexpr int32_t kMaxTextBoxDepth = 8;
+// Cells holding a paragraph's cell are looked through this deep, as deep as the layout goes.
+constexpr int32_t kMaxCellDepth = 1000;
+
+// The outermost of ACell and the cells holding it that continues a vertical merge, nil when none
+// does. The merged box shows its first cell's content only: what a continuation holds (a
+// producer may leave text there) is kept in the document but not shown.
+TQuarnTableCell* UnshownCell(TQuarnTableCell* ACell) {
+  TQuarnTableCell* found = nullptr;
+  int32_t depth = 0;
+  for (TQuarnTableCell* c = ACell; c && depth < kMaxCellDepth; c = c->ParentCell(), ++depth)
+    if (c->GetMerged()) found = c;
+  return found;
+}
 
 // A border that draws: present and of a style other than nil or none.
 const TQuarnDocPropBorder* Drawn(const TQuarnDocPropBorder* ABorder) {
   return ABorder && ABorder->Style() != stbNil && ABorder->Style() != stbNone ? ABorder : nullptr;
+}
+
+// The sides of a cell's box that draw, each nil where it draws nothing.
+struct TCellSides {
+  const TQuarnDocPropBorder* Left;
+  const TQuarnDocPropBorder* Top;
+  const TQuarnDocPropBorder* Right;
+  const TQuarnDocPropBorder* Bottom;
+};
+
+TCellSides DrawnSides(const TQuarnTableCell* ACell) {
+  TQuarnDocPropBorder* sides[4];
+  ACell->EffectiveBorders(sides);
+  return {Drawn(sides[0]), Drawn(sides[1]), Drawn(sides[2]), Drawn(sides[3])};
+}
+
+// How many whole pixels across a cell's side is drawn: at least one, none for a side that draws
+// nothing.
+int32_t SidePixels(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
+  return ABorder ? std::max(1, QuarnRound(AGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
 }
 
 // Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
@@ -322,12 +355,20 @@ void TQuarnTextRender::PaintPage() {
   PaintRepeatedHeader();
   TQuarnPhyRowsList* rows = FPage->Rows();
   TQuarnLogPara* prev = nullptr;
+  TQuarnTableCell* unshown = nullptr;
   for (int32_t i = 0; i < rows->Count(); ++i) {
     TQuarnPhyRow* row = rows->GetItems(i);
     TQuarnLogPara* para = row->Para();
     if (!para) continue;
     const double y = FPaintY1 + row->Y();
     TQuarnTableCell* cell = para->Cell();
+    if (para != prev) unshown = cell ? UnshownCell(cell) : nullptr;
+    if (unshown) {
+      // Only the continuation's part of the merged box is drawn.
+      if (para != prev) DrawCells(unshown);
+      prev = para;
+      continue;
+    }
     if (para != prev) {
       // The paragraph's extent on this page: from this row to its last row here.
       int32_t last = i;
@@ -395,6 +436,7 @@ void TQuarnTextRender::PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_
   for (TQuarnTableCell* cell : *ARow) {
     DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), ARow->PixY1() + ADy + FPage->AbsCY1(),
                    cell->PixX2() + FPage->AbsCX1(), ARow->PixY2() + ADy + FPage->AbsCY1(), cell);
+    if (cell->GetMerged()) continue;
     for (TQuarnLogParaItem* item : *cell->Paras()) {
       if (item->Type_() == alptTable) {
         TQuarnTable* inner = item->AsTable();
@@ -649,22 +691,19 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
                                       TQuarnTableCell* ACell) {
   if (!ACell || !(AY2 >= AY1)) return;
   const int32_t X1 = QuarnRound(AX1), Y1 = QuarnRound(AY1), X2 = QuarnRound(AX2), Y2 = QuarnRound(AY2);
-  TQuarnDocPropBorder* sides[4];
-  ACell->EffectiveBorders(sides);
-  const TQuarnDocPropBorder* bl = Drawn(sides[0]);
-  const TQuarnDocPropBorder* bt = Drawn(sides[1]);
-  const TQuarnDocPropBorder* br = Drawn(sides[2]);
-  const TQuarnDocPropBorder* bb = Drawn(sides[3]);
+  const TCellSides sides = DrawnSides(ACell);
+  const TQuarnDocPropBorder* bl = sides.Left;
+  const TQuarnDocPropBorder* bt = sides.Top;
+  const TQuarnDocPropBorder* br = sides.Right;
+  const TQuarnDocPropBorder* bb = sides.Bottom;
   // A vertically merged cell is one box: no inner edges between its parts.
   if (ACell->GetMergedRoot()) bb = nullptr;
   if (ACell->GetMerged()) {
     bt = nullptr;
     if (!ACell->GetMergedLast()) bb = nullptr;
   }
-  auto px = [&](const TQuarnDocPropBorder* ABorder) {
-    return ABorder ? std::max(1, QuarnRound(FGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
-  };
-  const int32_t wl = px(bl), wt = px(bt), wr = px(br), wb = px(bb);
+  const int32_t wl = SidePixels(FGDI, bl), wt = SidePixels(FGDI, bt), wr = SidePixels(FGDI, br),
+                wb = SidePixels(FGDI, bb);
   const int32_t hl = wl / 2, hr = wr / 2;
 
   TQuarnTableRow* row = ACell->Row();
@@ -767,16 +806,13 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
 void TQuarnTextRender::DoCellBorders(double AX, double AY1, double AY2, TQuarnTableCell* ACell) {
   if (!ACell || !(AY2 >= AY1)) return;
   const double X2 = AX + (ACell->PixX2() - ACell->PixX1());
-  TQuarnDocPropBorder* sides[4];
-  ACell->EffectiveBorders(sides);
-  const TQuarnDocPropBorder* bl = Drawn(sides[0]);
-  const TQuarnDocPropBorder* bt = Drawn(sides[1]);
-  const TQuarnDocPropBorder* br = Drawn(sides[2]);
-  const TQuarnDocPropBorder* bb = Drawn(sides[3]);
-  auto px = [&](const TQuarnDocPropBorder* ABorder) {
-    return ABorder ? std::max(1, QuarnRound(FGDI->PtToPixXF(QuarnFinite(ABorder->Width())))) : 0;
-  };
-  const int32_t wl = px(bl), wt = px(bt), wr = px(br), wb = px(bb);
+  const TCellSides sides = DrawnSides(ACell);
+  const TQuarnDocPropBorder* bl = sides.Left;
+  const TQuarnDocPropBorder* bt = sides.Top;
+  const TQuarnDocPropBorder* br = sides.Right;
+  const TQuarnDocPropBorder* bb = sides.Bottom;
+  const int32_t wl = SidePixels(FGDI, bl), wt = SidePixels(FGDI, bt), wr = SidePixels(FGDI, br),
+                wb = SidePixels(FGDI, bb);
   const int32_t hl = wl / 2, hr = wr / 2;
   TQuarnTableRow* row = ACell->Row();
   const bool firstInRow = ACell->Index() == 0;

@@ -1,6 +1,8 @@
 #include "pdf/pdf_canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_image.h"
@@ -511,6 +513,98 @@ void TPdfCanvas::DrawXObjectEx(double x, double y, double width, double height, 
   ConcatToCTM(width, 0, 0, height, x, y, 6);
   ExecuteXObject(name);
   GRestore();
+}
+
+// --- blends ------------------------------------------------------------------------------------
+
+namespace {
+
+// A colour as the three components of an RGB function's output.
+TPdfArray* ShadingColor(int32_t color) {
+  auto part = [color](int shift) { return std::round(((color >> shift) & 0xFF) / 255.0 * 1000) / 1000; };
+  return new TPdfArray(nullptr, {part(0), part(8), part(16)});
+}
+
+// The blend from one colour to the next over the function's domain.
+TPdfDictionary* ShadingSegment(int32_t from, int32_t to) {
+  auto* f = new TPdfDictionary(nullptr);
+  f->AddItem("FunctionType", 2);
+  f->AddItem("Domain", new TPdfArray(nullptr, {0, 1}));
+  f->AddItem("C0", ShadingColor(from));
+  f->AddItem("C1", ShadingColor(to));
+  f->AddItem("N", 1);
+  return f;
+}
+
+}  // namespace
+
+bool TPdfCanvas::PaintShading(double x0, double y0, double x1, double y1, double radius,
+                              const std::vector<TPdfShadingStop>& stops) {
+  if (!FContents || !FPage || stops.size() < 2) return false;
+  for (double v : {x0, y0, x1, y1, radius})
+    if (!std::isfinite(v)) return false;
+  // The stops cover 0..1; where two share a place the colour changes there at once.
+  std::vector<TPdfShadingStop> points;
+  for (const TPdfShadingStop& s : stops) {
+    if (!std::isfinite(s.Position)) continue;
+    const double p = std::clamp(s.Position, 0.0, 1.0);
+    if (!points.empty() && p < points.back().Position) continue;
+    points.push_back({p, s.Color});
+  }
+  if (points.size() < 2) return false;
+  if (points.front().Position > 0) points.insert(points.begin(), {0, points.front().Color});
+  if (points.back().Position < 1) points.push_back({1, points.back().Color});
+  std::vector<std::pair<size_t, size_t>> segments;  // stops at the ends of each blend of some length
+  for (size_t i = 0; i + 1 < points.size(); ++i)
+    if (points[i + 1].Position > points[i].Position) segments.push_back({i, i + 1});
+  if (segments.empty()) return false;
+  TPdfDictionary* function = nullptr;
+  if (segments.size() == 1) {
+    function = ShadingSegment(points[segments[0].first].Color, points[segments[0].second].Color);
+  } else {
+    function = new TPdfDictionary(nullptr);
+    function->AddItem("FunctionType", 3);
+    function->AddItem("Domain", new TPdfArray(nullptr, {0, 1}));
+    auto* parts = new TPdfArray(nullptr);
+    auto* bounds = new TPdfArray(nullptr);
+    auto* encode = new TPdfArray(nullptr);
+    for (size_t k = 0; k < segments.size(); ++k) {
+      parts->AddItem(ShadingSegment(points[segments[k].first].Color, points[segments[k].second].Color));
+      if (k > 0) bounds->AddItem(new TPdfReal(points[segments[k].first].Position));
+      encode->AddItem(new TPdfNumber(0));
+      encode->AddItem(new TPdfNumber(1));
+    }
+    function->AddItem("Functions", parts);
+    function->AddItem("Bounds", bounds);
+    function->AddItem("Encode", encode);
+  }
+  TPdfDictionary* resources = FPage->PdfDictionaryByName("Resources");
+  if (!resources) {
+    delete function;
+    return false;
+  }
+  TPdfDictionary* list = resources->PdfDictionaryByName("Shading");
+  if (!list) {
+    list = new TPdfDictionary(resources->ObjectMgr());
+    resources->AddItem("Shading", list);
+  }
+  auto* shading = new TPdfDictionary(resources->ObjectMgr());
+  const bool radial = radius > 0;
+  shading->AddItem("ShadingType", radial ? 3 : 2);
+  shading->AddItem("ColorSpace", "DeviceRGB");
+  if (radial)
+    shading->AddItem("Coords", new TPdfArray(nullptr, {x0, y0, 0.0, x0, y0, radius}));
+  else
+    shading->AddItem("Coords", new TPdfArray(nullptr, {x0, y0, x1, y1}));
+  shading->AddItem("Function", function);
+  auto* extend = new TPdfArray(nullptr);
+  extend->AddItem(new TPdfBoolean(true));
+  extend->AddItem(new TPdfBoolean(true));
+  shading->AddItem("Extend", extend);
+  const std::string name = "Sh" + std::to_string(list->ItemCount() + 1);
+  list->AddItem(name, shading);
+  FContents->Writer().Add("/").Add(name).Add(" sh\n");
+  return true;
 }
 
 // --- optional content ---------------------------------------------------------------------------

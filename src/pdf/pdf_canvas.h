@@ -31,6 +31,12 @@ enum TTextRenderingMode : uint8_t {
 };
 enum TPdfAlignment : uint8_t { paLeftJustify, paRightJustify, paCenter };
 
+// A colour at a place along a blend: Position 0..1, Color in platform order 0x00BBGGRR.
+struct TPdfShadingStop {
+  double Position = 0;
+  int32_t Color = 0;
+};
+
 struct TPdfPointI {
   int32_t X = 0, Y = 0;
 };
@@ -136,6 +142,15 @@ class TPdfCanvas {
   void DrawXObject(double x, double y, double width, double height, std::string_view name);
   void DrawXObjectEx(double x, double y, double width, double height, double clipX, double clipY,
                      double clipWidth, double clipHeight, std::string_view name);
+
+  // --- blends --------------------------------------------------------------------------------
+  // Paints the whole clip region with a blend through the stops (ascending positions, two or
+  // more), extended past both ends: along the line from (x0, y0) to (x1, y1), or, when radius is
+  // above 0, out from the point (x0, y0) to the circle of that radius about it. The blend joins the
+  // page's "Shading" resources. False, writing nothing, without a page to draw on or with fewer
+  // than two stops.
+  bool PaintShading(double x0, double y0, double x1, double y1, double radius,
+                    const std::vector<TPdfShadingStop>& stops);
 
   // --- optional content -------------------------------------------------------------------------
   // group may be null ("/OC BMC").

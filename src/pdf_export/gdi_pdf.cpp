@@ -601,8 +601,16 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       auto* r = static_cast<TQuarnGraphicRectangle*>(AGraphic);
       // An unfilled frame leaves the text under it visible.
       if (r->Filled()) {
-        SetPaintColor(r->FillColor());
-        RectangleF(x, y, x + w, y + h);
+        TQuarnPath box;
+        box.MoveTo(x, y);
+        box.LineTo(x + w, y);
+        box.LineTo(x + w, y + h);
+        box.LineTo(x, y + h);
+        box.Close();
+        if (!PaintGradient(box, r, x, y)) {
+          SetPaintColor(r->FillColor());
+          RectangleF(x, y, x + w, y + h);
+        }
       }
       if (r->Stroked()) {
         SetPaintColor(r->StrokeColor());
@@ -636,7 +644,8 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       SetRotation(AGraphic, x, y);
       TDashScope dash(FCanvas, fig->Stroked() ? fig->LineDashStyle() : agldsSolid,
                       QuarnRound(fig->StrokeWeight()));
-      PaintPath(outline, fig->Filled(), fig->Stroked());
+      const bool blended = fig->Filled() && PaintGradient(outline, fig, x, y);
+      PaintPath(outline, fig->Filled() && !blended, fig->Stroked());
       FRotation = 0;
       break;
     }
@@ -720,6 +729,35 @@ void TQuarnGDIPDF::PaintPath(TQuarnPath APath, bool AFill, bool AStroke) {
     FCanvas->Stroke();
 }
 
+bool TQuarnGDIPDF::PaintGradient(TQuarnPath APath, const TQuarnGraphicRotate* AGraphic, double AX,
+                                 double AY) {
+  TQuarnGrGradientPlace place;
+  if (!AGraphic || APath.Empty() ||
+      !QuarnGradientPlace(AGraphic->Gradient(), AX, AY, AGraphic->Width(), AGraphic->Height(), place))
+    return false;
+  // The blend's ends go where the path's points go: turned with the graphic, flipped onto the page.
+  TQuarnPath ends;
+  ends.MoveTo(place.X0, place.Y0);
+  ends.LineTo(place.X1, place.Y1);
+  for (TQuarnPath* p : {&APath, &ends}) {
+    if (FRotation != 0) p->RotateAbout(FRotationX, FRotationY, FRotation);
+    p->Transform(1, 0, 0, -1, 0, FPageHeight);
+  }
+  const TQuarnPathPoint from = ends.Elements()[0].P[0], to = ends.Elements()[1].P[0];
+  std::vector<TPdfShadingStop> stops;
+  for (const TQuarnGrGradientStop& s : QuarnGradientStops(AGraphic->Gradient().Stops))
+    stops.push_back({s.Position, PlatformColor(s.Color)});
+  FCanvas->GSave();
+  FCanvas->NewPath();
+  FCanvas->AppendPath(APath);
+  // Even-odd, as the one-colour fill: a figure inside another stays a hole.
+  FCanvas->EoClip();
+  FCanvas->NewPath();
+  const bool painted = FCanvas->PaintShading(from.X, from.Y, to.X, to.Y, place.Radius, stops);
+  FCanvas->GRestore();
+  return painted;
+}
+
 void TQuarnGDIPDF::SetRotation(TQuarnGraphicObj* AGraphic, double AX, double AY) {
   FRotation = 0;
   auto* rotate = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
@@ -745,7 +783,10 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
   const bool stroked = AOutline || AShape->Stroked();
   TDashScope dash(FCanvas, stroked ? (AOutline ? agldsDash : AShape->LineDashStyle()) : agldsSolid,
                   AOutline ? 1 : AShape->StrokeWeight());
-  for (const TQuarnShapeFigure& f : figures) PaintPath(f.Path, filled && f.Fill, stroked && f.Stroke);
+  for (const TQuarnShapeFigure& f : figures) {
+    const bool blended = filled && f.Fill && PaintGradient(f.Path, AShape, AX, AY);
+    PaintPath(f.Path, filled && f.Fill && !blended, stroked && f.Stroke);
+  }
   SetPenWidthF(1);
 }
 

@@ -18,6 +18,7 @@ namespace quarn {
 
 class TPdfCanvas;
 class TPdfFont;
+class TQuarnGraphicRotate;
 class TQuarnGraphicShape;
 
 class TQuarnGDIPDF : public TQuarnGDI {
@@ -103,6 +104,9 @@ class TQuarnGDIPDF : public TQuarnGDI {
   // Fills (even-odd) and strokes a path in the painter's top-down pixels, turned by the rotation
   // of the graphic being drawn.
   void PaintPath(TQuarnPath APath, bool AFill, bool AStroke);
+  // Fills a path (top-down pixels, turned as PaintPath turns it) with the blend of AGraphic laid
+  // over its box at (AX, AY); false, drawing nothing, when the graphic has no blend to draw.
+  bool PaintGradient(TQuarnPath APath, const TQuarnGraphicRotate* AGraphic, double AX, double AY);
   // The rotation of a graphic whose box starts at (AX, AY), about the box's centre; none for a
   // graphic that does not turn.
   void SetRotation(TQuarnGraphicObj* AGraphic, double AX, double AY);

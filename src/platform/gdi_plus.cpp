@@ -341,9 +341,24 @@ void TQuarnGDIPlusWin::DrawPath(const TQuarnPath& APath, bool AFill, bool AStrok
   if (!FCanvas) return;
   FCanvas->NewPath();
   FCanvas->AppendPath(APath);
-  if (AFill) FCanvas->FillPath(FBrush);
+  if (AFill && FGradient)
+    FCanvas->FillPathGradient(*FGradient);
+  else if (AFill)
+    FCanvas->FillPath(FBrush);
   if (AStroke) FCanvas->StrokePath(FPen);
   FCanvas->NewPath();
+}
+
+bool TQuarnGDIPlusWin::SetGradientBrush(const TQuarnGraphicRotate* AGraphic, double AX, double AY, double AW,
+                                        double AH, uint8_t AAlpha) {
+  TQuarnGrGradientPlace place;
+  if (!AGraphic || !QuarnGradientPlace(AGraphic->Gradient(), AX, AY, AW, AH, place)) return false;
+  os::TAaGradient g;
+  g.X0 = place.X0, g.Y0 = place.Y0, g.X1 = place.X1, g.Y1 = place.Y1, g.Radius = place.Radius;
+  for (const TQuarnGrGradientStop& s : QuarnGradientStops(AGraphic->Gradient().Stops))
+    g.Stops.push_back({s.Position, (uint32_t(AAlpha) << 24) | s.Color});
+  FGradient = std::move(g);
+  return true;
 }
 
 void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* AShape, double XScale,
@@ -365,7 +380,9 @@ void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* ASh
   QuarnShapeFigures(*type, AShape->Adjust(), AX, AY, pw, ph, XScale, YScale, figures);
   const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
+  if (filled) SetGradientBrush(AShape, AX, AY, pw, ph, uint8_t(FBrush >> 24));
   for (const TQuarnShapeFigure& f : figures) DrawPath(f.Path, filled && f.Fill, stroked && f.Stroke);
+  ClearGradientBrush();
   ClearPen();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ustring.h"
@@ -22,6 +23,7 @@ class TPixelBuffer;
 }  // namespace os
 
 class TQuarnGDIWin;
+class TQuarnGraphicRotate;
 class TQuarnGraphicShape;
 class TQuarnGraphicHandle;
 class TQuarnFontData;
@@ -77,6 +79,12 @@ class TQuarnGDIPlusWin {
 
   // Fills the path with the brush (even-odd) and strokes it with the pen, as asked.
   void DrawPath(const TQuarnPath& APath, bool AFill, bool AStroke);
+  // Until cleared, DrawPath fills with the blend of AGraphic laid over the box at (AX, AY) of
+  // AW x AH pixels, at the opacity AAlpha (0..255), in place of the brush. False, changing nothing,
+  // when the graphic has no blend to draw.
+  bool SetGradientBrush(const TQuarnGraphicRotate* AGraphic, double AX, double AY, double AW, double AH,
+                        uint8_t AAlpha);
+  void ClearGradientBrush() { FGradient.reset(); }
 
   // The transform of everything drawn; the rotation of Draw and RotateMatrix.
   void SetTransform(const os::TAaMatrix& AMatrix);
@@ -94,6 +102,7 @@ class TQuarnGDIPlusWin {
   std::unique_ptr<os::AaCanvas> FCanvas;
   os::TAaPen FPen;
   uint32_t FBrush = 0xFFFFFFFF;
+  std::optional<os::TAaGradient> FGradient;
   os::TAaMatrix FMatrix;
   std::optional<os::TDcRect> FClip;
   os::TAaMatrix FClipFrame;

@@ -641,7 +641,16 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
     case agtRectangle: {
       auto* rect = static_cast<TQuarnGraphicRotate*>(AGraphic);
       // An unfilled frame leaves what lies under it visible.
-      if (rect->Filled()) {
+      if (rect->Filled() && FGDIP->SetGradientBrush(rect, L, T, W, H, 255)) {
+        TQuarnPath box;
+        box.MoveTo(L, T);
+        box.LineTo(Rt, T);
+        box.LineTo(Rt, B);
+        box.LineTo(L, B);
+        box.Close();
+        FGDIP->DrawPath(box, true, false);
+        FGDIP->ClearGradientBrush();
+      } else if (rect->Filled()) {
         SetPaintColor(rect->FillColor());
         RectangleF(L, T, Rt, B);
       }
@@ -664,7 +673,9 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
       // The outline every surface draws, turned with the graphic like a shape.
       TQuarnPath outline;
       QuarnFigurePath(*AGraphic, L, T, W, H, outline);
+      if (fig->Filled()) FGDIP->SetGradientBrush(fig, L, T, W, H, 255);
       FGDIP->DrawPath(outline, fig->Filled(), fig->Stroked());
+      FGDIP->ClearGradientBrush();
       break;
     }
     default:

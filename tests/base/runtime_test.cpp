@@ -141,6 +141,33 @@ TEST(ObjectList, OwnershipAndNotifications) {
   EXPECT_TRUE(notFreed.empty());
 }
 
+// The owning flag lies in the room the item pointers leave beside their count: the flag and
+// the count stay apart while the list grows past its inline item and through every doubling,
+// and while it shrinks again.
+TEST(ObjectList, OwningFlagAndCountStayApartWhileTheListGrows) {
+  std::vector<int> freed;
+  std::vector<Tracked> pool;
+  pool.reserve(1100);
+  for (int i = 0; i < 1100; ++i) pool.emplace_back(i, &freed);
+  for (const bool owns : {false, true}) {
+    ObjectList<Tracked> list(true);
+    list.SetOwnsObjects(owns);
+    for (int i = 0; i < 1100; ++i) {
+      list.Add(&pool[size_t(i)]);
+      ASSERT_EQ(list.Count(), i + 1);
+      ASSERT_EQ(list.OwnsObjects(), owns) << i;
+      ASSERT_EQ(list.Last(), &pool[size_t(i)]);
+    }
+    list.SetOwnsObjects(!owns);
+    EXPECT_EQ(list.Count(), 1100);
+    list.SetOwnsObjects(false);  // the pool owns the items
+    while (list.Count() > 1) list.ExtractAt(0);
+    EXPECT_EQ(list.First(), &pool[1099]);
+    EXPECT_FALSE(list.OwnsObjects());
+  }
+  EXPECT_TRUE(freed.empty());
+}
+
 // A list keeps its one item in place of an array and moves it into one when a second comes, and
 // back is never needed: every edit, on either side of that change, leaves the items a vector
 // given the same edits holds. Many short lists and a long one, from a fixed seed.

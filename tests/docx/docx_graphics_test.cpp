@@ -719,6 +719,146 @@ TEST(DocxVml, FilledOffIsRead) {
   }
 }
 
+// A VML fill of type gradient or gradientRadial becomes the graphic's blend, its fill colour kept
+// for whatever cannot draw one. focus moves where the blend turns (100% runs it backwards, 50% out
+// and back); a linear blend runs at right angles to its angle, counter-clockwise from bottom to top;
+// a radial one is kept from its centre (focusposition) out, so its colours come reversed.
+TEST(DocxVml, GradientFillsBecomeTheGraphicsBlend) {
+  using Stops = std::vector<TQuarnGrGradientStop>;
+  const uint32_t red = 0xFF0000, blue = 0x0000FF;
+  struct Case {
+    const char* fill;
+    TQuarnGrGradientType type;
+    double angle, centerX, centerY;
+    Stops stops;
+  } cases[] = {
+      {"<v:fill type=\"gradient\" color2=\"#0000ff\"/>", aggrLinear, 270, 0.5, 0.5, {{0, red}, {1, blue}}},
+      {"<v:fill type=\"gradient\" color2=\"blue\" angle=\"90\" focus=\"100%\"/>",
+       aggrLinear,
+       180,
+       0.5,
+       0.5,
+       {{0, blue}, {1, red}}},
+      {"<v:fill type=\"gradient\" color2=\"#0000ff\" angle=\"-45\" focus=\"50%\"/>",
+       aggrLinear,
+       315,
+       0.5,
+       0.5,
+       {{0, red}, {0.5, blue}, {1, red}}},
+      {"<v:fill type=\"gradient\" color2=\"#0000ff\" focus=\"-50%\"/>",
+       aggrLinear,
+       270,
+       0.5,
+       0.5,
+       {{0, blue}, {0.5, red}, {1, blue}}},
+      {"<v:fill type=\"gradient\" color2=\"fill darken(128)\"/>",
+       aggrLinear,
+       270,
+       0.5,
+       0.5,
+       {{0, red}, {1, 0x800000}}},
+      {"<v:fill type=\"gradient\" color2=\"fill lighten(0)\" focus=\"32768f\"/>",
+       aggrLinear,
+       270,
+       0.5,
+       0.5,
+       {{0, red}, {0.5, 0xFFFFFF}, {1, red}}},
+      {"<v:fill type=\"gradient\" colors=\"0 #ff0000;.25 #00ff00;1 #0000ff\"/>",
+       aggrLinear,
+       270,
+       0.5,
+       0.5,
+       {{0, red}, {0.25, 0x00FF00}, {1, blue}}},
+      {"<v:fill type=\"gradientRadial\" color2=\"#0000ff\" focusposition=\".5,.25\" focus=\"100%\"/>",
+       aggrRadial,
+       0,
+       0.5,
+       0.25,
+       {{0, red}, {1, blue}}},
+      {"<v:fill type=\"gradientRadial\" color2=\"#0000ff\"/>", aggrRadial, 0, 0, 0, {{0, blue}, {1, red}}},
+      {"<v:fill color2=\"#0000ff\"/>", aggrNone, 0, 0.5, 0.5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    Story s(P(Pict(std::string("<v:rect style=\"width:40pt;height:20pt\" fillcolor=\"#ff0000\">") + c.fill +
+                   "</v:rect>")));
+    auto* g = dynamic_cast<TQuarnGraphicRotate*>(s.Graphic());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->FillColor(), red) << "the one colour stays for surfaces without blends";
+    const TQuarnGrGradient& blend = g->Gradient();
+    EXPECT_EQ(blend.Type, c.type);
+    if (c.type == aggrNone) continue;
+    if (c.type == aggrLinear) {
+      EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    }
+    EXPECT_NEAR(blend.CenterX, c.centerX, 1e-9);
+    EXPECT_NEAR(blend.CenterY, c.centerY, 1e-9);
+    ASSERT_EQ(blend.Stops.size(), c.stops.size());
+    for (size_t i = 0; i < c.stops.size(); ++i) {
+      EXPECT_NEAR(blend.Stops[i].Position, c.stops[i].Position, 1e-9) << i;
+      EXPECT_EQ(blend.Stops[i].Color, c.stops[i].Color) << i;
+    }
+  }
+}
+
+// A DrawingML gradFill of a word-processing shape: its stops at their places, linear at its angle
+// (top to bottom without one) or radial out from the centre of its focus rectangle; the shape is
+// filled, its first stop standing for the blend where none can be drawn.
+TEST(DocxWordShapes, GradientFillsBecomeTheShapesBlend) {
+  auto shape = [](const std::string& AShade, const std::string& AStops) {
+    return R(
+        "<w:drawing><wp:anchor simplePos=\"0\" relativeHeight=\"1\" behindDoc=\"0\" locked=\"0\" "
+        "layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+        "relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+        "relativeFrom=\"page\">"
+        "<wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"508000\" cy=\"254000\"/><wp:wrapNone/>"
+        "<wp:docPr id=\"1\" name=\"s\"/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:cNvSpPr/>"
+        "<wps:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:gradFill><a:gsLst>" +
+        AStops + "</a:gsLst>" + AShade +
+        "</a:gradFill></wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></"
+        "w:drawing>");
+  };
+  const std::string two =
+      "<a:gs pos=\"100000\"><a:srgbClr val=\"0000FF\"/></a:gs>"
+      "<a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs>";
+  struct Case {
+    std::string shade, stops;
+    TQuarnGrGradientType type;
+    double angle, centerX, centerY;
+    size_t count;
+  } cases[] = {
+      {"<a:lin ang=\"2700000\" scaled=\"1\"/>", two, aggrLinear, 45, 0.5, 0.5, 2},
+      {"", two, aggrLinear, 90, 0.5, 0.5, 2},
+      {"<a:path path=\"circle\"><a:fillToRect l=\"100000\" t=\"0\" r=\"0\" b=\"100000\"/></a:path>", two,
+       aggrRadial, 0, 1, 0, 2},
+      {"<a:path path=\"rect\"/>", two, aggrRadial, 0, 0.5, 0.5, 2},
+      {"<a:lin ang=\"0\"/>", "<a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs>", aggrNone, 0, 0.5, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shade);
+    Story s(P(shape(c.shade, c.stops)));
+    auto* g = dynamic_cast<TQuarnGraphicRotate*>(s.Graphic());
+    ASSERT_NE(g, nullptr);
+    const TQuarnGrGradient& blend = g->Gradient();
+    EXPECT_EQ(blend.Type, c.type);
+    if (c.type == aggrNone) {
+      EXPECT_FALSE(g->Filled()) << "a blend of one stop fills nothing";
+      continue;
+    }
+    EXPECT_TRUE(g->Filled());
+    EXPECT_EQ(g->FillColor(), 0xFF0000u) << "the first stop in place order";
+    if (c.type == aggrLinear) {
+      EXPECT_NEAR(blend.Angle, c.angle, 1e-9);
+    }
+    EXPECT_NEAR(blend.CenterX, c.centerX, 1e-9);
+    EXPECT_NEAR(blend.CenterY, c.centerY, 1e-9);
+    ASSERT_EQ(blend.Stops.size(), c.count);
+    EXPECT_EQ(blend.Stops.front(), (TQuarnGrGradientStop{0, 0xFF0000}));
+    EXPECT_EQ(blend.Stops.back(), (TQuarnGrGradientStop{1, 0x0000FF}));
+  }
+}
+
 // A type named but never declared no longer drops the shape (text boxes were lost with it): the
 // shape is a rectangle of its own size, with a warning naming the type.
 TEST(DocxVml, MissingTypeGivesARectangleAndRotationIsRead) {

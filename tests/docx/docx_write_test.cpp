@@ -724,6 +724,27 @@ TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {
   EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
 }
 
+// A continuation of a vertical merge shows nothing of its own, but the text a producer left in it
+// is the document's: it is saved back in that cell.
+TEST(DocxWriteTables, TextLeftInAContinuationIsKept) {
+  const std::string tbl =
+      R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>)"
+      R"(<w:tr><w:tc><w:tcPr><w:vMerge w:val="restart"/></w:tcPr>)" +
+      Para("top") + R"(</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr>)" + Para("left") +
+      Para("behind") + R"(</w:tc></w:tr></w:tbl>)";
+  Doc a;
+  a.Load(Package(tbl + Para("after")));
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  const size_t cont = xml.find(R"(<w:vMerge w:val="continue")");
+  ASSERT_NE(cont, std::string::npos) << xml;
+  EXPECT_GT(xml.find(">left<"), cont) << xml;
+  EXPECT_GT(xml.find(">behind<"), cont) << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+}
+
 // Rows that leave grid columns empty before their first cell or after their last keep that room
 // through a save: the grid gets columns for it and the row says how many it skips.
 TEST(DocxWriteTables, RoomBeforeAndAfterTheCellsIsKept) {

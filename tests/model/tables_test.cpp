@@ -879,5 +879,78 @@ TEST(TablesTest, AutoHiddenParagraphAfterANestedTable) {
   EXPECT_TRUE(d.Cell(0, 0)->LastParaIsAutoHidden());
 }
 
+// A row's border record and the columns and room it skips share one word, the skips record
+// taking the border record along once a skip is set: in either order of setting them, the
+// border record keeps its address and values, copies and clones carry both, and clearing a
+// copy's borders leaves its skips (ASan checks that no record is lost or freed twice).
+TEST(TablesTest, RowBordersAndSkipsShareAWord) {
+  for (const bool bordersFirst : {true, false}) {
+    TableDoc d(2, 3, false, false);
+    TQuarnTableRow* row = d.T->GetRows(1);
+    EXPECT_EQ(row->Props(), nullptr);
+    TQuarnTableRowProps* props = nullptr;
+    auto addBorders = [&] {
+      props = row->AddProps();
+      props->AddBorderInsideV()->SetVals(3, 0, stbSingle, 0);
+    };
+    if (bordersFirst) addBorders();
+    row->SetGridBefore(2);
+    row->SetWidthBefore(36);
+    row->SetWidthAfter(18);
+    if (!bordersFirst) addBorders();
+    EXPECT_EQ(row->Props(), props) << bordersFirst;
+    EXPECT_EQ(row->AddProps(), props);
+    ASSERT_NE(props->BorderInsideVert(), nullptr);
+    EXPECT_DOUBLE_EQ(props->BorderInsideVert()->Width(), 3);
+    EXPECT_EQ(row->GridBefore(), 2);
+    EXPECT_DOUBLE_EQ(row->WidthBefore(), 36);
+    EXPECT_DOUBLE_EQ(row->WidthAfter(), 18);
+
+    TQuarnTableRow* other = d.T->GetRows(2);
+    other->Assign(row, true);
+    ASSERT_NE(other->Props(), nullptr);
+    EXPECT_NE(other->Props(), props);
+    EXPECT_DOUBLE_EQ(other->Props()->BorderInsideVert()->Width(), 3);
+    EXPECT_EQ(other->GridBefore(), 2);
+    EXPECT_DOUBLE_EQ(other->WidthAfter(), 18);
+    std::unique_ptr<TQuarnTableRow> clone(row->Clone());
+    EXPECT_EQ(clone->GridBefore(), 2);
+    EXPECT_DOUBLE_EQ(clone->WidthBefore(), 36);
+
+    other->Assign(d.T->GetRows(0), true);  // a row without borders or skips
+    EXPECT_EQ(other->Props(), nullptr);
+    EXPECT_EQ(other->GridBefore(), 0);
+    EXPECT_DOUBLE_EQ(other->WidthBefore(), 0);
+    EXPECT_EQ(row->Props(), props);
+    EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+  }
+}
+
+// A list keeps its root data in the word its rare record takes once one is made, the record then
+// holding it: a cell's list and the document's answer the document's root data before and after
+// the record comes, and paragraphs made afterwards resolve through it.
+TEST(TablesTest, ListsKeepTheirRootDataBesideTheirRareRecord) {
+  TableDoc d(2, 1, false, false);
+  TQuarnLogParas* cell = d.Cell(1, 0)->Paras();
+  EXPECT_EQ(cell->RootManager(), d.Root.get());
+  EXPECT_EQ(cell->Iterator(), d.Cell(1, 0));
+  cell->SetNumberingLevel(3);  // makes the record
+  cell->SetOnWidth([] { return 100.0; });
+  EXPECT_EQ(cell->RootManager(), d.Root.get());
+  EXPECT_EQ(cell->NumberingLevel(), 3);
+  EXPECT_EQ(cell->Iterator(), d.Cell(1, 0));
+  EXPECT_NE(cell->GetFirstPos(), nullptr);
+  TQuarnLogPara* p = cell->AppendPara(u"x");
+  EXPECT_EQ(p->Runs()->RootData(), d.Root.get());
+  EXPECT_EQ(cell->GetMasterPAP(), d.Root->MasterPAP());
+  EXPECT_EQ(d.Paras->RootManager(), d.Root.get());  // the document's list has its record from the start
+  EXPECT_EQ(d.Paras->Iterator(), &d);
+  TQuarnLogParas loose(nullptr, nullptr);
+  EXPECT_EQ(loose.RootManager(), nullptr);
+  loose.SetNumberingLevel(1);
+  EXPECT_EQ(loose.RootManager(), nullptr);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+}
+
 }  // namespace
 }  // namespace quarn

@@ -180,6 +180,21 @@ TEST(UtilsIndexList, LongListsBuildInLinearTime) {
   CheckIndexes(list);
 }
 
+// The updating flag shares a word with the item count: it holds while the list grows through
+// several doublings, and switching it off renumbers the items inserted in front meanwhile.
+TEST(UtilsIndexList, UpdatingHoldsWhileTheListGrows) {
+  IndexObjectList<Item> list;
+  list.SetUpdating(true);
+  for (int i = 0; i < 300; ++i) {
+    list.Insert(0, new Item);
+    ASSERT_TRUE(list.Updating()) << i;
+    ASSERT_TRUE(list.OwnsObjects()) << i;
+  }
+  EXPECT_EQ(list.Count(), 300);
+  list.SetUpdating(false);
+  CheckIndexes(list);
+}
+
 TEST(UtilsIndexList, NonOwningListNeverRenumbers) {
   IndexObjectList<Item> owner;
   owner.Add(new Item);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
@@ -487,6 +489,64 @@ TEST(PdfCanvas, RenderedShapesLandWhereDrawn) {
   EXPECT_EQ(pixel(150, 125), std::make_tuple(0, 0, 255));  // inside the ellipse near its bottom
   std::remove(path.c_str());
   std::remove((out + ".ppm").c_str());
+}
+
+// Blends painted into a clip: stops at one place change colour there at once, the blend holds its
+// end colours beyond its ends, a radial one grows from its centre, and the file stays sound. A
+// canvas without a page, or stops that make no blend, paint nothing.
+TEST(PdfCanvas, ShadingsPaintTheirStopsWhereTheyLie) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  TPdfDocument doc;
+  doc.SetDefaultPageWidth(200);
+  doc.SetDefaultPageHeight(200);
+  doc.AddPage();
+  TPdfCanvas& c = *doc.Canvas();
+  const int32_t red = 0x0000FF, blue = 0xFF0000, white = 0xFFFFFF, black = 0;
+  // Top half: red to the middle, then blue at once (two stops share 0.5), painted from x 40 to
+  // 160 only, so the ends stand beyond the blend's line.
+  c.GSave();
+  c.Rectangle(0, 100, 200, 100);
+  c.Clip();
+  c.NewPath();
+  EXPECT_TRUE(c.PaintShading(40, 150, 160, 150, 0, {{0, red}, {0.5, red}, {0.5, blue}, {1, blue}}));
+  c.GRestore();
+  // Bottom half: white at the centre (100, 50) to black 50 units out.
+  c.GSave();
+  c.Rectangle(0, 0, 200, 100);
+  c.Clip();
+  c.NewPath();
+  EXPECT_TRUE(c.PaintShading(100, 50, 100, 50, 50, {{0, white}, {1, black}}));
+  c.GRestore();
+  EXPECT_FALSE(c.PaintShading(0, 0, 10, 10, 0, {{0.5, red}})) << "one stop is no blend";
+  EXPECT_FALSE(c.PaintShading(0, 0, std::nan(""), 10, 0, {{0, red}, {1, blue}}));
+
+  const std::string path = pdftest::WriteTemp("canvas_shadings.pdf", pdftest::SaveToBytes(doc));
+  pdftest::ExpectQpdfCheck(path);
+  const std::string out = pdftest::TempPath("canvas_shadings");
+  pdftest::TRun r = pdftest::RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string ppm = ReadFileBytes(out + ".ppm");
+  size_t header = ppm.find("255\n");
+  ASSERT_NE(header, std::string::npos);
+  header += 4;
+  auto pixel = [&](int x, int yFromTop) {
+    const size_t o = header + (size_t(yFromTop) * 200 + x) * 3;
+    return std::tuple<int, int, int>(uint8_t(ppm[o]), uint8_t(ppm[o + 1]), uint8_t(ppm[o + 2]));
+  };
+  EXPECT_EQ(pixel(10, 50), std::make_tuple(255, 0, 0)) << "red held before the blend's start";
+  EXPECT_EQ(pixel(95, 50), std::make_tuple(255, 0, 0));
+  EXPECT_EQ(pixel(105, 50), std::make_tuple(0, 0, 255)) << "blue from the middle on, without a blend between";
+  EXPECT_EQ(pixel(190, 50), std::make_tuple(0, 0, 255)) << "blue held past the end";
+  const auto [cr, cg, cb] = pixel(100, 150);
+  EXPECT_GE(cr, 240) << "white at the centre";
+  const auto [mr, mg, mb] = pixel(125, 150);
+  EXPECT_NEAR(mr, 128, 12) << "half way out, half way to black";
+  EXPECT_EQ(pixel(195, 195), std::make_tuple(0, 0, 0)) << "black held beyond the circle";
+  std::remove(path.c_str());
+  std::remove((out + ".ppm").c_str());
+
+  TPdfCanvas loose(nullptr);
+  EXPECT_FALSE(loose.PaintShading(0, 0, 10, 10, 0, {{0, red}, {1, blue}})) << "no page to paint on";
 }
 
 }  // namespace

@@ -3,35 +3,18 @@
 // 144 dpi, two pixels a point, is read where pdftotext finds the words of each case.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "pdf_e2e/raster_words.h"
 
 namespace {
 
 using Box = quarn::pdftest::TWordBox;
 
-class FormShadingPaint : public ::testing::Test {
+class FormShadingPaint : public quarn::pdftest::TConvertedSuite<FormShadingPaint> {
+ public:
+  static constexpr const char* Fixture = "xml_form_paint.docx";
+  static constexpr const char* WordPages = "-f 1 -l 1";
+
  protected:
-  static void SetUpTestSuite() {
-    quarn::pdftest::TConvertedPage page = quarn::pdftest::ConvertFixture("xml_form_paint.docx", "-f 1 -l 1");
-    W = page.Page.W;
-    H = page.Page.H;
-    Grey = std::move(page.Page.Grey);
-    Words = std::move(page.Words);
-  }
-  void SetUp() override {
-    if (Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  }
-  static int At(double AX, double AY) { return quarn::pdftest::GreyAt(W, H, Grey, AX, AY); }
-  static Box Word(const std::string& AText) { return quarn::pdftest::FindWord(Words, AText); }
-  static bool Has(const std::string& AText) {
-    for (const auto& w : Words)
-      if (w.first == AText) return true;
-    return false;
-  }
   // Points in the rectangle, a pixel apart, that are not the page's white.
   static int Marked(double AX1, double AY1, double AX2, double AY2) {
     int n = 0;
@@ -39,10 +22,6 @@ class FormShadingPaint : public ::testing::Test {
       for (double x = AX1; x < AX2; x += 0.5) n += At(x, y) < 245;
     return n;
   }
-
-  static inline int W = 0, H = 0;
-  static inline std::vector<unsigned char> Grey;
-  static inline std::vector<std::pair<std::string, Box>> Words;
 };
 
 // The page shows the entry a drop-down stands at (its default while none is chosen) and nothing

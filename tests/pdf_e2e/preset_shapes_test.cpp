@@ -14,64 +14,26 @@
 #include <string>
 #include <vector>
 
-#include "os/image/codecs.h"
-#include "pdf/pdf_test_util.h"
+#include "pdf_e2e/page_colours.h"
 
 namespace {
 
-using quarn::pdftest::HaveTool;
-using quarn::pdftest::RunTool;
-using quarn::pdftest::TRun;
-
-namespace fs = std::filesystem;
-
-struct Folder {
-  fs::path Dir = fs::temp_directory_path() / ("quarn_shapes_" + std::to_string(::getpid()));
-  Folder() { fs::create_directories(Dir); }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string operator/(const std::string& AName) const { return (Dir / AName).string(); }
-};
-
-TRun Quarn(const std::string& AArgs) { return RunTool(std::string("'") + QUARN_CLI + "' " + AArgs); }
-
-quarn::os::TPixelBuffer ReadPng(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  quarn::os::TPixelBuffer out;
-  std::string error;
-  EXPECT_TRUE(quarn::os::DecodeImage(quarn::os::ifPNG, bytes.str(), out, error)) << APath << ": " << error;
-  return out;
-}
-
-// The largest difference of one colour channel.
-int Distance(uint32_t A, uint32_t B) {
-  int worst = 0;
-  for (int shift : {0, 8, 16})
-    worst = std::max(worst, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
-  return worst;
-}
+using namespace quarn::pdftest;
+using Folder = TScratchFolder;
 
 TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
   QUARN_REQUIRE_TOOL("pdftoppm");
   QUARN_REQUIRE_TOOL("qpdf");
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::string in = std::string(data) + "/docx_pdf/xml_preset_shapes.docx";
+  const std::string in = DocxPdfFixture("xml_preset_shapes.docx");
   Folder f;
-  TRun r = Quarn("convert '" + in + "' '" + (f / "shapes.pdf") + "'");
+  TRun r = RunQuarn("convert '" + in + "' '" + (f / "shapes.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
-  r = Quarn("render '" + in + "' '" + (f / "png") + "' --dpi 96");
+  r = RunQuarn("render '" + in + "' '" + (f / "png") + "' --dpi 96");
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   // Curves: four quarters for each of the ellipse, the circle and the rounded rectangle, two for
   // the arc's outline and its wedge.
-  r = RunTool("qpdf --qdf --object-streams=disable '" + (f / "shapes.pdf") + "' '" + (f / "qdf.pdf") + "'");
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  std::ifstream qdf(f / "qdf.pdf", std::ios::binary);
+  std::istringstream qdf(QdfText(f / "shapes.pdf"));
   int curves = 0;
   for (std::string line; std::getline(qdf, line);)
     if (line.size() > 2 && line.compare(line.size() - 2, 2, " c") == 0) ++curves;
@@ -105,14 +67,14 @@ TEST(PresetShapes, PdfCurvesAgreeWithTheRenderedPage) {
   for (const auto& p : probes) {
     const int x = int(p.X * 96 / 72), y = int(p.Y * 96 / 72);
     const uint32_t a = screen.Pixel(x, y) & 0xFFFFFF, b = page.Pixel(x, y) & 0xFFFFFF;
-    EXPECT_LE(Distance(a, p.Rgb), 24) << p.What << ": rendered page " << std::hex << a;
-    EXPECT_LE(Distance(b, p.Rgb), 24) << p.What << ": PDF page " << std::hex << b;
+    EXPECT_LE(ChannelDistance(a, p.Rgb), 24) << p.What << ": rendered page " << std::hex << a;
+    EXPECT_LE(ChannelDistance(b, p.Rgb), 24) << p.What << ": PDF page " << std::hex << b;
   }
   // Over the whole page the two pictures differ only along edges and in the text's hinting.
   int64_t differing = 0;
   for (int32_t y = 0; y < page.Height(); ++y)
     for (int32_t x = 0; x < page.Width(); ++x)
-      differing += Distance(screen.Pixel(x, y), page.Pixel(x, y)) > 96;
+      differing += ChannelDistance(screen.Pixel(x, y), page.Pixel(x, y)) > 96;
   EXPECT_LT(double(differing) / (double(page.Width()) * page.Height()), 0.005)
       << differing << " pixels differ";
 }
@@ -160,9 +122,9 @@ TEST(PresetShapes, ShapesSavedAsDocxAreStillDrawn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Fixture);
     Folder f;
-    TRun r = Quarn("convert '" + std::string(data) + "/" + c.Fixture + "' '" + (f / "saved.docx") + "'");
+    TRun r = RunQuarn("convert '" + std::string(data) + "/" + c.Fixture + "' '" + (f / "saved.docx") + "'");
     ASSERT_EQ(r.Status, 0) << r.Output;
-    r = Quarn("convert '" + (f / "saved.docx") + "' '" + (f / "saved.pdf") + "'");
+    r = RunQuarn("convert '" + (f / "saved.docx") + "' '" + (f / "saved.pdf") + "'");
     ASSERT_EQ(r.Status, 0) << r.Output;
     ASSERT_EQ(RunTool("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + (f / "saved.pdf") + "' '" +
                       (f / "page") + "'")
@@ -172,7 +134,7 @@ TEST(PresetShapes, ShapesSavedAsDocxAreStillDrawn) {
     ASSERT_GT(page.Width(), 0);
     for (const Probe& p : c.Probes) {
       const uint32_t rgb = page.Pixel(int(p.X * 96 / 72), int(p.Y * 96 / 72)) & 0xFFFFFF;
-      EXPECT_LE(Distance(rgb, p.Rgb), 24) << p.What << ": " << std::hex << rgb;
+      EXPECT_LE(ChannelDistance(rgb, p.Rgb), 24) << p.What << ": " << std::hex << rgb;
     }
   }
 }
@@ -188,13 +150,13 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
   ASSERT_NE(data, nullptr);
   Folder f;
   const std::string docx = std::string(data) + "/docx_pdf/xml_watermark.docx";
-  TRun r = Quarn("convert '" + docx + "' '" + (f / "w.pdf") + "'");
+  TRun r = RunQuarn("convert '" + docx + "' '" + (f / "w.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "w.pdf") + "' '" + (f / "page") + "'")
           .Status,
       0);
-  r = Quarn("render '" + docx + "' '" + (f / "rendered") + "' --dpi 72 --pages 1");
+  r = RunQuarn("render '" + docx + "' '" + (f / "rendered") + "' --dpi 72 --pages 1");
   ASSERT_EQ(r.Status, 0) << r.Output;
   for (const std::string& png : {f / "page.png", f / "rendered/page-0001.png"}) {
     SCOPED_TRACE(png);
@@ -203,7 +165,7 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
     int count = 0, left = page.Width(), right = -1, top = page.Height(), bottom = -1;
     for (int y = 0; y < page.Height(); ++y)
       for (int x = 0; x < page.Width(); ++x)
-        if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24) {
+        if (ChannelDistance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24) {
           ++count;
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
@@ -218,7 +180,7 @@ TEST(PresetShapes, AWatermarksWordsFillItsTurnedBox) {
     int lowLeft = 0;
     for (int y = (top + bottom) / 2; y <= bottom; ++y)
       for (int x = left; x < (left + right) / 2; ++x)
-        lowLeft += Distance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24;
+        lowLeft += ChannelDistance(page.Pixel(x, y) & 0xFFFFFF, 0xFF8080) <= 24;
     EXPECT_GT(lowLeft, count / 4);
   }
 }
@@ -233,8 +195,8 @@ TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
   const char* data = std::getenv("QUARN_TEST_DATA");
   ASSERT_NE(data, nullptr);
   Folder f;
-  TRun r =
-      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_text_path_span.docx' '" + (f / "t.pdf") + "'");
+  TRun r = RunQuarn("convert '" + std::string(data) + "/docx_pdf/xml_text_path_span.docx' '" + (f / "t.pdf") +
+                    "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "t.pdf") + "' '" + (f / "page") + "'")
@@ -245,7 +207,7 @@ TEST(PresetShapes, ATextPathsLettersReachItsBoxsSides) {
   int left = page.Width(), right = -1, top = page.Height(), bottom = -1;
   for (int y = 60; y < 140; ++y)
     for (int x = 0; x < page.Width(); ++x)
-      if (Distance(page.Pixel(x, y) & 0xFFFFFF, 0) <= 96) {
+      if (ChannelDistance(page.Pixel(x, y) & 0xFFFFFF, 0) <= 96) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
@@ -267,8 +229,8 @@ TEST(PresetShapes, APicturesOutlineRunsRoundItsOutside) {
   const char* data = std::getenv("QUARN_TEST_DATA");
   ASSERT_NE(data, nullptr);
   Folder f;
-  TRun r =
-      Quarn("convert '" + std::string(data) + "/docx_pdf/xml_picture_outline.docx' '" + (f / "o.pdf") + "'");
+  TRun r = RunQuarn("convert '" + std::string(data) + "/docx_pdf/xml_picture_outline.docx' '" +
+                    (f / "o.pdf") + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(
       RunTool("pdftoppm -r 72 -png -f 1 -l 1 -singlefile '" + (f / "o.pdf") + "' '" + (f / "page") + "'")
@@ -278,15 +240,17 @@ TEST(PresetShapes, APicturesOutlineRunsRoundItsOutside) {
   ASSERT_EQ(page.Width(), 300);
   auto at = [&](int AX, int AY) { return page.Pixel(AX, AY) & 0xFFFFFF; };
   for (int x : {46, 153})
-    EXPECT_LE(Distance(at(x, 75), 0xFF0000), 40) << "red beside the first picture at " << x;
-  EXPECT_LE(Distance(at(100, 47), 0xFF0000), 40) << "red above it";
-  for (int x : {51, 100, 148}) EXPECT_LE(Distance(at(x, 75), 0), 40) << "the picture itself is not covered";
+    EXPECT_LE(ChannelDistance(at(x, 75), 0xFF0000), 40) << "red beside the first picture at " << x;
+  EXPECT_LE(ChannelDistance(at(100, 47), 0xFF0000), 40) << "red above it";
+  for (int x : {51, 100, 148})
+    EXPECT_LE(ChannelDistance(at(x, 75), 0), 40) << "the picture itself is not covered";
   // The second picture: its rows, then nothing but white beside them.
   int top = -1;
   for (int y = 110; y < 200 && top < 0; ++y)
-    if (Distance(at(100, y), 0) <= 40) top = y;
+    if (ChannelDistance(at(100, y), 0) <= 40) top = y;
   ASSERT_GT(top, 0) << "the second picture is drawn";
-  for (int x : {46, 153}) EXPECT_LE(Distance(at(x, top + 25), 0xFFFFFF), 16) << "no line beside it at " << x;
+  for (int x : {46, 153})
+    EXPECT_LE(ChannelDistance(at(x, top + 25), 0xFFFFFF), 16) << "no line beside it at " << x;
 }
 
 }  // namespace

@@ -113,4 +113,29 @@ inline int GreyAt(int AW, int AH, const std::vector<unsigned char>& AGrey, doubl
   return x < 0 || y < 0 || x >= AW || y >= AH ? 255 : AGrey[size_t(y) * size_t(AW) + size_t(x)];
 }
 
+// A test suite over one fixture, converted once before its first test (ConvertFixture): TSuite,
+// the suite itself, names the file and the word pages as static constexpr Fixture and WordPages.
+// Each suite keeps a page of its own; its tests skip when a tool is missing.
+template <class TSuite>
+class TConvertedSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Converted = ConvertFixture(TSuite::Fixture, TSuite::WordPages); }
+  void SetUp() override {
+    if (Converted.Page.Grey.empty())
+      GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  // The grey level at a point of page 1 (72 to the inch).
+  static int At(double AX, double AY) {
+    return GreyAt(Converted.Page.W, Converted.Page.H, Converted.Page.Grey, AX, AY);
+  }
+  static TWordBox Word(const std::string& AText) { return FindWord(Converted.Words, AText); }
+  static bool Has(const std::string& AText) {
+    for (const auto& [text, box] : Converted.Words)
+      if (text == AText) return true;
+    return false;
+  }
+
+  static inline TConvertedPage Converted;
+};
+
 }  // namespace quarn::pdftest

@@ -108,8 +108,8 @@ TEST_F(TextBoxPlace, BoxesStandWhereTheirAlignmentAndReferencePlaceThem) {
   EXPECT_NEAR(W("Beside").x1, 108.5, 1);
 }
 
-// A box 14.4 pt below its paragraph's top stands there; the paragraph's first line is above the
-// box's top, so it keeps the column's whole width at the margin instead of wrapping beside it.
+// A box 14.4 pt below its paragraph's top stands there, not at the top; the paragraph's first line,
+// above the box, starts at the margin.
 TEST_F(TextBoxPlace, AnOffsetFromTheParagraphMovesTheBoxDownAndLeavesTheLineAboveIt) {
   const Word &above = W("AboveBox"), &box = W("CentreCol");
   EXPECT_NEAR(box.y1 - above.y1, 14.4 + 3.6 + 0.5, 1.5);

@@ -109,7 +109,12 @@ class IndexObjectList : public ObjectList<T> {
     if (!FUpdating) Reindex();
   }
   bool FUpdating = false;
-  int32_t FReindexFrom = 0;  // first position the next Reindex must renumber
+
+ protected:
+  // The first position the next Reindex must renumber. A derived list that replaces both
+  // Notify and Reindex with its own numbering (the paragraph list numbers lazily) may keep its
+  // own mark here instead, so that a list held inside every table cell carries one field, not two.
+  mutable int32_t FReindexFrom = 0;
 };
 
 using TQuarnIndexObjectList = IndexObjectList<TQuarnIndexObject>;

@@ -345,6 +345,7 @@ void TQuarnGraphicRotate::Assign(const TQuarnGraphicObj* AGraphicObj) {
   FFillColor = s->FFillColor;
   FFillAlpha = s->FFillAlpha;
   FFilled = s->FFilled;
+  FGradient = s->FGradient;
   if (s->FTextBox) {
     // An existing box is kept and refilled: the document holding its content refers to it.
     if (FTextBox)

@@ -17,6 +17,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "model/graphics/barcode.h"
+#include "model/graphics/gradient_fill.h"
 #include "model/graphics/graphic_types.h"
 #include "model/core/parameters.h"
 
@@ -432,12 +433,17 @@ class TQuarnGraphicRotate : public TQuarnGraphicLine {
   void SetFilled(bool AValue) { FFilled = AValue; }
   // The fill colour with the opacity (0..255, nearest, halves to even) in the top byte.
   uint32_t FillARGB() const;
+  // A blend that fills the inside in place of the fill colour where a surface can draw one (the
+  // fill colour stands in for it elsewhere); none by default.
+  const TQuarnGrGradient& Gradient() const { return FGradient; }
+  void SetGradient(const TQuarnGrGradient& AValue) { FGradient = AValue; }
 
  protected:
   double FAngle = 0;
   uint32_t FFillColor = 0xFFFFFF;
   double FFillAlpha = 1.0;
   bool FFilled = true;
+  TQuarnGrGradient FGradient;
   std::unique_ptr<TQuarnGrTextBox> FTextBox;
 };
 

@@ -89,7 +89,8 @@ int32_t TQuarnLogParaItem::Index() const {
   // never moved since it was given: any change that moved the item lies at or before it), and so
   // does an item numbered at the list's latest change. Inserting at the front and reading the new
   // paragraph's number back therefore costs no renumbering.
-  if (FParas && FParas->FStaleFrom >= 0 && FIndex >= FParas->FStaleFrom && FIndexChange != FParas->FChange)
+  if (FParas && FParas->FReindexFrom >= 0 && FIndex >= FParas->FReindexFrom &&
+      FIndexChange != FParas->FChange)
     FParas->Renumber();
   return FIndex;
 }

@@ -25,20 +25,23 @@ constexpr int32_t kMaxNesting = 10000;
 // --- construction and access --------------------------------------------------------------------
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager)
-    : IndexObjectList(true), FRootManager(AParaManager) {
+    : IndexObjectList(true), FRootOrRare(reinterpret_cast<uintptr_t>(AParaManager)) {
+  FReindexFrom = -1;
   if (AIterator) OwnRare().Iterator = AIterator;
 }
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
                                TQuarnTableCell* ACell)
-    : IndexObjectList(true), FRootManager(AParaManager) {
+    : IndexObjectList(true), FRootOrRare(reinterpret_cast<uintptr_t>(AParaManager)) {
+  FReindexFrom = -1;
   // A cell's list is part of its cell, which answers for the iterator.
   FSubclassFlag2 = ACell != nullptr;
   if (!ACell && AIterator) OwnRare().Iterator = AIterator;
 }
 
 // Every table cell holds a list inside itself.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 56);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 40);
+static_assert(alignof(TQuarnRootData) > 1);
 
 TQuarnTableCell* TQuarnLogParas::Cell() const {
   return IsCellList() ? static_cast<TQuarnTableCell*>(const_cast<TQuarnLogParas*>(this)) : nullptr;
@@ -46,27 +49,29 @@ TQuarnTableCell* TQuarnLogParas::Cell() const {
 
 TQuarnLogParaIterator* TQuarnLogParas::Iterator() const {
   if (IsCellList()) return Cell();
-  return FRare ? FRare->Iterator : nullptr;
+  return RareRecord() ? RareRecord()->Iterator : nullptr;
 }
 
 TQuarnNumberingStyleType TQuarnLogParas::AutoNumbering() const {
-  return FRare ? FRare->AutoNumbering : anstNone;
+  return RareRecord() ? RareRecord()->AutoNumbering : anstNone;
 }
 
 void TQuarnLogParas::SetAutoNumbering(TQuarnNumberingStyleType v) {
-  if (v != anstNone || FRare) OwnRare().AutoNumbering = v;
+  if (v != anstNone || RareRecord()) OwnRare().AutoNumbering = v;
 }
 
-TQuarnBulletListStyle TQuarnLogParas::BulletStyle() const { return FRare ? FRare->BulletStyle : ablsDefault; }
+TQuarnBulletListStyle TQuarnLogParas::BulletStyle() const {
+  return RareRecord() ? RareRecord()->BulletStyle : ablsDefault;
+}
 
 void TQuarnLogParas::SetBulletStyle(TQuarnBulletListStyle v) {
-  if (v != ablsDefault || FRare) OwnRare().BulletStyle = v;
+  if (v != ablsDefault || RareRecord()) OwnRare().BulletStyle = v;
 }
 
-int32_t TQuarnLogParas::NumberingLevel() const { return FRare ? FRare->NumberingLevel : 0; }
+int32_t TQuarnLogParas::NumberingLevel() const { return RareRecord() ? RareRecord()->NumberingLevel : 0; }
 
 void TQuarnLogParas::SetNumberingLevel(int32_t v) {
-  if (v != 0 || FRare) OwnRare().NumberingLevel = v;
+  if (v != 0 || RareRecord()) OwnRare().NumberingLevel = v;
 }
 
 TQuarnLogParas::~TQuarnLogParas() { CloseList(); }
@@ -75,18 +80,30 @@ void TQuarnLogParas::CloseList() {
   // The items report to this list while they go; its events must not reach the owner, which
   // may already be gone. The items still find their way through the iterator while they go.
   FSubclassFlag = true;
-  if (FRare) {
-    TQuarnLogParaIterator* iterator = FRare->Iterator;
-    *FRare = Rare{};
-    FRare->Iterator = iterator;
+  if (Rare* r = RareRecord()) {
+    TQuarnRootData* root = r->Root;
+    TQuarnLogParaIterator* iterator = r->Iterator;
+    *r = Rare{};
+    r->Root = root;
+    r->Iterator = iterator;
   }
   DestroyItems();
-  FRare.reset();
+  DropRare();
 }
 
 TQuarnLogParas::Rare& TQuarnLogParas::OwnRare() const {
-  if (!FRare) FRare = std::make_unique<Rare>();
-  return *FRare;
+  if (Rare* r = RareRecord()) return *r;
+  auto* r = new Rare;
+  r->Root = reinterpret_cast<TQuarnRootData*>(FRootOrRare);
+  FRootOrRare = reinterpret_cast<uintptr_t>(r) | kRareTag;
+  return *r;
+}
+
+void TQuarnLogParas::DropRare() const {
+  Rare* r = RareRecord();
+  if (!r) return;
+  FRootOrRare = reinterpret_cast<uintptr_t>(r->Root);
+  delete r;
 }
 
 namespace {
@@ -99,35 +116,35 @@ const E& NoEvent() {
 }  // namespace
 
 const TQuarnLogParaEvent& TQuarnLogParas::OnDirtyPara() const {
-  return FRare ? FRare->DirtyPara : NoEvent<TQuarnLogParaEvent>();
+  return RareRecord() ? RareRecord()->DirtyPara : NoEvent<TQuarnLogParaEvent>();
 }
 void TQuarnLogParas::SetOnDirtyPara(TQuarnLogParaEvent v) {
-  if (v || FRare) OwnRare().DirtyPara = std::move(v);
+  if (v || RareRecord()) OwnRare().DirtyPara = std::move(v);
 }
 const TQuarnFloatResEvent& TQuarnLogParas::OnWidth() const {
-  return FRare ? FRare->Width : NoEvent<TQuarnFloatResEvent>();
+  return RareRecord() ? RareRecord()->Width : NoEvent<TQuarnFloatResEvent>();
 }
 void TQuarnLogParas::SetOnWidth(TQuarnFloatResEvent v) {
-  if (v || FRare) OwnRare().Width = std::move(v);
+  if (v || RareRecord()) OwnRare().Width = std::move(v);
 }
 const TQuarnLogParaChangeEvent& TQuarnLogParas::OnParaChange() const {
-  return FRare ? FRare->ParaChange : NoEvent<TQuarnLogParaChangeEvent>();
+  return RareRecord() ? RareRecord()->ParaChange : NoEvent<TQuarnLogParaChangeEvent>();
 }
 void TQuarnLogParas::SetOnParaChange(TQuarnLogParaChangeEvent v) {
-  if (v || FRare) OwnRare().ParaChange = std::move(v);
+  if (v || RareRecord()) OwnRare().ParaChange = std::move(v);
 }
 
 void TQuarnLogParas::FireDirtyPara(TQuarnLogPara* APara) {
   if (Closing()) return;
-  if (FRare && FRare->DirtyPara)
-    FRare->DirtyPara(APara);
+  if (RareRecord() && RareRecord()->DirtyPara)
+    RareRecord()->DirtyPara(APara);
   else if (TQuarnTableCell* cell = Cell())
     cell->DirtyPara(APara);
 }
 
 void TQuarnLogParas::FireParaChange(TQuarnLogPara* APara, TQuarnCharRun* ACharRun,
                                     TQuarnCharRunChange AChange) {
-  if (!Closing() && FRare) Fire(FRare->ParaChange, APara, ACharRun, AChange);
+  if (!Closing() && RareRecord()) Fire(RareRecord()->ParaChange, APara, ACharRun, AChange);
 }
 
 TQuarnLogPara* TQuarnLogParas::GetParas(int32_t AIndex) const {
@@ -230,25 +247,27 @@ TQuarnLogPos* TQuarnLogParas::GetLastPos() {
   return pos.get();
 }
 
-TQuarnPAP* TQuarnLogParas::GetMasterPAP() const { return FRootManager ? FRootManager->MasterPAP() : nullptr; }
-TQuarnDOP* TQuarnLogParas::GetFDOP() const { return FRootManager ? FRootManager->DOP() : nullptr; }
-bool TQuarnLogParas::GetInheritCHPX() const { return FRootManager && FRootManager->InheritCHPX(); }
+TQuarnPAP* TQuarnLogParas::GetMasterPAP() const {
+  return RootManager() ? RootManager()->MasterPAP() : nullptr;
+}
+TQuarnDOP* TQuarnLogParas::GetFDOP() const { return RootManager() ? RootManager()->DOP() : nullptr; }
+bool TQuarnLogParas::GetInheritCHPX() const { return RootManager() && RootManager()->InheritCHPX(); }
 void TQuarnLogParas::SetInheritCHPX(bool v) {
-  if (FRootManager) FRootManager->SetInheritCHPX(v);
+  if (RootManager()) RootManager()->SetInheritCHPX(v);
 }
-int32_t TQuarnLogParas::GetPPIX() const { return FRootManager ? FRootManager->PPIX() : 0; }
+int32_t TQuarnLogParas::GetPPIX() const { return RootManager() ? RootManager()->PPIX() : 0; }
 void TQuarnLogParas::SetPPIX(int32_t v) {
-  if (FRootManager) FRootManager->SetPPIX(v);
+  if (RootManager()) RootManager()->SetPPIX(v);
 }
-int32_t TQuarnLogParas::GetPPIY() const { return FRootManager ? FRootManager->PPIY() : 0; }
+int32_t TQuarnLogParas::GetPPIY() const { return RootManager() ? RootManager()->PPIY() : 0; }
 void TQuarnLogParas::SetPPIY(int32_t v) {
-  if (FRootManager) FRootManager->SetPPIY(v);
+  if (RootManager()) RootManager()->SetPPIY(v);
 }
 TQuarnNotifyEvent TQuarnLogParas::GetDeleteCREvent() const {
-  return FRootManager ? FRootManager->DeleteCREvent() : TQuarnNotifyEvent();
+  return RootManager() ? RootManager()->DeleteCREvent() : TQuarnNotifyEvent();
 }
 void TQuarnLogParas::SetDeleteCREvent(TQuarnNotifyEvent v) {
-  if (FRootManager) FRootManager->SetDeleteCREvent(std::move(v));
+  if (RootManager()) RootManager()->SetDeleteCREvent(std::move(v));
 }
 
 // --- building ----------------------------------------------------------------------------------
@@ -256,13 +275,13 @@ void TQuarnLogParas::SetDeleteCREvent(TQuarnNotifyEvent v) {
 // --- numbering ------------------------------------------------------------------------------------
 
 void TQuarnLogParas::Reindex() {
-  FStaleFrom = 0;
+  FReindexFrom = 0;
   Renumber();
 }
 
 void TQuarnLogParas::Renumber() const {
-  const int32_t from = FStaleFrom;
-  FStaleFrom = -1;
+  const int32_t from = FReindexFrom;
+  FReindexFrom = -1;
   if (from < 0 || !OwnsObjects()) return;
   const auto& items = Raw();
   for (size_t i = size_t(from); i < items.size(); ++i)
@@ -272,14 +291,14 @@ void TQuarnLogParas::Renumber() const {
 void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction) {
   // The hook of the plain list, not the eager renumbering of the numbered one.
   ObjectList::Notify(AItem, AAction);
-  if (AItem && AItem->Type_() == alptTable && FRare) FRare->TableCount = -1;
+  if (AItem && AItem->Type_() == alptTable && RareRecord()) RareRecord()->TableCount = -1;
   if (Updating() || !OwnsObjects() || !AItem) return;
   const auto& items = Raw();
-  // Items in front of FStaleFrom (all of them when nothing is stale) carry their own positions.
-  const int32_t known = FStaleFrom < 0 ? Count() : FStaleFrom;
+  // Items in front of FReindexFrom (all of them when nothing is stale) carry their own positions.
+  const int32_t known = FReindexFrom < 0 ? Count() : FReindexFrom;
   int32_t from;
   if (AAction == lnAdded) {
-    if (FStaleFrom < 0 && items.back() == AItem) {
+    if (FReindexFrom < 0 && items.back() == AItem) {
       // An append moves nobody.
       AItem->SetIndex(Count() - 1);
       return;
@@ -312,7 +331,7 @@ void TQuarnLogParas::Notify(TQuarnLogParaItem* AItem, TListNotification AAction)
     const int32_t at = AItem->TQuarnIndexObject::Index();
     from = at >= 0 && at < known ? at : known;
   }
-  FStaleFrom = FStaleFrom < 0 ? from : std::min(FStaleFrom, from);
+  FReindexFrom = FReindexFrom < 0 ? from : std::min(FReindexFrom, from);
 }
 
 TQuarnLogPara* TQuarnLogParas::NewPara() { return new TQuarnLogPara(this); }
@@ -329,13 +348,13 @@ TQuarnLogPara* TQuarnLogParas::CreatePara(int32_t AIndex) {
       p->AddTabStops()->Assign(t);
   }
   DoNumbering(p, prev);
-  if (FRootManager && FRootManager->TempPAPX()->Count() > 0) p->SetPAPX(FRootManager->TempPAPX());
+  if (RootManager() && RootManager()->TempPAPX()->Count() > 0) p->SetPAPX(RootManager()->TempPAPX());
   return p;
 }
 
 void TQuarnLogParas::DoNumbering(TQuarnLogPara* ANew, TQuarnLogPara* APrev) {
   TQuarnNumbering* prevLevel = APrev && APrev->OwnPAPX() ? APrev->OwnPAPX()->GetNumbering() : nullptr;
-  TQuarnStyles* st = FRootManager ? FRootManager->Styles() : nullptr;
+  TQuarnStyles* st = RootManager() ? RootManager()->Styles() : nullptr;
   if (AutoNumbering() != anstNone) {
     if (prevLevel && prevLevel->NumList()) {
       TQuarnNumberingsList* l = prevLevel->NumList();
@@ -470,7 +489,7 @@ void TQuarnLogParas::SetEmptyKeepStyles() {
   std::unique_ptr<TQuarnCHPX> keep;
   if (TQuarnCHPX* c = p->CRFirst() ? p->CRFirst()->CHPX() : nullptr) {
     keep = std::make_unique<TQuarnCHPX>(c->CHP());
-    keep->Assign(c, FRootManager ? FRootManager->Styles() : nullptr);
+    keep->Assign(c, RootManager() ? RootManager()->Styles() : nullptr);
   }
   p->Runs()->Clear();
   p->Runs()->Add(keep.get());
@@ -536,7 +555,7 @@ TQuarnTable* TQuarnLogParas::AddTable() {
 TQuarnTable* TQuarnLogParas::AddTable(int32_t ACols, int32_t ARows) {
   if (ACols < 1 || ACols > 63 || ARows < 1 || ARows > 32767) return nullptr;
   TQuarnTable* t = AddTable();
-  TQuarnStyles* st = FRootManager ? FRootManager->Styles() : nullptr;
+  TQuarnStyles* st = RootManager() ? RootManager()->Styles() : nullptr;
   if (st) t->TAPX()->SetStyle(static_cast<TQuarnTableStyle*>(st->FindByName(u"TableGrid", astTable)));
   // The cells get their empty paragraph here, so the new table is ready for positions.
   t->SetDimension(ACols, ARows);
@@ -628,7 +647,7 @@ TQuarnLogPara* TQuarnLogParas::SplitAtPos(const TQuarnLogPos* APos) {
   if (Empty() || !para) return _Insert(Count(), nullptr, UString());
   if (para->Paras() != this) throw Exception("Position is not in this paragraph list");
   int32_t cp = APos->CharPos();
-  if (FRootManager && FRootManager->ProtectionEnforced()) {
+  if (RootManager() && RootManager()->ProtectionEnforced()) {
     TQuarnCharRun* r = para->Runs()->FindAbsolute(cp, true);
     if (r && r->GetReadOnly()) return para;
   }
@@ -844,7 +863,7 @@ void TQuarnLogParas::FormatRange(const TQuarnCHPX* ACHPX, const TQuarnLogPos* AP
       p1->FormatAll(ACHPX);
     } else if (APos1->CharPos() >= end && APos2->CharPos() >= end) {
       auto c = std::make_unique<TQuarnCHPX>(ACHPX ? ACHPX->CHP() : nullptr);
-      if (ACHPX) c->Assign(ACHPX, FRootManager ? FRootManager->Styles() : nullptr);
+      if (ACHPX) c->Assign(ACHPX, RootManager() ? RootManager()->Styles() : nullptr);
       if (TQuarnCHPX* last = p1->LastCHPX()) c->Inherit(last);
       p1->AppendTextUncond(c.get(), UString());
       p1->MakeDirty();
@@ -897,9 +916,9 @@ void TQuarnLogParas::FormatAll(const TQuarnCHPX* ACHPX) {
 }
 
 void TQuarnLogParas::ToggleFormat(int32_t Id, const TQuarnLogPos* APos1, const TQuarnLogPos* APos2) {
-  if (!APos1->Para() || !FRootManager) return;
+  if (!APos1->Para() || !RootManager()) return;
   const TQuarnCHPX* at = APos1->Para()->CHPXAtPos(APos1->CharPos());
-  auto c = std::make_unique<TQuarnCHPX>(FRootManager->MasterCHP());
+  auto c = std::make_unique<TQuarnCHPX>(RootManager()->MasterCHP());
   if (Id == oqciUnderline) {
     c->SetUnderline(!at || at->GetUnderline() == oqcuNone ? oqcuSingle : oqcuNone);
   } else {
@@ -1011,14 +1030,14 @@ void TQuarnLogParas::CompactCHPXPAPX() {
 }
 
 void TQuarnLogParas::ClearSelectedTables() {
-  if (FRare && FRare->TableCount == 0) return;
+  if (RareRecord() && RareRecord()->TableCount == 0) return;
   int32_t tables = 0;
   for (TQuarnLogParaItem* it : *this)
     if (it->Type_() == alptTable) {
       it->AsTable()->Select(false);
       ++tables;
     }
-  if (FRare) FRare->TableCount = tables;
+  if (RareRecord()) RareRecord()->TableCount = tables;
 }
 
 bool TQuarnLogParas::FindGraphic(const TQuarnGraphicObj* AGraphic, TQuarnLogPos* ALP) const {

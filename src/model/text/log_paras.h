@@ -61,7 +61,9 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
 
   TQuarnLogParaIterator* Iterator() const;
   TQuarnTableCell* Cell() const;
-  TQuarnRootData* RootManager() const { return FRootManager; }
+  TQuarnRootData* RootManager() const {
+    return (FRootOrRare & kRareTag) ? RareRecord()->Root : reinterpret_cast<TQuarnRootData*>(FRootOrRare);
+  }
   TQuarnNumberingStyleType AutoNumbering() const;
   void SetAutoNumbering(TQuarnNumberingStyleType v);
   int32_t NumberingLevel() const;
@@ -159,7 +161,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   // item's number is next read (TQuarnLogParaItem::Index), so inserting paragraphs one by one,
   // or many in one operation, renumbers once and not once per paragraph.
   void EnsureIndexed() const {
-    if (FStaleFrom >= 0) Renumber();
+    if (FReindexFrom >= 0) Renumber();
   }
   void Reindex() override;
   // Removals bring the numbers up to date first, so a removed item knows where it stood.
@@ -199,8 +201,8 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   // subclasses.
   bool Closing() const { return FSubclassFlag; }
   bool IsCellList() const { return FSubclassFlag2; }
-  // The first position whose items may carry old numbers; -1 when all are current.
-  mutable int32_t FStaleFrom = -1;
+  // The first position whose items may carry old numbers, -1 when all are current, is kept in
+  // the base list's FReindexFrom (this list numbers by its own Notify and Reindex).
   // Counts the insertions and removals; an item numbered at the latest one keeps its number.
   uint32_t FChange = 1;
   friend class TQuarnLogParaItem;
@@ -209,12 +211,12 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   TQuarnLogPara* NewPara();
   void PlainTextOf(const TQuarnLogParaItem* AItem, UString& AOut, bool& AFirst) const;
 
-  TQuarnRootData* FRootManager;
   // What only a document's own list or an editing session sets, and what is made on first use:
-  // every table cell holds a list of its own inside itself (56 bytes, checked where the list is
-  // defined), so a list carries one pointer instead of them. A cell's list finds its iterator,
-  // the cell, without one.
+  // every table cell holds a list of its own inside itself (40 bytes, checked where the list is
+  // defined), so a list carries one word instead of them. A cell's list finds its iterator, the
+  // cell, without one.
   struct Rare {
+    TQuarnRootData* Root = nullptr;
     TQuarnLogParaIterator* Iterator = nullptr;
     TQuarnLogParaEvent DirtyPara;
     TQuarnFloatResEvent Width;
@@ -231,7 +233,17 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
     TQuarnBulletListStyle BulletStyle{};
   };
   Rare& OwnRare() const;
-  mutable std::unique_ptr<Rare> FRare;
+  // The rare record, or nil while the list has none.
+  Rare* RareRecord() const {
+    return (FRootOrRare & kRareTag) ? reinterpret_cast<Rare*>(FRootOrRare & ~kRareTag) : nullptr;
+  }
+  // Frees the rare record; the root data moves back into the list's own word.
+  void DropRare() const;
+  // The root data and the rare record share one word: the root data's address while the list
+  // has no rare record, else the record's with its lowest bit set (the record then holds the
+  // root data).
+  static constexpr uintptr_t kRareTag = 1;
+  mutable uintptr_t FRootOrRare;
 };
 
 // A plain list of items that other code fills and walks; it owns none of them.

@@ -796,8 +796,8 @@ TQuarnLogPara* TQuarnLogParas::AddTOCReference(TQuarnLogPara* ATOCPara, TQuarnPa
   p->PAPX()->SetStyle(AStyle);
   p->AppendBookmark(instr->InstrId(), AText);
   TQuarnLogPara* last = AppendPara();
-  if (!nextStyle && FRootManager && FRootManager->Styles())
-    nextStyle = static_cast<TQuarnParaStyle*>(FRootManager->Styles()->FindByName(u"Normal", astPara));
+  if (!nextStyle && RootManager() && RootManager()->Styles())
+    nextStyle = static_cast<TQuarnParaStyle*>(RootManager()->Styles()->FindByName(u"Normal", astPara));
   last->PAPX()->SetStyle(nextStyle);
   return last;
 }

@@ -74,8 +74,8 @@ TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
 }
 
 // Every table cell of a document is one of these: the list and the cell's fields share one block,
-// of the host's allocator's 112-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 112);
+// of the host's allocator's 96-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 96);
 
 TQuarnTableCell::~TQuarnTableCell() {
   // The paragraphs go while the cell is whole: they reach it through their list.
@@ -639,11 +639,30 @@ double TQuarnTableCell::BottomHalfBorderHeight() const {
 TQuarnTableRow::TQuarnTableRow(TQuarnTable* ATable) : ObjectList(true), FTable(ATable) {}
 
 // A document holds one for every table row.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableRow) <= 96);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableRow) <= 80);
+static_assert(alignof(TQuarnTableRowProps) > 1);
 
 TQuarnTableRow::~TQuarnTableRow() {
   Clear();
-  FProps.reset();
+  SetPropsRecord(nullptr);
+  delete SkipsRecord();
+}
+
+TQuarnTableRow::Skips& TQuarnTableRow::OwnSkips() {
+  if (Skips* skips = SkipsRecord()) return *skips;
+  auto* skips = new Skips;
+  skips->Props.reset(reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips));
+  FPropsOrSkips = reinterpret_cast<uintptr_t>(skips) | kSkipsTag;
+  return *skips;
+}
+
+void TQuarnTableRow::SetPropsRecord(TQuarnTableRowProps* AProps) {
+  if (Skips* skips = SkipsRecord()) {
+    skips->Props.reset(AProps);
+    return;
+  }
+  delete reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips);
+  FPropsOrSkips = reinterpret_cast<uintptr_t>(AProps);
 }
 
 void TQuarnTableRow::Notify(TQuarnTableCell*, TListNotification) {
@@ -671,8 +690,8 @@ TQuarnTableCell* TQuarnTableRow::Insert(int32_t ACol) {
 }
 
 TQuarnTableRowProps* TQuarnTableRow::AddProps() {
-  if (!FProps) FProps = std::make_unique<TQuarnTableRowProps>();
-  return FProps.get();
+  if (!Props()) SetPropsRecord(new TQuarnTableRowProps());
+  return Props();
 }
 
 TQuarnTableCell* TQuarnTableRow::GetCells(int32_t ACol) const {
@@ -725,10 +744,10 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   SetGridBefore(ARow->GridBefore());
   FCnfStyle = ARow->FCnfStyle;
   // Row borders are document state; a copied row keeps them.
-  if (ARow->FProps)
-    AddProps()->Assign(ARow->FProps.get());
+  if (ARow->Props())
+    AddProps()->Assign(ARow->Props());
   else
-    FProps.reset();
+    SetPropsRecord(nullptr);
   Clear();
   for (TQuarnTableCell* c : *ARow) Add()->Assign(c, AAssignText);
 }

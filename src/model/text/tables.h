@@ -280,7 +280,10 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   void SetPixY2(float v) { FPixY2 = v; }
   bool RptData() const { return FRptData; }
   void SetRptData(bool v) { FRptData = v; }
-  TQuarnTableRowProps* Props() const { return FProps.get(); }
+  TQuarnTableRowProps* Props() const {
+    const Skips* skips = SkipsRecord();
+    return skips ? skips->Props.get() : reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips);
+  }
   uint16_t CnfStyle() const { return FCnfStyle; }
   void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
   bool Permission() const { return FPermission; }
@@ -294,18 +297,18 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   void SetRepeatHeader(bool v) { FRepeatHeader = v; }
   // Room left empty before the first cell and after the last (grid columns the row skips), in
   // points.
-  double WidthBefore() const { return FSkips ? FSkips->WidthBefore : 0; }
+  double WidthBefore() const { return SkipsRecord() ? SkipsRecord()->WidthBefore : 0; }
   void SetWidthBefore(double v) {
-    if (v != 0 || FSkips) OwnSkips().WidthBefore = v;
+    if (v != 0 || SkipsRecord()) OwnSkips().WidthBefore = v;
   }
-  double WidthAfter() const { return FSkips ? FSkips->WidthAfter : 0; }
+  double WidthAfter() const { return SkipsRecord() ? SkipsRecord()->WidthAfter : 0; }
   void SetWidthAfter(double v) {
-    if (v != 0 || FSkips) OwnSkips().WidthAfter = v;
+    if (v != 0 || SkipsRecord()) OwnSkips().WidthAfter = v;
   }
   // How many grid columns the row skips before its first cell (WidthBefore is their width).
-  int32_t GridBefore() const { return FSkips ? FSkips->GridBefore : 0; }
+  int32_t GridBefore() const { return SkipsRecord() ? SkipsRecord()->GridBefore : 0; }
   void SetGridBefore(int32_t v) {
-    if (v > 0 || FSkips) OwnSkips().GridBefore = v > 0 ? v : 0;
+    if (v > 0 || SkipsRecord()) OwnSkips().GridBefore = v > 0 ? v : 0;
   }
 
  protected:
@@ -327,20 +330,25 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   double FHeight = 0;
   double FAHeight = 0;
   double FMHeight = 0;
-  std::unique_ptr<TQuarnTableRowProps> FProps;
   // The grid columns a row skips before its first cell and the room left on either side, which
-  // few rows have, in a record of their own made when one is set: a row keeps to the
-  // allocator's 96-byte bin.
+  // few rows have, in a record made when one is set; it then holds the row's border record too.
   struct Skips {
+    std::unique_ptr<TQuarnTableRowProps> Props;
     double WidthBefore = 0;
     double WidthAfter = 0;
     int32_t GridBefore = 0;
   };
-  Skips& OwnSkips() {
-    if (!FSkips) FSkips = std::make_unique<Skips>();
-    return *FSkips;
+  Skips* SkipsRecord() const {
+    return (FPropsOrSkips & kSkipsTag) ? reinterpret_cast<Skips*>(FPropsOrSkips & ~kSkipsTag) : nullptr;
   }
-  std::unique_ptr<Skips> FSkips;
+  Skips& OwnSkips();
+  // Frees the border record (and makes the row's own one ABorders, which it then owns).
+  void SetPropsRecord(TQuarnTableRowProps* AProps);
+  // The border record and the skips share one word: the border record's address (or nil) while
+  // the row skips nothing, else the address of the skips record with its lowest bit set. A row
+  // keeps to the allocator's 80-byte bin.
+  static constexpr uintptr_t kSkipsTag = 1;
+  uintptr_t FPropsOrSkips = 0;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {

@@ -147,6 +147,30 @@ void AaCanvas::FillPath(uint32_t argb) {
   cairo_fill_preserve(Cr());
 }
 
+void AaCanvas::FillPathGradient(const TAaGradient& gradient) {
+  if (gradient.Stops.empty()) return;
+  bool finite = true;
+  for (double v : {gradient.X0, gradient.Y0, gradient.X1, gradient.Y1, gradient.Radius})
+    finite = finite && std::isfinite(v);
+  if (gradient.Stops.size() < 2 || !finite) {
+    FillPath(gradient.Stops.front().second);
+    return;
+  }
+  cairo_pattern_t* pattern =
+      gradient.Radius > 0 ? cairo_pattern_create_radial(gradient.X0, gradient.Y0, 0, gradient.X0, gradient.Y0,
+                                                        gradient.Radius)
+                          : cairo_pattern_create_linear(gradient.X0, gradient.Y0, gradient.X1, gradient.Y1);
+  for (const auto& [position, argb] : gradient.Stops)
+    cairo_pattern_add_color_stop_rgba(pattern, std::isfinite(position) ? std::clamp(position, 0.0, 1.0) : 0,
+                                      ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                      (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(Cr(), pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_set_fill_rule(Cr(), CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill_preserve(Cr());
+}
+
 void AaCanvas::StrokePath(const TAaPen& pen) {
   double width = std::isfinite(pen.Width) ? std::clamp(pen.Width, 0.0, 10000.0) : 1.0;
   if (width <= 0) width = 1;

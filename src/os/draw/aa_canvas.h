@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/draw_path.h"
@@ -38,6 +39,14 @@ struct TAaPen {
   std::vector<double> Dashes;    // drawn and gap lengths in pen widths; empty: solid
   std::vector<double> Compound;  // band edges 0..1 in pairs; empty: one band
   bool RoundJoin = false;        // round joins, else mitred
+};
+
+// A blend that fills a path, in the same coordinates as the path: along the line from (X0, Y0) to
+// (X1, Y1), or, when Radius is above 0, out from (X0, Y0) to the circle of that radius about it;
+// extended past both ends. Stops: positions 0..1 in ascending order with their 0xAARRGGBB colours.
+struct TAaGradient {
+  double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0, Radius = 0;
+  std::vector<std::pair<double, uint32_t>> Stops;
 };
 
 class AaCanvas {
@@ -68,6 +77,9 @@ class AaCanvas {
   void CurrentPoint(double& x, double& y) const;
   // Fill and stroke keep the path.
   void FillPath(uint32_t argb);
+  // Fills with a blend; with fewer than two stops or coordinates that are not numbers it fills
+  // with the first stop's colour (nothing without stops).
+  void FillPathGradient(const TAaGradient& gradient);
   void StrokePath(const TAaPen& pen);
   // The number of path elements (a cap for hostile paths is the caller's business).
   size_t PathSize() const;

@@ -56,6 +56,10 @@ inline const TLazyLibrary kCairoLibrary{"libcairo.so.2", "drawing"};
   X(cairo_paint)                           \
   X(cairo_paint_with_alpha)                \
   X(cairo_path_destroy)                    \
+  X(cairo_pattern_add_color_stop_rgba)     \
+  X(cairo_pattern_create_linear)           \
+  X(cairo_pattern_create_radial)           \
+  X(cairo_pattern_destroy)                 \
   X(cairo_pattern_set_extend)              \
   X(cairo_pattern_set_filter)              \
   X(cairo_pdf_surface_create_for_stream)   \
@@ -79,6 +83,7 @@ inline const TLazyLibrary kCairoLibrary{"libcairo.so.2", "drawing"};
   X(cairo_set_line_width)                  \
   X(cairo_set_matrix)                      \
   X(cairo_set_operator)                    \
+  X(cairo_set_source)                      \
   X(cairo_set_source_rgb)                  \
   X(cairo_set_source_rgba)                 \
   X(cairo_set_source_surface)              \

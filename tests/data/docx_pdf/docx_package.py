@@ -15,6 +15,11 @@ letter_document(body, ns), a body on a US letter page with inch margins; plain_s
 11 pt Liberation Sans without paragraph spacing; compat_settings(mode, ns, uri), settings naming a
 compatibility mode (without the uri a reader may not take it as the format's own setting); and
 TABLE_BORDERS, thin black borders round and between every cell.
+
+The paragraph fixtures share run(text, rpr), a run of text whose spaces are kept;
+spaced_paragraph(content, ppr), a paragraph with 12 pt after it and none before; num_props(num,
+ilvl), a paragraph's list and level; and level(...), a list level whose text hangs from its label.
+plain_styles takes the default paragraph's spacing (None for none) and further styles to append.
 """
 import os
 import struct
@@ -95,6 +100,30 @@ def picture(w, h):
 </wp:inline></w:drawing></w:r>"""
 
 
+# The namespaces of a document holding anchored DrawingML shapes and VML shapes.
+SHAPES_NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+             'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
+             'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
+             'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+             'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w10="urn:schemas-microsoft-com:office:word" '
+             'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
+
+
+def grey_box(n, x, y, width=100, height=100):
+    """A grey (C0C0C0) DrawingML rectangle without outline, anchored x points across the column and y
+    below its paragraph's top, the text wrapped square on both sides at no distance; n numbers it."""
+    return f"""<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0"
+relativeHeight="{n}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">
+<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>{x * EMU}</wp:posOffset></wp:positionH>
+<wp:positionV relativeFrom="paragraph"><wp:posOffset>{y * EMU}</wp:posOffset></wp:positionV>
+<wp:extent cx="{width * EMU}" cy="{height * EMU}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>
+<wp:wrapSquare wrapText="bothSides"/>
+<wp:docPr id="{n}" name="Box {n}"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">
+<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{width * EMU}" cy="{height * EMU}"/></a:xfrm>
+<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="C0C0C0"/></a:solidFill><a:ln><a:noFill/></a:ln>
+</wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"""
+
+
 def letter_document(body, ns=W):
     return (f'{_XML_HEADER}\n<w:document {ns}><w:body>' + "".join(body)
             + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
@@ -102,17 +131,45 @@ def letter_document(body, ns=W):
             + "</w:body></w:document>")
 
 
-def plain_styles(ns=W):
+# The default paragraph's spacing in plain_styles: none before or after, single lines.
+PLAIN_SPACING = 'w:before="0" w:after="0" w:line="240" w:lineRule="auto"'
+
+
+def plain_styles(ns=W, spacing=PLAIN_SPACING, more=""):
+    """11 pt Liberation Sans; spacing is the default paragraph's w:spacing attributes (None: the
+    format's own), more the styles after Normal."""
+    spaced = (f'<w:pPrDefault><w:pPr><w:spacing {spacing}/></w:pPr></w:pPrDefault>'
+              if spacing is not None else "")
     return (f'{_XML_HEADER}\n<w:styles {ns}>'
             '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-            '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>'
-            '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
-            '</w:docDefaults>'
+            f'<w:sz w:val="22"/></w:rPr></w:rPrDefault>{spaced}</w:docDefaults>'
             '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-            '</w:styles>')
+            f'{more}</w:styles>')
 
 
 def compat_settings(mode, ns=W, uri=True):
     named = ' w:uri="http://schemas.microsoft.com/office/word"' if uri else ""
     return (f'{_XML_HEADER}\n<w:settings {ns}><w:compat>'
             f'<w:compatSetting w:name="compatibilityMode"{named} w:val="{mode}"/></w:compat></w:settings>')
+
+
+def run(text, rpr=""):
+    props = f"<w:rPr>{rpr}</w:rPr>" if rpr else ""
+    return f'<w:r>{props}<w:t xml:space="preserve">{text}</w:t></w:r>'
+
+
+def spaced_paragraph(content, ppr=""):
+    return f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="240"/></w:pPr>{content}</w:p>'
+
+
+def num_props(num, ilvl=0):
+    return f'<w:numPr><w:ilvl w:val="{ilvl}"/><w:numId w:val="{num}"/></w:numPr>'
+
+
+def level(ilvl, fmt, text, left, hanging=360, extra="", rpr=""):
+    """A left-aligned level starting at 1; extra stands after its number format (a restart, a
+    paragraph style), rpr is its label's run properties."""
+    return (f'<w:lvl w:ilvl="{ilvl}"><w:start w:val="1"/><w:numFmt w:val="{fmt}"/>{extra}'
+            f'<w:lvlText w:val="{text}"/><w:lvlJc w:val="left"/>'
+            f'<w:pPr><w:ind w:left="{left}" w:hanging="{hanging}"/></w:pPr>'
+            f'{"<w:rPr>" + rpr + "</w:rPr>" if rpr else ""}</w:lvl>')

@@ -72,7 +72,12 @@
 #     and the web dingbat families, as symbols and as runs in the family (make_xml_dingbat_symbols.py);
 #     the rows of tables whose first cells have left margins of their own, in compatibility mode 15
 #     (make_xml_table_edge_rows.py); list labels before text whose first run has formatting that
-#     names no size of its own (make_xml_label_sizes.py).
+#     names no size of its own (make_xml_label_sizes.py); cells continuing a vertical merge that
+#     still hold text, some of it a nested table (make_xml_continued_cells.py); boxes the text keeps
+#     a distance from, and a box reaching into the lower part of a row (make_xml_wrap_distance.py);
+#     list labels of centred and right-aligned paragraphs (make_xml_aligned_labels.py); shapes and
+#     a text box filled with colour blends, linear and radial, DrawingML and VML
+#     (make_xml_gradient_fills.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -198,6 +203,14 @@ made="$made xml_dingbat_symbols"
 made="$made xml_table_edge_rows_15"
 /usr/bin/python3 "$here/make_xml_label_sizes.py" "$work"
 made="$made xml_list_label_sizes"
+/usr/bin/python3 "$here/make_xml_continued_cells.py" "$work"
+made="$made xml_continued_cells"
+/usr/bin/python3 "$here/make_xml_wrap_distance.py" "$work"
+made="$made xml_wrap_distance"
+/usr/bin/python3 "$here/make_xml_aligned_labels.py" "$work"
+made="$made xml_aligned_labels"
+/usr/bin/python3 "$here/make_xml_gradient_fills.py" "$work"
+made="$made xml_gradient_fills"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

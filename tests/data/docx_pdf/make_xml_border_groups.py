@@ -20,15 +20,11 @@ Usage: make_xml_border_groups.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import W, write_docx
-
-
-def run(text):
-    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
+from docx_package import letter_document, plain_styles, run, spaced_paragraph, write_docx
 
 
 def p(text, ppr=""):
-    return f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="240"/></w:pPr>{run(text)}</w:p>'
+    return spaced_paragraph(run(text), ppr)
 
 
 def box(style="single", size=8, colour="000000"):
@@ -57,19 +53,9 @@ body = [
     p("ShadeThree", box() + SHADE),
 ]
 
-document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
-            + "".join(body)
-            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
-              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-            + "</w:body></w:document>")
-
-styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
-          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-          '<w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>'
-          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-          '<w:style w:type="paragraph" w:styleId="Boxed"><w:name w:val="Boxed"/><w:basedOn w:val="Normal"/>'
-          f'<w:pPr>{box(style="double", size=4)}</w:pPr></w:style>'
-          '</w:styles>')
+boxed = ('<w:style w:type="paragraph" w:styleId="Boxed"><w:name w:val="Boxed"/><w:basedOn w:val="Normal"/>'
+         f'<w:pPr>{box(style="double", size=4)}</w:pPr></w:style>')
 
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-write_docx(os.path.join(out, "xml_border_groups.docx"), document, parts=[("styles", styles)])
+write_docx(os.path.join(out, "xml_border_groups.docx"), letter_document(body),
+           parts=[("styles", plain_styles(spacing=None, more=boxed))])

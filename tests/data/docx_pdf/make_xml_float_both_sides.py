@@ -18,31 +18,7 @@ Usage: make_xml_float_both_sides.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import write_docx
-
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w10="urn:schemas-microsoft-com:office:word" '
-      'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
-EMU = 12700
-_ids = [0]
-
-
-def box(x):
-    _ids[0] += 1
-    n = _ids[0]
-    return f"""<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0"
-relativeHeight="{n}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">
-<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>{x * EMU}</wp:posOffset></wp:positionH>
-<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>
-<wp:extent cx="{100 * EMU}" cy="{100 * EMU}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>
-<wp:wrapSquare wrapText="bothSides"/>
-<wp:docPr id="{n}" name="Box {n}"/><a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">
-<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{100 * EMU}" cy="{100 * EMU}"/></a:xfrm>
-<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="C0C0C0"/></a:solidFill><a:ln><a:noFill/></a:ln>
-</wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>"""
+from docx_package import SHAPES_NS as NS, grey_box, run as t, spaced_paragraph as p, write_docx
 
 
 def vml_box(x):
@@ -51,18 +27,10 @@ def vml_box(x):
             'fillcolor="#C0C0C0" stroked="f"><w10:wrap type="square"/></v:rect></w:pict></w:r>')
 
 
-def p(content):
-    return f'<w:p><w:pPr><w:spacing w:before="0" w:after="240"/></w:pPr>{content}</w:p>'
-
-
-def t(text):
-    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
-
-
 body = [
-    p(box(150) + t(" ".join(["alpha"] * 150))),
+    p(grey_box(1, 150, 0) + t(" ".join(["alpha"] * 150))),
     p(vml_box(150) + t(" ".join(["beta"] * 150))),
-    p(box(40) + t("Incomprehensibilities " + " ".join(["gamma"] * 150))),
+    p(grey_box(2, 40, 0) + t("Incomprehensibilities " + " ".join(["gamma"] * 150))),
 ]
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {NS}><w:body>'
             + "".join(body) +

@@ -17,15 +17,7 @@ Usage: make_xml_form_paint.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import W, write_docx
-
-
-def run(text):
-    return f'<w:r><w:t xml:space="preserve">{text}</w:t></w:r>'
-
-
-def p(content, ppr=""):
-    return f'<w:p><w:pPr>{ppr}<w:spacing w:before="0" w:after="240"/></w:pPr>{content}</w:p>'
+from docx_package import letter_document, plain_styles, run, spaced_paragraph as p, write_docx
 
 
 def dropdown(name, entries=(), default=None):
@@ -59,17 +51,6 @@ body = [
     p(run("BoxWide"), box(8, 4) + SHADE),
 ]
 
-document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
-            + "".join(body)
-            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
-              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-            + "</w:body></w:document>")
-
-styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
-          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-          '<w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>'
-          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-          '</w:styles>')
-
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-write_docx(os.path.join(out, "xml_form_paint.docx"), document, parts=[("styles", styles)])
+write_docx(os.path.join(out, "xml_form_paint.docx"), letter_document(body),
+           parts=[("styles", plain_styles(spacing=None))])

@@ -19,21 +19,15 @@ Usage: make_xml_label_sizes.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import W, letter_document, write_docx
+from docx_package import W, letter_document, level, num_props, run, write_docx
 
 
 def p(style, text, rpr="", numpr=""):
-    run_props = f"<w:rPr>{rpr}</w:rPr>" if rpr else ""
-    return (f'<w:p><w:pPr><w:pStyle w:val="{style}"/>{numpr}</w:pPr>'
-            f'<w:r>{run_props}<w:t xml:space="preserve">{text}</w:t></w:r></w:p>')
+    return f'<w:p><w:pPr><w:pStyle w:val="{style}"/>{numpr}</w:pPr>{run(text, rpr)}</w:p>'
 
 
-def lvl(ilvl, text, style="", rpr="", fmt="decimal"):
-    pstyle = f'<w:pStyle w:val="{style}"/>' if style else ""
-    return (f'<w:lvl w:ilvl="{ilvl}"><w:start w:val="1"/><w:numFmt w:val="{fmt}"/>{pstyle}'
-            f'<w:lvlText w:val="{text}"/><w:lvlJc w:val="left"/>'
-            f'<w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr>'
-            f'{"<w:rPr>" + rpr + "</w:rPr>" if rpr else ""}</w:lvl>')
+def lvl(text, style="", rpr="", fmt="decimal"):
+    return level(0, fmt, text, 720, 720, f'<w:pStyle w:val="{style}"/>' if style else "", rpr)
 
 
 styles = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -53,17 +47,13 @@ styles = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 
 numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:numbering {W}>
-<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="multilevel"/>{lvl(0, "%1", "Heading")}</w:abstractNum>
-<w:abstractNum w:abstractNumId="1">{lvl(0, "%1)", fmt="lowerLetter")}</w:abstractNum>
-<w:abstractNum w:abstractNumId="2">{lvl(0, "(%1)", rpr='<w:sz w:val="18"/>')}</w:abstractNum>
+<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="multilevel"/>{lvl("%1", "Heading")}</w:abstractNum>
+<w:abstractNum w:abstractNumId="1">{lvl("%1)", fmt="lowerLetter")}</w:abstractNum>
+<w:abstractNum w:abstractNumId="2">{lvl("(%1)", rpr='<w:sz w:val="18"/>')}</w:abstractNum>
 <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>
 <w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>
 <w:num w:numId="3"><w:abstractNumId w:val="2"/></w:num>
 </w:numbering>"""
-
-
-def numpr(num):
-    return f'<w:numPr><w:ilvl w:val="0"/><w:numId w:val="{num}"/></w:numPr>'
 
 
 body = [
@@ -71,8 +61,8 @@ body = [
     p("Heading", "LangRun", '<w:lang w:val="en-GB"/>'),
     p("Heading", "HintRun", '<w:rFonts w:hint="eastAsia"/>'),
     p("Heading", "StyledRun", '<w:rStyle w:val="Middle"/>'),
-    p("Item", "ItemRun", "<w:noProof/>", numpr(2)),
-    p("Big", "LevelSize", '<w:lang w:val="en-GB"/>', numpr(3)),
+    p("Item", "ItemRun", "<w:noProof/>", num_props(2)),
+    p("Big", "LevelSize", '<w:lang w:val="en-GB"/>', num_props(3)),
 ]
 
 write_docx(os.path.join(sys.argv[1], "xml_list_label_sizes.docx"), letter_document(body),

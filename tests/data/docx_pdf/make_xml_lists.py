@@ -22,21 +22,13 @@ Usage: make_xml_lists.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import W, write_docx
-
+from docx_package import W, level as lvl, write_docx
 
 
 def p(text, num=None, ilvl=0, ppr=""):
     numpr = f'<w:numPr><w:ilvl w:val="{ilvl}"/><w:numId w:val="{num}"/></w:numPr>' if num is not None else ""
     props = numpr + ppr
     return f'<w:p>{"<w:pPr>" + props + "</w:pPr>" if props else ""}<w:r><w:t xml:space="preserve">{text}</w:t></w:r></w:p>'
-
-
-def lvl(ilvl, fmt, text, left, hanging=360, extra="", rpr=""):
-    return (f'<w:lvl w:ilvl="{ilvl}"><w:start w:val="1"/><w:numFmt w:val="{fmt}"/>{extra}'
-            f'<w:lvlText w:val="{text}"/><w:lvlJc w:val="left"/>'
-            f'<w:pPr><w:ind w:left="{left}" w:hanging="{hanging}"/></w:pPr>'
-            f'{"<w:rPr>" + rpr + "</w:rPr>" if rpr else ""}</w:lvl>')
 
 
 numbering = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>

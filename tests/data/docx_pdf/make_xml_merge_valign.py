@@ -13,7 +13,7 @@ Usage: make_xml_merge_valign.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import TABLE_BORDERS, W, write_docx
+from docx_package import TABLE_BORDERS, letter_document, plain_styles, write_docx
 
 
 def tc(text, tcpr=""):
@@ -35,18 +35,6 @@ for i, label in enumerate(["RowOne", "RowTwo", "RowThree"]):
 table = (f'<w:tbl><w:tblPr><w:tblW w:w="8640" w:type="dxa"/>{TABLE_BORDERS}</w:tblPr><w:tblGrid>'
          + '<w:gridCol w:w="2160"/>' * 4 + "</w:tblGrid>" + "".join(rows) + "</w:tbl>")
 
-document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
-            + table + "<w:p/>"
-            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
-              'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-            + "</w:body></w:document>")
-
-styles = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:styles {W}>'
-          '<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Liberation Sans" w:hAnsi="Liberation Sans"/>'
-          '<w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:before="0" w:after="0"/>'
-          '</w:pPr></w:pPrDefault></w:docDefaults>'
-          '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
-          '</w:styles>')
-
 out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-write_docx(os.path.join(out, "xml_merge_valign.docx"), document, parts=[("styles", styles)])
+write_docx(os.path.join(out, "xml_merge_valign.docx"), letter_document([table, "<w:p/>"]),
+           parts=[("styles", plain_styles(spacing='w:before="0" w:after="0"'))])
