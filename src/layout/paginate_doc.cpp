@@ -577,16 +577,35 @@ bool TQuarnPaginatorDoc::CanStream(TQuarnLayoutDocument* ADoc) const {
 }
 
 void TQuarnPaginatorDoc::MeasureBody(TQuarnLogParas* AParas, double AWidth) {
+  // Only a surface whose faces are named in the order they are first set needs the census.
+  if (!FHooks.Faces.MayAddFaces || !FHooks.Faces.PlainEnd || AParas->Empty()) return;
   BeginBreaking(AParas);
+  FPaginator->BeginCensus();
+  const int32_t last = AParas->Count() - 1;
+  for (int32_t i = 0; i < last; ++i) CensusItem(AParas->GetItems(i), AWidth, 0);
+  // The last item is broken: the surface is left with the font its breaking leaves, which the
+  // first page starts from when nothing is laid out after the body.
   TFloatCarry carryL, carryR;
-  // An item's rows go once the next one is broken: breaking a paragraph reads the one before.
-  TQuarnLogParaItem* prev = nullptr;
-  for (TQuarnLogParaItem* item : *AParas) {
-    BreakItem(AParas, item, AWidth, 0, carryL, carryR);
-    if (prev) ReleaseItemRows(prev);
-    prev = item;
+  BreakItem(AParas, AParas->GetItems(last), AWidth, 0, carryL, carryR);
+  ReleaseItemRows(AParas->GetItems(last));
+}
+
+void TQuarnPaginatorDoc::CensusItems(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxTableDepth) return;
+  for (TQuarnLogParaItem* item : *AParas) CensusItem(item, AWidth, ADepth);
+}
+
+void TQuarnPaginatorDoc::CensusItem(TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth) {
+  if (TQuarnLogPara* para = ParaOf(AItem)) {
+    if (FPaginator->CensusFonts(FGDI, para, FHooks.Faces)) return;
+    // Broken for what its text sets; the rows it gets here are not the ones stacked.
+    TFloatCarry carryL, carryR;
+    BreakBesideFloats(para, AWidth, nullptr, ADepth, carryL, carryR);
+    para->ReleaseRows();
+    FPaginator->ForgetCensusFont();
+  } else if (TQuarnTable* table = TableOf(AItem)) {
+    CensusTable(table, AWidth, ADepth);
   }
-  if (prev) ReleaseItemRows(prev);
 }
 
 void TQuarnPaginatorDoc::BreakBodyTo(int32_t AIndex) {

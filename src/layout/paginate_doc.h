@@ -67,16 +67,21 @@ class TQuarnPaginatorDoc {
   // A caller that writes pages out as they are made (the export) hears of the main document's
   // pages while its body is stacked, so that it can paint each one and let its rows go before the
   // next pages exist. With these set, a main document whose layout allows it has its body broken
-  // into rows item by item as the stacking reaches it, after a first pass that measures the
-  // whole body in document order (fonts, fields and counters meet it in the same order as
-  // ever) and keeps no rows. A body with floats beside its text placed from the page, or with
-  // endnotes, is laid out as ever and heard of at the end only.
+  // into rows item by item as the stacking reaches it, after the fonts its breaking sets are set
+  // on the surface in the order it sets them (Faces), so that the surface meets them as
+  // ever. A body with floats beside its text placed from the page, or with endnotes, is laid
+  // out as ever and heard of at the end only.
   struct TStreamHooks {
     // The headers, footers and notes are laid out and nothing more will be measured: the surface
     // holds the state a layout leaves it in.
     std::function<void()> Measured;
     // The pages below AFinal can no longer change (called with growing values).
     std::function<void(int32_t AFinal)> PagesFinal;
+    // For a surface that names its faces in the order they are first set: what measuring a text
+    // with the font it holds adds. The body's fonts are then set in the order its breaking sets
+    // them before the headers, footers and notes are laid out, and the body is broken only as
+    // it is stacked.
+    TQuarnPaginatorImpl::TFaceProbe Faces;
   };
   void SetStreamHooks(TStreamHooks AHooks) { FHooks = std::move(AHooks); }
   // Whether the last layout of the main document stacked its body as it broke it and told
@@ -125,9 +130,13 @@ class TQuarnPaginatorDoc {
                  TFloatCarry& ACarryL, TFloatCarry& ACarryR);
   // Whether the main document ADoc may be stacked as it is broken (see TStreamHooks).
   bool CanStream(TQuarnLayoutDocument* ADoc) const;
-  // The first pass of a streamed body: every item broken in order, as DoPaginate breaks them,
-  // each item's rows let go once the next one is broken.
+  // The first pass of a streamed body: the fonts its breaking sets are set in the same order
+  // (TQuarnPaginatorImpl::CensusFonts), items whose text alone does not tell broken and let go.
   void MeasureBody(TQuarnLogParas* AParas, double AWidth);
+  void CensusItems(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
+  void CensusItem(TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth);
+  // A table's cells in the order FitTable first breaks them (paginate_table.cpp).
+  void CensusTable(TQuarnTable* ATable, double AWidth, int32_t ADepth);
   // Breaks the streamed body's items up to AIndex (and no further than its end).
   void BreakBodyTo(int32_t AIndex);
   // Tells PagesFinal which pages the stacking has left behind, APage being the page it fills.

@@ -18,6 +18,7 @@ namespace quarn {
 
 class TPdfCanvas;
 class TPdfFont;
+class TPdfFontTrueType;
 class TQuarnGraphicRotate;
 class TQuarnGraphicShape;
 
@@ -80,6 +81,15 @@ class TQuarnGDIPDF : public TQuarnGDI {
   // Each later page starts from what the page before it left, and so do the pages painted once
   // the layout is done.
   void MarkMeasureEnd();
+  // Whether measuring AText with the font this surface holds may add a font to the document: a
+  // fallback face for a character the font lacks (or shaped text, which chooses its faces as it
+  // goes), or the font's Unicode form for its first character beyond the code page. The fonts
+  // are named in the order they are added, so the export sets them in the order the layout
+  // would before it lays out the body (TQuarnPaginatorDoc::TStreamHooks::MayAddFaces).
+  bool MeasureMayAddFaces(UStringView AText) const;
+  // The end of the units from the blank on that measuring with the font this surface holds
+  // never adds a font for: 0x20 for none, 0xFFFF for a font that never adds one.
+  char16_t PlainUnitsEnd() const;
   void LeaveMeasure();
   void ReenterMeasure();
 
@@ -138,6 +148,9 @@ class TQuarnGDIPDF : public TQuarnGDI {
   // The page font that line breaking last measured with and its one-pass width table (null when
   // that font has none): the fonts are the document's for its life and their tables fixed.
   TPdfFont* FWidthFont = nullptr;
+  // The font PlainUnitsEnd last looked at, and its answer.
+  mutable const TPdfFontTrueType* FPlainFont = nullptr;
+  mutable char16_t FPlainEnd = 0;
   const uint16_t* FWidthTable = nullptr;
   uint32_t FBrushColor = 0;
   uint32_t FPenColor = 0;

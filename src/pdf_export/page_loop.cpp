@@ -124,6 +124,10 @@ int32_t TQuarnPageLoop::PaginateAndPaint(double APageWidth, double APageHeight, 
     } reenter{pdf};
     for (; painted < AFinal; ++painted) FPainter->PrintPage(painted, false);
   };
+  if (pdf) {
+    hooks.Faces.MayAddFaces = [pdf](UStringView AText) { return pdf->MeasureMayAddFaces(AText); };
+    hooks.Faces.PlainEnd = [pdf] { return pdf->PlainUnitsEnd(); };
+  }
   paginator.SetStreamHooks(std::move(hooks));
   paginator.Paginate(FDoc, FDoc->SEP() ? FDoc->SEP()->GetClientWidth() : 0, true);
   FStreamed = paginator.Streamed();
