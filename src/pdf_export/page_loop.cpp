@@ -86,7 +86,8 @@ namespace quarn {
 
 int32_t TQuarnPageLoop::PaginateAndPaint(double APageWidth, double APageHeight, TQuarnPageSink& ASink) {
   FStreamed = false;
-  if (FFirst != 1 || FLast != INT32_MAX || QuarnShowsPageCount(FDoc)) {
+  const bool counted = FShowsPageCount.has_value() ? *FShowsPageCount : QuarnShowsPageCount(FDoc);
+  if (FFirst != 1 || FLast != INT32_MAX || counted) {
     Paginate(APageWidth, APageHeight);
     return Paint(ASink);
   }
@@ -176,29 +177,28 @@ void QuarnWalkStoryRuns(TQuarnLogDocEditor* ADoc, const std::function<void(TQuar
   }
 }
 
+bool QuarnRunShowsPageCount(TQuarnCharRun* ARun) {
+  // As the painter tells a page field: a simple field by its kind, a complex one by the first
+  // word of its instruction.
+  if (ARun->Type_() == acrtSimpleField) {
+    const TQuarnSimpleField* field = static_cast<TQuarnCharRunSimpleField*>(ARun)->SimpField();
+    return field && field->Type_() == asftNumpages;
+  }
+  if (ARun->Type_() != acrtLinked) return false;
+  auto* linked = static_cast<TQuarnCharRunLinked*>(ARun);
+  const TQuarnComplexField* field = linked->LinkedType() == acrltComplexField ? linked->AsComplex() : nullptr;
+  if (!field) return false;
+  const UString& instr = field->InstrText();
+  size_t a = 0;
+  while (a < instr.size() && instr[a] == u' ') ++a;
+  size_t b = a;
+  while (b < instr.size() && instr[b] != u' ' && instr[b] != u'\\') ++b;
+  return QuarnSimpleFieldTypeOf(UStringView(instr).substr(a, b - a)) == asftNumpages;
+}
+
 bool QuarnShowsPageCount(TQuarnLogDocEditor* ADoc) {
   bool shown = false;
-  QuarnWalkStoryRuns(ADoc, [&](TQuarnCharRun* ARun) {
-    if (shown) return;
-    // As the painter tells a page field: a simple field by its kind, a complex one by the first
-    // word of its instruction.
-    if (ARun->Type_() == acrtSimpleField) {
-      const TQuarnSimpleField* field = static_cast<TQuarnCharRunSimpleField*>(ARun)->SimpField();
-      shown = field && field->Type_() == asftNumpages;
-      return;
-    }
-    if (ARun->Type_() != acrtLinked) return;
-    auto* linked = static_cast<TQuarnCharRunLinked*>(ARun);
-    const TQuarnComplexField* field =
-        linked->LinkedType() == acrltComplexField ? linked->AsComplex() : nullptr;
-    if (!field) return;
-    const UString& instr = field->InstrText();
-    size_t a = 0;
-    while (a < instr.size() && instr[a] == u' ') ++a;
-    size_t b = a;
-    while (b < instr.size() && instr[b] != u' ' && instr[b] != u'\\') ++b;
-    shown = QuarnSimpleFieldTypeOf(UStringView(instr).substr(a, b - a)) == asftNumpages;
-  });
+  QuarnWalkStoryRuns(ADoc, [&](TQuarnCharRun* ARun) { shown = shown || QuarnRunShowsPageCount(ARun); });
   return shown;
 }
 

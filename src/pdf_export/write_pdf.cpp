@@ -294,11 +294,21 @@ void QuarnSizePictureRuns(TQuarnLogDocEditor* ADoc, std::vector<TQuarnBitmap*>& 
 }
 
 void TQuarnWritePDF::SavePicturesInCharRuns() {
+  FShowsPageCount.reset();
   if (!FDoc) return;
-  WalkPictureRuns(FDoc, [&](TQuarnCharRunPicture* ARun) {
-    TQuarnBitmap* bmp = ARun->Bitmap();
-    bmp->SetTempName(Utf8ToUtf16(RegisterPicture(ARun->OrigType(), RunBytes(ARun), bmp, nullptr)));
-    SizePictureRun(ARun, FPlaceholders);
+  FShowsPageCount = false;
+  // One walk of the runs for the pictures and for the page loop, which lays the document out whole
+  // first when a page count is shown.
+  QuarnWalkStoryRuns(FDoc, [&](TQuarnCharRun* ARun) {
+    if (ARun->Type_() == acrtPicture) {
+      auto* run = static_cast<TQuarnCharRunPicture*>(ARun);
+      if (TQuarnBitmap* bmp = run->Bitmap()) {
+        bmp->SetTempName(Utf8ToUtf16(RegisterPicture(run->OrigType(), RunBytes(run), bmp, nullptr)));
+        SizePictureRun(run, FPlaceholders);
+      }
+      return;
+    }
+    if (!*FShowsPageCount) FShowsPageCount = QuarnRunShowsPageCount(ARun);
   });
 }
 
@@ -454,6 +464,7 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
     // The document is laid out on the first page's size, on this surface, then painted page by
     // page into this writer.
     TQuarnPageLoop loop(FDoc, FGDI.get());
+    if (FShowsPageCount) loop.SetShowsPageCount(*FShowsPageCount);
     TPageSink sink(*this);
     loop.PaginateAndPaint(QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595),
                           QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842), sink);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,8 @@ class TQuarnWritePDF {
   // The bookmarks of the body whose page is not found yet, in the document's order.
   std::vector<TBookmarkPlace*> FUnplaced;
   bool FBookmarksFound = false;
+  // Whether a story shows the page count, found while the pictures of the runs were saved.
+  std::optional<bool> FShowsPageCount;
   // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.
   std::vector<TQuarnBitmap*> FPlaceholders;
 };
