@@ -1412,14 +1412,35 @@ double TQuarnPaginator::FirstRunSize(const TQuarnPAPX* APAPX) {
   return FFontData->BaseSize();
 }
 
-double TQuarnPaginator::ListTextStart() {
-  const TQuarnPAPX* papx = FPara->ReadPAPX();
-  TQuarnNumbering* level = papx ? papx->GetNumbering() : nullptr;
+const UString* TQuarnPaginator::LabelText(const TQuarnPAPX*& APAPX, TQuarnNumbering*& ALevel) const {
+  APAPX = FPara->ReadPAPX();
+  ALevel = APAPX ? APAPX->GetNumbering() : nullptr;
   // A right-to-left paragraph's label stands at the right, mirrored: its text keeps the indent.
-  if (!level || papx->RTL()) return -1;
+  if (!ALevel || APAPX->RTL()) return nullptr;
+  const bool bullet = ALevel->Style() == anstBullet;
+  if (bullet && ALevel->Picture()) return nullptr;
+  return bullet ? &ALevel->Text() : &FPara->NumbText();
+}
+
+void TQuarnPaginator::ApplyLabelFont(const TQuarnPAPX* APAPX, const TQuarnNumbering* ALevel) {
+  // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
+  // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
+  const bool bullet = ALevel->Style() == anstBullet;
+  const bool ownSize = ALevel->CHPX() && ALevel->CHPX()->Find(oqciSize) >= 0;
+  const double textSize = ownSize ? 0 : FirstRunSize(APAPX);
+  FFontData->Apply(FMasterCHP);
+  if (TQuarnParaStyle* style = APAPX->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
+  if (ALevel->CHPX()) FFontData->Apply(ALevel->CHPX());
+  if (textSize > 0) FFontData->SetSize(textSize * (bullet ? 0.75 : 1.0));
+}
+
+double TQuarnPaginator::ListTextStart() {
+  const TQuarnPAPX* papx = nullptr;
+  TQuarnNumbering* level = nullptr;
+  const UString* label = LabelText(papx, level);
+  if (!label) return -1;
   const bool bullet = level->Style() == anstBullet;
-  if (bullet && level->Picture()) return -1;
-  const UString& text = bullet ? level->Text() : FPara->NumbText();
+  const UString& text = *label;
   if (text.empty()) {
     // No label and nothing after it: the text starts where the label would (a hanging paragraph's
     // text at its indent less the hanging). After an empty label and a tab or a space the text
@@ -1428,14 +1449,7 @@ double TQuarnPaginator::ListTextStart() {
     const double at = QuarnRound(FGDI->PtToPixXF(papx->NumberingNumIndent()));
     return std::isfinite(at) ? std::clamp(at, 0.0, kMaxLength) : -1;
   }
-  // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
-  // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
-  const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
-  const double textSize = ownSize ? 0 : FirstRunSize(papx);
-  FFontData->Apply(FMasterCHP);
-  if (TQuarnParaStyle* style = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
-  if (level->CHPX()) FFontData->Apply(level->CHPX());
-  if (textSize > 0) FFontData->SetSize(textSize * (bullet ? 0.75 : 1.0));
+  ApplyLabelFont(papx, level);
   FGDI->SetFont(FFontData.get());
   const double k = FGDI->PixelsPerInchX() / 72.0;
   const double width = SaneLength(FGDI->TextWidthF(text));
@@ -1469,16 +1483,20 @@ double TQuarnPaginator::ListTextStart() {
   return std::clamp((std::floor(std::max(0.0, end) / step) + 1) * step, 0.0, kMaxLength);
 }
 
+bool TQuarnPaginator::ApplyMarkFont() {
+  FFontData->Apply(FMasterCHP);
+  const TQuarnPAPX* papx = FPara->ReadPAPX();
+  if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
+  if (papx->CHPX()) FFontData->Apply(papx->CHPX());
+  return !(FFontData->Hidden() && !FShowHidden);
+}
+
 bool TQuarnPaginator::SizeEmptyRows() {
   TQuarnPhyRows* rows = FPara->Rows();
   bool any = false;
   for (TQuarnPhyRow* r : *rows) any = any || (r->Height() <= 0 && r->LineHeight() <= 0);
   if (!any) return false;
-  FFontData->Apply(FMasterCHP);
-  const TQuarnPAPX* papx = FPara->ReadPAPX();
-  if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
-  if (papx->CHPX()) FFontData->Apply(papx->CHPX());
-  if (FFontData->Hidden() && !FShowHidden) return true;
+  if (!ApplyMarkFont()) return true;
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();

@@ -26,6 +26,7 @@ class TQuarnFontDataDoc;
 class TQuarnCHP;
 class TQuarnPAP;
 class TQuarnPAPX;
+class TQuarnNumbering;
 class TQuarnTabStop;
 class TQuarnPhyRow;
 class TQuarnParaData;
@@ -430,6 +431,14 @@ class TQuarnPaginator {
   // indent, else the document's default tab stops), a space after it, or right at its end, as
   // the level's suffix says. Negative for a paragraph without a label whose text it moves.
   double ListTextStart();
+  // The label ListTextStart places, read from FPara: nil for a paragraph without one that moves
+  // its text (no list level, a right-to-left paragraph, a picture bullet); APAPX and ALevel as
+  // read. ApplyLabelFont gives FFontData the label's font.
+  const UString* LabelText(const TQuarnPAPX*& APAPX, TQuarnNumbering*& ALevel) const;
+  void ApplyLabelFont(const TQuarnPAPX* APAPX, const TQuarnNumbering* ALevel);
+  // Gives FFontData FPara's mark's font, which SizeEmptyRows measures empty rows by; false when
+  // the mark is hidden text that is not shown (then nothing is measured).
+  bool ApplyMarkFont();
   // The size the paragraph's first run is shown in when it has formatting of its own: its own
   // size, else its character style's, else its paragraph's (a run that only names a language or a
   // font hint keeps the paragraph style's size). 0 for a run without formatting.

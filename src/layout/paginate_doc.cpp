@@ -417,8 +417,39 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   // Text boxes first: a box that fits its text, or takes a share of the page, has its size only
   // once its text is laid out, and the body's text wraps around that size.
   if (main && !web) DoTextBoxes(ADoc);
-  DoPaginate(paras, AWidth, 0);
+  // A streamed body is measured whole first and broken again as it is stacked: the texts its
+  // fields and lists give depend on the counters its breaking began with, the later layouts on
+  // the counters the headers and notes left.
+  const bool stream = main && APass == 0 && CanStream(ADoc);
+  if (main) {
+    FStreamed = stream;
+    FLazy = {};
+  }
+  TQuarnPaginatorImpl::TFieldState fieldsBefore, fieldsAfter;
+  if (stream) {
+    fieldsBefore = FPaginator->FieldState();
+    MeasureBody(paras, AWidth);
+  } else {
+    DoPaginate(paras, AWidth, 0);
+  }
   if (main && !web) DoHeadersFooters(ADoc, AWidth, AX, AY);
+  if (stream) {
+    fieldsAfter = FPaginator->FieldState();
+    FPaginator->SetFieldState(fieldsBefore);
+    BeginBreaking(paras);
+    FLazy.Paras = paras;
+    FLazy.Width = AWidth;
+    FLazy.Outer = FDoc;
+    if (FHooks.Measured) FHooks.Measured();
+  }
+  // The body's lazy breaking ends with its stacking, however that ends.
+  struct TEndLazy {
+    TLazyBody& Lazy;
+    bool Active;
+    ~TEndLazy() {
+      if (Active) Lazy = {};
+    }
+  } endLazy{FLazy, stream};
 
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
@@ -433,6 +464,11 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
   DoParasHeight(page, paras, x, AY);
+  if (stream) {
+    BreakBodyTo(paras->Count() - 1);
+    FLazy = {};
+    FPaginator->SetFieldState(fieldsAfter);
+  }
   if (main && !web) DoEndnotes(ADoc, page, AWidth, AY);
   if (TQuarnPhyRow* last = page->Rows()->Empty() ? nullptr : page->Rows()->Last())
     pages->EndPage(last->Para(), last);
@@ -461,8 +497,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
 
 // --- rows ---------------------------------------------------------------------------------------------
 
-void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
-  if (!AParas || ADepth > kMaxTableDepth) return;
+void TQuarnPaginatorDoc::BeginBreaking(TQuarnLogParas* AParas) {
   // Paragraph data is set up again here.
   FSpaceAfterPara = nullptr;
   const int32_t ppix = PPIOf(FGDI->PixelsPerInchX()), ppiy = PPIOf(FGDI->PixelsPerInchY());
@@ -473,19 +508,27 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
   // the other items' rows are cleared here, so tables too deep to lay out keep none.
   for (TQuarnLogParaItem* item : *AParas)
     if (!ParaOf(item)) item->ClearRows();
+}
+
+void TQuarnPaginatorDoc::BreakItem(TQuarnLogParas* AParas, TQuarnLogParaItem* AItem, double AWidth,
+                                   int32_t ADepth, TFloatCarry& ACarryL, TFloatCarry& ACarryR) {
+  TQuarnSEP* sep = nullptr;
+  const double width = ItemWidth(AParas, AItem, AWidth, ADepth, sep);
+  if (TQuarnLogPara* para = ParaOf(AItem)) {
+    BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, ACarryL, ACarryR);
+  } else if (TQuarnTable* table = TableOf(AItem)) {
+    ACarryL = ACarryR = {};
+    FitTable(table, Finite(width), ADepth, sep);
+  }
+}
+
+void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxTableDepth) return;
+  BeginBreaking(AParas);
   // What the floats beside the text leave to the items below, on each side; a table ends it:
   // tables are not narrowed by floats.
   TFloatCarry carryL, carryR;
-  for (TQuarnLogParaItem* item : *AParas) {
-    TQuarnSEP* sep = nullptr;
-    const double width = ItemWidth(AParas, item, AWidth, ADepth, sep);
-    if (TQuarnLogPara* para = ParaOf(item)) {
-      BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, carryL, carryR);
-    } else if (TQuarnTable* table = TableOf(item)) {
-      carryL = carryR = {};
-      FitTable(table, Finite(width), ADepth, sep);
-    }
-  }
+  for (TQuarnLogParaItem* item : *AParas) BreakItem(AParas, item, AWidth, ADepth, carryL, carryR);
   // A cell holds the floats of its paragraphs: one reaching below the cell's text makes its last
   // row deeper, so the table row grows to hold it instead of the float covering the next row.
   const double reach = std::max(carryL.height, carryR.height);
@@ -496,6 +539,99 @@ void TQuarnPaginatorDoc::DoPaginate(TQuarnLogParas* AParas, double AWidth, int32
     row->SetDescent(static_cast<float>(std::min(double(row->Descent()) + reach, 1e8)));
     row->SetLineHeight(static_cast<float>(std::min(double(row->LineHeight()) + reach, 1e8)));
   }
+}
+
+namespace {
+
+// Lets go of the rows of AItem's paragraphs, those of a table's cells too.
+void ReleaseItemRows(TQuarnLogParaItem* AItem, int32_t ADepth = 0) {
+  if (TQuarnLogPara* para = ParaOf(AItem)) {
+    para->ReleaseRows();
+    return;
+  }
+  TQuarnTable* table = TableOf(AItem);
+  if (!table || ADepth > kMaxTableDepth) return;
+  for (int32_t r = 0; r < table->Count(); ++r)
+    for (TQuarnTableCell* cell : *table->GetRows(r))
+      for (TQuarnLogParaItem* item : *cell->Paras()) ReleaseItemRows(item, ADepth + 1);
+}
+
+}  // namespace
+
+bool TQuarnPaginatorDoc::CanStream(TQuarnLayoutDocument* ADoc) const {
+  if (!FHooks.PagesFinal || FKeepRows || !IsMainDoc(ADoc)) return false;
+  TQuarnLogDocument* model = ADoc->LayoutModel();
+  if (model->DOP() && model->DOP()->WebLayout()) return false;
+  // A float beside the text placed from the page moves with the stacked pages, and the body is
+  // laid out again when one does (ResolveSideTops).
+  for (TQuarnLogParaItem* item : *model->Paras())
+    if (TQuarnLogPara* para = ParaOf(item); para && para->Graphics())
+      for (TQuarnGraphicObj* g : *para->Graphics())
+        if (g->Wrap() == agow_ParaLeft || g->Wrap() == agow_ParaRight) return false;
+  // Endnotes are broken after the body is stacked: the surface measures again after the pages.
+  TQuarnLayoutDocument* notes = ADoc->LayoutNotes(true);
+  if (TQuarnLogDocument* nm = notes ? notes->LayoutModel() : nullptr; nm && nm->Paras())
+    for (TQuarnLogParaItem* item : *nm->Paras())
+      if (TQuarnLogPara* p = ParaOf(item); p && p->HasText()) return false;
+  return true;
+}
+
+void TQuarnPaginatorDoc::MeasureBody(TQuarnLogParas* AParas, double AWidth) {
+  // Only a surface whose faces are named in the order they are first set needs the census.
+  if (!FHooks.Faces.MayAddFaces || !FHooks.Faces.PlainEnd || AParas->Empty()) return;
+  BeginBreaking(AParas);
+  FPaginator->BeginCensus();
+  const int32_t last = AParas->Count() - 1;
+  for (int32_t i = 0; i < last; ++i) CensusItem(AParas->GetItems(i), AWidth, 0);
+  // The last item is broken: the surface is left with the font its breaking leaves, which the
+  // first page starts from when nothing is laid out after the body.
+  TFloatCarry carryL, carryR;
+  BreakItem(AParas, AParas->GetItems(last), AWidth, 0, carryL, carryR);
+  ReleaseItemRows(AParas->GetItems(last));
+}
+
+void TQuarnPaginatorDoc::CensusItems(TQuarnLogParas* AParas, double AWidth, int32_t ADepth) {
+  if (!AParas || ADepth > kMaxTableDepth) return;
+  for (TQuarnLogParaItem* item : *AParas) CensusItem(item, AWidth, ADepth);
+}
+
+void TQuarnPaginatorDoc::CensusItem(TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth) {
+  if (TQuarnLogPara* para = ParaOf(AItem)) {
+    if (FPaginator->CensusFonts(FGDI, para, FHooks.Faces)) return;
+    // Broken for what its text sets; the rows it gets here are not the ones stacked.
+    TFloatCarry carryL, carryR;
+    BreakBesideFloats(para, AWidth, nullptr, ADepth, carryL, carryR);
+    para->ReleaseRows();
+    FPaginator->ForgetCensusFont();
+  } else if (TQuarnTable* table = TableOf(AItem)) {
+    CensusTable(table, AWidth, ADepth);
+  }
+}
+
+void TQuarnPaginatorDoc::BreakBodyTo(int32_t AIndex) {
+  if (!FLazy.Paras) return;
+  const int32_t last = std::min(AIndex, FLazy.Paras->Count() - 1);
+  if (FLazy.Next > last) return;
+  // Broken as DoPaginate breaks the body, before the stacking sets its own document.
+  struct TSwap {
+    TQuarnLayoutDocument*& Doc;
+    TQuarnLayoutDocument* Saved;
+    ~TSwap() { Doc = Saved; }
+  } swap{FDoc, FDoc};
+  FDoc = FLazy.Outer;
+  for (; FLazy.Next <= last; ++FLazy.Next) {
+    BreakItem(FLazy.Paras, FLazy.Paras->GetItems(FLazy.Next), FLazy.Width, 0, FLazy.CarryL, FLazy.CarryR);
+    // The item's paragraph data were set up again.
+    FSpaceAfterPara = nullptr;
+  }
+}
+
+void TQuarnPaginatorDoc::NotePagesFinal(const TQuarnPhyPage* APage) {
+  // Stacking goes on from APage and never returns to a page before it; one page more is kept back.
+  const int32_t final = APage->Index() - 1;
+  if (final <= FLazy.Final) return;
+  FLazy.Final = final;
+  FHooks.PagesFinal(final);
 }
 
 double TQuarnPaginatorDoc::ItemWidth(TQuarnLogParas* AParas, TQuarnLogParaItem* AItem, double AWidth,
@@ -938,7 +1074,14 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
   bool broke = false;
   const bool inBody = IsMainDoc(FDoc) && AParas == FDoc->LayoutModel()->Paras();
   const bool body = !FSections.empty() && inBody;
+  // A streamed body is broken a little ahead of its stacking: the items after one are read for
+  // its spacing and borders.
+  const bool lazy = inBody && FLazy.Paras == AParas;
   for (TQuarnLogParaItem* item : *AParas) {
+    if (lazy) {
+      NotePagesFinal(APage);
+      BreakBodyTo(item->Index() + 2);
+    }
     if (body && size_t(item->Index()) < FSections.size()) {
       // A new section starts a page unless it is continuous; its pages take its size.
       TQuarnSEP* sep = FSections[size_t(item->Index())];
@@ -979,6 +1122,7 @@ void TQuarnPaginatorDoc::KeepWithNext(TQuarnPhyPage* APage, TQuarnLogParas* APar
   bool ended = false;
   int32_t k = APara->Index();
   for (int32_t steps = 0; k < AParas->Count() && steps < kMaxChain && need <= room; ++k, ++steps) {
+    if (FLazy.Paras == AParas) BreakBodyTo(k + 1);
     TQuarnLogParaItem* item = AParas->GetItems(k);
     // A chain that reaches a section starting a new page, or a paragraph opening with a page
     // break, keeps nothing together: what follows starts a page whatever this page holds, and

@@ -7,6 +7,7 @@
 // Widths handed in are points; everything produced is device pixels of the surface.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -63,11 +64,38 @@ class TQuarnPaginatorDoc {
   // The room a page leaves for the gap and rule above its footnotes, in pixels.
   static constexpr double NotesGap = 20.0;
 
+  // A caller that writes pages out as they are made (the export) hears of the main document's
+  // pages while its body is stacked, so that it can paint each one and let its rows go before the
+  // next pages exist. With these set, a main document whose layout allows it has its body broken
+  // into rows item by item as the stacking reaches it, after the fonts its breaking sets are set
+  // on the surface in the order it sets them (Faces), so that the surface meets them as
+  // ever. A body with floats beside its text placed from the page, or with endnotes, is laid
+  // out as ever and heard of at the end only.
+  struct TStreamHooks {
+    // The headers, footers and notes are laid out and nothing more will be measured: the surface
+    // holds the state a layout leaves it in.
+    std::function<void()> Measured;
+    // The pages below AFinal can no longer change (called with growing values).
+    std::function<void(int32_t AFinal)> PagesFinal;
+    // For a surface that names its faces in the order they are first set: what measuring a text
+    // with the font it holds adds. The body's fonts are then set in the order its breaking sets
+    // them before the headers, footers and notes are laid out, and the body is broken only as
+    // it is stacked.
+    TQuarnPaginatorImpl::TFaceProbe Faces;
+  };
+  void SetStreamHooks(TStreamHooks AHooks) { FHooks = std::move(AHooks); }
+  // Whether the last layout of the main document stacked its body as it broke it and told
+  // PagesFinal as pages were done.
+  bool Streamed() const { return FStreamed; }
+
  private:
   // Paginate's layout; APass counts the layouts again that floats placed from the page asked for.
   void Paginate(TQuarnLayoutDocument* ADoc, double AWidth, double& AX, double& AY, bool ACanHaveColumns,
                 int32_t APass);
   void DoPaginate(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
+  // The start of DoPaginate: the paragraph data cache and the side room reset, the resolution set
+  // and the rows of the list's tables cleared.
+  void BeginBreaking(TQuarnLogParas* AParas);
 
  public:
   // The room floats beside the text take from a paragraph's rows on one side, in pixels: the
@@ -97,6 +125,22 @@ class TQuarnPaginatorDoc {
                          TFloatCarry& ACarryL, TFloatCarry& ACarryR);
   void CarryPastPara(TQuarnLogPara* APara, const TSideRoom& ALeft, const TSideRoom& ARight,
                      TFloatCarry& ACarryL, TFloatCarry& ACarryR);
+  // DoPaginate's step for one item of AParas.
+  void BreakItem(TQuarnLogParas* AParas, TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth,
+                 TFloatCarry& ACarryL, TFloatCarry& ACarryR);
+  // Whether the main document ADoc may be stacked as it is broken (see TStreamHooks).
+  bool CanStream(TQuarnLayoutDocument* ADoc) const;
+  // The first pass of a streamed body: the fonts its breaking sets are set in the same order
+  // (TQuarnPaginatorImpl::CensusFonts), items whose text alone does not tell broken and let go.
+  void MeasureBody(TQuarnLogParas* AParas, double AWidth);
+  void CensusItems(TQuarnLogParas* AParas, double AWidth, int32_t ADepth);
+  void CensusItem(TQuarnLogParaItem* AItem, double AWidth, int32_t ADepth);
+  // A table's cells in the order FitTable first breaks them (paginate_table.cpp).
+  void CensusTable(TQuarnTable* ATable, double AWidth, int32_t ADepth);
+  // Breaks the streamed body's items up to AIndex (and no further than its end).
+  void BreakBodyTo(int32_t AIndex);
+  // Tells PagesFinal which pages the stacking has left behind, APage being the page it fills.
+  void NotePagesFinal(const TQuarnPhyPage* APage);
   // Gives ATable's cells their layout widths for a text width of AWidth points, its left edge for
   // its alignment, and breaks their paragraphs at those widths (paginate_table.cpp).
   // ASEP, when known, is the section of the page the table stands on: a floating table placed
@@ -181,6 +225,19 @@ class TQuarnPaginatorDoc {
   TQuarnClientArea* FArea;
   TQuarnLayoutDocument* FMainDoc;
   int32_t FPaginateCount = 0;
+  TStreamHooks FHooks;
+  bool FStreamed = false;
+  // The body being broken as it is stacked: its list (nil when none is), its width, the next
+  // item to break, what the floats carry to it, the document laid out around it while it was
+  // broken the first time (the stacking's own is set meanwhile), and the pages told final.
+  struct TLazyBody {
+    TQuarnLogParas* Paras = nullptr;
+    double Width = 0;
+    int32_t Next = 0;
+    TFloatCarry CarryL, CarryR;
+    TQuarnLayoutDocument* Outer = nullptr;
+    int32_t Final = 0;
+  } FLazy;
   bool FKeepRows = false;
   // The document whose pages the running pagination fills.
   TQuarnLayoutDocument* FDoc = nullptr;

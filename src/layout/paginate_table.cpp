@@ -493,4 +493,33 @@ void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t AD
   FPaginator->ResetMaxWordWidth(std::max(outerWords, FPaginator->MaxWordWidth()));
 }
 
+void TQuarnPaginatorDoc::CensusTable(TQuarnTable* ATable, double AWidth, int32_t ADepth) {
+  // As TTableFit::SizeByKind breaks them first: in a row with cells left to their content, those
+  // cells (but the ones continuing a vertical merge), row by row; then every other cell, as
+  // LayOutCells breaks them. A cell's fonts are all set once it was met.
+  auto open = [](const TQuarnTableCell* ACell) {
+    const TQuarnTableCellProps* p = ACell->ReadProps();
+    return !((p->WidthType() == atwtPoints || p->WidthType() == atwtPercent) && Sane(p->Width()) > 0);
+  };
+  auto measured = [&](TQuarnTableRow* ARow, int32_t ACell, bool ARowOpen) {
+    TQuarnTableCell* cell = ARow->GetCells(ACell);
+    return ARowOpen && open(cell) && !cell->GetMerged();
+  };
+  const bool measure = ADepth < kMeasuredDepth;
+  std::vector<bool> rowOpen(size_t(std::max(0, ATable->Count())), false);
+  for (int32_t r = 0; r < ATable->Count() && measure; ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    bool any = false;
+    for (int32_t c = 0; c < row->Count() && !any; ++c) any = open(row->GetCells(c));
+    rowOpen[size_t(r)] = any;
+    for (int32_t c = 0; c < row->Count() && any; ++c)
+      if (measured(row, c, true)) CensusItems(row->GetCells(c)->Paras(), AWidth, ADepth + 1);
+  }
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    TQuarnTableRow* row = ATable->GetRows(r);
+    for (int32_t c = 0; c < row->Count(); ++c)
+      if (!measured(row, c, rowOpen[size_t(r)])) CensusItems(row->GetCells(c)->Paras(), AWidth, ADepth + 1);
+  }
+}
+
 }  // namespace quarn

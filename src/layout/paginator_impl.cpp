@@ -11,6 +11,7 @@
 #include "base/format_settings.h"
 #include "base/number_utils.h"
 #include "base/text_utils.h"
+#include "base/unit_bounds.h"
 #include "layout/gdi.h"
 #include "layout/layout_document.h"
 #include "model/document/log_document.h"
@@ -440,6 +441,120 @@ void TQuarnPaginatorImpl::PaginateReusing(TQuarnGDI* AGDI, TQuarnLogPara* APara,
   kept.assign(FKey.begin(), FKey.end());
   kept.push_back(uint64_t(rows->Count()));
   kept.push_back(std::bit_cast<uint64_t>(own));
+}
+
+int32_t TQuarnPaginatorImpl::CensusFace() const {
+  const TQuarnFontDataDoc& d = *FFontData;
+  auto same = [&d](const TCensusFace& AFace) {
+    return AFace.Bold == d.Bold() && AFace.Italic == d.Italic() && AFace.StrikeOut == d.StrikeOut() &&
+           AFace.Name == d.Name();
+  };
+  // Neighbouring runs mostly share their face, or take turns with another; a document has few.
+  if (FCensusLast >= 0 && same(FCensusFaces[size_t(FCensusLast)])) return FCensusLast;
+  if (FCensusBefore >= 0 && same(FCensusFaces[size_t(FCensusBefore)])) {
+    std::swap(FCensusLast, FCensusBefore);
+    return FCensusLast;
+  }
+  for (size_t i = 0; i < FCensusFaces.size(); ++i)
+    if (same(FCensusFaces[i])) {
+      FCensusBefore = FCensusLast;
+      return FCensusLast = int32_t(i);
+    }
+  return -1;
+}
+
+int32_t TQuarnPaginatorImpl::CensusSetFont(const TFaceProbe& AProbe) {
+  if (const int32_t face = CensusFace(); face >= 0) return face;
+  // The surface chooses a face by these alone: the same ones choose the face it holds.
+  FGDI->SetFont(FFontData.get());
+  const TQuarnFontDataDoc& d = *FFontData;
+  FCensusFaces.push_back({d.Name(), d.Bold(), d.Italic(), d.StrikeOut(), AProbe.PlainEnd()});
+  FCensusBefore = FCensusLast;
+  return FCensusHeld = FCensusLast = int32_t(FCensusFaces.size() - 1);
+}
+
+bool TQuarnPaginatorImpl::CensusMayAdd(int32_t AFace, UStringView AText, const TFaceProbe& AProbe) {
+  const TUnitBounds bounds = UnitBounds(AText);
+  if (bounds.Low >= 0x20 && bounds.High < FCensusFaces[size_t(AFace)].PlainEnd) return false;
+  if (AFace != FCensusHeld) {
+    FGDI->SetFont(FFontData.get());
+    FCensusHeld = AFace;
+  }
+  return AProbe.MayAddFaces(AText);
+}
+
+bool TQuarnPaginatorImpl::CensusKnowsMark(const TQuarnPAPX* APAPX) {
+  // The mark's font follows from the paragraph's style and the mark's own formatting: a pair
+  // whose font was known once stays known.
+  const void* style = APAPX ? static_cast<const void*>(APAPX->GetStyle()) : nullptr;
+  const void* own = APAPX ? static_cast<const void*>(APAPX->CHPX()) : nullptr;
+  if (FCensusMarkKnown && style == FCensusMarkStyle && own == FCensusMarkOwn) return true;
+  if (!ApplyMarkFont()) return true;
+  if (CensusFace() < 0) return false;
+  FCensusMarkKnown = true;
+  FCensusMarkStyle = style;
+  FCensusMarkOwn = own;
+  return true;
+}
+
+bool TQuarnPaginatorImpl::CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, const TFaceProbe& AProbe) {
+  if (!AGDI || !APara) return true;
+  if (FGDI != AGDI) FCensusHeld = -1;
+  FGDI = AGDI;
+  FPara = APara;
+  const std::array<int32_t, 16> outline = FOutlineLevels;
+  auto unknown = [&] {
+    FOutlineLevels = outline;
+    return false;
+  };
+  // As Paginate goes: the default font first (the same for every paragraph: set once), then the
+  // label's, then the runs'. Each of those starts from the document's default properties (a run
+  // outside a document from those before it).
+  const TQuarnRootData* rd = APara->RootData();
+  if (!FCensusMaster || !rd || !rd->MasterCHP()) {
+    FFontData->Apply(FMasterCHP);
+    if (!FCensusMaster) FCensusMaster = CensusSetFont(AProbe) >= 0;
+  }
+  const TQuarnPAPX* papx = nullptr;
+  TQuarnNumbering* level = nullptr;
+  if (const UString* label = LabelText(papx, level); label && !label->empty()) {
+    ApplyLabelFont(papx, level);
+    const int32_t face = CensusSetFont(AProbe);
+    if (CensusMayAdd(face, *label, AProbe)) return unknown();
+    if (level->Suffix() == QuarnListSuffixSpace && CensusMayAdd(face, u" ", AProbe)) return unknown();
+  }
+  TQuarnCharRuns* runs = APara->Runs();
+  if (runs->Empty()) return true;
+  for (TQuarnCharRun* CR : *runs) {
+    const TQuarnCharRunType type = CR->Type_();
+    if (type == acrtSimpleField) CalcField(APara, static_cast<TQuarnCharRunSimpleField*>(CR));
+    CR->SetupFontData(FFontData.get(), papx);
+    const int32_t face = CensusSetFont(AProbe);
+    if (RunTypeIsTextLike(type)) {
+      // The text BeginCharRun measures.
+      if (!FShowHidden && FFontData->Hidden()) continue;
+      const bool plain = type == acrtText && !(CR->CHPX() && CR->CHPX()->TextTransform());
+      if (FFontData->AllCaps() || FFontData->SmallCaps()) {
+        if (CensusMayAdd(face, UpperCase(plain ? UString(CR->RawText()) : CR->GetText()), AProbe))
+          return unknown();
+      } else if (plain ? CensusMayAdd(face, CR->RawText(), AProbe)
+                       : CensusMayAdd(face, CR->GetText(), AProbe)) {
+        return unknown();
+      }
+    } else if (type == acrtLinked) {
+      // A form field measures what it shows.
+      auto* linked = static_cast<TQuarnCharRunLinked*>(CR);
+      const TQuarnComplexField* f =
+          linked->LinkedType() == acrltComplexField && linked->Position() == acrlpFirst ? linked->AsComplex()
+                                                                                        : nullptr;
+      if (f && f->Type_() == acftFormCheckBox && CensusMayAdd(face, u"    ", AProbe)) return unknown();
+      if (f && f->Type_() == acftFormList && f->AsComboBox() &&
+          CensusMayAdd(face, f->AsComboBox()->Text(), AProbe))
+        return unknown();
+    }
+  }
+  // A row of nothing but hidden text is measured by the mark's font, set for it alone.
+  return CensusKnowsMark(papx) || unknown();
 }
 
 void TQuarnPaginatorImpl::ClearFieldData() {

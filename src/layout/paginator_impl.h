@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,40 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // Forgets the list counters: a document part (body, a header, the endnotes) numbers its lists
   // from their start.
   void ClearListCounters() { FListCounters.clear(); }
+  // What the fields and lists of one paragraph hand on to the next: the legal outline counters
+  // and the list counters. A layout that breaks a document's paragraphs again takes it back to
+  // where their first breaking began, so the second gives the texts the first did.
+  struct TFieldState {
+    std::array<int32_t, 16> OutlineLevels{};
+    std::unordered_map<const void*, TQuarnListCounters> ListCounters;
+  };
+  TFieldState FieldState() const { return {FOutlineLevels, FListCounters}; }
+  void SetFieldState(const TFieldState& AState) {
+    FOutlineLevels = AState.OutlineLevels;
+    FListCounters = AState.ListCounters;
+  }
+
+  // What CensusFonts asks the surface of the font it holds: whether measuring a text with it may
+  // add a face of its own (a fallback face for a character the font lacks, the font's Unicode
+  // form), and the end of the units from the blank on that it never does for (0x20 for none).
+  struct TFaceProbe {
+    std::function<bool(UStringView AText)> MayAddFaces;
+    std::function<char16_t()> PlainEnd;
+  };
+  // Sets on AGDI the fonts breaking APara would set, in the order it sets them first, without
+  // breaking it: the document's default font, the list label's, each run's (a field given its
+  // text first). Where measuring a text may add a face (AProbe), or the mark's font was never set
+  // and breaking could set it for an empty row, the answer is false, having set only fonts its
+  // breaking sets before: only breaking APara tells the rest. Fields are then as they were.
+  bool CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, const TFaceProbe& AProbe);
+  // Forgets which font the surface holds (another was set since); BeginCensus all CensusFonts
+  // set too (a new document is measured).
+  void ForgetCensusFont() { FCensusHeld = -1; }
+  void BeginCensus() {
+    FCensusHeld = FCensusLast = FCensusBefore = -1;
+    FCensusMarkKnown = FCensusMaster = false;
+    FCensusFaces.clear();
+  }
 
   // Breaks APara's rows as Paginate does, unless the rows it holds were broken by this object from
   // what the paragraph still is: the same runs unchanged (their change numbers), each run's
@@ -130,6 +165,35 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   std::vector<uint64_t> FKey;
   std::unique_ptr<TQuarnFloatSizes> FIndents;
   int64_t FRowsReused = 0;
+  // The faces CensusFonts set on the surface, as the surface tells a face apart (its name,
+  // weight, slant and strike-out), each with the end of its plain units (TFaceProbe::PlainEnd);
+  // the one the surface holds (-1: not known) and the one FFontData has.
+  struct TCensusFace {
+    UString Name;
+    bool Bold = false, Italic = false, StrikeOut = false;
+    char16_t PlainEnd = 0x20;
+  };
+  std::vector<TCensusFace> FCensusFaces;
+  int32_t FCensusHeld = -1;
+  // The faces CensusFace found last and the one before, and whether the default font's face was
+  // set.
+  mutable int32_t FCensusLast = -1, FCensusBefore = -1;
+  bool FCensusMaster = false;
+  // FFontData's face among FCensusFaces, -1 for a face never set.
+  int32_t CensusFace() const;
+  // Notes that breaking sets FFontData's font: a face never set is set on the surface. Answers
+  // the face.
+  int32_t CensusSetFont(const TFaceProbe& AProbe);
+  // Whether measuring AText with FFontData's font (of AFace) may add a face; the surface is given
+  // the font first where the answer is not known without it.
+  bool CensusMayAdd(int32_t AFace, UStringView AText, const TFaceProbe& AProbe);
+  // Whether the face of the mark of the paragraph with APAPX (FPara) was set, or the mark is not
+  // measured.
+  bool CensusKnowsMark(const TQuarnPAPX* APAPX);
+  // The style and mark formatting of the last paragraph whose mark's face was known.
+  const void* FCensusMarkStyle = nullptr;
+  const void* FCensusMarkOwn = nullptr;
+  bool FCensusMarkKnown = false;
   std::array<int32_t, 16> FOutlineLevels{};
   std::unordered_map<const void*, TQuarnListCounters> FListCounters;
   static constexpr int32_t kMaxNumberingDepth = 1000;

@@ -226,6 +226,51 @@ void TQuarnPaintDoc::PaintDoc() {
   FDocument->SetLayoutRepaint(false);
 }
 
+void TQuarnPaintDoc::PlaceFirstPage(TQuarnPhyPage* APage) {
+  TQuarnClientArea area;
+  area.Assign(*FArea);
+  TQuarnArea scr;
+  scr.Assign(*FScrArea);
+  CalcArea();
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  TQuarnDOP* dop = model ? model->DOP() : nullptr;
+  double g = (FScrArea->Width() - FArea->Width()) / 2;
+  if (g < 0) g = -FScrollX;
+  const double gap = FGDI->Printing() || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
+  PlacePage(APage, g + FScrArea->X1(), FScrArea->Y1() + gap - FScrollY);
+  // The view's area may be the page area itself: the page area is put back last.
+  FScrArea->Assign(scr);
+  FArea->Assign(area);
+}
+
+void TQuarnPaintDoc::PrintPage(int32_t AIndex, bool ALast) {
+  TQuarnPhyPages* pages = FDocument && FGDI ? FDocument->LayoutPages() : nullptr;
+  if (!pages || AIndex < 0 || AIndex >= pages->Count()) return;
+  TQuarnLogDocument* model = FDocument->LayoutModel();
+  TQuarnDOP* dop = model ? model->DOP() : nullptr;
+  if (!FPrintRender) FPrintRender = std::make_unique<TQuarnTextRender>(FGDI, dop, FGDI->SysOptions());
+  TQuarnPhyPage* page = pages->GetItems(AIndex);
+  if (AIndex == 0)
+    PlaceFirstPage(page);
+  else
+    PlacePage(page, pages->GetItems(0)->AbsX1(), pages->GetItems(0)->AbsY1());
+  if (FPageSink) {
+    if (TQuarnGDI* surface = FPageSink->BeginPage(page); surface && surface != FGDI) {
+      FGDI = surface;
+      FPrintRender = std::make_unique<TQuarnTextRender>(FGDI, dop, FGDI->SysOptions());
+    }
+  }
+  PaintPage(*FPrintRender, page);
+  ++FPaintedPages;
+  if (FPageSink) FPageSink->EndPage(page, ALast);
+}
+
+void TQuarnPaintDoc::EndPrinting() {
+  FPrintRender.reset();
+  if (FPageSink) FPageSink->Close();
+  if (FDocument) FDocument->SetLayoutRepaint(false);
+}
+
 void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
   TQuarnLogDocument* model = FDocument->LayoutModel();
   TQuarnDOP* dop = model ? model->DOP() : nullptr;

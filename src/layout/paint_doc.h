@@ -77,6 +77,13 @@ class TQuarnPaintDoc {
   void SetPageSink(TQuarnPageSink* v) { FPageSink = v; }
   // Pages painted since the painter was made (for tests and benchmarks).
   int64_t PaintedPages() const { return FPaintedPages; }
+  // Printing page by page while the document is still being paginated (the export's page loop):
+  // each page as soon as nothing can change it, from the first on, through the page sink, each
+  // placed and painted as PaintDoc places and paints it once all pages exist; ALast for the
+  // document's last page. The area the pagination reads is left as it is. EndPrinting closes the
+  // sink.
+  void PrintPage(int32_t AIndex, bool ALast);
+  void EndPrinting();
 
  private:
   TQuarnSEP* DocSEP() const;
@@ -85,6 +92,8 @@ class TQuarnPaintDoc {
   void PlacePage(TQuarnPhyPage* APage, double AX1, double AY1);
   TQuarnLayoutDocument* ChooseHeaderFooter(TQuarnPhyPage* APage, bool AFooter) const;
   void PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
+  // Where CalcPagesScroll puts the first page, without touching the area.
+  void PlaceFirstPage(TQuarnPhyPage* APage);
   void PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDocument* ADoc);
   void PaintFootnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
   void PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
@@ -102,6 +111,8 @@ class TQuarnPaintDoc {
   int32_t FLastPage = 2147483647;
   int64_t FPaintedPages = 0;
   TQuarnPageSink* FPageSink = nullptr;
+  // The render PrintPage paints with, made for the first page it prints.
+  std::unique_ptr<TQuarnTextRender> FPrintRender;
 };
 
 }  // namespace quarn

@@ -635,10 +635,14 @@ void TQuarnPhyPages::EndPage(TQuarnLogPara* APara, TQuarnPhyRow* ARow) {
 }
 
 TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPos* APos) const {
+  return FindPage(APos, Count() - 1);
+}
+
+TQuarnPhyPage* TQuarnPhyPages::FindPage(const TQuarnLogPos* APos, int32_t ALast) const {
   if (!APos || !APos->Para() || Empty()) return nullptr;
   // A position of another story (a header, a text box, a note) lies on none of these pages.
   if (!APos->SameStory(Items(0)->FirstPos())) return nullptr;
-  int32_t lo = 0, hi = Count() - 1;
+  int32_t lo = 0, hi = std::min(ALast, Count() - 1);
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     TQuarnPhyPage* p = Items(mid);

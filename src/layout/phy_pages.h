@@ -359,6 +359,8 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
 
   // Look-ups: each is a binary search that narrows on every step.
   TQuarnPhyPage* FindPage(const TQuarnLogPos* APos) const;
+  // The same among the pages up to ALast (those a layout still going on has finished).
+  TQuarnPhyPage* FindPage(const TQuarnLogPos* APos, int32_t ALast) const;
   TQuarnPhyPage* FindPage(TQuarnLogPhyPosition* APos) const;
   TQuarnPhyPage* FindPage(const TQuarnLogPara* APara) const;
   TQuarnPhyPage* FindPage(double AX, double AY) const;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/unit_bounds.h"
 #include "layout/gdi_round.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
@@ -17,6 +18,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_text.h"
+#include "pdf/pdf_ttf.h"
 #include "os/fonts/shaper.h"
 #include "platform/gdi_plus.h"
 
@@ -145,11 +147,133 @@ void TQuarnGDIPDF::SetSize(int32_t AWidth, int32_t AHeight) {
 }
 
 void TQuarnGDIPDF::BeginMeasure() {
+  if (FMeasureDepth++ == 0) {
+    FLeft = 0;
+    FMarked = false;
+  }
   FCanvas->BeginMeasure();
   FMeasurePen = {FPenColor, FPenWidth};
 }
 
 void TQuarnGDIPDF::EndMeasure() {
+  if (FMeasureDepth > 0) --FMeasureDepth;
+  if (FMeasureDepth == 0 && FLeft > 0) {
+    // Pages were painted meanwhile: the rest are painted on from where the last one stopped.
+    FLeft = 0;
+    RestoreDrawState(FPaintState);
+    FCanvas->EndMeasure();
+    return;
+  }
+  // Measured on after the mark (the body broken as it was stacked): the page starts from the
+  // mark all the same.
+  if (FMeasureDepth == 0 && FMarked) {
+    FMarked = false;
+    RestoreDrawState(FEndState);
+  }
+  FinishMeasure();
+}
+
+void TQuarnGDIPDF::SaveDrawState(TDrawState& AState) const {
+  AState.Font.reset();
+  if (FFontData) {
+    AState.Font = std::make_unique<TQuarnFontData>();
+    AState.Font->Assign(FFontData.get());
+  }
+  AState.PenColor = FPenColor;
+  AState.PenWidth = FPenWidth;
+  AState.BrushColor = FBrushColor;
+}
+
+void TQuarnGDIPDF::RestoreDrawState(const TDrawState& AState) {
+  // The page's own state (its font, colours and line width) is the canvas's, which the canvas puts
+  // back itself when its measuring ends; only this surface's choices are taken back.
+  if (AState.Font) SetFont(AState.Font.get());
+  FPenColor = AState.PenColor;
+  FPenWidth = AState.PenWidth;
+  FBrushColor = AState.BrushColor;
+}
+
+void TQuarnGDIPDF::MarkMeasureEnd() {
+  SaveDrawState(FEndState);
+  FMarked = true;
+}
+
+bool TQuarnGDIPDF::MeasureMayAddFaces(UStringView AText) const {
+  // The standard fonts measure by the code page and choose no other face.
+  TPdfFontTrueType* ttf = FFont ? FFont->AsTrueType() : nullptr;
+  if (!ttf || AText.empty()) return false;
+  UString mapped;
+  const UStringView text = os::MapSymbolText(FSymbolFamily, AText, mapped);
+  if (FCanvas->RightToLeftText()) return true;
+  // As the canvas measures: units with a width in the font's Latin-1 table are summed and add
+  // nothing; any other goes character by character (PdfPlainTextWidth), or is shaped.
+  const TPdfFontTrueType* w = ttf->WinAnsiFont();
+  const uint16_t* table = w->Latin1Widths();
+  if (const TUnitBounds bounds = UnitBounds(AText); bounds.Low >= 0x20 && bounds.High < PlainUnitsEnd())
+    return false;
+  const TPdfFontTrueType* unicode = w->UnicodeFont();
+  bool shapingAsked = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (table && c < 0x100 && table[c] != 0) continue;
+    if (!shapingAsked) {
+      shapingAsked = true;
+      if (FCanvas->GetDoc()->UseUniscribe() && os::Shaper::MayNeedShaping(text)) return true;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      // A pair is one character; a lone surrogate is measured as the replacement character.
+      if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      else
+        return true;
+    }
+    if (os::Shaper::IsDefaultIgnorable(c)) continue;
+    if (const int32_t code = Cp1252Code(c); code > 0) {
+      if ((code >= 32 ? w->WinAnsiWidth(uint8_t(code)) : w->DefaultWidth()) == 0) return true;
+      continue;
+    }
+    // Beyond the code page: the Unicode form is made for the first such character, and a
+    // character the font has no width for takes a fallback face.
+    if (!unicode) return true;
+    const TPdfTTFEntry* e = unicode->CharTable().Find(c);
+    if (!e || e->Width == 0) return true;
+  }
+  return false;
+}
+
+char16_t TQuarnGDIPDF::PlainUnitsEnd() const {
+  TPdfFontTrueType* ttf = FFont ? FFont->AsTrueType() : nullptr;
+  if (!ttf) return 0xFFFF;
+  // A symbol font's text is mapped into the font's own range first.
+  if (FSymbolFamily != os::TSymbolFamily::None) return 0x20;
+  const TPdfFontTrueType* w = ttf->WinAnsiFont();
+  if (w != FPlainFont) {
+    // The printable ASCII units the font has widths for, from the blank on: found once a font.
+    const uint16_t* table = w->Latin1Widths();
+    FPlainFont = w;
+    FPlainEnd = 0x20;
+    while (table && FPlainEnd < 0x7F && table[FPlainEnd] != 0) ++FPlainEnd;
+  }
+  return FPlainEnd;
+}
+
+void TQuarnGDIPDF::LeaveMeasure() {
+  if (FLeft++ == 0) {
+    if (FMarked) RestoreDrawState(FEndState);
+    FMarked = false;
+    FinishMeasure();
+    return;
+  }
+  RestoreDrawState(FPaintState);
+  FCanvas->EndMeasure();
+}
+
+void TQuarnGDIPDF::ReenterMeasure() {
+  SaveDrawState(FPaintState);
+  FCanvas->BeginMeasure();
+}
+
+void TQuarnGDIPDF::FinishMeasure() {
   FCanvas->EndMeasure();
   // The page has not seen what was selected while measuring: what this surface now holds is
   // written once, so the drawing that follows stands on the state it believes in.

@@ -18,6 +18,7 @@ namespace quarn {
 
 class TPdfCanvas;
 class TPdfFont;
+class TPdfFontTrueType;
 class TQuarnGraphicRotate;
 class TQuarnGraphicShape;
 
@@ -72,6 +73,25 @@ class TQuarnGDIPDF : public TQuarnGDI {
 
   void BeginMeasure() override;
   void EndMeasure() override;
+  // The export paints each page once the layout has made it final, while the layout is still
+  // measuring the pages after it (pdf_export/page_loop.h): the measuring is left for the painting
+  // and taken up again after it, and what the page shows is what painting every page after the
+  // whole layout gave. MarkMeasureEnd records the font and pen the layout's measuring ends with
+  // (nothing is measured after it); the first page painted starts from them, as it always did.
+  // Each later page starts from what the page before it left, and so do the pages painted once
+  // the layout is done.
+  void MarkMeasureEnd();
+  // Whether measuring AText with the font this surface holds may add a font to the document: a
+  // fallback face for a character the font lacks (or shaped text, which chooses its faces as it
+  // goes), or the font's Unicode form for its first character beyond the code page. The fonts
+  // are named in the order they are added, so the export sets them in the order the layout
+  // would before it lays out the body (TQuarnPaginatorDoc::TStreamHooks::MayAddFaces).
+  bool MeasureMayAddFaces(UStringView AText) const;
+  // The end of the units from the blank on that measuring with the font this surface holds
+  // never adds a font for: 0x20 for none, 0xFFFF for a font that never adds one.
+  char16_t PlainUnitsEnd() const;
+  void LeaveMeasure();
+  void ReenterMeasure();
 
   TPdfCanvas* Canvas() const { return FCanvas; }
   // A form XObject (a metafile) is drawn in its own units, so placing it needs its size; images
@@ -128,6 +148,9 @@ class TQuarnGDIPDF : public TQuarnGDI {
   // The page font that line breaking last measured with and its one-pass width table (null when
   // that font has none): the fonts are the document's for its life and their tables fixed.
   TPdfFont* FWidthFont = nullptr;
+  // The font PlainUnitsEnd last looked at, and its answer.
+  mutable const TPdfFontTrueType* FPlainFont = nullptr;
+  mutable char16_t FPlainEnd = 0;
   const uint16_t* FWidthTable = nullptr;
   uint32_t FBrushColor = 0;
   uint32_t FPenColor = 0;
@@ -136,6 +159,24 @@ class TQuarnGDIPDF : public TQuarnGDI {
   double FRotation = 0, FRotationX = 0, FRotationY = 0;  // degrees clockwise on the screen, centre
   int32_t FMatrixDepth = 0;                              // graphics states BeginMatrix saved
   std::pair<uint32_t, double> FMeasurePen{0, 1};         // the pen before the measuring began
+  // What drawing goes on from when the measuring is left: the font (none when never set), pen and
+  // brush. FEndState is the layout's end (MarkMeasureEnd), FPaintState the painting's, kept while
+  // the layout measures again.
+  struct TDrawState {
+    std::unique_ptr<TQuarnFontData> Font;
+    uint32_t PenColor = 0, BrushColor = 0;
+    double PenWidth = 1;
+  };
+  TDrawState FEndState, FPaintState;
+  int32_t FMeasureDepth = 0;
+  // Times the measuring was left since it began, and whether its end was marked.
+  int32_t FLeft = 0;
+  bool FMarked = false;
+  void SaveDrawState(TDrawState& AState) const;
+  // Takes AState back while measuring, so that nothing reaches the page.
+  void RestoreDrawState(const TDrawState& AState);
+  // EndMeasure as a layout that painted nothing meanwhile ends it.
+  void FinishMeasure();
   std::map<std::string, std::pair<double, double>, std::less<>> FFormSizes;
 };
 

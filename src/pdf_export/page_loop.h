@@ -6,10 +6,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace quarn {
 
+class TQuarnCharRun;
 class TQuarnGDI;
 class TQuarnLogDocEditor;
 class TQuarnPageSink;
@@ -35,6 +38,17 @@ class TQuarnPageLoop {
   // none). The document is marked for a fresh layout afterwards, however the painting ends: the
   // rows now stand in the layout surface's units.
   int32_t Paint(TQuarnPageSink& ASink);
+  // Paginate and Paint in one: where the whole document is asked for (the range starts at the
+  // first page and runs to the end) and nothing a page shows depends on the pages after it (no
+  // page count is shown), each page is painted, and the sink may let its rows go, as soon as the
+  // pagination can no longer change it, so only a few pages' rows are alive at a time; else the
+  // document is laid out whole first. The pages and what they show are the same either way.
+  int32_t PaginateAndPaint(double APageWidth, double APageHeight, TQuarnPageSink& ASink);
+  // Whether a story shows the page count (QuarnShowsPageCount), for a caller that walked the
+  // runs already; else PaginateAndPaint walks them.
+  void SetShowsPageCount(bool AValue) { FShowsPageCount = AValue; }
+  // Whether the last PaginateAndPaint painted pages while the document was being paginated.
+  bool Streamed() const { return FStreamed; }
 
  private:
   TQuarnLogDocEditor* FDoc;
@@ -42,6 +56,20 @@ class TQuarnPageLoop {
   std::unique_ptr<TQuarnPaintDoc> FPainter;
   int32_t FFirst = 1;
   int32_t FLast = INT32_MAX;
+  bool FStreamed = false;
+  std::optional<bool> FShowsPageCount;
 };
+
+// Every run of every story the pages show, in a fixed order: the body (tables included),
+// headers, footers, notes, then the text boxes of shapes met in any of them (a text box can hold
+// a shape with a text box of its own: the walk is bounded in depth).
+void QuarnWalkStoryRuns(TQuarnLogDocEditor* ADoc, const std::function<void(TQuarnCharRun*)>& AOnRun);
+
+// Whether ARun shows the number of pages (a page-count field).
+bool QuarnRunShowsPageCount(TQuarnCharRun* ARun);
+
+// Whether painting ADoc's pages reads the number of pages (a page-count field in any story), so
+// that no page can be painted before the document is laid out whole.
+bool QuarnShowsPageCount(TQuarnLogDocEditor* ADoc);
 
 }  // namespace quarn

@@ -239,14 +239,19 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
   QuarnSizePictureRuns(ADoc, placeholders);
   TQuarnPageLoop loop(ADoc, &g);
   loop.SetRange(AOptions.FirstPage, AOptions.LastPage);
-  loop.Paginate(pw, ph);
-  const int32_t count = loop.PageCount();
-  if (AOptions.FirstPage > count) {
-    // Nothing is painted, and the layout was made for this run only.
-    ADoc->SetDirty(true);
-    const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;
-    throw Exception(
-        Format(u"page range %d-%d is empty (the document has %d pages)", AOptions.FirstPage, last, count));
+  // The whole document is painted page by page as it is laid out (each page once final); a range
+  // is checked against the document's pages first.
+  const bool whole = AOptions.FirstPage <= 1 && AOptions.LastPage == INT32_MAX;
+  if (!whole) {
+    loop.Paginate(pw, ph);
+    const int32_t count = loop.PageCount();
+    if (AOptions.FirstPage > count) {
+      // Nothing is painted, and the layout was made for this run only.
+      ADoc->SetDirty(true);
+      const int32_t last = AOptions.LastPage == INT32_MAX ? count : AOptions.LastPage;
+      throw Exception(
+          Format(u"page range %d-%d is empty (the document has %d pages)", AOptions.FirstPage, last, count));
+    }
   }
 
   // The folders this run makes, deepest first, so that a failed run takes them away again.
@@ -280,7 +285,7 @@ int32_t QuarnRenderPages(TQuarnLogDocEditor* ADoc, const std::string& AOutDir,
     TPngEncoders encoders;
     TPngPageSink sink(g, dpi, AOutDir, encoders, outputs);
     try {
-      written = loop.Paint(sink);
+      written = whole ? loop.PaginateAndPaint(pw, ph, sink) : loop.Paint(sink);
     } catch (...) {
       // The workers finish or drop what they hold before the files they write to go.
       encoders.Stop(true);

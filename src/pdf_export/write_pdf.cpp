@@ -252,49 +252,12 @@ void TQuarnWritePDF::SavePictures() {
 
 namespace {
 
-// Every picture run of every story the pages show: the body (tables included), headers, footers,
-// notes and the text boxes of shapes in any of them. A text box can hold a shape with a text box of
-// its own, so the walk is bounded in depth.
+// Every picture run of every story the pages show (QuarnWalkStoryRuns).
 void WalkPictureRuns(TQuarnLogDocEditor* ADoc, const std::function<void(TQuarnCharRunPicture*)>& AOnRun) {
-  std::vector<std::pair<TQuarnLogDocument*, int>> stories{{ADoc, 0}};
-  for (TQuarnHeadersFooters* set : {ADoc->Headers(), ADoc->Footers()})
-    if (set)
-      for (TQuarnLogDocEditor* d : {set->Default_(), set->First(), set->Even()})
-        if (d) stories.emplace_back(d, 0);
-  for (TQuarnLogDocEditor* d : {ADoc->Footnotes(), ADoc->Endnotes()})
-    if (d) stories.emplace_back(d, 0);
-  std::set<TQuarnLogDocument*> seen;
-  constexpr int kMaxTextBoxDepth = 16;
-  auto textBoxOf = [](TQuarnGraphicObj* AGraphic) -> TQuarnLogDocument* {
-    if (!AGraphic || AGraphic->Type_() != agtShape) return nullptr;
-    TQuarnGrTextBox* tb = static_cast<TQuarnGraphicShape*>(AGraphic)->TextBox();
-    return tb ? tb->Owner() : nullptr;
-  };
-  for (size_t k = 0; k < stories.size(); ++k) {
-    // Plain copies, not a structured binding: the lambdas below capture them, which C++20
-    // compilers do not all accept for bindings.
-    TQuarnLogDocument* doc = stories[k].first;
-    const int depth = stories[k].second;
-    if (!doc || !seen.insert(doc).second) continue;
-    auto addBox = [&](TQuarnGraphicObj* AGraphic) {
-      if (TQuarnLogDocument* box = textBoxOf(AGraphic); box && depth < kMaxTextBoxDepth)
-        stories.emplace_back(box, depth + 1);
-    };
-    TQuarnLogParasIterator walk;
-    walk.FParaEvent = [&](TQuarnLogPara* APara) {
-      if (TQuarnGraphicObjList* floats = APara->Graphics())
-        for (int32_t g = 0; g < floats->Count(); ++g) addBox(floats->Items(g));
-    };
-    walk.FCharRunEvent = [&](TQuarnCharRun* ARun) {
-      if (ARun->Type_() == acrtGraphic) {
-        addBox(static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic());
-        return;
-      }
-      if (ARun->Type_() == acrtPicture && static_cast<TQuarnCharRunPicture*>(ARun)->Bitmap())
-        AOnRun(static_cast<TQuarnCharRunPicture*>(ARun));
-    };
-    walk.Iterate(doc->Paras());
-  }
+  QuarnWalkStoryRuns(ADoc, [&](TQuarnCharRun* ARun) {
+    if (ARun->Type_() == acrtPicture && static_cast<TQuarnCharRunPicture*>(ARun)->Bitmap())
+      AOnRun(static_cast<TQuarnCharRunPicture*>(ARun));
+  });
 }
 
 std::string_view RunBytes(TQuarnCharRunPicture* ARun) {
@@ -331,11 +294,21 @@ void QuarnSizePictureRuns(TQuarnLogDocEditor* ADoc, std::vector<TQuarnBitmap*>& 
 }
 
 void TQuarnWritePDF::SavePicturesInCharRuns() {
+  FShowsPageCount.reset();
   if (!FDoc) return;
-  WalkPictureRuns(FDoc, [&](TQuarnCharRunPicture* ARun) {
-    TQuarnBitmap* bmp = ARun->Bitmap();
-    bmp->SetTempName(Utf8ToUtf16(RegisterPicture(ARun->OrigType(), RunBytes(ARun), bmp, nullptr)));
-    SizePictureRun(ARun, FPlaceholders);
+  FShowsPageCount = false;
+  // One walk of the runs for the pictures and for the page loop, which lays the document out whole
+  // first when a page count is shown.
+  QuarnWalkStoryRuns(FDoc, [&](TQuarnCharRun* ARun) {
+    if (ARun->Type_() == acrtPicture) {
+      auto* run = static_cast<TQuarnCharRunPicture*>(ARun);
+      if (TQuarnBitmap* bmp = run->Bitmap()) {
+        bmp->SetTempName(Utf8ToUtf16(RegisterPicture(run->OrigType(), RunBytes(run), bmp, nullptr)));
+        SizePictureRun(run, FPlaceholders);
+      }
+      return;
+    }
+    if (!*FShowsPageCount) FShowsPageCount = QuarnRunShowsPageCount(ARun);
   });
 }
 
@@ -392,18 +365,23 @@ void TQuarnWritePDF::PlaceBookmarks(int32_t ALastPainted) {
         auto found = anchors.find(list->RootParas());
         if (found != anchors.end() && found->second) place.Pos.Assign(found->second, 1);
       }
-      if (TQuarnPhyPage* page = pages->FindPage(&place.Pos)) {
-        place.Page = page->Index();
-        FPlacesByPage.push_back(&place);
-      }
+      if (pages->Count() > 0 && place.Pos.SameStory(pages->GetItems(0)->FirstPos()))
+        FUnplaced.push_back(&place);
     }
-    std::stable_sort(FPlacesByPage.begin(), FPlacesByPage.end(),
-                     [](const TBookmarkPlace* A, const TBookmarkPlace* B) { return A->Page < B->Page; });
   }
-  for (; FMeasuredPlaces < FPlacesByPage.size(); ++FMeasuredPlaces) {
-    TBookmarkPlace* place = FPlacesByPage[FMeasuredPlaces];
-    if (place->Page > ALastPainted || place->Page >= pages->Count()) break;
-    TQuarnPhyPage* page = pages->GetItems(place->Page);
+  const int32_t last = std::min(ALastPainted, pages->Count() - 1);
+  if (last < 0) return;
+  const TQuarnLogPos* end = pages->GetItems(last)->LastPos();
+  size_t kept = 0;
+  for (TBookmarkPlace* place : FUnplaced) {
+    // Past the last of these pages: on a later one, if any.
+    TQuarnPhyPage* page =
+        end->Para() && !place->Pos.LessEqual(end) ? nullptr : pages->FindPage(&place->Pos, last);
+    if (!page) {
+      FUnplaced[kept++] = place;
+      continue;
+    }
+    place->Page = page->Index();
     place->Measured = true;
     double x = 0, y = 0;
     if (!page->LogPosToXY(&place->Pos, x, y)) continue;
@@ -415,6 +393,7 @@ void TQuarnWritePDF::PlaceBookmarks(int32_t ALastPainted) {
     place->HasRow = true;
     place->Below = page->AbsCY1() - page->AbsY1() + y - ascent;
   }
+  FUnplaced.resize(kept);
 }
 
 void TQuarnWritePDF::SaveBookmarks() {
@@ -461,8 +440,7 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
   TQuarnSEP* sep = QuarnFirstSection(FDoc->LayoutModel());
   FCurrPage = 0;
   FBookmarkPlaces.clear();
-  FPlacesByPage.clear();
-  FMeasuredPlaces = 0;
+  FUnplaced.clear();
   FBookmarksFound = false;
   // The pages of an earlier layout lose their PDF pages: the document is paginated afresh below.
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())
@@ -486,10 +464,10 @@ void TQuarnWritePDF::SaveToStream(TStream& AStream) {
     // The document is laid out on the first page's size, on this surface, then painted page by
     // page into this writer.
     TQuarnPageLoop loop(FDoc, FGDI.get());
-    loop.Paginate(QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595),
-                  QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842));
+    if (FShowsPageCount) loop.SetShowsPageCount(*FShowsPageCount);
     TPageSink sink(*this);
-    loop.Paint(sink);
+    loop.PaginateAndPaint(QuarnPdfPageExtent(sep ? sep->GetPageWidth() : 595),
+                          QuarnPdfPageExtent(sep ? sep->GetPageHeight() : 842), sink);
   }
   FStreaming = false;
   if (TQuarnPhyPages* pages = FDoc->LayoutPages())

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,10 +82,10 @@ class TQuarnWritePDF {
                               const TMetafileData* AMetafile);
   void StartPage(TQuarnSEP* ASEP);
   TQuarnSEP* MainSEP() const;
-  // Finds the page of every bookmark while every page still has its rows (once, after
-  // pagination), and measures the row of those on pages up to ALastPainted: a painted page's rows
-  // are released (TQuarnPhyPage::ReleasePaintedRows), so the bookmarks' destinations, made at the
-  // end, cannot read them then.
+  // Finds the page of the bookmarks on pages up to ALastPainted and measures their rows: a
+  // painted page's rows are released (TQuarnPhyPage::ReleasePaintedRows), and the pages after it
+  // may not exist yet (the page loop paints each page once it is final), so the bookmarks'
+  // destinations, made at the end, are measured as their pages are painted.
   void PlaceBookmarks(int32_t ALastPainted);
 
   TQuarnLogDocEditor* FDoc = nullptr;
@@ -108,10 +109,11 @@ class TQuarnWritePDF {
     double Below = 0;
   };
   std::map<const TQuarnBookmark*, TBookmarkPlace> FBookmarkPlaces;
-  // Bookmarks in page order, measured up to FMeasuredPlaces.
-  std::vector<TBookmarkPlace*> FPlacesByPage;
-  size_t FMeasuredPlaces = 0;
+  // The bookmarks of the body whose page is not found yet, in the document's order.
+  std::vector<TBookmarkPlace*> FUnplaced;
   bool FBookmarksFound = false;
+  // Whether a story shows the page count, found while the pictures of the runs were saved.
+  std::optional<bool> FShowsPageCount;
   // Unreadable picture runs sized as placeholders for the export; unsized again afterwards.
   std::vector<TQuarnBitmap*> FPlaceholders;
 };

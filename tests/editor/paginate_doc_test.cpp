@@ -2,9 +2,13 @@
 // tables, web layout, and the layout invariants over generated documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "base/unit_bounds.h"
 #include "editor/paginate_doc_fixture.h"
 #include "model/graphics/graphics.h"
 #include "model/props/numbering.h"
@@ -880,6 +884,101 @@ TEST_F(PaginatedDoc, GeneratedDocumentsKeepTheLayoutInvariants) {
     ExpectLayoutInvariants(doc.get(), area);
     if (testing::Test::HasFailure()) break;
   }
+}
+
+// A test surface that notes each face (name, weight, slant, strike-out) the first time it is set:
+// the order a PDF names its fonts in.
+class TFaceNotingGDI : public TQuarnGDITest {
+ public:
+  TFaceNotingGDI() : TQuarnGDITest(72) {}
+  void SetFont(const TQuarnFontData* AData) override {
+    TQuarnGDITest::SetFont(AData);
+    if (!AData) return;
+    const std::string face = Utf16ToUtf8(AData->Name()) + (AData->Bold() ? " bold" : "") +
+                             (AData->Italic() ? " italic" : "") + (AData->StrikeOut() ? " struck" : "");
+    if (std::find(Faces.begin(), Faces.end(), face) == Faces.end()) Faces.push_back(face);
+  }
+  // Counts the measuring of the word "once".
+  double TextPieceWidthF(const char16_t* AText, int32_t ALength) override {
+    if (UStringView(AText, size_t(ALength)) == u"once") ++Once;
+    return TQuarnGDITest::TextPieceWidthF(AText, ALength);
+  }
+  std::vector<std::string> Faces;
+  int32_t Once = 0;
+};
+
+// A body broken only as it is stacked has its fonts set first, before the headers are laid out,
+// in the order its breaking sets them: a list's label (a bullet in its symbol font), runs in fonts
+// of their own, a paragraph
+// of hidden text measured by its mark's font, a table's cells left to their content before its
+// cells of a fixed width (they are measured first), and a paragraph whose text may take a face of
+// its own (broken to tell). The header's font comes after all of them, as when the body is
+// broken whole first; and the body's paragraphs are broken once.
+TEST_F(PaginatedDoc, AStackedBodySetsItsFontsInTheOrderItsBreakingDoes) {
+  auto font = [](TQuarnLogPara* APara, int32_t ARun, const char16_t* AName) {
+    // A paragraph added goes on in the formatting the one before ended in: each run says its own.
+    TQuarnCHPX* chpx = APara->Runs()->Items(ARun)->AddCHPX();
+    chpx->SetFontName(AName);
+    chpx->SetBold(false);
+    chpx->SetItalic(false);
+    chpx->SetHidden(false);
+    return chpx;
+  };
+  doc->MasterCHP()->SetFontName(u"Base");
+  font(doc->Headers()->AddDefault()->AppendPara(u"head"), 0, u"Header");
+  doc->AppendPara(u"first")->PAPX()->SetNumbering(doc->Numberings()->AddNewNumbering(anstBullet));
+  TQuarnLogPara* mixed = doc->AppendPara(u"plain ");
+  mixed->Runs()->Add()->SetRawText(u"bold");
+  mixed->Runs()->Add()->SetRawText(u" slanted");
+  font(mixed, 0, u"Alpha");
+  TQuarnCHPX* bold = font(mixed, 1, u"Alpha");
+  bold->SetBold(true);
+  font(mixed, 2, u"Beta")->SetItalic(true);
+  TQuarnLogPara* hidden = doc->AppendPara(u"gone");
+  font(hidden, 0, u"Alpha")->SetHidden(true);
+  hidden->PAPX()->AddCHPX(doc->MasterCHP())->SetFontName(u"Mark");
+  TQuarnTable* t = doc->Paras()->AddTable();
+  for (const auto& names : {std::pair{u"Fixed", u"Open"}, std::pair{u"Later", u"Open"}}) {
+    TQuarnTableRow* row = t->AddRow();
+    for (const char16_t* name : {names.first, names.second}) {
+      TQuarnTableCell* cell = row->Add();
+      const bool fixed = UStringView(name) == u"Fixed";
+      cell->Props()->SetWidthType(fixed ? atwtPoints : atwtAuto);
+      cell->Props()->SetWidth(fixed ? 30 : 0);
+      font(cell->Paras()->AppendPara(u"cell"), 0, name);
+    }
+  }
+  font(doc->AppendPara(u"wide \u4E2D"), 0, u"Wide");
+  font(doc->AppendPara(u"once"), 0, u"Omega");
+  font(doc->AppendPara(u"last"), 0, u"Omega");
+  const std::vector<std::string> expected = {"Base",        "Wingdings", "Alpha", "Alpha bold",
+                                             "Beta italic", "Mark",      "Open",  "Later",
+                                             "Fixed",       "Wide",      "Omega", "Header"};
+
+  Layout();  // the client area
+  TFaceNotingGDI whole;
+  TQuarnPaginatorDoc(doc.get(), &whole, &area).Paginate(doc.get(), doc->SEP()->GetClientWidth(), false);
+  EXPECT_EQ(whole.Faces, expected);
+  const int32_t pages = Pages()->Count();
+
+  TFaceNotingGDI stacked;
+  TQuarnPaginatorDoc streaming(doc.get(), &stacked, &area);
+  TQuarnPaginatorDoc::TStreamHooks hooks;
+  int32_t measured = 0;
+  hooks.Measured = [&] { ++measured; };
+  hooks.PagesFinal = [](int32_t) {};
+  // Text from U+2E80 on may take a fallback face here, as East Asian text in a Latin font does.
+  hooks.Faces.MayAddFaces = [](UStringView AText) { return !UnitsBelow(AText, 0x2E80); };
+  hooks.Faces.PlainEnd = [] { return char16_t(0x2E80); };
+  streaming.SetStreamHooks(std::move(hooks));
+  streaming.Paginate(doc.get(), doc->SEP()->GetClientWidth(), false);
+  ASSERT_TRUE(streaming.Streamed());
+  EXPECT_EQ(measured, 1);
+  EXPECT_EQ(stacked.Faces, expected);
+  // The body is broken once: a paragraph's words are measured as often as in the whole layout.
+  EXPECT_GT(whole.Once, 0);
+  EXPECT_EQ(stacked.Once, whole.Once);
+  EXPECT_EQ(Pages()->Count(), pages);
 }
 
 }  // namespace

@@ -129,5 +129,50 @@ TEST(DocxHeaderPages, FooterStandsOnItsDistanceFromTheEdge) {
   std::filesystem::remove(path);
 }
 
+// A page-count field shows the number of pages of the whole document on every page, in a footer
+// or in the body, written as a simple field or as a complex one (whose cached result is stale):
+// no page is painted before the document is laid out to its end.
+TEST(DocxHeaderPages, PageCountFieldsCountEveryPage) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const std::string simple = "<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>1</w:t></w:r></w:fldSimple>";
+  const std::string complex =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> NUMPAGES </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  struct FieldCase {
+    const char* Name;
+    std::string Field;
+    bool InFooter;
+  };
+  const FieldCase cases[] = {
+      {"footer_simple", simple, true}, {"footer_complex", complex, true}, {"body_simple", simple, false}};
+  constexpr int kPages = 7;
+  const std::string pageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+  for (const FieldCase& c : cases) {
+    const std::string count = "<w:p><w:r><w:t xml:space=\"preserve\">Total </w:t></w:r>" + c.Field + "</w:p>";
+    std::string body;
+    for (int page = 1; page <= kPages; ++page) {
+      if (page > 1) body += pageBreak;
+      body += Para("Body" + std::to_string(page));
+      if (!c.InFooter) body += count;
+    }
+    const std::string sect =
+        std::string("<w:sectPr>") + (c.InFooter ? HdrFtr(false, "default", "rF1") : "") +
+        "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" "
+        "w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/></w:sectPr>";
+    DocxPackage p(DocumentXml(body, sect));
+    if (c.InFooter) p.Word("footer", "rF1", "footer1.xml", WordXml("w:ftr", count));
+    const std::string path = ExportPdf(p.Build(), std::string(c.Name) + ".pdf");
+    for (int page = 1; page <= kPages; ++page) {
+      const std::string text = PageText(path, page);
+      EXPECT_NE(text.find("Body" + std::to_string(page)), std::string::npos) << c.Name << " page " << page;
+      EXPECT_NE(text.find("Total " + std::to_string(kPages)), std::string::npos)
+          << c.Name << " page " << page << "\n"
+          << text;
+    }
+    std::filesystem::remove(path);
+  }
+}
+
 }  // namespace
 }  // namespace quarn

@@ -417,5 +417,58 @@ TEST(GDIPDF, HyperlinksNeedADocument) {
   EXPECT_THROW(g.SaveHyperlink(0, 0, 1, 1, u"x", true), EPdfInvalidOperation);
 }
 
+TEST(GDIPDF, TextSaidToAddNoFontAddsNoneWhenMeasured) {
+  // The export sets a body's fonts in the order its breaking would before breaking it, trusting
+  // the surface to tell which text may add a font to the file when it is measured (a fallback face,
+  // a font's Unicode form): text it says adds none must add none, however line breaking measures
+  // it, and some text must be told apart that does add one.
+  Surface s;
+  s.Doc.SetUseUniscribe(true);
+  auto font = [](const char16_t* AName, bool ABold) {
+    TQuarnFontData f;
+    f.SetName(AName);
+    f.SetSize(11);
+    f.SetBold(ABold);
+    return f;
+  };
+  const TQuarnFontData fonts[] = {font(u"Liberation Sans", false), font(u"Liberation Serif", true),
+                                  font(u"Wingdings", false)};
+  const std::u16string texts[] = {u"plain ASCII, 42!",
+                                  u"na\u00EFve caf\u00E9",
+                                  u"\u201Cquoted\u2019\u2026",
+                                  u"\u03A9mega",
+                                  u"\u03A9mega again",
+                                  u"\u4E2D\u6587",
+                                  u"\u05E9\u05DC\u05D5\u05DD",
+                                  u"e\u0301",
+                                  u"\U0001F600",
+                                  u"\x01\x7F",
+                                  u"\xAD"};
+  int added = 0;
+  for (const TQuarnFontData& f : fonts) {
+    s.G.SetFont(&f);
+    for (const std::u16string& t : texts) {
+      const bool may = s.G.MeasureMayAddFaces(t);
+      const size_t before = s.Doc.FontList().size();
+      s.G.TextWidthF(t);
+      for (size_t from = 0; from < t.size(); ++from)
+        s.G.TextPieceWidthF(t.data() + from, int32_t(t.size() - from));
+      double ascent = 0, descent = 0, lineHeight = 0;
+      s.G.FallbackTextExtents(t.data(), int32_t(t.size()), ascent, descent, lineHeight);
+      const size_t after = s.Doc.FontList().size();
+      if (!may) {
+        EXPECT_EQ(after, before) << "font " << Utf16ToUtf8(f.Name()) << ", text of " << t.size();
+      }
+      added += after > before;
+      s.G.SetFont(&f);
+    }
+    // Text within a text font's widths never adds one (a symbol font's is mapped out of them).
+    if (f.Name() != u"Wingdings") {
+      EXPECT_FALSE(s.G.MeasureMayAddFaces(u"plain ASCII, 42!"));
+    }
+  }
+  EXPECT_GT(added, 2);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -251,6 +251,75 @@ TEST(RenderPages, RowsOfWrittenPagesAreLetGo) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(WritePDF, EachPageIsWrittenAndLetGoOnceTheLayoutIsPastIt) {
+  // A page is painted and written as soon as the layout can no longer change it, and its rows go
+  // then, while the layout goes on: however long the document, only a few pages' rows are ever
+  // alive, not every page's until the layout is done.
+  Doc d(1500);
+  TQuarnWritePDF w;
+  w.SetDocument(&d.D);
+  class TRowNotingStream : public TMemoryStream {
+   public:
+    explicit TRowNotingStream(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+      Most = std::max(Most, ParasWithRows(FDoc));
+      return TMemoryStream::Write(buffer, count);
+    }
+    int32_t Most = 0;
+
+   private:
+    TQuarnLogDocEditor& FDoc;
+  } out(d.D);
+  w.SaveToStream(out);
+  const int32_t pages = w.PageCount();
+  ASSERT_GE(pages, 40);
+  EXPECT_GT(out.Most, 0);
+  EXPECT_LT(out.Most, 6 * 1500 / pages) << "more than six pages' paragraphs held their rows at once";
+  const std::string path = TempPath("streamed.pdf");
+  out.SaveToFile(path);
+  if (HaveTool("pdftotext")) {
+    const std::string text = RunTool("pdftotext '" + path + "' -").Output;
+    for (const char* words : {"Paragraph 0 lorem", "Paragraph 777 lorem", "Paragraph 1499 lorem"})
+      EXPECT_NE(text.find(words), std::string::npos) << words;
+  }
+  if (HaveTool("pdfinfo")) {
+    EXPECT_NE(Info(path).find("Pages:           " + std::to_string(pages)), std::string::npos);
+  }
+  std::filesystem::remove(path);
+}
+
+// The bytes of each page picture in ADir, by file name.
+std::map<std::string, std::string> PagePictures(const std::string& ADir) {
+  std::map<std::string, std::string> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(ADir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    pictures[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return pictures;
+}
+
+TEST(RenderPages, PagesPaintedAsTheLayoutGoesAreThoseOfTheWholeLayout) {
+  // The whole document is painted page by page while it is laid out; a range of pages is painted
+  // once the whole document is laid out. Body text, a table over several pages and the text after
+  // it must come out the same either way, picture for picture.
+  LongDoc d;
+  const std::string streamed = TempPath("pages-streamed"), whole = TempPath("pages-whole");
+  std::filesystem::remove_all(streamed);
+  std::filesystem::remove_all(whole);
+  TQuarnRenderOptions options;
+  options.Dpi = 20;
+  const int32_t count = QuarnRenderPages(&d.D, streamed, options);
+  ASSERT_GE(count, 8);
+  options.LastPage = count;
+  ASSERT_EQ(QuarnRenderPages(&d.D, whole, options), count);
+  const std::map<std::string, std::string> a = PagePictures(streamed), b = PagePictures(whole);
+  ASSERT_EQ(a.size(), size_t(count));
+  ASSERT_EQ(b.size(), size_t(count));
+  for (const auto& [name, bytes] : a) EXPECT_TRUE(b.at(name) == bytes) << name;
+  std::filesystem::remove_all(streamed);
+  std::filesystem::remove_all(whole);
+}
+
 // The bytes of an export with the dates and the file identifier, which differ from run to run,
 // blanked out.
 std::string WithoutDates(std::string APdf) {

@@ -156,8 +156,14 @@ bool Shaper::MayNeedBidi(std::u16string_view text) {
 }
 
 int Shaper::FirstLetterScriptKind(std::u16string_view text) {
+  // An ASCII letter is Latin, any other ASCII character of no script: most text is told by its
+  // first letter here, without the script table.
+  size_t i = 0;
+  for (; i < text.size() && text[i] < 0x80; ++i)
+    if (unsigned(text[i] | 0x20) - unsigned(u'a') < 26u) return 1;
+  if (i == text.size()) return 0;
   hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
-  for (size_t i = 0; i < text.size();) {
+  while (i < text.size()) {
     char32_t c = text[i++];
     if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
