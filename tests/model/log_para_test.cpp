@@ -2,6 +2,9 @@
 // find, numbering and sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "base/number_utils.h"
 #include "model/core/text_chars.h"
 #include "model/props/revision_data.h"
@@ -362,6 +365,51 @@ TEST(ParaEditTest, RowsStandWhileTheRareRecordComesAndGoes) {
   p->AppendPlainText(u"d");
   EXPECT_EQ(p->GetText(), u"d");
   EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+}
+
+// The paragraph's own properties share that word too, with the rows and the rare record, in a
+// pair record while it has both and no rare one: whichever of the three comes first, the others
+// must find the properties and the rows where they were, through the rows' release and remaking
+// and the rare record's going (ASan checks that no record is lost or freed twice).
+TEST(ParaEditTest, PropertiesRowsAndRareRecordSurviveEachOther) {
+  enum Step { kProps, kRows, kRare };
+  std::array<Step, 3> order{kProps, kRows, kRare};
+  do {
+    SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]);
+    TestDoc doc;
+    TQuarnLogPara* p = doc.Para(u"abc");
+    ASSERT_EQ(p->OwnPAPX(), nullptr);
+    TQuarnPAPX* props = nullptr;
+    TQuarnPhyRows* rows = nullptr;
+    // Every record made so far is still the paragraph's (ASan keeps a freed address from being
+    // handed out again at once, so the same address is the same record).
+    auto check = [&] {
+      EXPECT_EQ(p->OwnPAPX(), props);
+      if (rows) EXPECT_EQ(p->Rows(), rows);
+    };
+    for (Step s : order) {
+      if (s == kProps) props = p->PAPX();
+      if (s == kRows) rows = p->Rows();
+      if (s == kRare) p->SetName(u"n");
+      check();
+    }
+    p->ReleaseRows();
+    EXPECT_EQ(p->OwnPAPX(), props);
+    rows = p->Rows();
+    check();
+    p->Clear();  // the rare record goes, the properties (emptied) and the rows stay
+    EXPECT_EQ(p->Name(), u"");
+    check();
+    p->ReleaseRows();
+    EXPECT_EQ(p->OwnPAPX(), props);
+    EXPECT_EQ(p->ReadPAPX(), props);
+    rows = p->Rows();
+    check();
+    p->SetNumbText(u"1.");  // a rare record again, over the pair
+    check();
+    p->AppendPlainText(u"d");
+    EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 }  // namespace

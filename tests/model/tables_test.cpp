@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/exception.h"
@@ -950,6 +951,67 @@ TEST(TablesTest, ListsKeepTheirRootDataBesideTheirRareRecord) {
   loose.SetNumberingLevel(1);
   EXPECT_EQ(loose.RootManager(), nullptr);
   EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+}
+
+// A cell's list keeps the cell's row where a body list keeps its root data, and reaches the root
+// data through the row's table (and, nested, the tables around it): the row must stand whether
+// or not the list has a rare record, and follow the cell into another row.
+TEST(TablesTest, ACellsListKeepsItsRowAndReachesTheRootDataThroughIt) {
+  TableDoc d(2, 2, false, false);
+  TQuarnTable* inner = TableDoc::Nest(d.Cell(0, 0), 2, 1);
+  TQuarnTable* deepest = TableDoc::Nest(inner->GetRows(0)->Items(1), 1, 1);
+  TQuarnTableCell* deep = deepest->GetRows(0)->Items(0);
+  EXPECT_EQ(deep->Paras()->RootManager(), d.Root.get());
+  EXPECT_EQ(deep->Paras()->GetParas(0)->RootData(), d.Root.get());
+  EXPECT_EQ(deep->Paras()->GetParas(0)->ReadPAPX(), d.Root->MasterPAP()->EmptyPAPX());
+  EXPECT_EQ(deep->Table(), deepest);
+
+  TQuarnTableCell* withRecord = d.Cell(1, 0);
+  TQuarnTableCell* plain = d.Cell(0, 1);
+  withRecord->Paras()->SetNumberingLevel(2);  // makes the list's rare record
+  EXPECT_EQ(withRecord->Row(), d.T->GetRows(0));
+  EXPECT_EQ(withRecord->Paras()->RootManager(), d.Root.get());
+  d.T->GetRows(1)->Add(withRecord);  // takes it from the first row
+  d.T->GetRows(0)->Add(plain);
+  for (TQuarnTableCell* c : {withRecord, plain}) {
+    EXPECT_EQ(c->Table(), d.T);
+    EXPECT_EQ(c->Paras()->RootManager(), d.Root.get());
+  }
+  EXPECT_EQ(withRecord->Row(), d.T->GetRows(1));
+  EXPECT_EQ(plain->Row(), d.T->GetRows(0));
+  EXPECT_EQ(withRecord->Paras()->NumberingLevel(), 2);
+  EXPECT_TRUE(ModelInvariants(d.Paras.get(), false));
+}
+
+// The cells of a column share one record of layout edges while their edges agree: whichever cell
+// then sets another edge, the others keep theirs, and a cell outlives the row whose cell it
+// shared with (ASan checks the record is freed once, by its last holder).
+TEST(TablesTest, SharedCellEdgesStayEachCellsOwn) {
+  TableDoc d(2, 3, false, false);
+  auto lay = [&](double AX1, double AX2) {
+    for (int32_t r = 0; r < 3; ++r) {
+      d.Cell(0, r)->SetPixX1(AX1);
+      d.Cell(0, r)->SetPixX2(AX2);
+      d.Cell(1, r)->SetPixX1(AX2);
+      d.Cell(1, r)->SetPixX2(AX2 + 5);
+    }
+  };
+  auto edges = [&](int32_t c, int32_t r) { return std::pair(d.Cell(c, r)->PixX1(), d.Cell(c, r)->PixX2()); };
+  EXPECT_EQ(edges(1, 2), std::pair(0.0, 0.0));
+  lay(1.5, 10.25);
+  d.Cell(0, 1)->SetPixX1(-2);  // the middle one of three sharing
+  d.Cell(1, 0)->SetPixX2(99);  // the first
+  d.Cell(1, 2)->SetPixX1(7);   // the last
+  const std::pair<double, double> want[3][2] = {
+      {{1.5, 10.25}, {10.25, 99}}, {{-2, 10.25}, {10.25, 15.25}}, {{1.5, 10.25}, {7, 15.25}}};
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(edges(c, r), want[r][c]) << "cell " << c << "," << r;
+  lay(3, 4);  // a second layout shares again
+  d.T->DeleteRow(0);
+  d.Cell(0, 0)->SetPixX2(8);
+  EXPECT_EQ(edges(0, 0), std::pair(3.0, 8.0));
+  EXPECT_EQ(edges(0, 1), std::pair(3.0, 4.0));
+  EXPECT_EQ(edges(1, 1), std::pair(4.0, 9.0));
 }
 
 }  // namespace

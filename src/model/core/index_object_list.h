@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "base/object_list.h"
 
@@ -25,7 +26,11 @@ class TQuarnIndexObject {
 // Every change renumbers through the virtual Reindex. Items in front of the change keep their
 // numbers, so the base renumbering starts where the change happened: appending a long list
 // costs linear time, not quadratic. Moves, exchanges and sorts renumber too.
-template <class T>
+//
+// AKeepsMark = false leaves out the mark of where renumbering starts, for a list that replaces
+// both Notify and Reindex with its own numbering and needs none (the run list every paragraph
+// holds); the base numbering then renumbers the whole list.
+template <class T, bool AKeepsMark = true>
 class IndexObjectList : public ObjectList<T> {
  public:
   explicit IndexObjectList(bool AOwnsObjects = true) : ObjectList<T>(AOwnsObjects) {}
@@ -48,8 +53,11 @@ class IndexObjectList : public ObjectList<T> {
 
   // Writes each item's position into it (owning lists only).
   virtual void Reindex() {
-    int32_t from = FReindexFrom;
-    FReindexFrom = 0;
+    int32_t from = 0;
+    if constexpr (AKeepsMark) {
+      from = FReindexFrom;
+      FReindexFrom = 0;
+    }
     if (!this->OwnsObjects()) return;
     const auto& items = this->Raw();
     if (from < 0 || from > this->Count()) from = 0;
@@ -81,19 +89,21 @@ class IndexObjectList : public ObjectList<T> {
   void Notify(T* AItem, TListNotification AAction) override {
     ObjectList<T>::Notify(AItem, AAction);
     if (FUpdating) return;
-    // Where the change happened: an append touches only the new last item, a removal only the
-    // items behind the removed one (whose own number still tells where it stood).
-    // The hint is trusted only when the neighbour in front of it is numbered right.
-    FReindexFrom = 0;
-    int32_t from = -1;
-    if (AAction == lnAdded) {
-      if (!this->Empty() && this->Raw().back() == AItem) from = this->Count() - 1;
-    } else if (AItem) {
-      from = AItem->Index();
-    }
-    if (from > 0 && from <= this->Count()) {
-      T* before = this->Raw()[size_t(from - 1)];
-      if (before && before->Index() == from - 1) FReindexFrom = from;
+    if constexpr (AKeepsMark) {
+      // Where the change happened: an append touches only the new last item, a removal only the
+      // items behind the removed one (whose own number still tells where it stood).
+      // The hint is trusted only when the neighbour in front of it is numbered right.
+      FReindexFrom = 0;
+      int32_t from = -1;
+      if (AAction == lnAdded) {
+        if (!this->Empty() && this->Raw().back() == AItem) from = this->Count() - 1;
+      } else if (AItem) {
+        from = AItem->Index();
+      }
+      if (from > 0 && from <= this->Count()) {
+        T* before = this->Raw()[size_t(from - 1)];
+        if (before && before->Index() == from - 1) FReindexFrom = from;
+      }
     }
     Reindex();
   }
@@ -114,7 +124,8 @@ class IndexObjectList : public ObjectList<T> {
   // The first position the next Reindex must renumber. A derived list that replaces both
   // Notify and Reindex with its own numbering (the paragraph list numbers lazily) may keep its
   // own mark here instead, so that a list held inside every table cell carries one field, not two.
-  mutable int32_t FReindexFrom = 0;
+  struct NoMark {};
+  [[no_unique_address]] mutable std::conditional_t<AKeepsMark, int32_t, NoMark> FReindexFrom{};
 };
 
 using TQuarnIndexObjectList = IndexObjectList<TQuarnIndexObject>;

@@ -489,7 +489,8 @@ class TQuarnCharRunInstrText : public TQuarnCharRun {
   UString FInstrId;
 };
 
-class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun> {
+// The runs number themselves (Notify, Reindex below), so the list keeps no renumbering mark.
+class TQuarnCharRuns : public IndexObjectList<TQuarnCharRun, false> {
  public:
   explicit TQuarnCharRuns(TQuarnRootData* ARootData);
   ~TQuarnCharRuns() override;

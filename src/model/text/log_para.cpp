@@ -125,10 +125,9 @@ TQuarnLogPara::TQuarnLogPara(TQuarnLogParas* AOwner) : TQuarnLogParaItem(AOwner)
   MakeDirty();
 }
 
-// Every body paragraph and table cell holds one, with its run list inside: 80 bytes, the host's
-// allocator's 80-byte bin (its bins above 64 bytes lie 16 apart), where the two apart took two
-// 64-byte ones.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 80);
+// Every body paragraph and table cell holds one, with its run list inside: 64 bytes, the host's
+// allocator's 64-byte bin (its bins above 64 bytes lie 16 apart).
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogPara) <= 64);
 
 TQuarnLogParaIterator* TQuarnLogPara::Iterator() const { return Paras() ? Paras()->Iterator() : nullptr; }
 
@@ -146,11 +145,11 @@ TQuarnLogPara::~TQuarnLogPara() {
   // The list this paragraph belonged to must not hear about runs of a paragraph that is gone.
   RunList().ClearEvents();
   RunList().DestroyItems();
-  FPAPX.reset();
+  SetPAPXRecord(nullptr);
   SetRowsRecord(nullptr);
   if (Rare* r = RareRecord()) {
     r->Graphics.reset();
-    FRowsOrRare = 0;
+    FWord = 0;
     delete r;
   }
 }
@@ -162,26 +161,87 @@ void TQuarnLogPara::SetPilcrow(bool v) {
 
 TQuarnLogPara::Rare& TQuarnLogPara::OwnRare() {
   if (Rare* r = RareRecord()) return *r;
-  auto* r = new Rare;
-  r->Rows.reset(RowsRecord());
-  FRowsOrRare = reinterpret_cast<uintptr_t>(r) | kRareTag;
+  auto* r = new Rare;  // first: nothing changes when it cannot be made
+  TQuarnPhyRows* rows = RowsRecord();
+  TQuarnPAPX* papx = PAPXRecord();
+  if ((FWord & kTagMask) == kPairTag) {
+    Own* pair = OwnRecord();
+    pair->PAPX.release();
+    pair->Rows.release();
+    delete pair;
+  }
+  r->PAPX.reset(papx);
+  r->Rows.reset(rows);
+  FWord = reinterpret_cast<uintptr_t>(r) | kRareTag;
   return *r;
 }
 
 void TQuarnLogPara::DropRare() {
   Rare* r = RareRecord();
   if (!r) return;
-  FRowsOrRare = reinterpret_cast<uintptr_t>(r->Rows.release());
+  if (r->PAPX && r->Rows) {
+    auto* pair = new Own;
+    pair->PAPX = std::move(r->PAPX);
+    pair->Rows = std::move(r->Rows);
+    FWord = reinterpret_cast<uintptr_t>(pair) | kPairTag;
+  } else if (r->PAPX) {
+    FWord = reinterpret_cast<uintptr_t>(r->PAPX.release()) | kPAPXTag;
+  } else {
+    FWord = reinterpret_cast<uintptr_t>(r->Rows.release());
+  }
   delete r;
 }
 
-void TQuarnLogPara::SetRowsRecord(TQuarnPhyRows* ARows) const {
-  if (Rare* r = RareRecord()) {
-    r->Rows.reset(ARows);
+// Where the word's records must start for its two tag bits to stay free.
+static_assert(alignof(TQuarnPAPX) >= 4 && alignof(TQuarnPhyRows) >= 4);
+
+void TQuarnLogPara::SetPAPXRecord(TQuarnPAPX* APAPX) const {
+  if (Own* o = OwnRecord()) {
+    o->PAPX.reset(APAPX);
+    if (APAPX || (FWord & kTagMask) != kPairTag) return;
+    // A pair without properties: the rows take the word again.
+    TQuarnPhyRows* rows = o->Rows.release();
+    delete o;
+    FWord = reinterpret_cast<uintptr_t>(rows);
     return;
   }
-  auto* old = reinterpret_cast<TQuarnPhyRows*>(FRowsOrRare);
-  FRowsOrRare = reinterpret_cast<uintptr_t>(ARows);
+  if ((FWord & kTagMask) == kPAPXTag) {
+    auto* old = reinterpret_cast<TQuarnPAPX*>(FWord & ~kTagMask);
+    FWord = APAPX ? reinterpret_cast<uintptr_t>(APAPX) | kPAPXTag : 0;
+    delete old;
+    return;
+  }
+  if (!APAPX) return;
+  if (auto* rows = reinterpret_cast<TQuarnPhyRows*>(FWord)) {
+    auto* pair = new Own;
+    pair->PAPX.reset(APAPX);
+    pair->Rows.reset(rows);
+    FWord = reinterpret_cast<uintptr_t>(pair) | kPairTag;
+    return;
+  }
+  FWord = reinterpret_cast<uintptr_t>(APAPX) | kPAPXTag;
+}
+
+void TQuarnLogPara::SetRowsRecord(TQuarnPhyRows* ARows) const {
+  if (Own* o = OwnRecord()) {
+    o->Rows.reset(ARows);
+    if (ARows || (FWord & kTagMask) != kPairTag) return;
+    // A pair without rows: the properties take the word again.
+    TQuarnPAPX* papx = o->PAPX.release();
+    delete o;
+    FWord = reinterpret_cast<uintptr_t>(papx) | kPAPXTag;
+    return;
+  }
+  if ((FWord & kTagMask) == kPAPXTag) {
+    if (!ARows) return;
+    auto* pair = new Own;
+    pair->PAPX.reset(reinterpret_cast<TQuarnPAPX*>(FWord & ~kTagMask));
+    pair->Rows.reset(ARows);
+    FWord = reinterpret_cast<uintptr_t>(pair) | kPairTag;
+    return;
+  }
+  auto* old = reinterpret_cast<TQuarnPhyRows*>(FWord);
+  FWord = reinterpret_cast<uintptr_t>(ARows);
   delete old;
 }
 
@@ -191,7 +251,7 @@ void TQuarnLogPara::MakeDirty() {
 
 void TQuarnLogPara::Clear() {
   RunList().Clear();
-  if (FPAPX) FPAPX->Clear();
+  if (TQuarnPAPX* papx = PAPXRecord()) papx->Clear();
   if (Rare* r = RareRecord()) {
     r->SEP.reset();
     r->Graphics.reset();
@@ -212,7 +272,7 @@ std::weak_ptr<const void> TQuarnLogPara::LifeToken() {
 
 void TQuarnLogPara::ClearText() {
   RunList().Clear();
-  if (FPAPX) FPAPX->RemoveTabStops();
+  if (TQuarnPAPX* papx = PAPXRecord()) papx->RemoveTabStops();
 }
 
 void TQuarnLogPara::SetPlainText(const UString& S) {
@@ -223,7 +283,7 @@ void TQuarnLogPara::SetPlainText(const UString& S) {
 
 void TQuarnLogPara::SetPAPX(const TQuarnPAPX* APAPX) {
   // Nothing copied onto nothing: the paragraph goes on holding no properties of its own.
-  if (!FPAPX && (!APAPX || (APAPX->Count() == 0 && !APAPX->CHPX()))) return;
+  if (!PAPXRecord() && (!APAPX || (APAPX->Count() == 0 && !APAPX->CHPX()))) return;
   PAPX()->Clear();
   if (APAPX) PAPX()->Assign(APAPX, RootData() ? RootData()->Styles() : nullptr);
 }
@@ -240,13 +300,14 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   }
   TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
   TQuarnStyles* src = APara->RootData() ? APara->RootData()->Styles() : nullptr;
-  if (APara->FPAPX) {
-    PAPX()->Clear();
+  if (const TQuarnPAPX* from = APara->PAPXRecord()) {
+    TQuarnPAPX* papx = PAPX();
+    papx->Clear();
     if (dst && src && dst != src)
-      FPAPX->Assign(APara->FPAPX.get(), dst, src);
+      papx->Assign(from, dst, src);
     else
-      FPAPX->Assign(APara->FPAPX.get(), dst);
-    if (TQuarnTabStops* t = APara->FPAPX->GetTabStops(); t && !FPAPX->GetTabStops()) AddTabStops()->Assign(t);
+      papx->Assign(from, dst);
+    if (TQuarnTabStops* t = from->GetTabStops(); t && !papx->GetTabStops()) AddTabStops()->Assign(t);
   }
   if (const TQuarnSEP* from = APara->SEP()) {
     auto& sep = OwnRare().SEP;
@@ -402,7 +463,7 @@ UString TQuarnLogPara::GetFileText() const {
   for (TQuarnCharRun* r : RunList()) {
     if (r->Type_() == acrtText || r->Type_() == acrtHyperlink) {
       // Hidden text is not printed, so the text file leaves it out as well.
-      r->SetupFontData(&font, FPAPX.get());
+      r->SetupFontData(&font, PAPXRecord());
       if (!font.Hidden()) s += r->GetText();
     } else if (r->Type_() == acrtTab)
       s += u'\t';
@@ -828,7 +889,10 @@ void TQuarnLogPara::DoInheritCHPX(TQuarnCharRun* ACR) {
 
 // --- tabs ------------------------------------------------------------------------------------------
 
-TQuarnTabStops* TQuarnLogPara::GetTabStops() const { return FPAPX ? FPAPX->GetTabStops() : nullptr; }
+TQuarnTabStops* TQuarnLogPara::GetTabStops() const {
+  TQuarnPAPX* papx = PAPXRecord();
+  return papx ? papx->GetTabStops() : nullptr;
+}
 
 TQuarnTabStops* TQuarnLogPara::AddTabStops() {
   if (TQuarnTabStops* t = PAPX()->GetTabStops()) return t;
@@ -836,7 +900,7 @@ TQuarnTabStops* TQuarnLogPara::AddTabStops() {
 }
 
 void TQuarnLogPara::RemoveTabStops() {
-  if (FPAPX) FPAPX->RemoveTabStops();
+  if (TQuarnPAPX* papx = PAPXRecord()) papx->RemoveTabStops();
 }
 
 // Every step of the walk comes from the document (tab stops, default tab width, resolution):
@@ -925,9 +989,10 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
     for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
       if (parts[i]->PAPX()) AParaData->Apply(parts[i]->PAPX());
   }
-  if (!FPAPX) return;  // nothing of its own: the master's values stand
-  AParaData->Apply(FPAPX.get());
-  if (TQuarnNumbering* n = FPAPX->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
+  const TQuarnPAPX* papx = PAPXRecord();
+  if (!papx) return;  // nothing of its own: the master's values stand
+  AParaData->Apply(papx);
+  if (TQuarnNumbering* n = papx->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
 }
 
 void TQuarnLogPara::SetupRowsParaData() const {
@@ -942,15 +1007,18 @@ void TQuarnLogPara::SetupRowsParaData() const {
 }
 
 TQuarnPAPX* TQuarnLogPara::PAPX() const {
-  if (!FPAPX) FPAPX = std::make_unique<TQuarnPAPX>(RootData() ? RootData()->MasterPAP() : nullptr);
-  return FPAPX.get();
+  if (TQuarnPAPX* papx = PAPXRecord()) return papx;
+  TQuarnRootData* rd = RootData();
+  auto papx = std::make_unique<TQuarnPAPX>(rd ? rd->MasterPAP() : nullptr);
+  SetPAPXRecord(papx.get());
+  return papx.release();
 }
 
 TQuarnPAPX* TQuarnLogPara::AddPAPX() { return PAPX(); }
 
-const TQuarnPAPX* TQuarnLogPara::ReadPAPX() const {
-  if (FPAPX) return FPAPX.get();
-  if (RootData() && RootData()->MasterPAP()) return RootData()->MasterPAP()->EmptyPAPX();
+const TQuarnPAPX* TQuarnLogPara::MasterPAPX() const {
+  // Asked once: a cell's paragraph finds its root data through the tables around it.
+  if (TQuarnRootData* rd = RootData(); rd && rd->MasterPAP()) return rd->MasterPAP()->EmptyPAPX();
   static const TQuarnPAPX kNoMaster(nullptr, TQuarnPAPX::TSilent{});
   return &kNoMaster;
 }
@@ -972,9 +1040,10 @@ void TQuarnLogPara::SetName(const UString& v) {
   OwnRare().Name = v;
 }
 
-TQuarnPhyRows* TQuarnLogPara::Rows() const {
-  if (!RowsRecord()) SetRowsRecord(new TQuarnPhyRows);
-  return RowsRecord();
+TQuarnPhyRows* TQuarnLogPara::MakeRows() const {
+  auto rows = std::make_unique<TQuarnPhyRows>();
+  SetRowsRecord(rows.get());
+  return rows.release();
 }
 
 void TQuarnLogPara::ReleaseRows() { SetRowsRecord(nullptr); }

@@ -387,15 +387,21 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   // properties holds none.
   TQuarnPAPX* PAPX() const;
   // The paragraph's own properties without making them: nil while it has none.
-  TQuarnPAPX* OwnPAPX() const { return FPAPX.get(); }
+  TQuarnPAPX* OwnPAPX() const { return PAPXRecord(); }
   // The properties to read: its own, or an empty list over the master PAP while it has none.
   // Never nil and never made here, unlike PAPX(): a list made while changes are tracked records
   // itself as a formatting change, so whoever only reads (layout, painting, writers) uses this.
-  const TQuarnPAPX* ReadPAPX() const;
+  const TQuarnPAPX* ReadPAPX() const {
+    if (TQuarnPAPX* papx = PAPXRecord()) return papx;
+    return MasterPAPX();
+  }
   void SetPAPX(const TQuarnPAPX* APAPX);
   TQuarnSEP* SEP() const { return RareRecord() ? RareRecord()->SEP.get() : nullptr; }
   // Made when first asked for.
-  TQuarnPhyRows* Rows() const;
+  TQuarnPhyRows* Rows() const {
+    if (TQuarnPhyRows* rows = RowsRecord()) return rows;
+    return MakeRows();
+  }
   // Frees the rows with the paragraph data they carry (ClearRows keeps both the list and the
   // data): for a layout whose pages are written once and then not needed. Rows() makes them anew.
   void ReleaseRows();
@@ -431,11 +437,16 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   TQuarnCharRuns& RunList() const { return *const_cast<TQuarnLogPara*>(this); }
   TQuarnLogPara* OwnPara() const override { return const_cast<TQuarnLogPara*>(this); }
 
-  mutable std::unique_ptr<TQuarnPAPX> FPAPX;
+  // The paragraph's own properties and its laid-out rows, when it has both and no rare record.
+  struct Own {
+    std::unique_ptr<TQuarnPAPX> PAPX;
+    std::unique_ptr<TQuarnPhyRows> Rows;
+  };
   // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
-  // paragraph, most body text) carries one pointer: the section that ends at it, its search
-  // state, frame, floating graphics and texts, and a paragraph mark left out of a copied range.
-  struct Rare {
+  // paragraph, most body text) carries one word: the section that ends at it, its search state,
+  // frame, floating graphics and texts, and a paragraph mark left out of a copied range. It holds
+  // the properties and the rows too while it exists.
+  struct Rare : Own {
     std::unique_ptr<QuarnLogParaFindData> Find;
     std::unique_ptr<TQuarnGraphicObjList> Graphics;
     std::unique_ptr<TQuarnSEP> SEP;
@@ -443,29 +454,49 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
     UString NumbText;
     UString Name;
     std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
-    std::unique_ptr<TQuarnPhyRows> Rows;
     bool Pilcrow = true;
   };
   Rare& OwnRare();
   // The rare record, or nil while the paragraph has none.
   Rare* RareRecord() const {
-    return (FRowsOrRare & kRareTag) ? reinterpret_cast<Rare*>(FRowsOrRare & ~kRareTag) : nullptr;
+    return (FWord & kTagMask) == kRareTag ? reinterpret_cast<Rare*>(FWord & ~kTagMask) : nullptr;
+  }
+  // The record holding both the properties and the rows (a rare record or a pair), or nil.
+  Own* OwnRecord() const { return (FWord & kRareTag) ? reinterpret_cast<Own*>(FWord & ~kTagMask) : nullptr; }
+  // The own properties, or nil while the paragraph has none.
+  TQuarnPAPX* PAPXRecord() const {
+    const uintptr_t tag = FWord & kTagMask;
+    if (tag == kPAPXTag) return reinterpret_cast<TQuarnPAPX*>(FWord - kPAPXTag);
+    return tag == 0 ? nullptr : reinterpret_cast<Own*>(FWord & ~kTagMask)->PAPX.get();
   }
   // The laid-out rows, or nil while there are none (none made, or released).
   TQuarnPhyRows* RowsRecord() const {
-    Rare* r = RareRecord();
-    return r ? r->Rows.get() : reinterpret_cast<TQuarnPhyRows*>(FRowsOrRare);
+    const uintptr_t tag = FWord & kTagMask;
+    if (tag == 0) return reinterpret_cast<TQuarnPhyRows*>(FWord);
+    return tag == kPAPXTag ? nullptr : reinterpret_cast<Own*>(FWord & ~kTagMask)->Rows.get();
   }
+  // ReadPAPX of a paragraph without properties of its own.
+  const TQuarnPAPX* MasterPAPX() const;
+  // Rows() of a paragraph without rows.
+  TQuarnPhyRows* MakeRows() const;
+  // Hands the paragraph APAPX (nil frees the properties it had).
+  void SetPAPXRecord(TQuarnPAPX* APAPX) const;
   // Hands the paragraph ARows (nil frees the rows it had).
   void SetRowsRecord(TQuarnPhyRows* ARows) const;
-  // Frees the rare record, its rows moving back into the paragraph's own word.
+  // Frees the rare record, its properties and rows moving back into the paragraph's own word.
   void DropRare();
-  // The laid-out rows and the rare record share one word: the rows' address while the paragraph
-  // has no rare record, else the record's with its lowest bit set (the record then holds the
-  // rows). Every paragraph of a laid-out document has rows, few a rare record, and the word
-  // saved keeps a paragraph with its run list to 80 bytes.
+  // The properties, the laid-out rows and the rare record share one word, told apart by its two
+  // lowest bits: the rows' address (tag 0) while the paragraph has nothing else; the properties'
+  // (kPAPXTag) while it has no rows either; the address of a pair of both (kPairTag) when it has
+  // both; the rare record's (kRareTag), which then holds both. Every paragraph of a document has
+  // properties or rows or both, few a rare record, and the two words saved keep a paragraph with
+  // its run list to 64 bytes. Both bits of kPairTag are set, so that the lowest one alone tells
+  // that the word points at a record holding both.
   static constexpr uintptr_t kRareTag = 1;
-  mutable uintptr_t FRowsOrRare = 0;
+  static constexpr uintptr_t kPAPXTag = 2;
+  static constexpr uintptr_t kPairTag = 3;
+  static constexpr uintptr_t kTagMask = 3;
+  mutable uintptr_t FWord = 0;
 };
 
 }  // namespace quarn

@@ -25,23 +25,34 @@ constexpr int32_t kMaxNesting = 10000;
 // --- construction and access --------------------------------------------------------------------
 
 TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager)
-    : IndexObjectList(true), FRootOrRare(reinterpret_cast<uintptr_t>(AParaManager)) {
+    : IndexObjectList(true), FOwnerOrRare(reinterpret_cast<uintptr_t>(AParaManager)) {
   FReindexFrom = -1;
   if (AIterator) OwnRare().Iterator = AIterator;
 }
 
-TQuarnLogParas::TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager,
-                               TQuarnTableCell* ACell)
-    : IndexObjectList(true), FRootOrRare(reinterpret_cast<uintptr_t>(AParaManager)) {
+TQuarnLogParas::TQuarnLogParas(TQuarnTableCell&, TQuarnTableRow* ARow)
+    : IndexObjectList(true), FOwnerOrRare(reinterpret_cast<uintptr_t>(ARow)) {
   FReindexFrom = -1;
   // A cell's list is part of its cell, which answers for the iterator.
-  FSubclassFlag2 = ACell != nullptr;
-  if (!ACell && AIterator) OwnRare().Iterator = AIterator;
+  FSubclassFlag2 = true;
 }
 
 // Every table cell holds a list inside itself.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnLogParas) <= 40);
-static_assert(alignof(TQuarnRootData) > 1);
+static_assert(alignof(TQuarnRootData) > 1 && alignof(TQuarnTableRow) > 1);
+
+void TQuarnLogParas::SetCellRow(TQuarnTableRow* ARow) {
+  if (Rare* r = RareRecord())
+    r->Owner = reinterpret_cast<uintptr_t>(ARow);
+  else
+    FOwnerOrRare = reinterpret_cast<uintptr_t>(ARow);
+}
+
+TQuarnRootData* TQuarnLogParas::CellRootData() const {
+  const TQuarnTableRow* row = CellRow();
+  const TQuarnTable* table = row ? row->Table() : nullptr;
+  return table ? table->ListRootData() : nullptr;
+}
 
 TQuarnTableCell* TQuarnLogParas::Cell() const {
   return IsCellList() ? static_cast<TQuarnTableCell*>(const_cast<TQuarnLogParas*>(this)) : nullptr;
@@ -81,10 +92,10 @@ void TQuarnLogParas::CloseList() {
   // may already be gone. The items still find their way through the iterator while they go.
   FSubclassFlag = true;
   if (Rare* r = RareRecord()) {
-    TQuarnRootData* root = r->Root;
+    const uintptr_t owner = r->Owner;
     TQuarnLogParaIterator* iterator = r->Iterator;
     *r = Rare{};
-    r->Root = root;
+    r->Owner = owner;
     r->Iterator = iterator;
   }
   DestroyItems();
@@ -94,15 +105,15 @@ void TQuarnLogParas::CloseList() {
 TQuarnLogParas::Rare& TQuarnLogParas::OwnRare() const {
   if (Rare* r = RareRecord()) return *r;
   auto* r = new Rare;
-  r->Root = reinterpret_cast<TQuarnRootData*>(FRootOrRare);
-  FRootOrRare = reinterpret_cast<uintptr_t>(r) | kRareTag;
+  r->Owner = FOwnerOrRare;
+  FOwnerOrRare = reinterpret_cast<uintptr_t>(r) | kRareTag;
   return *r;
 }
 
 void TQuarnLogParas::DropRare() const {
   Rare* r = RareRecord();
   if (!r) return;
-  FRootOrRare = reinterpret_cast<uintptr_t>(r->Root);
+  FOwnerOrRare = r->Owner;
   delete r;
 }
 

@@ -62,7 +62,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   TQuarnLogParaIterator* Iterator() const;
   TQuarnTableCell* Cell() const;
   TQuarnRootData* RootManager() const {
-    return (FRootOrRare & kRareTag) ? RareRecord()->Root : reinterpret_cast<TQuarnRootData*>(FRootOrRare);
+    return IsCellList() ? CellRootData() : reinterpret_cast<TQuarnRootData*>(OwnerWord());
   }
   TQuarnNumberingStyleType AutoNumbering() const;
   void SetAutoNumbering(TQuarnNumberingStyleType v);
@@ -187,8 +187,12 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   }
 
  protected:
-  // A cell's list, which is part of ACell (its base), so the cell is also its iterator.
-  TQuarnLogParas(TQuarnLogParaIterator* AIterator, TQuarnRootData* AParaManager, TQuarnTableCell* ACell);
+  // A cell's list, which is part of ACell (its base), so the cell is also its iterator: it keeps
+  // the cell's row ARow, and finds its root data through the row's table.
+  TQuarnLogParas(TQuarnTableCell& ACell, TQuarnTableRow* ARow);
+  // The row of the cell whose list this is.
+  TQuarnTableRow* CellRow() const { return reinterpret_cast<TQuarnTableRow*>(OwnerWord()); }
+  void SetCellRow(TQuarnTableRow* ARow);
   void Notify(TQuarnLogParaItem* AItem, TListNotification AAction) override;
   // Frees the items as the destructor does, for an owner that holds the list inside itself (a
   // table cell) and must empty it while it is still whole.
@@ -201,6 +205,8 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   // subclasses.
   bool Closing() const { return FSubclassFlag; }
   bool IsCellList() const { return FSubclassFlag2; }
+  // The root data of the list holding the table of a cell's list.
+  TQuarnRootData* CellRootData() const;
   // The first position whose items may carry old numbers, -1 when all are current, is kept in
   // the base list's FReindexFrom (this list numbers by its own Notify and Reindex).
   // Counts the insertions and removals; an item numbered at the latest one keeps its number.
@@ -216,7 +222,7 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   // defined), so a list carries one word instead of them. A cell's list finds its iterator, the
   // cell, without one.
   struct Rare {
-    TQuarnRootData* Root = nullptr;
+    uintptr_t Owner = 0;  // what the list's word holds while it has no rare record
     TQuarnLogParaIterator* Iterator = nullptr;
     TQuarnLogParaEvent DirtyPara;
     TQuarnFloatResEvent Width;
@@ -235,15 +241,18 @@ class TQuarnLogParas : public IndexObjectList<TQuarnLogParaItem> {
   Rare& OwnRare() const;
   // The rare record, or nil while the list has none.
   Rare* RareRecord() const {
-    return (FRootOrRare & kRareTag) ? reinterpret_cast<Rare*>(FRootOrRare & ~kRareTag) : nullptr;
+    return (FOwnerOrRare & kRareTag) ? reinterpret_cast<Rare*>(FOwnerOrRare & ~kRareTag) : nullptr;
   }
-  // Frees the rare record; the root data moves back into the list's own word.
+  // Frees the rare record; the root data (a cell's row) moves back into the list's own word.
   void DropRare() const;
-  // The root data and the rare record share one word: the root data's address while the list
-  // has no rare record, else the record's with its lowest bit set (the record then holds the
-  // root data).
+  // The root data's address (a cell's list: its row's), wherever it is kept.
+  uintptr_t OwnerWord() const { return (FOwnerOrRare & kRareTag) ? RareRecord()->Owner : FOwnerOrRare; }
+  // The root data (a cell's list: the row) and the rare record share one word: the root data's
+  // address while the list has no rare record, else the record's with its lowest bit set (the
+  // record then holds the root data). A cell's list keeps its cell's row there rather than the
+  // root data, which its paragraphs reach through the row's table: the cell saves a word.
   static constexpr uintptr_t kRareTag = 1;
-  mutable uintptr_t FRootOrRare;
+  mutable uintptr_t FOwnerOrRare;
 };
 
 // A plain list of items that other code fills and walks; it owns none of them.

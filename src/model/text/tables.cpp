@@ -2,6 +2,7 @@
 #include "model/text/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,16 +56,10 @@ void ReleaseCellProps(TQuarnTableCellProps* AProps, uint16_t& AShares) {
     delete AProps;
 }
 
-// The root data of the list holding ARow's table, which a new cell's list shares.
-TQuarnRootData* OuterRootData(TQuarnTableRow* ARow) {
-  TQuarnLogParas* outer = ARow && ARow->Table() ? ARow->Table()->Paras() : nullptr;
-  return outer ? outer->RootManager() : nullptr;
-}
-
 }  // namespace
 
 TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
-    : TQuarnLogParas(nullptr, OuterRootData(ARow), this), FRow(ARow), FProps(new TQuarnTableCellProps()) {
+    : TQuarnLogParas(*this, ARow), FProps(new TQuarnTableCellProps()) {
   try {
     FProps->SetBorderSideHook(CellBorderChanged, this);
   } catch (...) {
@@ -74,13 +69,75 @@ TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
 }
 
 // Every table cell of a document is one of these: the list and the cell's fields share one block,
-// of the host's allocator's 96-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 96);
+// of the host's allocator's 80-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 80);
 
 TQuarnTableCell::~TQuarnTableCell() {
   // The paragraphs go while the cell is whole: they reach it through their list.
   CloseList();
   ReleaseCellProps(FProps, FProps->FShares);
+  if (FEdges && FEdges->Shares > 0)
+    --FEdges->Shares;
+  else
+    delete FEdges;
+}
+
+namespace {
+// The same value to the bit, so that a shared edge reads back as exactly what was set.
+bool SameBits(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); }
+}  // namespace
+
+TQuarnTableCell::Edges& TQuarnTableCell::OwnEdges() {
+  if (!FEdges) {
+    FEdges = new Edges;
+  } else if (FEdges->Shares > 0) {
+    auto* own = new Edges{FEdges->X1, FEdges->X2, 0};
+    --FEdges->Shares;
+    FEdges = own;
+  }
+  return *FEdges;
+}
+
+void TQuarnTableCell::SetSharedPixX1(double v) {
+  if (SameBits(PixX1(), v)) return;
+  // A cell laid out for the first time starts from the record of the cell above, when that one
+  // starts at the same place, rather than making one of its own that SetPixX2 would then drop.
+  if (!FEdges) {
+    if (Edges* e = EdgesAbove(); e && SameBits(e->X1, v) && e->Shares < UINT32_MAX) {
+      ++e->Shares;
+      FEdges = e;
+      return;
+    }
+  }
+  OwnEdges().X1 = v;
+}
+
+void TQuarnTableCell::SetPixX2(double v) {
+  if (FEdges && FEdges->Shares == 0)
+    FEdges->X2 = v;
+  else if (!SameBits(PixX2(), v))
+    OwnEdges().X2 = v;
+  ShareEdgesAbove();
+}
+
+TQuarnTableCell::Edges* TQuarnTableCell::EdgesAbove() const {
+  const TQuarnTableRow* row = Row();
+  const TQuarnTable* table = row ? row->Table() : nullptr;
+  const int32_t r = row ? row->Index() : -1;
+  if (!table || r <= 0 || r >= table->Count() || FIndex < 0) return nullptr;
+  const TQuarnTableRow* up = table->Rows()->Raw()[size_t(r - 1)];
+  return FIndex < up->Count() ? up->Raw()[size_t(FIndex)]->FEdges : nullptr;
+}
+
+void TQuarnTableCell::ShareEdgesAbove() {
+  if (!FEdges || FEdges->Shares > 0) return;
+  Edges* e = EdgesAbove();
+  if (!e || e == FEdges || e->Shares == UINT32_MAX || !SameBits(e->X1, FEdges->X1) ||
+      !SameBits(e->X2, FEdges->X2))
+    return;
+  delete FEdges;
+  ++e->Shares;
+  FEdges = e;
 }
 
 TQuarnTableCellProps* TQuarnTableCell::Props() const {
@@ -111,7 +168,7 @@ bool TQuarnTableCell::ShareProps(const TQuarnTableCell* ACell) {
   return true;
 }
 
-TQuarnTable* TQuarnTableCell::Table() const { return FRow ? FRow->Table() : nullptr; }
+TQuarnTable* TQuarnTableCell::Table() const { return Row() ? Row()->Table() : nullptr; }
 
 int32_t TQuarnTableCell::GridSpan() const { return FProps->FGridSpan; }
 
@@ -127,16 +184,16 @@ void TQuarnTableCell::SetPermId(int32_t v) {
 }
 
 void TQuarnTableCell::DirtyPara(TQuarnLogPara* APara) {
-  if (FRow) FRow->MakeDirty(APara);
+  if (Row()) Row()->MakeDirty(APara);
 }
 
 void TQuarnTableCell::BorderChanged(TQuarnDocPropBorder* ABorder, bool ALeft, bool ATop, bool, bool) {
-  if (!ABorder || !FRow) return;
-  if (ALeft && FIndex > 0 && FIndex <= FRow->Count() - 1)
-    FRow->Items(FIndex - 1)->Props()->AddBorderRight()->Assign(ABorder);
+  if (!ABorder || !Row()) return;
+  if (ALeft && FIndex > 0 && FIndex <= Row()->Count() - 1)
+    Row()->Items(FIndex - 1)->Props()->AddBorderRight()->Assign(ABorder);
   if (ATop && Table()) {
     TQuarnTableRows* rows = Table()->Rows();
-    int32_t r = FRow->Index() - 1;
+    int32_t r = Row()->Index() - 1;
     if (r >= 0 && r < rows->Count() && FIndex < rows->Items(r)->Count())
       rows->Items(r)->Items(FIndex)->Props()->AddBorderBottom()->Assign(ABorder);
   }
@@ -146,24 +203,24 @@ TQuarnLogPara* TQuarnTableCell::FirstPara() { return Paras()->First(); }
 TQuarnLogPara* TQuarnTableCell::LastPara() { return Paras()->Last(); }
 
 TQuarnTableCell* TQuarnTableCell::NextCell() {
-  if (FIndex + 1 < FRow->Count()) return FRow->Items(FIndex + 1);
+  if (FIndex + 1 < Row()->Count()) return Row()->Items(FIndex + 1);
   TQuarnTableRows* rows = Table()->Rows();
-  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r)
+  for (int32_t r = Row()->Index() + 1; r < rows->Count(); ++r)
     if (!rows->Items(r)->Empty()) return rows->Items(r)->Items(0);
   return nullptr;
 }
 
 TQuarnTableCell* TQuarnTableCell::PrevCell() {
-  if (FIndex > 0 && FIndex <= FRow->Count()) return FRow->Items(FIndex - 1);
+  if (FIndex > 0 && FIndex <= Row()->Count()) return Row()->Items(FIndex - 1);
   TQuarnTableRows* rows = Table()->Rows();
-  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r)
+  for (int32_t r = std::min(Row()->Index(), rows->Count()) - 1; r >= 0; --r)
     if (!rows->Items(r)->Empty()) return rows->Items(r)->Last();
   return nullptr;
 }
 
 TQuarnTableCell* TQuarnTableCell::NextCellDown() {
   TQuarnTableRows* rows = Table()->Rows();
-  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r) {
+  for (int32_t r = Row()->Index() + 1; r < rows->Count(); ++r) {
     TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
     if (c && !c->GetMerged()) return c;
   }
@@ -172,7 +229,7 @@ TQuarnTableCell* TQuarnTableCell::NextCellDown() {
 
 TQuarnTableCell* TQuarnTableCell::NextCellUp() {
   TQuarnTableRows* rows = Table()->Rows();
-  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r) {
+  for (int32_t r = std::min(Row()->Index(), rows->Count()) - 1; r >= 0; --r) {
     TQuarnTableCell* c = rows->Items(r)->GetCells(FIndex);
     if (c && !c->GetMerged()) return c;
   }
@@ -180,14 +237,14 @@ TQuarnTableCell* TQuarnTableCell::NextCellUp() {
 }
 
 TQuarnTableCell* TQuarnTableCell::NextCellLeft() {
-  for (int32_t i = std::min(FIndex, FRow->Count()) - 1; i >= 0; --i)
-    if (!FRow->Items(i)->GetMerged()) return FRow->Items(i);
+  for (int32_t i = std::min(FIndex, Row()->Count()) - 1; i >= 0; --i)
+    if (!Row()->Items(i)->GetMerged()) return Row()->Items(i);
   return nullptr;
 }
 
 TQuarnTableCell* TQuarnTableCell::NextCellRight() {
-  for (int32_t i = FIndex + 1; i < FRow->Count(); ++i)
-    if (!FRow->Items(i)->GetMerged()) return FRow->Items(i);
+  for (int32_t i = FIndex + 1; i < Row()->Count(); ++i)
+    if (!Row()->Items(i)->GetMerged()) return Row()->Items(i);
   return nullptr;
 }
 
@@ -201,7 +258,7 @@ TQuarnLogPara* TQuarnTableCell::NextPara(TQuarnLogParaItem* AItem) {
     if (TQuarnLogPara* p = c->FirstPara()) return p;
   TQuarnTable* t = Table();
   TQuarnTableRows* rows = t->Rows();
-  for (int32_t r = FRow->Index() + 1; r < rows->Count(); ++r)
+  for (int32_t r = Row()->Index() + 1; r < rows->Count(); ++r)
     for (TQuarnTableCell* c : *rows->Items(r))
       if (!c->GetMerged())
         if (TQuarnLogPara* p = c->FirstPara()) return p;
@@ -220,7 +277,7 @@ TQuarnLogPara* TQuarnTableCell::PrevPara(TQuarnLogParaItem* AItem) {
     if (TQuarnLogPara* p = c->LastPara()) return p;
   TQuarnTable* t = Table();
   TQuarnTableRows* rows = t->Rows();
-  for (int32_t r = std::min(FRow->Index(), rows->Count()) - 1; r >= 0; --r) {
+  for (int32_t r = std::min(Row()->Index(), rows->Count()) - 1; r >= 0; --r) {
     TQuarnTableRow* row = rows->Items(r);
     for (int32_t i = row->Count() - 1; i >= 0; --i)
       if (!row->Items(i)->GetMerged())
@@ -296,8 +353,8 @@ void TQuarnTableCell::ClearContent() { Paras()->Clear(); }
 
 int32_t TQuarnTableCell::Compare(const TQuarnTableCell* ACell) const {
   if (!ACell || ACell->Table() != Table()) throw Exception("Cell is not in the same table");
-  if (ACell->FRow == FRow) return ACell->FIndex - FIndex;
-  return ACell->FRow->Index() - FRow->Index();
+  if (ACell->Row() == Row()) return ACell->FIndex - FIndex;
+  return ACell->Row()->Index() - Row()->Index();
 }
 
 TQuarnTableCell* TQuarnTableCell::ParentCell() const {
@@ -329,7 +386,7 @@ TQuarnTable* TQuarnTableCell::RootPara() const {
 }
 
 bool TQuarnTableCell::IsLeft() const { return FIndex == 0; }
-bool TQuarnTableCell::IsRight() const { return FRow && FIndex == FRow->Count() - 1; }
+bool TQuarnTableCell::IsRight() const { return Row() && FIndex == Row()->Count() - 1; }
 
 bool TQuarnTableCell::LastParaIsAutoHidden() const {
   int32_t n = Paras()->Count();
@@ -341,9 +398,9 @@ bool TQuarnTableCell::LastParaIsAutoHidden() const {
 
 int32_t TQuarnTableCell::CalcGridSpan() const {
   TQuarnTable* t = Table();
-  if (!t || !FRow) return 1;
+  if (!t || !Row()) return 1;
   TQuarnTableRows* rows = t->Rows();
-  int32_t r = FRow->Index();
+  int32_t r = Row()->Index();
   TQuarnTableRow* other = nullptr;
   if (r > 0 && r - 1 < rows->Count())
     other = rows->Items(r - 1);
@@ -373,21 +430,22 @@ int32_t TQuarnTableCell::CalcRowSpan() const {
 }
 
 int32_t TQuarnTableCell::GridColumn() const {
-  if (!FRow) return 0;
-  int64_t at = FRow->GridBefore();
-  for (int32_t i = 0; i < FIndex && i < FRow->Count(); ++i) at += std::max(1, FRow->Items(i)->GridSpan());
+  if (!Row()) return 0;
+  int64_t at = Row()->GridBefore();
+  for (int32_t i = 0; i < FIndex && i < Row()->Count(); ++i) at += std::max(1, Row()->Items(i)->GridSpan());
   return int32_t(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
 }
 
 TQuarnTableCell* TQuarnTableCell::CellAbove() const {
   TQuarnTableRow* up =
-      FRow && Table() && FRow->Index() > 0 ? Table()->Rows()->Items(FRow->Index() - 1) : nullptr;
+      Row() && Table() && Row()->Index() > 0 ? Table()->Rows()->Items(Row()->Index() - 1) : nullptr;
   return up ? up->CellAtColumn(GridColumn()) : nullptr;
 }
 
 TQuarnTableCell* TQuarnTableCell::CellBelow() const {
-  TQuarnTableRows* rows = FRow && Table() ? Table()->Rows() : nullptr;
-  TQuarnTableRow* down = rows && FRow->Index() + 1 < rows->Count() ? rows->Items(FRow->Index() + 1) : nullptr;
+  TQuarnTableRows* rows = Row() && Table() ? Table()->Rows() : nullptr;
+  TQuarnTableRow* down =
+      rows && Row()->Index() + 1 < rows->Count() ? rows->Items(Row()->Index() + 1) : nullptr;
   return down ? down->CellAtColumn(GridColumn()) : nullptr;
 }
 
@@ -414,11 +472,11 @@ int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
   TQuarnTable* t = Table();
   TQuarnTAPX* tapx = t ? t->TAPX() : nullptr;
   TQuarnTableStyle* style = tapx ? tapx->GetStyle() : nullptr;
-  if (!style || !FRow) return 0;
+  if (!style || !Row()) return 0;
   const TQuarnTableStyleProps* props = StatedStyleParts(style);
   if (!props) return 0;
   const uint16_t look = t->Look();
-  const int32_t row = FRow->Index(), rows = t->Count(), col = FIndex, cols = FRow->Count();
+  const int32_t row = Row()->Index(), rows = t->Count(), col = FIndex, cols = Row()->Count();
   const bool firstRow = (look & QuarnLookFirstRow) && row == 0;
   const bool lastRow = (look & QuarnLookLastRow) && row == rows - 1 && rows > 1;
   const bool firstCol = (look & QuarnLookFirstCol) && col == 0;
@@ -534,13 +592,13 @@ double TQuarnTableCell::GetClientWidth() const {
 
 double TQuarnTableCell::GetLeft() const {
   double x = 0;
-  for (int32_t i = 0; FRow && i < FIndex && i < FRow->Count(); ++i) x += FRow->Items(i)->GetWidth();
+  for (int32_t i = 0; Row() && i < FIndex && i < Row()->Count(); ++i) x += Row()->Items(i)->GetWidth();
   return x;
 }
 
 double TQuarnTableCell::GetHeight() const {
-  if (!FRow) return 0;
-  double h = FRow->GetHeight();
+  if (!Row()) return 0;
+  double h = Row()->GetHeight();
   if (!GetMergedRoot() || !Table()) return h;
   for (const TQuarnTableCell* c = CellBelow(); c && c->GetMerged(); c = c->CellBelow()) {
     h += c->Row()->GetHeight();
@@ -553,7 +611,7 @@ double TQuarnTableCell::GetHeight() const {
 // or inside), then the table's (outer or inside).
 TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
   if (TQuarnDocPropBorder* b = FProps->Borders()->Side(ASide)) return b;
-  if (!FRow || !Table()) return nullptr;
+  if (!Row() || !Table()) return nullptr;
   const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
   return InheritedBorder(ASide, parts, StyleParts(parts));
 }
@@ -564,7 +622,7 @@ void TQuarnTableCell::EffectiveBorders(TQuarnDocPropBorder* ASides[4]) const {
     ASides[side] = FProps->Borders()->Side(side);
     inherit = inherit || !ASides[side];
   }
-  if (!inherit || !FRow || !Table()) return;
+  if (!inherit || !Row() || !Table()) return;
   // The style's parts are found once for the sides the cell does not set itself.
   const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
   const int32_t n = StyleParts(parts);
@@ -588,17 +646,17 @@ TQuarnDocPropBorder* TQuarnTableCell::InheritedBorder(int32_t ASide,
       outer = IsLeft();
       break;
     case 1:
-      outer = FRow->IsTop();
+      outer = Row()->IsTop();
       break;
     case 2:
       outer = IsRight();
       break;
     default:
-      outer = FRow->IsBottom();
+      outer = Row()->IsBottom();
       break;
   }
   bool vertical = ASide == 0 || ASide == 2;
-  if (TQuarnTableRowProps* rp = FRow->Props()) {
+  if (TQuarnTableRowProps* rp = Row()->Props()) {
     TQuarnDocPropBorder* b =
         outer ? rp->Borders()->Side(ASide) : (vertical ? rp->BorderInsideVert() : rp->BorderInsideHoriz());
     if (b) return b;
@@ -678,8 +736,8 @@ TQuarnTableCell* TQuarnTableRow::Add() {
 void TQuarnTableRow::Add(TQuarnTableCell* ACell) {
   if (!ACell || Contains(ACell)) return;
   // A row owns its cells: one held by another row moves here rather than being owned twice.
-  if (ACell->FRow && ACell->FRow != this && ACell->FRow->Contains(ACell)) ACell->FRow->Extract(ACell);
-  ACell->FRow = this;
+  if (ACell->Row() && ACell->Row() != this && ACell->Row()->Contains(ACell)) ACell->Row()->Extract(ACell);
+  ACell->SetCellRow(this);
   ObjectList::Add(ACell);
 }
 
@@ -932,8 +990,10 @@ void TQuarnTableRows::Assign(const TQuarnTableRows* ARows, int32_t ARow1, int32_
 // --- TQuarnTable -----------------------------------------------------------------------------------
 
 TQuarnTable::TQuarnTable(TQuarnLogParas* AParent)
-    : TQuarnLogParaItem(AParent), FRows(std::make_unique<TQuarnTableRows>(this)) {
-  TQuarnRootData* rd = AParent ? AParent->RootManager() : nullptr;
+    : TQuarnLogParaItem(AParent),
+      FRows(std::make_unique<TQuarnTableRows>(this)),
+      FListRoot(AParent ? AParent->RootManager() : nullptr) {
+  TQuarnRootData* rd = FListRoot;
   FTAPX = std::make_unique<TQuarnTAPX>(rd ? rd->MasterTAP() : nullptr);
   CountNested(1);
 }
@@ -957,6 +1017,7 @@ void TQuarnTable::SetParent(TQuarnLogParas* AParas) {
   // This table and every table inside it leave the old chain and join the new one.
   CountNested(-(1 + FNestedCount));
   FParas = AParas;
+  FListRoot = AParas ? AParas->RootManager() : nullptr;
   CountNested(1 + FNestedCount);
 }
 

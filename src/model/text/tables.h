@@ -79,7 +79,7 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
 
   // --- structure ---------------------------------------------------------------------------
   TQuarnTable* Table() const;
-  TQuarnTableRow* Row() const { return FRow; }
+  TQuarnTableRow* Row() const { return CellRow(); }
   TQuarnLogParas* Paras() const { return const_cast<TQuarnTableCell*>(this); }
   void Assign(const TQuarnTableCell* ACell, bool AAssignText);
   // A new cell of ARow (not added to it) with one empty paragraph formatted like the end of
@@ -152,10 +152,18 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   double GetClientWidth() const;
   double GetLeft() const;
   double GetHeight() const;
-  double PixX1() const { return FPixX1; }
-  void SetPixX1(double v) { FPixX1 = v; }
-  double PixX2() const { return FPixX2; }
-  void SetPixX2(double v) { FPixX2 = v; }
+  // Where the last layout put the cell's edges, in pixels; 0 before any layout.
+  double PixX1() const { return FEdges ? FEdges->X1 : 0; }
+  void SetPixX1(double v) {
+    if (FEdges && FEdges->Shares == 0)
+      FEdges->X1 = v;
+    else
+      SetSharedPixX1(v);
+  }
+  double PixX2() const { return FEdges ? FEdges->X2 : 0; }
+  // Layout sets the right edge last: the cell then shares the edges of the cell above when they
+  // are the same.
+  void SetPixX2(double v);
   // The width the last layout gave the cell in points (its columns fitted to the text width and
   // its content), or its own width before any layout; editing the width forgets it.
   double LayoutWidth() const { return FLayoutWidth >= 0 ? FLayoutWidth : GetWidth(); }
@@ -212,13 +220,25 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   TQuarnTableCellAlignVert FAlignVert = atcavTop;
   uint8_t FFlags : 7 = 0;
   bool FReadOnly : 1 = true;
-  TQuarnTableRow* FRow;
+  // The row is kept by the list (CellRow), in the word a body list keeps its root data in.
   // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
-  // The span and permission number live there too, so that the cell keeps to 112 bytes.
+  // The span and permission number live there too, so that the cell keeps to 80 bytes.
   mutable TQuarnTableCellProps* FProps;
-  double FPixX1 = 0;
-  double FPixX2 = 0;
   double FLayoutWidth = -1;
+  // The edges the last layout gave the cell, in a record that the cells of a column share while
+  // their edges are the same (the rows of a table mostly repeat their columns' edges); nil
+  // before any layout. A cell changing a shared record's edges takes a copy of its own first.
+  struct Edges {
+    double X1 = 0;
+    double X2 = 0;
+    uint32_t Shares = 0;  // holders besides the first
+  };
+  Edges& OwnEdges();
+  void SetSharedPixX1(double v);
+  // The record of the cell above at the same place in its row, or nil.
+  Edges* EdgesAbove() const;
+  void ShareEdgesAbove();
+  Edges* FEdges = nullptr;
 };
 
 class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
@@ -415,6 +435,8 @@ class TQuarnTable : public TQuarnLogParaItem {
   // Moves the table to another list (cell merging and list snatching), keeping the nested
   // counts of the enclosing tables right on both sides.
   void SetParent(TQuarnLogParas* AParas);
+  // The root data of the list holding the table, as it was when the table came into the list.
+  TQuarnRootData* ListRootData() const { return FListRoot; }
 
   // --- building and editing ------------------------------------------------------------------
   // Lets each cell of the row share the property record of the cell above it (starting at the
@@ -524,11 +546,14 @@ class TQuarnTable : public TQuarnLogParaItem {
   bool FFixedLayout = false;
   bool FRightToLeft = false;
   bool FEdgeAtIndent = false;
-  double FLayoutLeft = 0;
-  uint16_t FLook = 0;
   // Set while the width of an auto-width table is being summed, so a percent-width cell of
   // that table does not ask for the width it is part of.
   mutable bool FInCalcWidth = false;
+  uint16_t FLook = 0;
+  double FLayoutLeft = 0;
+  // The root data of the list holding the table, which its cells' lists answer (they keep their
+  // row instead): a table stays in one document.
+  TQuarnRootData* FListRoot = nullptr;
 };
 
 // The open tables of a reader, innermost on top; it owns none of them.
