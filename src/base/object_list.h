@@ -64,6 +64,13 @@ class ObjectPointers {
     FSize = FSize + 1;
     return d + i;
   }
+  // Gives the array back once the list is empty; the next item starts it again.
+  void release() {
+    if (FSize != 0 || FCapacityLog == 0) return;
+    ::operator delete(FArray);
+    FOne = nullptr;
+    FCapacityLog = 0;
+  }
   // Takes out the item at pos; the items after it move up.
   T** erase(T* const* pos) {
     const size_t i = size_t(pos - data());
@@ -170,6 +177,11 @@ class ObjectList {
   // Deletes from the last item to the first.
   void Clear() {
     while (!FItems.empty()) Delete(Count() - 1);
+  }
+  // Clear, and the list's array freed too: for a list that is done with, not refilled.
+  void ClearAndRelease() {
+    Clear();
+    FItems.release();
   }
   int32_t IndexOf(const T* p) const {
     auto it = std::find(FItems.begin(), FItems.end(), p);

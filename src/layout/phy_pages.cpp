@@ -519,7 +519,8 @@ int32_t TQuarnPhyPage::ReleasePaintedRows() {
     if (rows->Empty() || rows->Last() != row || para->Graphics() || InRepeatedHeader(para)) continue;
     done.push_back(para);
   }
-  FRows.Clear();
+  // A painted page is not filled again: its list of rows goes with them.
+  FRows.ClearAndRelease();
   for (TQuarnLogPara* para : done) para->ReleaseRows();
   return int32_t(done.size());
 }

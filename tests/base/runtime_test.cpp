@@ -169,8 +169,9 @@ TEST(ObjectList, OwningFlagAndCountStayApartWhileTheListGrows) {
 }
 
 // A list keeps its one item in place of an array and moves it into one when a second comes, and
-// back is never needed: every edit, on either side of that change, leaves the items a vector
-// given the same edits holds. Many short lists and a long one, from a fixed seed.
+// back is only done by emptying it and letting its array go: every edit, on either side of
+// those changes, leaves the items a vector given the same edits holds. Many short lists and a long one, from
+// a fixed seed.
 TEST(ObjectList, EditsLeaveTheItemsAVectorWouldHold) {
   std::vector<int> freed;
   std::vector<Tracked> pool;
@@ -210,6 +211,9 @@ TEST(ObjectList, EditsLeaveTheItemsAVectorWouldHold) {
         const uint32_t a = next(n), b = next(n);
         list.Exchange(int32_t(a), int32_t(b));
         std::swap(model[a], model[b]);
+      } else if (op == 5 && step % 16 == 15) {
+        list.ClearAndRelease();  // its array given back, then filled again
+        model.clear();
       } else {
         const uint32_t at = next(n);
         EXPECT_EQ(list.ExtractAt(int32_t(at)), model[at]);
