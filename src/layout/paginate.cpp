@@ -1251,7 +1251,7 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   if (RunTypeIsTextLike(type)) {
     // Into the buffer kept between runs: a plain run's text is copied without a new allocation.
     if (type == acrtText && !(CR->CHPX() && CR->CHPX()->TextTransform()))
-      FText.assign(CR->RawText());
+      CR->RawTextTo(FText);
     else
       FText = CR->GetText();
     if (!FShowHidden && FFontData->Hidden()) {

@@ -35,7 +35,9 @@ UString QuarnRowRunText(const TQuarnRowRun& ARun) {
   if (!RunTypeIsTextLike(CR->Type_())) return UString();
   // A note mark is one position in its paragraph but shows its whole number.
   if (CR->IsNoteMark()) return CR->GetText();
-  return Copy(CR->RawText(), ARun.Pos, ARun.Count);
+  UString text;
+  if (ARun.Count > 0) CR->RawTextTo(text, size_t(std::max(ARun.Pos, 1) - 1), size_t(ARun.Count));
+  return text;
 }
 
 void QuarnRowRunText(const TQuarnRowRun& ARun, UString& AText) {
@@ -45,14 +47,11 @@ void QuarnRowRunText(const TQuarnRowRun& ARun, UString& AText) {
     return;
   }
   // Copy's bounds: positions count from 1, a start before the first counts from it.
-  const UStringView raw = CR->RawText();
-  const int64_t index = std::max(ARun.Pos, 1);
-  if (ARun.Count <= 0 || index > int64_t(raw.size())) {
+  if (ARun.Count <= 0) {
     AText.clear();
     return;
   }
-  AText.assign(
-      raw.substr(size_t(index - 1), size_t(std::min<int64_t>(ARun.Count, int64_t(raw.size()) - index + 1))));
+  CR->RawTextTo(AText, size_t(std::max(ARun.Pos, 1) - 1), size_t(ARun.Count));
 }
 
 double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun) {
@@ -161,11 +160,12 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
 
 bool TQuarnRowBidi::MayReorder(const std::vector<TQuarnRowRun>& ARuns, bool AParaRTL) {
   if (AParaRTL) return true;
+  UString text;
   for (const TQuarnRowRun& run : ARuns) {
-    if (!run.Run || !RunTypeIsTextLike(run.Run->Type_())) continue;
-    UStringView raw = run.Run->RawText();
-    const size_t from = size_t(std::clamp(run.Pos - 1, 0, int32_t(raw.size())));
-    if (QuarnMayNeedBidi(raw.substr(from, size_t(std::max(run.Count, 0))))) return true;
+    // Units below 256 never need reordering.
+    if (!run.Run || !RunTypeIsTextLike(run.Run->Type_()) || !run.Run->RawTextMayBeWide()) continue;
+    run.Run->RawTextTo(text, size_t(std::max(run.Pos - 1, 0)), size_t(std::max(run.Count, 0)));
+    if (QuarnMayNeedBidi(text)) return true;
   }
   return false;
 }

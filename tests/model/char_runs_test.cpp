@@ -170,6 +170,48 @@ TEST(RunsTest, SplitAndMergeKeepTheStoredTextOfCapitals) {
   EXPECT_EQ(p->GetText(), u"HEXLLO");
 }
 
+// A run keeps short text inside itself and text of units below 256 a byte a unit: splitting at
+// every position, joining back, deleting, inserting and copying part of a run must give the same
+// text whatever form each piece ends up in, wide units and surrogate pairs included.
+TEST(RunsTest, EditsKeepTheTextOfEveryFormAcrossTheInlineEdges) {
+  const UString texts[] = {u"",
+                           u"abcdefg",
+                           u"abcdefgh",
+                           u"caf\u00e9 cr\u00e8me br\u00fbl\u00e9e",
+                           u"\u20ac12",
+                           u"\u20ac123",
+                           u"ab\U0001F600cdefghij",
+                           u"x\u2013y"};
+  for (const UString& text : texts) {
+    SCOPED_TRACE(Utf16ToUtf8(text));
+    const int32_t n = int32_t(text.size());
+    for (int32_t cut = 2; cut <= n; ++cut) {
+      TestDoc doc;
+      TQuarnLogPara* p = doc.Para(text);
+      TQuarnCharRun* left = p->CRFirst();
+      TQuarnCharRun* right = p->Runs()->SplitAndInsert(left, cut);
+      EXPECT_EQ(left->RawText(), text.substr(0, size_t(cut - 1)));
+      EXPECT_EQ(right->RawText(), text.substr(size_t(cut - 1)));
+      EXPECT_EQ(right->StartPos(), cut);
+      EXPECT_EQ(right->FirstChar(), cut <= n ? text[size_t(cut - 1)] : UChar(0));
+      EXPECT_EQ(left->LastChar(), text[size_t(cut - 2)]);
+      std::unique_ptr<TQuarnCharRun> part(left->Clone(1, cut));
+      EXPECT_EQ(part->RawText(), text.substr(0, size_t(cut - 1)));
+      p->Runs()->Combine2();
+      ASSERT_EQ(p->Runs()->Count(), 1);
+      EXPECT_EQ(p->CRFirst()->RawText(), text);
+      EXPECT_EQ(p->CRFirst()->CopyText(2, cut + 1), text.substr(1, size_t(cut - 1)));
+      p->CRFirst()->SetReadOnly(false);
+      EXPECT_EQ(p->CRFirst()->DeleteChars(cut - 1, 1), n - cut + 2);
+      EXPECT_EQ(p->CRFirst()->RawText(), text.substr(0, size_t(cut - 2)) + text.substr(size_t(cut - 1)));
+      p->InsertText(u"\u00e9\u0416", cut - 1);
+      EXPECT_EQ(p->GetText(),
+                text.substr(0, size_t(cut - 2)) + u"\u00e9\u0416" + text.substr(size_t(cut - 1)));
+      EXPECT_TRUE(ModelInvariants(doc.Paras.get()));
+    }
+  }
+}
+
 TEST(RunsTest, MergingRules) {
   TestDoc doc;
   TQuarnLogPara* p = doc.Para(u"a");

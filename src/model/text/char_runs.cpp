@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -121,8 +122,8 @@ TQuarnCHP* TQuarnCharRun::MasterCHP() const {
 
 UString TQuarnCharRun::GetText() const {
   if (FCHPX && FCHPX->TextTransform()) {
-    if (FCHPX->GetAllCaps()) return UpperCase(FText);
-    if (FCHPX->GetSmallCaps()) return LowerCase(FText);
+    if (FCHPX->GetAllCaps()) return UpperCase(FText.Str());
+    if (FCHPX->GetSmallCaps()) return LowerCase(FText.Str());
   }
   return FText.Str();
 }
@@ -169,7 +170,7 @@ int32_t TQuarnCharRun::DeleteChars(int32_t AIndex, int32_t ACount) {
 
 UString TQuarnCharRun::CopyText(int32_t ACP1, int32_t ACP2) const {
   if (ACP2 <= ACP1) return UString();
-  return Copy(FText, ACP1 - FStartPos + 1, ACP2 - ACP1);
+  return FText.Sub(size_t(std::max(ACP1 - FStartPos, 0)), size_t(ACP2 - ACP1));
 }
 
 void TQuarnCharRun::CopyBaseTo(TQuarnCharRun* ADest) const {
@@ -410,7 +411,20 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
     if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
       if (TQuarnRootData* rd = para->RootData(); rd && rd->DOP() && rd->DOP()->ShowHiddenText())
         AFontData->SetHidden(false);
-  AFontData->ChooseScriptFont(FText);
+  // The font goes by the script of the text's first letter, so the text up to its first ASCII
+  // letter (a Latin one) chooses as the whole would: mostly a few units, copied without a block.
+  const size_t upTo = std::min(FText.FindIf([](UChar c) {
+    c |= 0x20;
+    return c >= u'a' && c <= u'z';
+  }) + 1,
+                               FText.size());
+  UChar head[32];
+  if (upTo <= std::size(head)) {
+    FText.CopyTo(0, upTo, head);
+    AFontData->ChooseScriptFont(UStringView(head, upTo));
+  } else {
+    AFontData->ChooseScriptFont(FText.Sub(0, upTo));
+  }
 }
 
 void TQuarnCharRun::MakeDirty() {
@@ -419,8 +433,8 @@ void TQuarnCharRun::MakeDirty() {
 }
 
 // A document holds a run for every stretch of text, so a field more on the run is paid once per
-// word of a table or list: the run keeps to the allocator's 64-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 64);
+// word of a table or list: the run keeps to 48 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRun) <= 48);
 static_assert(sizeof(TQuarnRunProps) == sizeof(void*));
 // Every paragraph has a run list as its base; 40 bytes bring the paragraph to 80.
 static_assert(sizeof(void*) != 8 || sizeof(TQuarnCharRuns) <= 40);
@@ -1187,7 +1201,7 @@ TQuarnGraphicObj* TQuarnCharRuns::SnatchGraphic(TQuarnGraphicObj* AGraphic) {
 TQuarnCharRunHyperlink* TQuarnCharRuns::MakeHyperlink(TQuarnHyperlink* AHyperlink, int32_t AIndex) {
   TQuarnCharRun* old = Items(AIndex);
   auto* h = new TQuarnCharRunHyperlink(this, old->CHPX(), AHyperlink);
-  h->FText = old->RawText();
+  h->FText = old->FText;
   h->Changed();
   SetItem(AIndex, h);
   Reindex();
@@ -1209,7 +1223,7 @@ TQuarnCharRun* TQuarnCharRuns::Split(TQuarnCharRun* ACR, int32_t ACP) {
   if (ACP < ACR->StartPos() || ACP > ACR->LastPos()) throw Exception("Invalid pos in Split");
   TQuarnCharRun* c = ACR->Clone();
   int32_t cut = ACP - ACR->StartPos();
-  c->FText = ACR->FText.View().substr(size_t(cut));
+  c->FText = ACR->FText.Sub(size_t(cut));
   ACR->FText.Truncate(size_t(cut));
   c->Changed();
   ACR->Changed();

@@ -151,7 +151,16 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // --- text --------------------------------------------------------------------------------
   UString Text() const { return GetText(); }
   void SetText(const UString& S);
-  UStringView RawText() const { return FText.View(); }
+  // The stored text (its displayed case aside), a copy: runs keep it in a form of their own.
+  UString RawText() const { return FText.Str(); }
+  // The stored text from AIndex (0-based) on, at most ACount units, into ADest: a buffer kept
+  // between calls is filled without a new allocation.
+  void RawTextTo(UString& ADest, size_t AIndex = 0, size_t ACount = SIZE_MAX) const {
+    FText.CopyTo(AIndex, ACount, ADest);
+  }
+  // False when every unit of the stored text is known to lie below 256 (Latin-1 text, which
+  // needs no shaping or bidirectional analysis); true may still mean none is above.
+  bool RawTextMayBeWide() const { return FText.Wide(); }
   void SetRawText(const UString& S);
   UString GetPlainText() const;
   UString PlainText() const { return GetPlainText(); }
@@ -254,8 +263,8 @@ class TQuarnCharRun : public TQuarnIndexObject {
   // A new Change() without telling anyone: for changes whose caller reports them itself.
   void Changed();
 
-  // Every character of a document is in a run, so the run is kept to 64 bytes: the position
-  // takes the room the index object leaves at its end, the text is kept in 24 bytes
+  // Every character of a document is in a run, so the run is kept to 48 bytes: the position
+  // takes the room the index object leaves at its end, the text is kept in one word
   // (TQuarnRunText), the tracked change shares a word with the properties (TQuarnRunProps), and
   // the flags share a word with the change number (56 bits of changes do not run out).
   int32_t FStartPos = 1;
