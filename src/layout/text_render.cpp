@@ -110,6 +110,22 @@ double OnePixelStroke(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder) {
   return w > 0 && w < 1 ? w : 1.0;
 }
 
+// Whether StyledBorder draws ABorder: dashes and dots, whose one-pixel strokes take the pen as it
+// is, and lines of more than one part.
+bool DrawnStyled(const TQuarnDocPropBorder* ABorder) {
+  switch (ABorder->Style()) {
+    case stbDotted:
+    case stbDashed:
+    case stbDashSmallGap:
+    case stbDotDash:
+    case stbDashDotStroked:
+    case stbDotDotDash:
+      return true;
+    default:
+      return ABorder->LineCount() >= 2;
+  }
+}
+
 // Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
 // plain line would take across it, [AS, AS + AW): doubled and tripled styles as two or three
 // lines of the border's width with gaps as wide, the band grown to hold them about its middle
@@ -796,17 +812,24 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
   }
   // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
   // A side narrower than a pixel keeps its place on the pixel grid but is stroked at its own width.
+  // The pen keeps a thin width from side to side (a table's sides are mostly alike) and is set
+  // back once, after the last: a width set and reset around every side doubles the page's text.
+  double pen = 1;
   auto thin = [&](const TQuarnDocPropBorder* ABorder, int32_t AW, auto ADraw) {
     const double w = AW == 1 ? OnePixelStroke(FGDI, ABorder) : 1.0;
-    if (w < 1) FGDI->SetPenWidthF(w);
+    if (w != pen) FGDI->SetPenWidthF(pen = w);
     ADraw();
-    if (w < 1) FGDI->SetPenWidthF(1);
+  };
+  auto styledPen = [&](const TQuarnDocPropBorder* ABorder) {
+    if (pen != 1 && DrawnStyled(ABorder)) FGDI->SetPenWidthF(pen = 1);
   };
   auto vert = [&](const TQuarnDocPropBorder* ABorder, int32_t AY1, int32_t AY2, int32_t AX, int32_t AW) {
+    styledPen(ABorder);
     if (!StyledBorder(FGDI, ABorder, false, AY1, AY2, AX - AW / 2, AW))
       thin(ABorder, AW, [&] { FGDI->LineVertCenter(AY1, AY2, AX, AW); });
   };
   auto horiz = [&](const TQuarnDocPropBorder* ABorder, int32_t AX1, int32_t AX2, int32_t AY, int32_t AW) {
+    styledPen(ABorder);
     if (!StyledBorder(FGDI, ABorder, true, AX1, AX2, AY, AW))
       thin(ABorder, AW, [&] { FGDI->LineHoriz(AX1, AX2, AY, AW); });
   };
@@ -837,6 +860,7 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     else
       horiz(bb, X1, X2, Y2, wb);
   }
+  if (pen != 1) FGDI->SetPenWidthF(1);
   if (FDOP && FDOP->ShowTableOutline() && !FGDI->Printing()) {
     FGDI->SetPenWidthF(1);
     FGDI->SetPenDotted(true);
