@@ -1,6 +1,7 @@
 #include "layout/paginate.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "layout/autospace.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
+#include "model/core/bidi.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/platform/platform_classes.h"
@@ -23,10 +25,12 @@
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/phy_rows.h"
 #include "model/text/root_data.h"
+#include "model/text/tables.h"
 
 namespace quarn {
 
@@ -725,68 +729,6 @@ bool TQuarnWordData::PlainWordsMayFollow(const TQuarnCharRun* CR, const UString&
   return true;
 }
 
-inline bool TQuarnWordData::TakePlainWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource) {
-  const int32_t len = static_cast<int32_t>(AText.size());
-  const char16_t* s = AText.data();
-  int32_t i = ASource;
-  while (i < len && CharIsSpaceLeading(s[i])) ++i;
-  const int32_t leading = i - ASource;
-  const int32_t wordStart = i;
-  if (wordStart >= len || CharIsSpace(s[wordStart])) return false;
-  int32_t wordEnd = FindSpaceOrHyphen(s, wordStart + 1, len);
-  if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) ++wordEnd;
-  // Not the run's last word, which may join the next run's text.
-  if (wordEnd >= len) return false;
-  const int32_t kept = wordEnd - wordStart;
-  if (kept > kFirstPrefix) return false;
-  double w;
-  if (FPlainWidths) {
-    // RunTextWidth's answer, summed from the surface's table as the surface sums it; a unit
-    // without a width there sends the word the general way.
-    int64_t sum = 0;
-    for (const char16_t* c = s + wordStart; c != s + wordEnd; ++c) {
-      const int32_t unit = *c <= 0xFF ? FPlainWidths[*c] : 0;
-      if (unit == 0) return false;
-      sum += unit;
-    }
-    w = SaneLength(double(sum) * FPlainFontSize / 1000.0 + 0.0);
-  } else {
-    w = RunTextWidth(s + wordStart, kept);
-  }
-  const double limit = FFloatSize->WordLimit();
-  if (w > limit) return false;
-  const double leadingWidth = leading ? SpaceWidth(s + ASource, leading) : 0;
-  const double width = FFloatSize->PaginateWidth();
-  // Room on the row after its text (NextWord's test) and the line's piece (Push's).
-  const double room = std::min(limit, width - FRowWidth - leadingWidth);
-  if (FRowWidth > 0 && w > room) return false;
-  if (FRowWidth + leadingWidth + w > width) return false;
-  int32_t j = wordEnd;
-  while (j < len && CharIsSpaceTrailing(s[j])) ++j;
-  FCR1 = CR;
-  FCRPos1 = FCRPos2;
-  FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
-  FFallbackAsked = false;
-  FHangWidth = 0;
-  FLeadingSpaceCount = leading;
-  FLeadingSpaceWidth = leadingWidth;
-  FMaxWordWidth = std::max(FMaxWordWidth, w);
-  FWidthAfterTab += w;
-  FWidth = w;
-  FCharCount = kept;
-  FTrailingSpaceCount = j - wordEnd;
-  FTrailingSpaceWidth = FTrailingSpaceCount ? SpaceWidth(s + wordEnd, FTrailingSpaceCount) : 0;
-  // A Latin letter allows no break before it; the word does not end the run.
-  FStartsGlued = leading == 0;
-  FEndsText = FEndsGlued = FStartsClosing = FEndsOpening = false;
-  FTailLength = 0;
-  FWidthAfterTab += FLeadingSpaceWidth + FTrailingSpaceWidth;
-  FCRPos2 += TotCharCount();
-  FCR2 = CR;
-  ASource = j;
-  return true;
-}
-
 double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
   if (!AData || QuarnFixedLineHeightPt(AData) > 0) return 1.0;
   const double v = AData->LineSpacing();
@@ -1188,27 +1130,131 @@ void TQuarnRowPaginateStack::PushPlainWords(TQuarnCharRun* CR, const UString& AT
   // hyphen): the words join nothing before them.
   if (FNextIsLineBreak || FRowEmpty || !FRow || FLastEndsText || !PlainWordsMayFollow(CR, AText, ASource))
     return;
-  // Where the row ends before each word: the row's end as it stands, then the word before.
+  // What NextWord and Push would do word by word, kept in locals: only the running sums and the
+  // last word's state outlive a word, so they are written back once after the stretch.
+  const int32_t len = static_cast<int32_t>(AText.size());
+  const char16_t* s = AText.data();
+  const double limit = FFloatSize->WordLimit();
+  const double width = FFloatSize->PaginateWidth();
+  double rowWidth = FRowWidth, widthAfterTab = FWidthAfterTab, maxWordWidth = FMaxWordWidth;
+  int32_t source = ASource, logPos = FLogPos, crPos2 = FCRPos2;
+  // The last word taken: where it starts, its parts and their widths, the row's width with it
+  // (before a negative width is let go), and what stood before it.
+  int32_t crPos1 = 0, leading = 0, kept = 0, trailing = 0, logPosBefore = 0;
+  double leadingWidth = 0, w = 0, trailingWidth = 0, rowWithWord = 0;
+  double trailingBefore = FLastTrailingWidth, lastTrailing = FLastTrailingWidth;
   TQuarnCharRun* endBeforeCR = FRow->CR2();
   int32_t endBeforePos = FRow->CRPos2();
+  TQuarnCharRun* lastEndBeforeCR = nullptr;
+  int32_t lastEndBeforePos = 0;
   bool any = false;
   for (;;) {
-    const double trailingBefore = FLastTrailingWidth;
-    const int32_t logPosBefore = FLogPos;
-    if (!TakePlainWord(CR, AText, ASource)) break;
+    // Not the run's first word (PlainWordsMayFollow), not its last (which may join the next run's
+    // text), measured whole, not wider than the row's room and the line's piece.
+    int32_t i = source;
+    while (i < len && CharIsSpaceLeading(s[i])) ++i;
+    const int32_t wordStart = i;
+    if (wordStart >= len || CharIsSpace(s[wordStart])) break;
+    int32_t wordEnd = FindSpaceOrHyphen(s, wordStart + 1, len);
+    if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) ++wordEnd;
+    if (wordEnd >= len) break;
+    const int32_t count = wordEnd - wordStart;
+    if (count > kFirstPrefix) break;
+    double wordWidth;
+    if (FPlainWidths) {
+      // RunTextWidth's answer, summed from the surface's table as the surface sums it; a unit
+      // without a width there sends the word the general way.
+      int64_t sum = 0;
+      bool plain = true;
+      const char16_t* c = s + wordStart;
+      const char16_t* const e = s + wordEnd;
+      for (; plain && e - c >= 4; c += 4) {
+        if ((c[0] | c[1] | c[2] | c[3]) > 0xFF) {
+          plain = false;
+          break;
+        }
+        const int32_t u0 = FPlainWidths[c[0]], u1 = FPlainWidths[c[1]], u2 = FPlainWidths[c[2]],
+                      u3 = FPlainWidths[c[3]];
+        plain = u0 != 0 && u1 != 0 && u2 != 0 && u3 != 0;
+        sum += u0 + u1 + u2 + u3;
+      }
+      for (; plain && c != e; ++c) {
+        const int32_t unit = *c <= 0xFF ? FPlainWidths[*c] : 0;
+        plain = unit != 0;
+        sum += unit;
+      }
+      if (!plain) break;
+      wordWidth = SaneLength(double(sum) * FPlainFontSize / 1000.0 + 0.0);
+    } else {
+      wordWidth = RunTextWidth(s + wordStart, count);
+    }
+    if (wordWidth > limit) break;
+    const int32_t lead = wordStart - source;
+    const double leadWidth = lead ? SpaceWidth(s + source, lead) : 0;
+    // Room on the row after its text (NextWord's test) and the line's piece (Push's).
+    const double room = std::min(limit, width - rowWidth - leadWidth);
+    if (rowWidth > 0 && wordWidth > room) break;
+    if (rowWidth + leadWidth + wordWidth > width) break;
+    int32_t j = wordEnd;
+    while (j < len && CharIsSpaceTrailing(s[j])) ++j;
+    // Taken: NextWord's state for it, then Push's for a word that fits, opens a word of its own
+    // and ends in a break.
     any = true;
-    // Push's way for a word that fits, opens a word of its own and ends in a break.
-    FRowWidth += FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth;
-    GlueWordStart(true, logPosBefore, endBeforeCR, endBeforePos, trailingBefore);
-    FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
-    FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
-    FLastTrailingWidth = FTrailingSpaceWidth;
-    FLogPos += TotCharCount();
-    endBeforeCR = FCR2;
-    endBeforePos = FCRPos2 - 1;
+    trailingBefore = lastTrailing;
+    logPosBefore = logPos;
+    lastEndBeforeCR = endBeforeCR;
+    lastEndBeforePos = endBeforePos;
+    crPos1 = crPos2;
+    leading = lead;
+    leadingWidth = leadWidth;
+    w = wordWidth;
+    kept = count;
+    trailing = j - wordEnd;
+    trailingWidth = trailing ? SpaceWidth(s + wordEnd, trailing) : 0;
+    maxWordWidth = std::max(maxWordWidth, w);
+    widthAfterTab += w;
+    widthAfterTab += leadingWidth + trailingWidth;
+    const int32_t total = leading + kept + trailing;
+    crPos2 += total;
+    source = j;
+    rowWidth += leadingWidth + w + trailingWidth;
+    rowWithWord = rowWidth;
+    rowWidth = std::max(0.0, rowWidth - 0.0);
+    lastTrailing = trailingWidth;
+    logPos += total;
+    endBeforeCR = CR;
+    endBeforePos = crPos2 - 1;
   }
+  if (!any) return;
+  FCR1 = CR;
+  FCRPos1 = crPos1;
+  FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
+  FFallbackAsked = false;
+  FHangWidth = 0;
+  FLeadingSpaceCount = leading;
+  FLeadingSpaceWidth = leadingWidth;
+  FMaxWordWidth = maxWordWidth;
+  FWidthAfterTab = widthAfterTab;
+  FWidth = w;
+  FCharCount = kept;
+  FTrailingSpaceCount = trailing;
+  FTrailingSpaceWidth = trailingWidth;
+  // A Latin letter allows no break before it; the word does not end the run.
+  FStartsGlued = leading == 0;
+  FEndsText = FEndsGlued = FStartsClosing = FEndsOpening = false;
+  FTailLength = 0;
+  FCRPos2 = crPos2;
+  FCR2 = CR;
+  ASource = source;
+  // Each word's glue replaces the one before whole: only the last word's stands.
+  FRowWidth = rowWithWord;
+  GlueWordStart(true, logPosBefore, lastEndBeforeCR, lastEndBeforePos, trailingBefore);
+  FRowWidth = rowWidth;
+  FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
+  FLastTrailingWidth = lastTrailing;
+  FLogPos = logPos;
   // The row as Push leaves it after each word: only the last one's stands.
-  if (any) UpdateRow(FCR2, FCRPos2 - 1);
+  UpdateRow(FCR2, FCRPos2 - 1);
 }
 
 void TQuarnRowPaginateStack::Cleanup() {
@@ -1226,6 +1272,136 @@ TQuarnPaginator::TQuarnPaginator(const TQuarnCHP* AMasterCHP, const TQuarnPAP* A
 
 TQuarnPaginator::~TQuarnPaginator() = default;
 
+// --- Kept run fonts -----------------------------------------------------------------------------
+
+struct TQuarnPaginator::TKeptRunFont {
+  TRunFontKey Key;
+  TQuarnFontDataDoc Font;
+  int32_t Face = -1;
+};
+
+// A short list: a document's runs without formatting of their own take a handful of fonts, and
+// neighbouring runs mostly the same one (the last one found is looked at first).
+struct TQuarnPaginator::TRunFonts {
+  static constexpr size_t kCount = 16;
+  std::array<TKeptRunFont, kCount> Items;
+  size_t Used = 0, Next = 0, Last = 0;
+};
+
+bool TQuarnPaginator::TRunFontKey::operator==(const TRunFontKey& AOther) const {
+  return Master == AOther.Master && TableStyle == AOther.TableStyle && ParaStyle == AOther.ParaStyle &&
+         PartCount == AOther.PartCount && ShowHidden == AOther.ShowHidden && Slot == AOther.Slot &&
+         std::equal(Parts, Parts + PartCount, AOther.Parts);
+}
+
+void TQuarnPaginator::BeginRunFonts() {
+  static_assert(TRunFontKey::kMaxParts == QuarnMaxTableStyleParts);
+  if (FRunFontDepth++ > 0) return;
+  FDefaultGDI = nullptr;
+  if (!FRunFonts) FRunFonts = std::make_unique<TRunFonts>();
+  FRunFonts->Used = FRunFonts->Next = FRunFonts->Last = 0;
+}
+
+void TQuarnPaginator::EndRunFonts() {
+  if (FRunFontDepth > 0 && --FRunFontDepth == 0 && FRunFonts) FRunFonts->Used = 0;
+}
+
+bool TQuarnPaginator::RunFontKey(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX,
+                                 TRunFontKey& AKey) const {
+  // As SetupFontData resolves it, level by level.
+  if (FRunFontDepth == 0 || ARun->CHPX()) return false;
+  // The run's default properties (TQuarnCharRun::MasterCHP): its list's document's, for a run
+  // without formatting of its own.
+  const TQuarnCharRuns* runs = ARun->Parent();
+  const TQuarnRootData* root = runs ? runs->RootData() : nullptr;
+  AKey.Master = root ? root->MasterCHP() : nullptr;
+  if (!AKey.Master) return false;
+  const TQuarnLogPara* para = runs ? runs->OwnerPara() : nullptr;
+  AKey.TableStyle = nullptr;
+  AKey.PartCount = 0;
+  if (const TQuarnTableCell* cell = para ? para->Cell() : nullptr) {
+    TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+    if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
+      AKey.TableStyle = ts;
+      const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+      for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+        if (parts[i]->CHPX()) AKey.Parts[AKey.PartCount++] = parts[i]->CHPX();
+    }
+  }
+  AKey.ParaStyle = nullptr;
+  if (APAPX) {
+    AKey.ParaStyle = APAPX->GetStyle();
+    // The paragraph mark's own formatting applies to a paragraph that shows nothing but its mark.
+    if (APAPX->CHPX() && runs && !runs->Empty() && runs->EndOfParaPos() <= runs->First()->StartPos())
+      return false;
+  }
+  const TQuarnRootData* rd = para ? para->RootData() : nullptr;
+  AKey.ShowHidden = rd && rd->DOP() && rd->DOP()->ShowHiddenText();
+  AKey.Slot = QuarnScriptSlotOf(ARun->RawText());
+  return true;
+}
+
+TQuarnPaginator::TKeptRunFont* TQuarnPaginator::FindRunFont(const TRunFontKey& AKey) {
+  TRunFonts& kept = *FRunFonts;
+  if (kept.Used == 0) return nullptr;
+  if (kept.Items[kept.Last].Key == AKey) return &kept.Items[kept.Last];
+  for (size_t i = 0; i < kept.Used; ++i)
+    if (kept.Items[i].Key == AKey) {
+      kept.Last = i;
+      return &kept.Items[i];
+    }
+  return nullptr;
+}
+
+TQuarnPaginator::TKeptRunFont* TQuarnPaginator::KeepRunFont(const TRunFontKey& AKey) {
+  TRunFonts& kept = *FRunFonts;
+  TKeptRunFont& item = kept.Items[kept.Next];
+  item.Key = AKey;
+  item.Font = *FFontData;
+  item.Face = -1;
+  kept.Last = kept.Next;
+  kept.Used = std::max(kept.Used, kept.Next + 1);
+  kept.Next = (kept.Next + 1) % TRunFonts::kCount;
+  return &item;
+}
+
+void TQuarnPaginator::SetupRunFont(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX) {
+  TRunFontKey key;
+  if (!RunFontKey(ARun, APAPX, key)) {
+    ARun->SetupFontData(FFontData.get(), APAPX);
+    return;
+  }
+  // The resolution starts from the default properties: nothing FFontData held before counts.
+  if (const TKeptRunFont* kept = FindRunFont(key)) {
+    *FFontData = kept->Font;
+    return;
+  }
+  ARun->SetupFontData(FFontData.get(), APAPX);
+  KeepRunFont(key);
+}
+
+bool TQuarnPaginator::DefaultFontPasses(const TQuarnCharRuns* ARuns) const {
+  // Known for this surface since its document's layout began, and the paragraph has runs.
+  if (FRunFontDepth == 0 || FDefaultGDI != FGDI || ARuns->Empty()) return false;
+  // The first run's font is resolved afresh from the default properties, as every run of a
+  // document's is, and is not a field's whose text is worked out first.
+  const TQuarnRootData* root = ARuns->RootData();
+  if (!root || !root->MasterCHP() || ARuns->Items(0)->Type_() == acrtSimpleField) return false;
+  // No list label is measured before it.
+  const TQuarnPAPX* papx = nullptr;
+  TQuarnNumbering* level = nullptr;
+  const UString* label = LabelText(papx, level);
+  return !label || label->empty();
+}
+
+void TQuarnPaginator::ForgetRunFontNotes() {
+  if (!FRunFonts) return;
+  for (TKeptRunFont& item : FRunFonts->Items) item.Face = -1;
+}
+
+const TQuarnFontDataDoc& TQuarnPaginator::KeptFont(const TKeptRunFont& AKept) { return AKept.Font; }
+int32_t& TQuarnPaginator::KeptFace(TKeptRunFont& AKept) { return AKept.Face; }
+
 void TQuarnPaginator::Clear() {
   FCRTab = nullptr;
   FRowStack->FTabCount = 0;
@@ -1236,7 +1412,7 @@ void TQuarnPaginator::CalcField(TQuarnLogPara*, TQuarnCharRunSimpleField*) {}
 void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   TQuarnCharRun* CR = FPara->Runs()->Items(AIndex);
   TQuarnRowPaginateStack& rs = *FRowStack;
-  CR->SetupFontData(FFontData.get(), FPara->ReadPAPX());
+  SetupRunFont(CR, FPara->ReadPAPX());
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
@@ -1301,9 +1477,20 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   FPara = APara;
   FMarkMeasured = false;
   Clear();
-  FFontData->Apply(FMasterCHP);
-  FGDI->SetFont(FFontData.get());
-  FGDI->GetTextMetric();
+  TQuarnCharRuns* runs = APara->Runs();
+  double defaultLineHeight = 0;
+  if (DefaultFontPasses(runs)) {
+    defaultLineHeight = FDefaultLineHeight;
+  } else {
+    FFontData->Apply(FMasterCHP);
+    FGDI->SetFont(FFontData.get());
+    FGDI->GetTextMetric();
+    defaultLineHeight = FGDI->TM().LineHeight;
+    if (FRunFontDepth > 0) {
+      FDefaultGDI = FGDI;
+      FDefaultLineHeight = defaultLineHeight;
+    }
+  }
   TQuarnPhyRows* rows = APara->Rows();
   // Whatever a reusing caller recorded about the rows no longer holds once they are refilled.
   rows->ClearBreakKey();
@@ -1316,7 +1503,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Until the first row is laid out its height is taken as a line of the document's font under
   // the paragraph's line spacing: a float that starts lower in a row than that line reaches
   // (exact or at-least lines of a greater height, proportional spacing) narrows the row too.
-  double estimate = FGDI->TM().LineHeight;
+  double estimate = defaultLineHeight;
   if (const double pt = QuarnFixedLineHeightPt(rows->ParaData()); pt > 0) {
     const double fixed = SaneLength(FGDI->PtToPixYF(pt));
     estimate = rows->ParaData()->LineSpacingType() == aplstAtLeast ? std::max(estimate, fixed) : fixed;
@@ -1343,7 +1530,6 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
       rs.FloatSize()->SetGraphicWidth();
     }
   }
-  TQuarnCharRuns* runs = APara->Runs();
   if (runs->Empty()) {
     rows->Clear();
     return;

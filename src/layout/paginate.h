@@ -20,6 +20,7 @@ namespace quarn {
 class TQuarnGDI;
 class TQuarnLogPara;
 class TQuarnCharRun;
+class TQuarnCharRuns;
 class TQuarnCharRunTab;
 class TQuarnCharRunSimpleField;
 class TQuarnFontDataDoc;
@@ -30,6 +31,8 @@ class TQuarnNumbering;
 class TQuarnTabStop;
 class TQuarnPhyRow;
 class TQuarnParaData;
+class TQuarnStyle;
+class TQuarnCHPX;
 
 // A page break, or a column break (pages have one column, so it starts the next page): it ends
 // its row like a line break, and pagination starts a page after the row holding it.
@@ -236,10 +239,6 @@ class TQuarnWordData {
   // plain Latin text, no tab stop, hidden text or cut word about it); takes the surface's width
   // table for them.
   bool PlainWordsMayFollow(const TQuarnCharRun* CR, const UString& AText, int32_t ASource);
-  // Takes the next word as NextWord would when it is an ordinary one (after PlainWordsMayFollow):
-  // not its run's last word, measured whole, and not wider than the row's room and the line's
-  // piece. Answers false, having changed nothing, for any other word.
-  bool TakePlainWord(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
   // The row index of the paragraph, for the first-tab rule of MapTab.
   virtual int32_t CurrentRowIndex() const { return 0; }
   // The width of the text ending the current row that a word joined to it would take along to the
@@ -268,6 +267,9 @@ class TQuarnWordData {
   // AWordStart, AWordWidth wide) and answers where they end.
   int32_t TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart, int32_t AKept,
                              double AWordWidth, bool ATextLike);
+  // The stretch of ordinary words (TQuarnRowPaginateStack::PushPlainWords) measures as NextWord
+  // does, from the same tables.
+  friend class TQuarnRowPaginateStack;
   double FMaxWordWidth = 0;
   // What the current run's text holds (TakeRunText): no unit from U+0370 up, so no word of it needs
   // a face other than the run's font; no control character and no East Asian character, so its
@@ -297,9 +299,10 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   void FixLineHeight();
   void EndLineBreak();
   void Push();
-  // NextWord and Push of the ordinary words (TakePlainWord) from ASource on that go on the current
-  // row after the text there, without the cases Push weighs for other words; stops, ASource at it,
-  // at the first word that is not one. Nearly every word of a document goes this way.
+  // NextWord and Push of the ordinary words from ASource on that go on the current row after the
+  // text there, without the cases Push weighs for other words; stops, ASource at it, at the first
+  // word that is not one: its run's last, one measured otherwise than whole, or one wider than
+  // the row's room or the line's piece. Nearly every word of a document goes this way.
   void PushPlainWords(TQuarnCharRun* CR, const UString& AText, int32_t& ASource);
   // Deletes the paragraph's rows after the current one.
   void Cleanup();
@@ -423,8 +426,52 @@ class TQuarnPaginator {
   // Hidden text takes room and shows only when asked for (off by default, as printed).
   bool ShowHiddenText() const { return FShowHidden; }
   void SetShowHiddenText(bool v) { FShowHidden = v; }
+  // Resolving a run's font is much of what breaking a short paragraph costs (table styles and
+  // their parts, the paragraph style's chain), and a document's runs take few distinct fonts.
+  // While a whole document is laid out its formatting does not change, so between BeginRunFonts
+  // and EndRunFonts (nested: the outermost pair counts) the font of a run with no formatting of
+  // its own is kept by what decides it (TRunFontKey); outside them every run is resolved afresh.
+  void BeginRunFonts();
+  void EndRunFonts();
 
  protected:
+  // Everything TQuarnCharRun::SetupFontData resolves a run without formatting of its own from:
+  // the document's default properties (the resolution starts from them, so nothing before it
+  // counts), the table style and the formatting of its parts that apply to the run's cell, the
+  // paragraph style, whether hidden text is shown, and the script of the text's first letter.
+  struct TRunFontKey {
+    static constexpr int32_t kMaxParts = 13;
+    const TQuarnCHP* Master = nullptr;
+    const TQuarnStyle* TableStyle = nullptr;
+    const TQuarnCHPX* Parts[kMaxParts] = {};
+    int32_t PartCount = 0;
+    const TQuarnStyle* ParaStyle = nullptr;
+    bool ShowHidden = false;
+    uint8_t Slot = 0;
+    bool operator==(const TRunFontKey& AOther) const;
+  };
+  // A font kept between BeginRunFonts and EndRunFonts; Face is for a caller's own note on it
+  // (-1 until one is made).
+  struct TKeptRunFont;
+  // Fills AKey for ARun (of a paragraph with APAPX); false for a run whose font is not kept (it
+  // has formatting of its own, its paragraph mark's formatting applies to it, no default
+  // properties, or fonts are not being kept).
+  bool RunFontKey(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX, TRunFontKey& AKey) const;
+  // The font kept for AKey, or nil; KeepRunFont keeps FFontData's as AKey's (resolved for it).
+  TKeptRunFont* FindRunFont(const TRunFontKey& AKey);
+  TKeptRunFont* KeepRunFont(const TRunFontKey& AKey);
+  // Gives FFontData ARun's font, as TQuarnCharRun::SetupFontData does.
+  void SetupRunFont(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX);
+  // Whether Paginate need not set the document's default font on FGDI before FPara's runs (of
+  // ARuns), only read the line height it gives (FDefaultLineHeight): it was set on this surface
+  // since the document's layout began, so setting it again adds no face, and the first run's
+  // font, set before anything is measured, replaces it whole on the surface and in FFontData.
+  bool DefaultFontPasses(const TQuarnCharRuns* ARuns) const;
+  // The notes made on the kept fonts (TKeptRunFont::Face) are dropped.
+  void ForgetRunFontNotes();
+  static const TQuarnFontDataDoc& KeptFont(const TKeptRunFont& AKept);
+  static int32_t& KeptFace(TKeptRunFont& AKept);
+
   void BeginCharRun(int32_t AIndex);
   // Where a list paragraph's first line of text starts, in pixels from the text area's left edge,
   // after its label: at the next tab stop past the label's end (a tab stop of the paragraph, its
@@ -460,6 +507,14 @@ class TQuarnPaginator {
   TQuarnCharRunTab* FCRTab = nullptr;
   UString FText;
   std::unique_ptr<TQuarnRowPaginateStack> FRowStack;
+
+ private:
+  struct TRunFonts;
+  std::unique_ptr<TRunFonts> FRunFonts;
+  int32_t FRunFontDepth = 0;
+  // The surface the default font was last set on while fonts are kept, and its line height.
+  const TQuarnGDI* FDefaultGDI = nullptr;
+  double FDefaultLineHeight = 0;
 };
 
 }  // namespace quarn

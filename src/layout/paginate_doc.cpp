@@ -379,6 +379,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
     }
   } measuring{FGDI};
   FGDI->BeginMeasure();
+  // The formatting stays as it is while the document is laid out: runs' fonts are kept.
+  struct TRunFonts {
+    TQuarnPaginator* Paginator;
+    ~TRunFonts() { Paginator->EndRunFonts(); }
+  } runFonts{FPaginator.get()};
+  FPaginator->BeginRunFonts();
   AWidth = Finite(AWidth);
   FSpaceAfterPara = nullptr;
   const bool main = IsMainDoc(ADoc);
@@ -583,6 +589,7 @@ void TQuarnPaginatorDoc::MeasureBody(TQuarnLogParas* AParas, double AWidth) {
   FPaginator->BeginCensus();
   const int32_t last = AParas->Count() - 1;
   for (int32_t i = 0; i < last; ++i) CensusItem(AParas->GetItems(i), AWidth, 0);
+  FPaginator->CatchUpCensusFont();
   // The last item is broken: the surface is left with the font its breaking leaves, which the
   // first page starts from when nothing is laid out after the body.
   TFloatCarry carryL, carryR;
@@ -599,6 +606,7 @@ void TQuarnPaginatorDoc::CensusItem(TQuarnLogParaItem* AItem, double AWidth, int
   if (TQuarnLogPara* para = ParaOf(AItem)) {
     if (FPaginator->CensusFonts(FGDI, para, FHooks.Faces)) return;
     // Broken for what its text sets; the rows it gets here are not the ones stacked.
+    FPaginator->CatchUpCensusFont();
     TFloatCarry carryL, carryR;
     BreakBesideFloats(para, AWidth, nullptr, ADepth, carryL, carryR);
     para->ReleaseRows();

@@ -477,6 +477,7 @@ bool TQuarnPaginatorImpl::CensusMayAdd(int32_t AFace, UStringView AText, const T
   const TUnitBounds bounds = UnitBounds(AText);
   if (bounds.Low >= 0x20 && bounds.High < FCensusFaces[size_t(AFace)].PlainEnd) return false;
   if (AFace != FCensusHeld) {
+    CatchUpCensusFont();
     FGDI->SetFont(FFontData.get());
     FCensusHeld = AFace;
   }
@@ -489,12 +490,45 @@ bool TQuarnPaginatorImpl::CensusKnowsMark(const TQuarnPAPX* APAPX) {
   const void* style = APAPX ? static_cast<const void*>(APAPX->GetStyle()) : nullptr;
   const void* own = APAPX ? static_cast<const void*>(APAPX->CHPX()) : nullptr;
   if (FCensusMarkKnown && style == FCensusMarkStyle && own == FCensusMarkOwn) return true;
+  CatchUpCensusFont();
   if (!ApplyMarkFont()) return true;
   if (CensusFace() < 0) return false;
   FCensusMarkKnown = true;
   FCensusMarkStyle = style;
   FCensusMarkOwn = own;
   return true;
+}
+
+int32_t TQuarnPaginatorImpl::CensusRunFont(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX,
+                                           const TFaceProbe& AProbe) {
+  TRunFontKey key;
+  if (!RunFontKey(ARun, APAPX, key)) {
+    // Resolved from what FFontData holds where the run's resolution does not start afresh.
+    CatchUpCensusFont();
+    ARun->SetupFontData(FFontData.get(), APAPX);
+    return CensusSetFont(AProbe);
+  }
+  TKeptRunFont* kept = FindRunFont(key);
+  if (!kept) {
+    // The resolution starts from the default properties: FFontData is all the run's.
+    FCensusBehind = nullptr;
+    ARun->SetupFontData(FFontData.get(), APAPX);
+    kept = KeepRunFont(key);
+  } else if (KeptFace(*kept) >= 0) {
+    // A font whose face was set already: setting it again would find the face and do nothing.
+    FCensusBehind = &KeptFont(*kept);
+    return KeptFace(*kept);
+  } else {
+    FCensusBehind = nullptr;
+    *FFontData = KeptFont(*kept);
+  }
+  return KeptFace(*kept) = CensusSetFont(AProbe);
+}
+
+void TQuarnPaginatorImpl::CatchUpCensusFont() {
+  if (!FCensusBehind) return;
+  *FFontData = *FCensusBehind;
+  FCensusBehind = nullptr;
 }
 
 bool TQuarnPaginatorImpl::CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, const TFaceProbe& AProbe) {
@@ -512,12 +546,14 @@ bool TQuarnPaginatorImpl::CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, con
   // outside a document from those before it).
   const TQuarnRootData* rd = APara->RootData();
   if (!FCensusMaster || !rd || !rd->MasterCHP()) {
+    CatchUpCensusFont();
     FFontData->Apply(FMasterCHP);
     if (!FCensusMaster) FCensusMaster = CensusSetFont(AProbe) >= 0;
   }
   const TQuarnPAPX* papx = nullptr;
   TQuarnNumbering* level = nullptr;
   if (const UString* label = LabelText(papx, level); label && !label->empty()) {
+    CatchUpCensusFont();
     ApplyLabelFont(papx, level);
     const int32_t face = CensusSetFont(AProbe);
     if (CensusMayAdd(face, *label, AProbe)) return unknown();
@@ -528,13 +564,13 @@ bool TQuarnPaginatorImpl::CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, con
   for (TQuarnCharRun* CR : *runs) {
     const TQuarnCharRunType type = CR->Type_();
     if (type == acrtSimpleField) CalcField(APara, static_cast<TQuarnCharRunSimpleField*>(CR));
-    CR->SetupFontData(FFontData.get(), papx);
-    const int32_t face = CensusSetFont(AProbe);
+    const int32_t face = CensusRunFont(CR, papx, AProbe);
+    const TQuarnFontDataDoc& font = FCensusBehind ? *FCensusBehind : *FFontData;
     if (RunTypeIsTextLike(type)) {
       // The text BeginCharRun measures.
-      if (!FShowHidden && FFontData->Hidden()) continue;
+      if (!FShowHidden && font.Hidden()) continue;
       const bool plain = type == acrtText && !(CR->CHPX() && CR->CHPX()->TextTransform());
-      if (FFontData->AllCaps() || FFontData->SmallCaps()) {
+      if (font.AllCaps() || font.SmallCaps()) {
         if (CensusMayAdd(face, UpperCase(plain ? UString(CR->RawText()) : CR->GetText()), AProbe))
           return unknown();
       } else if (plain ? CensusMayAdd(face, CR->RawText(), AProbe)

@@ -96,7 +96,12 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
     FCensusHeld = FCensusLast = FCensusBefore = -1;
     FCensusMarkKnown = FCensusMaster = false;
     FCensusFaces.clear();
+    FCensusBehind = nullptr;
+    ForgetRunFontNotes();
   }
+  // Gives FFontData the font the census last met where a kept one stood for it (CensusRunFont):
+  // before anything else reads FFontData, so that it holds what resolving every run left.
+  void CatchUpCensusFont();
 
   // Breaks APara's rows as Paginate does, unless the rows it holds were broken by this object from
   // what the paragraph still is: the same runs unchanged (their change numbers), each run's
@@ -184,6 +189,11 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // Notes that breaking sets FFontData's font: a face never set is set on the surface. Answers
   // the face.
   int32_t CensusSetFont(const TFaceProbe& AProbe);
+  // Notes that breaking sets ARun's font (of a paragraph with APAPX), as CensusSetFont; a run
+  // whose font is kept (TQuarnPaginator::RunFontKey) with its face noted is not resolved again,
+  // and its kept font stands for FFontData (FCensusBehind) until CatchUpCensusFont.
+  int32_t CensusRunFont(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX, const TFaceProbe& AProbe);
+  const TQuarnFontDataDoc* FCensusBehind = nullptr;
   // Whether measuring AText with FFontData's font (of AFace) may add a face; the surface is given
   // the font first where the answer is not known without it.
   bool CensusMayAdd(int32_t AFace, UStringView AText, const TFaceProbe& AProbe);

@@ -13,6 +13,7 @@
 #include "model/graphics/graphics.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/styles.h"
 #include "model/text/root_data.h"
 #include "model/props/tap.h"
 
@@ -979,6 +980,33 @@ TEST_F(PaginatedDoc, AStackedBodySetsItsFontsInTheOrderItsBreakingDoes) {
   EXPECT_GT(whole.Once, 0);
   EXPECT_EQ(stacked.Once, whole.Once);
   EXPECT_EQ(Pages()->Count(), pages);
+}
+
+// Runs without formatting of their own take their fonts from the document's defaults, their
+// paragraph's style and the script of their text; a layout keeps those fonts by what decides them.
+// What one layout kept holds for no other: the defaults and the style changed in between show in
+// the next layout on the same paginator, and a run in another script takes its own font.
+TEST_F(PaginatedDoc, FontsKeptForRunsWithoutFormattingHoldForOneLayout) {
+  doc->MasterCHP()->SetFontName(u"Base");
+  doc->MasterCHP()->SetCsFont(u"Script");
+  TQuarnParaStyle* body = doc->Styles()->AddPara(u"Body");
+  body->StyleCHPX()->SetFontName(u"Styled");
+  for (const char16_t* text : {u"one", u"two", u"\u05D0\u05D1", u"three"}) {
+    TQuarnLogPara* p = doc->AppendPara(text);
+    p->PAPX()->SetStyle(body);
+    ASSERT_EQ(p->Runs()->Items(0)->CHPX(), nullptr);
+  }
+  Layout();  // the client area
+  TFaceNotingGDI noting;
+  TQuarnPaginatorDoc paginator(doc.get(), &noting, &area);
+  paginator.Paginate(doc.get(), doc->SEP()->GetClientWidth(), false);
+  EXPECT_EQ(noting.Faces, (std::vector<std::string>{"Base", "Styled", "Script"}));
+
+  doc->MasterCHP()->SetFontName(u"Plain");
+  body->StyleCHPX()->SetFontName(u"Restyled");
+  noting.Faces.clear();
+  paginator.Paginate(doc.get(), doc->SEP()->GetClientWidth(), false);
+  EXPECT_EQ(noting.Faces, (std::vector<std::string>{"Plain", "Restyled", "Script"}));
 }
 
 }  // namespace

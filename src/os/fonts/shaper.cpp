@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/unit_bounds.h"
 #include "os/fonts/font_face.h"
 
@@ -159,6 +163,20 @@ int Shaper::FirstLetterScriptKind(std::u16string_view text) {
   // An ASCII letter is Latin, any other ASCII character of no script: most text is told by its
   // first letter here, without the script table.
   size_t i = 0;
+  if (!text.empty() && unsigned(text[0] | 0x20) - unsigned(u'a') < 26u) return 1;
+#if defined(__SSE2__)
+  // Eight units at a step past ASCII without a letter (numbers, punctuation, spaces); a step
+  // holding a letter or a unit beyond ASCII is looked through one unit at a time below.
+  const __m128i high = _mm_set1_epi16(int16_t(0xFF80)), lower = _mm_set1_epi16(0x20);
+  const __m128i a = _mm_set1_epi16(int16_t(u'a')), none = _mm_set1_epi16(-1), letters = _mm_set1_epi16(26);
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i beyond = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
+    const __m128i k = _mm_sub_epi16(_mm_or_si128(units, lower), a);
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(k, none), _mm_cmplt_epi16(k, letters));
+    if (_mm_movemask_epi8(_mm_andnot_si128(letter, beyond)) != 0xFFFF) break;
+  }
+#endif
   for (; i < text.size() && text[i] < 0x80; ++i)
     if (unsigned(text[i] | 0x20) - unsigned(u'a') < 26u) return 1;
   if (i == text.size()) return 0;
