@@ -1288,14 +1288,7 @@ struct TQuarnPaginator::TRunFonts {
   size_t Used = 0, Next = 0, Last = 0;
 };
 
-bool TQuarnPaginator::TRunFontKey::operator==(const TRunFontKey& AOther) const {
-  return Master == AOther.Master && TableStyle == AOther.TableStyle && ParaStyle == AOther.ParaStyle &&
-         PartCount == AOther.PartCount && ShowHidden == AOther.ShowHidden && Slot == AOther.Slot &&
-         std::equal(Parts, Parts + PartCount, AOther.Parts);
-}
-
 void TQuarnPaginator::BeginRunFonts() {
-  static_assert(TRunFontKey::kMaxParts == QuarnMaxTableStyleParts);
   if (FRunFontDepth++ > 0) return;
   FDefaultGDI = nullptr;
   if (!FRunFonts) FRunFonts = std::make_unique<TRunFonts>();
@@ -1308,35 +1301,9 @@ void TQuarnPaginator::EndRunFonts() {
 
 bool TQuarnPaginator::RunFontKey(const TQuarnCharRun* ARun, const TQuarnPAPX* APAPX,
                                  TRunFontKey& AKey) const {
-  // As SetupFontData resolves it, level by level.
   if (FRunFontDepth == 0 || ARun->CHPX()) return false;
-  // The run's default properties (TQuarnCharRun::MasterCHP): its list's document's, for a run
-  // without formatting of its own.
-  const TQuarnCharRuns* runs = ARun->Parent();
-  const TQuarnRootData* root = runs ? runs->RootData() : nullptr;
-  AKey.Master = root ? root->MasterCHP() : nullptr;
-  if (!AKey.Master) return false;
-  const TQuarnLogPara* para = runs ? runs->OwnerPara() : nullptr;
-  AKey.TableStyle = nullptr;
-  AKey.PartCount = 0;
-  if (const TQuarnTableCell* cell = para ? para->Cell() : nullptr) {
-    TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-    if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
-      AKey.TableStyle = ts;
-      const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
-      for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
-        if (parts[i]->CHPX()) AKey.Parts[AKey.PartCount++] = parts[i]->CHPX();
-    }
-  }
-  AKey.ParaStyle = nullptr;
-  if (APAPX) {
-    AKey.ParaStyle = APAPX->GetStyle();
-    // The paragraph mark's own formatting applies to a paragraph that shows nothing but its mark.
-    if (APAPX->CHPX() && runs && !runs->Empty() && runs->EndOfParaPos() <= runs->First()->StartPos())
-      return false;
-  }
-  const TQuarnRootData* rd = para ? para->RootData() : nullptr;
-  AKey.ShowHidden = rd && rd->DOP() && rd->DOP()->ShowHiddenText();
+  ARun->FontInputs(APAPX, AKey.Inputs);
+  if (!AKey.Inputs.Master || AKey.Inputs.Mark) return false;
   AKey.Slot = QuarnScriptSlotOf(ARun->RawText());
   return true;
 }
@@ -1376,7 +1343,7 @@ void TQuarnPaginator::SetupRunFont(const TQuarnCharRun* ARun, const TQuarnPAPX* 
     *FFontData = kept->Font;
     return;
   }
-  ARun->SetupFontData(FFontData.get(), APAPX);
+  ARun->SetupFontData(FFontData.get(), key.Inputs);
   KeepRunFont(key);
 }
 

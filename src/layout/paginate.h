@@ -435,20 +435,14 @@ class TQuarnPaginator {
   void EndRunFonts();
 
  protected:
-  // Everything TQuarnCharRun::SetupFontData resolves a run without formatting of its own from:
-  // the document's default properties (the resolution starts from them, so nothing before it
-  // counts), the table style and the formatting of its parts that apply to the run's cell, the
-  // paragraph style, whether hidden text is shown, and the script of the text's first letter.
+  // What decides the font of a run without formatting of its own: what the run resolves it from
+  // and the script of its text's first letter.
   struct TRunFontKey {
-    static constexpr int32_t kMaxParts = 13;
-    const TQuarnCHP* Master = nullptr;
-    const TQuarnStyle* TableStyle = nullptr;
-    const TQuarnCHPX* Parts[kMaxParts] = {};
-    int32_t PartCount = 0;
-    const TQuarnStyle* ParaStyle = nullptr;
-    bool ShowHidden = false;
+    TQuarnRunFontInputs Inputs;
     uint8_t Slot = 0;
-    bool operator==(const TRunFontKey& AOther) const;
+    bool operator==(const TRunFontKey& AOther) const {
+      return Slot == AOther.Slot && Inputs == AOther.Inputs;
+    }
   };
   // A font kept between BeginRunFonts and EndRunFonts; Face is for a caller's own note on it
   // (-1 until one is made).

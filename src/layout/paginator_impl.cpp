@@ -512,7 +512,7 @@ int32_t TQuarnPaginatorImpl::CensusRunFont(const TQuarnCharRun* ARun, const TQua
   if (!kept) {
     // The resolution starts from the default properties: FFontData is all the run's.
     FCensusBehind = nullptr;
-    ARun->SetupFontData(FFontData.get(), APAPX);
+    ARun->SetupFontData(FFontData.get(), key.Inputs);
     kept = KeepRunFont(key);
   } else if (KeptFace(*kept) >= 0) {
     // A font whose face was set already: setting it again would find the face and do nothing.

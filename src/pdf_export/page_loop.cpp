@@ -21,6 +21,21 @@
 
 namespace quarn {
 
+namespace {
+
+// However painting ends, the painter stops writing to the sink and the layout is marked for a
+// fresh pass: the pages were laid out for this surface, not for the screen or the next export.
+struct TPaintingEnds {
+  TQuarnLogDocEditor* Doc;
+  TQuarnPaintDoc* Painter;
+  ~TPaintingEnds() {
+    Painter->SetPageSink(nullptr);
+    Doc->SetDirty(true);
+  }
+};
+
+}  // namespace
+
 TQuarnPageLoop::TQuarnPageLoop(TQuarnLogDocEditor* ADoc, TQuarnGDI* ALayoutSurface)
     : FDoc(ADoc), FLayout(ALayoutSurface), FPainter(std::make_unique<TQuarnPaintDoc>(ALayoutSurface)) {
   FPainter->SetDocument(ADoc);
@@ -52,14 +67,7 @@ int32_t TQuarnPageLoop::PageCount() const {
 }
 
 int32_t TQuarnPageLoop::Paint(TQuarnPageSink& ASink) {
-  struct Relayout {
-    TQuarnLogDocEditor* Doc;
-    TQuarnPaintDoc* Painter;
-    ~Relayout() {
-      Painter->SetPageSink(nullptr);
-      Doc->SetDirty(true);
-    }
-  } relayout{FDoc, FPainter.get()};
+  TPaintingEnds ends{FDoc, FPainter.get()};
   FPainter->SetGDI(FLayout);
   FPainter->CalcPagesScroll();
   const int32_t count = PageCount();
@@ -80,10 +88,6 @@ int32_t TQuarnPageLoop::Paint(TQuarnPageSink& ASink) {
   return int32_t(FPainter->PaintedPages() - before);
 }
 
-}  // namespace quarn
-
-namespace quarn {
-
 int32_t TQuarnPageLoop::PaginateAndPaint(double APageWidth, double APageHeight, TQuarnPageSink& ASink) {
   FStreamed = false;
   const bool counted = FShowsPageCount.has_value() ? *FShowsPageCount : QuarnShowsPageCount(FDoc);
@@ -91,14 +95,7 @@ int32_t TQuarnPageLoop::PaginateAndPaint(double APageWidth, double APageHeight, 
     Paginate(APageWidth, APageHeight);
     return Paint(ASink);
   }
-  struct Relayout {
-    TQuarnLogDocEditor* Doc;
-    TQuarnPaintDoc* Painter;
-    ~Relayout() {
-      Painter->SetPageSink(nullptr);
-      Doc->SetDirty(true);
-    }
-  } relayout{FDoc, FPainter.get()};
+  TPaintingEnds ends{FDoc, FPainter.get()};
   FPainter->SetGDI(FLayout);
   FPainter->SaveArea(APageWidth, APageHeight);
   FDoc->SetDirty(true);

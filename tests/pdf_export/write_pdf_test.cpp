@@ -196,6 +196,23 @@ struct LongDoc : Doc {
   }
 };
 
+// An output that notes, at each write, how many paragraphs still hold laid-out rows.
+class TRowNotingStream : public TMemoryStream {
+ public:
+  explicit TRowNotingStream(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    RowsAtWrite.push_back(ParasWithRows(FDoc));
+    return TMemoryStream::Write(buffer, count);
+  }
+  int32_t MostRows() const {
+    return RowsAtWrite.empty() ? 0 : *std::max_element(RowsAtWrite.begin(), RowsAtWrite.end());
+  }
+  std::vector<int32_t> RowsAtWrite;
+
+ private:
+  TQuarnLogDocEditor& FDoc;
+};
+
 TEST(WritePDF, RowsOfWrittenPagesAreLetGoWhileTheRestIsPainted) {
   // A page once written is never read again: a long export must not hold every paragraph's rows
   // until its last page. By the end only the last page's paragraphs hold any, and the pages
@@ -209,18 +226,7 @@ TEST(WritePDF, RowsOfWrittenPagesAreLetGoWhileTheRestIsPainted) {
   }
   TQuarnWritePDF w;
   w.SetDocument(&d.D);
-  class TRowNotingStream : public TMemoryStream {
-   public:
-    explicit TRowNotingStream(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-      RowsAtWrite.push_back(ParasWithRows(FDoc));
-      return TMemoryStream::Write(buffer, count);
-    }
-    std::vector<int32_t> RowsAtWrite;
-
-   private:
-    TQuarnLogDocEditor& FDoc;
-  } out(d.D);
+  TRowNotingStream out(d.D);
   w.SaveToStream(out);
   ASSERT_GE(w.PageCount(), 8);
   ASSERT_FALSE(out.RowsAtWrite.empty());
@@ -258,23 +264,12 @@ TEST(WritePDF, EachPageIsWrittenAndLetGoOnceTheLayoutIsPastIt) {
   Doc d(1500);
   TQuarnWritePDF w;
   w.SetDocument(&d.D);
-  class TRowNotingStream : public TMemoryStream {
-   public:
-    explicit TRowNotingStream(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-      Most = std::max(Most, ParasWithRows(FDoc));
-      return TMemoryStream::Write(buffer, count);
-    }
-    int32_t Most = 0;
-
-   private:
-    TQuarnLogDocEditor& FDoc;
-  } out(d.D);
+  TRowNotingStream out(d.D);
   w.SaveToStream(out);
   const int32_t pages = w.PageCount();
   ASSERT_GE(pages, 40);
-  EXPECT_GT(out.Most, 0);
-  EXPECT_LT(out.Most, 6 * 1500 / pages) << "more than six pages' paragraphs held their rows at once";
+  EXPECT_GT(out.MostRows(), 0);
+  EXPECT_LT(out.MostRows(), 6 * 1500 / pages) << "more than six pages' paragraphs held their rows at once";
   const std::string path = TempPath("streamed.pdf");
   out.SaveToFile(path);
   if (HaveTool("pdftotext")) {

@@ -382,35 +382,61 @@ TQuarnCharRun* TQuarnCharRun::Prev() const { return FParent ? FParent->Prev(this
 TQuarnCharRun* TQuarnCharRun::First() const { return FParent ? FParent->First() : nullptr; }
 TQuarnCharRun* TQuarnCharRun::Last() const { return FParent ? FParent->Last() : nullptr; }
 
-void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
-  if (TQuarnCHP* m = MasterCHP()) AFontData->Apply(m);
+static_assert(TQuarnRunFontInputs::kMaxParts == QuarnMaxTableStyleParts);
+
+bool TQuarnRunFontInputs::operator==(const TQuarnRunFontInputs& AOther) const {
+  return Master == AOther.Master && TableStyle == AOther.TableStyle && ParaStyle == AOther.ParaStyle &&
+         Mark == AOther.Mark && Own == AOther.Own && ShowHidden == AOther.ShowHidden &&
+         PartCount == AOther.PartCount && std::equal(Parts, Parts + PartCount, AOther.Parts);
+}
+
+void TQuarnCharRun::FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AInputs) const {
+  AInputs.Master = MasterCHP();
   // In a table cell the table style's character formatting comes under the paragraph's: the
   // style's own (its based-on chain first), then its conditional parts for the cell.
-  if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
-    if (const TQuarnTableCell* cell = para->Cell()) {
-      TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-      if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
-        AFontData->Apply(static_cast<const TQuarnStyle*>(ts));
-        const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
-        for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
-          if (parts[i]->CHPX()) AFontData->Apply(parts[i]->CHPX());
-      }
+  AInputs.TableStyle = nullptr;
+  AInputs.PartCount = 0;
+  const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr;
+  if (const TQuarnTableCell* cell = para ? para->Cell() : nullptr) {
+    TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
+    if (TQuarnTableStyle* ts = tapx ? tapx->GetStyle() : nullptr) {
+      AInputs.TableStyle = ts;
+      const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
+      for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
+        if (parts[i]->CHPX()) AInputs.Parts[AInputs.PartCount++] = parts[i]->CHPX();
     }
+  }
+  AInputs.ParaStyle = nullptr;
+  AInputs.Mark = nullptr;
   if (APAPX) {
-    if (TQuarnParaStyle* s = APAPX->GetStyle()) AFontData->Apply(static_cast<const TQuarnStyle*>(s));
+    AInputs.ParaStyle = APAPX->GetStyle();
     // The paragraph mark's own properties format the mark, not the text: they decide only how
     // a paragraph that shows nothing but its mark (an empty line) is measured.
     if (APAPX->CHPX() && FParent && !FParent->Empty() &&
         FParent->EndOfParaPos() <= FParent->First()->StartPos())
-      AFontData->Apply(APAPX->CHPX());
+      AInputs.Mark = APAPX->CHPX();
   }
-  if (FCHPX) AFontData->Apply(FCHPX.get());
+  AInputs.Own = FCHPX.get();
+  const TQuarnRootData* rd = para ? para->RootData() : nullptr;
+  AInputs.ShowHidden = rd && rd->DOP() && rd->DOP()->ShowHiddenText();
+}
+
+void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
+  TQuarnRunFontInputs in;
+  FontInputs(APAPX, in);
+  SetupFontData(AFontData, in);
+}
+
+void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& in) const {
+  if (in.Master) AFontData->Apply(in.Master);
+  if (in.TableStyle) AFontData->Apply(in.TableStyle);
+  for (int32_t i = 0; i < in.PartCount; ++i) AFontData->Apply(in.Parts[i]);
+  if (in.ParaStyle) AFontData->Apply(in.ParaStyle);
+  if (in.Mark) AFontData->Apply(in.Mark);
+  if (in.Own) AFontData->Apply(in.Own);
   // Where the document shows hidden text, it is text like any other for every reader of the
   // resolved formatting: line breaking, drawing and the text file alike.
-  if (AFontData->Hidden())
-    if (const TQuarnLogPara* para = FParent ? FParent->OwnerPara() : nullptr)
-      if (TQuarnRootData* rd = para->RootData(); rd && rd->DOP() && rd->DOP()->ShowHiddenText())
-        AFontData->SetHidden(false);
+  if (in.ShowHidden && AFontData->Hidden()) AFontData->SetHidden(false);
   // The font goes by the script of the text's first letter, so the text up to its first ASCII
   // letter (a Latin one) chooses as the whole would: mostly a few units, copied without a block.
   const size_t upTo = std::min(FText.FindIf([](UChar c) {

@@ -77,6 +77,24 @@ constexpr bool RunTypeIsTextLike(TQuarnCharRunType AType) {
   }
 }
 
+// What a run's font is resolved from, level by level in this order, apart from its text's
+// script: the document's default properties, the table style and the formatting of its parts that
+// apply to the run's cell, the paragraph style, the paragraph mark's formatting (only where the
+// paragraph shows nothing but its mark), the run's own formatting, and whether hidden text shows.
+// Two runs with equal inputs and text of one script take the same font.
+struct TQuarnRunFontInputs {
+  static constexpr int32_t kMaxParts = 13;
+  const TQuarnCHP* Master = nullptr;
+  const TQuarnStyle* TableStyle = nullptr;
+  const TQuarnCHPX* Parts[kMaxParts] = {};
+  int32_t PartCount = 0;
+  const TQuarnStyle* ParaStyle = nullptr;
+  const TQuarnCHPX* Mark = nullptr;
+  const TQuarnCHPX* Own = nullptr;
+  bool ShowHidden = false;
+  bool operator==(const TQuarnRunFontInputs& AOther) const;
+};
+
 enum TQuarnCharRunFlag : uint8_t { acrfReadOnly, acrfDoNotCopy };
 using TQuarnCharRunFlags = EnumSet<TQuarnCharRunFlag>;
 
@@ -244,9 +262,12 @@ class TQuarnCharRun : public TQuarnIndexObject {
   TQuarnCharRun* First() const;
   TQuarnCharRun* Last() const;
 
-  // Resolves the run's font: the master CHP, the paragraph style, the paragraph mark's
-  // properties and the run's own properties, in that order.
+  // What the run's font is resolved from, in a paragraph with APAPX.
+  void FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AInputs) const;
+  // Resolves the run's font from its FontInputs (or AInputs, which must be those) and the
+  // script of its text.
   void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const;
+  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& AInputs) const;
   // Tells the run's list (and its paragraph) that the run changed, and gives it a new Change().
   void MakeDirty();
   // A number no run has had before, given anew with every change of the run's text or kind
