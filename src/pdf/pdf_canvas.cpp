@@ -194,42 +194,32 @@ void TPdfCanvas::SetMiterLimit(double limit) {
 }
 
 void TPdfCanvas::MoveTo(double x, double y) {
-  if (FContents) FContents->Writer().AddWithSpace(x).AddWithSpace(y).Add("m\n");
+  if (FContents) FContents->Writer().AddPoint(x, y).Add("m\n");
 }
 
 void TPdfCanvas::LineTo(double x, double y) {
-  if (FContents) FContents->Writer().AddWithSpace(x).AddWithSpace(y).Add("l\n");
+  if (FContents) FContents->Writer().AddPoint(x, y).Add("l\n");
 }
 
 void TPdfCanvas::CurveToC(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!FContents) return;
-  FContents->Writer()
-      .AddWithSpace(x1)
-      .AddWithSpace(y1)
-      .AddWithSpace(x2)
-      .AddWithSpace(y2)
-      .AddWithSpace(x3)
-      .AddWithSpace(y3)
-      .Add("c\n");
+  FContents->Writer().AddPoint(x1, y1).AddPoint(x2, y2).AddPoint(x3, y3).Add("c\n");
 }
 
 void TPdfCanvas::CurveToV(double x2, double y2, double x3, double y3) {
-  if (FContents)
-    FContents->Writer().AddWithSpace(x2).AddWithSpace(y2).AddWithSpace(x3).AddWithSpace(y3).Add("v\n");
+  if (FContents) FContents->Writer().AddPoint(x2, y2).AddPoint(x3, y3).Add("v\n");
 }
 
 void TPdfCanvas::CurveToY(double x1, double y1, double x3, double y3) {
-  if (FContents)
-    FContents->Writer().AddWithSpace(x1).AddWithSpace(y1).AddWithSpace(x3).AddWithSpace(y3).Add("y\n");
+  if (FContents) FContents->Writer().AddPoint(x1, y1).AddPoint(x3, y3).Add("y\n");
 }
 
 void TPdfCanvas::Rectangle(double x, double y, double width, double height) {
-  if (FContents)
-    FContents->Writer().AddWithSpace(x).AddWithSpace(y).AddWithSpace(width).AddWithSpace(height).Add("re\n");
+  if (FContents) FContents->Writer().AddPoint(x, y).AddPoint(width, height).Add("re\n");
 }
 
 void TPdfCanvas::MoveTextPoint(double tx, double ty) {
-  if (FContents) FContents->Writer().AddWithSpace(tx).AddWithSpace(ty).Add("Td\n");
+  if (FContents) FContents->Writer().AddPoint(tx, ty).Add("Td\n");
 }
 
 void TPdfCanvas::SetTextMatrix(double a, double b, double c, double d, double x, double y) {

@@ -162,14 +162,14 @@ void TPdfCanvas::StrokeTextAsBold(bool on) {
 
 void TPdfCanvas::TextOut(double x, double y, std::string_view text) {
   if (!FContents) return;
-  FContents->Writer().Add("BT\n").AddWithSpace(x).AddWithSpace(y).Add("Td\n");
+  FContents->Writer().Add("BT\n").AddPoint(x, y).Add("Td\n");
   ShowText(text);
   FContents->Writer().Add("ET\n");
 }
 
 void TPdfCanvas::TextOutW(double x, double y, std::u16string_view text) {
   if (!FContents) return;
-  FContents->Writer().Add("BT\n").AddWithSpace(x).AddWithSpace(y).Add("Td\n");
+  FContents->Writer().Add("BT\n").AddPoint(x, y).Add("Td\n");
   ShowText(text);
   FContents->Writer().Add("ET\n");
 }
@@ -214,9 +214,9 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
     w.Add("BT\n");
     // A slant of about 12 degrees, as the usual obliques have.
     if (pieces[i].Slanted)
-      w.Add("1 0 0.2126 1 ").AddWithSpace(starts[i]).AddWithSpace(y).Add("Tm\n");
+      w.Add("1 0 0.2126 1 ").AddPoint(starts[i], y).Add("Tm\n");
     else
-      w.AddWithSpace(starts[i]).AddWithSpace(y).Add("Td\n");
+      w.AddPoint(starts[i], y).Add("Td\n");
     // The rendering mode is the graphics state's: it holds from one text object to the next.
     if (stroke && i == 0) {
       w.Add("2 Tr\n");

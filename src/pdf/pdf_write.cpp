@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -87,6 +88,113 @@ size_t FormatTrimmed(double v, char* buf, size_t size) {
   return n;
 }
 
+// "00" to "99", two characters each.
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// What follows the whole part of a trimmed number, by its hundredths: ".25 ", ".5 " or " ",
+// padded to four characters so that it is copied in one piece.
+struct TFractionText {
+  char Text[4];
+  uint8_t Size;
+};
+constexpr auto FractionTexts = [] {
+  std::array<TFractionText, 100> texts{};
+  for (size_t i = 0; i < 100; ++i) {
+    TFractionText& t = texts[i];
+    t.Text[0] = t.Text[1] = t.Text[2] = t.Text[3] = ' ';
+    if (i == 0) {
+      t.Size = 1;
+    } else if (i % 10 == 0) {
+      t.Text[0] = '.';
+      t.Text[1] = static_cast<char>('0' + i / 10);
+      t.Size = 3;
+    } else {
+      t.Text[0] = '.';
+      t.Text[1] = DigitPairs[2 * i];
+      t.Text[2] = DigitPairs[2 * i + 1];
+      t.Size = 4;
+    }
+  }
+  return texts;
+}();
+
+// The decimal digits of v at out; returns the end.
+char* PutWhole(char* out, uint64_t v) {
+  if (v < 10) {
+    *out = static_cast<char>('0' + v);
+    return out + 1;
+  }
+  if (v < 100) {
+    std::memcpy(out, &DigitPairs[2 * v], 2);
+    return out + 2;
+  }
+  if (v < 1000) {
+    *out = static_cast<char>('0' + v / 100);
+    std::memcpy(out + 1, &DigitPairs[2 * (v % 100)], 2);
+    return out + 3;
+  }
+  if (v < 10000) {
+    std::memcpy(out, &DigitPairs[2 * (v / 100)], 2);
+    std::memcpy(out + 2, &DigitPairs[2 * (v % 100)], 2);
+    return out + 4;
+  }
+  return std::to_chars(out, out + 20, v).ptr;
+}
+
+// True when the exact product a * 100 lies less than 0.499 from units, which is then its exactly
+// rounded value: the fused multiply-add gives the distance rounded once.
+bool NearestHundredths(double a, double units) { return std::fabs(std::fma(a, 100.0, -units)) < 0.499; }
+
+// The room PutSpaced may write into (it writes a little past the text it keeps).
+constexpr size_t kSpacedRoom = 24;
+
+// Writes value as AddWithSpace does (two decimals, trailing zeros trimmed, "0" below a hundredth,
+// then a blank) at out, into at most kSpacedRoom characters, and returns the end; null when the
+// value needs the general way. Every coordinate, size and colour component of a page comes here.
+char* PutSpaced(char* out, double value) {
+  const double a = std::fabs(value);
+  // NaN fails every comparison and joins the infinities.
+  if (!(a >= 0.01) || a == std::numeric_limits<double>::infinity()) {
+    out[0] = '0';
+    out[1] = ' ';
+    return out + 2;
+  }
+  if (!(a < 1e12)) return nullptr;
+  if (std::signbit(value)) *out++ = '-';
+  // Well inside 2^53, a conversion there and back tells the whole points most values are.
+  auto whole = static_cast<int64_t>(a);
+  int64_t hundredths = 0;
+  if (static_cast<double>(whole) != a) {
+    // The others are rounded as integers of hundredths. The product below is off by less than
+    // 2^-6 from the true one, so a candidate within 0.48 of it is within a half of the true
+    // product: its exactly rounded value. The few nearer a midpoint are told exactly, and those
+    // not clearly off it take the general way.
+    const double scaled = a * 100;
+    const auto units = static_cast<int64_t>(scaled + 0.5);
+    const auto unitsReal = static_cast<double>(units);
+    if (!(std::fabs(scaled - unitsReal) < 0.48) && !NearestHundredths(a, unitsReal)) return nullptr;
+    whole = units / 100;
+    hundredths = units % 100;
+  }
+  out = PutWhole(out, static_cast<uint64_t>(whole));
+  const TFractionText& fraction = FractionTexts[static_cast<size_t>(hundredths)];
+  std::memcpy(out, fraction.Text, sizeof fraction.Text);
+  return out + fraction.Size;
+}
+
+// A colour component's text as PutSpaced writes it, padded to eight characters.
+struct TComponentText {
+  char Text[8];
+  uint8_t Size;
+};
+
 bool IsLeadByte(uint8_t b, int32_t codePage) {
   switch (codePage) {
     case 932:
@@ -140,12 +248,6 @@ void TPdfWrite::Encrypt(uint8_t* data, size_t len) const {
   FDoc->Encryption()->EncodeBuffer(data, data, len);
 }
 
-TPdfWrite& TPdfWrite::Add(char c) {
-  Room(1);
-  Put(c);
-  return *this;
-}
-
 TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
   if (len == 0) return *this;
   if (len >= BufferSize - FB) {
@@ -159,8 +261,6 @@ TPdfWrite& TPdfWrite::Add(const void* p, size_t len) {
   FB += len;
   return *this;
 }
-
-TPdfWrite& TPdfWrite::Add(std::string_view text) { return Add(text.data(), text.size()); }
 
 TPdfWrite& TPdfWrite::Add(int64_t value) {
   Room(24);
@@ -195,47 +295,27 @@ TPdfWrite& TPdfWrite::Add(double value) {
 }
 
 TPdfWrite& TPdfWrite::AddWithSpace(double value) {
-  if (!std::isfinite(value) || std::fabs(value) < 0.01) {
-    Room(2);
-    Put('0');
-    Put(' ');
+  Room(kSpacedRoom);
+  if (char* end = PutSpaced(reinterpret_cast<char*>(FTmp.data() + FB), value)) {
+    FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(end) - FTmp.data());
     return *this;
-  }
-  // Two of every text's operands (where it starts) and most of a page's others: the usual ones are
-  // written straight into the buffer from their hundredths, trimmed as they are made. FormatFixed's
-  // test tells the exactly rounded hundredths; the rest take the general way below.
-  if (const double a = std::fabs(value); a < 1e12) {
-    // A signed conversion is one instruction; the value is far inside its range.
-    const auto units = static_cast<int64_t>(a * 100 + 0.5);
-    if (std::fabs(std::fma(a, 100.0, -static_cast<double>(units))) < 0.499) {
-      Room(24);
-      char* out = reinterpret_cast<char*>(FTmp.data() + FB);
-      if (std::signbit(value)) *out++ = '-';
-      auto whole = static_cast<uint64_t>(units) / 100;
-      const auto cents = static_cast<unsigned>(static_cast<uint64_t>(units) % 100);
-      // The digits are laid from the last back, into the room their count takes.
-      size_t count = 1;
-      for (uint64_t bound = 10; count < 13 && whole >= bound; bound *= 10) ++count;
-      out += count;
-      char* digit = out;
-      do {
-        *--digit = char('0' + whole % 10);
-        whole /= 10;
-      } while (whole > 0);
-      if (cents != 0) {
-        *out++ = '.';
-        *out++ = char('0' + cents / 10);
-        if (cents % 10 != 0) *out++ = char('0' + cents % 10);
-      }
-      *out++ = ' ';
-      FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(out) - FTmp.data());
-      return *this;
-    }
   }
   char buf[400];
   size_t n = FormatTrimmed(value, buf, sizeof buf - 1);
   buf[n++] = ' ';
   return Add(buf, n);
+}
+
+TPdfWrite& TPdfWrite::AddPoint(double x, double y) {
+  Room(2 * kSpacedRoom);
+  char* out = reinterpret_cast<char*>(FTmp.data() + FB);
+  if (char* end = PutSpaced(out, x)) {
+    if ((end = PutSpaced(end, y))) {
+      FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(end) - FTmp.data());
+      return *this;
+    }
+  }
+  return AddWithSpace(x).AddWithSpace(y);
 }
 
 TPdfWrite& TPdfWrite::AddWithSpace(double value, int decimals) {
@@ -261,9 +341,30 @@ TPdfWrite& TPdfWrite::AddColorStr(int32_t color) {
     size_t index = static_cast<size_t>(color & 0xFF);
     color = index < std::size(SystemColors) ? SystemColors[index] : 0;
   }
-  AddWithSpace((color & 0xFF) / 255.0);
-  AddWithSpace(((color >> 8) & 0xFF) / 255.0);
-  return AddWithSpace(((color >> 16) & 0xFF) / 255.0);
+  // Pages set a colour before nearly every run and border: the three components are copied from
+  // their texts, made once, rather than formatted each time.
+  static const auto components = [] {
+    std::array<TComponentText, 256> texts{};
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const double value = static_cast<double>(i) / 255.0;
+      char buf[kSpacedRoom];
+      char* end = PutSpaced(buf, value);
+      size_t n = end ? static_cast<size_t>(end - buf) : FormatTrimmed(value, buf, sizeof buf - 1);
+      if (!end) buf[n++] = ' ';
+      std::memcpy(texts[i].Text, buf, n);
+      texts[i].Size = static_cast<uint8_t>(n);
+    }
+    return texts;
+  }();
+  Room(3 * sizeof(TComponentText::Text));
+  char* out = reinterpret_cast<char*>(FTmp.data() + FB);
+  for (int shift : {0, 8, 16}) {
+    const TComponentText& c = components[static_cast<size_t>((color >> shift) & 0xFF)];
+    std::memcpy(out, c.Text, sizeof c.Text);
+    out += c.Size;
+  }
+  FB = static_cast<size_t>(reinterpret_cast<uint8_t*>(out) - FTmp.data());
+  return *this;
 }
 
 TPdfWrite& TPdfWrite::AddEscape(const char* text, size_t len) {

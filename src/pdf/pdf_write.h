@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,21 @@ class TPdfWrite {
   ~TPdfWrite() = default;
 
   // --- bytes ---------------------------------------------------------------------------------
-  TPdfWrite& Add(char c);
-  TPdfWrite& Add(std::string_view text);
+  TPdfWrite& Add(char c) {
+    Room(1);
+    Put(c);
+    return *this;
+  }
+  // Inline for the operators of a content stream, a few bytes each, which then cost a store or two.
+  TPdfWrite& Add(std::string_view text) {
+    if (text.empty()) return *this;
+    if (text.size() < BufferSize - FB) {
+      std::memcpy(FTmp.data() + FB, text.data(), text.size());
+      FB += text.size();
+      return *this;
+    }
+    return Add(text.data(), text.size());
+  }
   TPdfWrite& Add(const char* text) { return Add(std::string_view(text ? text : "")); }
   TPdfWrite& Add(const void* p, size_t len);
 
@@ -78,6 +92,8 @@ class TPdfWrite {
   TPdfWrite& Add(double value);
   // Like Add(double) followed by a blank; magnitudes below 0.01 write "0 ".
   TPdfWrite& AddWithSpace(double value);
+  // AddWithSpace(x) then AddWithSpace(y): the operands of a point.
+  TPdfWrite& AddPoint(double x, double y);
   // Exactly `decimals` decimals, untrimmed, then a blank.
   TPdfWrite& AddWithSpace(double value, int decimals);
   // The low byteSize bytes of value, most significant first.

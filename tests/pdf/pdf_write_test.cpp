@@ -96,19 +96,109 @@ TEST(PdfWrite, FixedDecimalsAreExactlyRounded) {
     }
 }
 
-// The trimmed form (two decimals, trailing zeros and a bare point dropped, "0" below a hundredth)
-// is the exactly rounded one too, whichever way the writer takes to it.
+// The trimmed form of v as the standard formatter makes it: two decimals, trailing zeros and a
+// bare point dropped, "0" below a hundredth.
+std::string TrimmedReference(double v) {
+  char expect[400];
+  auto r = std::to_chars(expect, expect + sizeof expect, v, std::chars_format::fixed, 2);
+  std::string text(expect, r.ptr);
+  if (text.ends_with("00"))
+    text.resize(text.size() - 3);
+  else if (text.ends_with('0'))
+    text.pop_back();
+  if (!std::isfinite(v) || std::fabs(v) < 0.01) text = "0";
+  return text;
+}
+
+// The trimmed form is the exactly rounded one too, whichever way the writer takes to it, alone
+// or as a point's operands.
 TEST(PdfWrite, TrimmedRealsAreExactlyRounded) {
   for (double v : RoundingCases()) {
-    char expect[400];
-    auto r = std::to_chars(expect, expect + sizeof expect, v, std::chars_format::fixed, 2);
-    std::string text(expect, r.ptr);
-    if (text.ends_with("00"))
-      text.resize(text.size() - 3);
-    else if (text.ends_with('0'))
-      text.pop_back();
-    if (std::fabs(v) < 0.01) text = "0";
-    ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v); }), text + " ") << v;
+    ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(v); }), TrimmedReference(v) + " ") << v;
+    ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddPoint(v, -v / 3); }),
+              TrimmedReference(v) + " " + TrimmedReference(-v / 3) + " ")
+        << v;
+  }
+}
+
+// Known texts of the number forms, so that a changed digit, rounding or trimming shows even where
+// the standard formatter would change with it.
+TEST(PdfWrite, NumbersAsKnownText) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(Written([&](TPdfWrite& w) {
+              w.Add(kMin).Add(' ').AddWithSpace(kMax).AddWithSpace(-1).AddWithSpace(0);
+            }),
+            "-9223372036854775808 9223372036854775807 -1 0 ");
+  EXPECT_EQ(Written([&](TPdfWrite& w) { w.Add(kMax, 19).Add(kMax, 25).Add(kMin, 3); }),
+            "9223372036854775807 9223372036854775807 000 ");
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct {
+    double v;
+    const char* text;  // AddWithSpace's
+  } cases[] = {
+      // Whole values, of every digit count the writer lays out its own way and past them.
+      {1, "1 "},
+      {7, "7 "},
+      {42, "42 "},
+      {100, "100 "},
+      {842, "842 "},
+      {1000, "1000 "},
+      {9999, "9999 "},
+      {10000, "10000 "},
+      {123456789, "123456789 "},
+      {999999999999, "999999999999 "},
+      {1e12, "1000000000000 "},
+      {-1, "-1 "},
+      {-595, "-595 "},
+      {-12345, "-12345 "},
+      // Hundredths and tenths, trailing zeros trimmed.
+      {0.01, "0.01 "},
+      {0.07, "0.07 "},
+      {0.1, "0.1 "},
+      {0.5, "0.5 "},
+      {0.25, "0.25 "},
+      {123.4, "123.4 "},
+      {5.05, "5.05 "},
+      {841.89, "841.89 "},
+      {-0.75, "-0.75 "},
+      {-1000.5, "-1000.5 "},
+      {12345.67, "12345.67 "},
+      {0.12485, "0.12 "},  // near a midpoint, clearly below it
+      {0.12515, "0.13 "},
+      // Exact midpoints go to the even hundredth; the binary neighbours of decimal ones fall where
+      // their true value lies.
+      {0.125, "0.12 "},
+      {0.375, "0.38 "},
+      {2.5, "2.5 "},
+      {2.675, "2.67 "},
+      {0.995, "0.99 "},
+      {1.015, "1.01 "},
+      // Values that round to a whole number lose their point.
+      {1.005, "1 "},
+      {9.999, "10 "},
+      {99.996, "100 "},
+      {-2.001, "-2 "},
+      {0.9999, "1 "},
+      // Zero, signed zero and magnitudes below a hundredth.
+      {0.0, "0 "},
+      {-0.0, "0 "},
+      {0.009, "0 "},
+      {-0.0099, "0 "},
+      {1e-300, "0 "},
+      {-5e-324, "0 "},
+      // Past the quick way's range, and values that are not numbers.
+      {-3e13, "-30000000000000 "},
+      {4503599627370495.5, "4503599627370495.5 "},
+      {1e20, "100000000000000000000 "},
+      {std::numeric_limits<double>::quiet_NaN(), "0 "},
+      {kInf, "0 "},
+      {-kInf, "0 "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddWithSpace(c.v); }), c.text) << c.v;
+    EXPECT_EQ(Written([&](TPdfWrite& w) { w.AddPoint(c.v, 1.5).AddPoint(-2, c.v); }),
+              std::string(c.text) + "1.5 -2 " + c.text)
+        << c.v;
   }
 }
 
@@ -123,8 +213,19 @@ TEST(PdfWrite, ColoursHaveRedInTheLowByte) {
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x0000FF); }), "1 0 0 ");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x808080); }), "0.5 0.5 0.5 ");
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0xFF0000); }), "0 0 1 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x02FE01); }), "0 1 0 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(0x0D0C03); }), "0.01 0.05 0.05 ");
   // A system colour (negative) is replaced by a real colour: window text is black.
   EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(static_cast<int32_t>(0xFF000008)); }), "0 0 0 ");
+  EXPECT_EQ(Written([](TPdfWrite& w) { w.AddColorStr(static_cast<int32_t>(0xFF00000D)); }), "0 0.47 0.84 ");
+  // Every component value in every place is the real component / 255, written as any real is.
+  for (int c = 0; c < 256; ++c) {
+    const int red = c, green = 255 - c, blue = (c * 37) & 0xFF;
+    ASSERT_EQ(Written([&](TPdfWrite& w) { w.AddColorStr(red | green << 8 | blue << 16); }),
+              TrimmedReference(red / 255.0) + " " + TrimmedReference(green / 255.0) + " " +
+                  TrimmedReference(blue / 255.0) + " ")
+        << c;
+  }
 }
 
 TEST(PdfWrite, LiteralStringEscapes) {
@@ -237,6 +338,11 @@ TEST(PdfWrite, LongOutputPassesTheBufferInOrder) {
     expected += big;
     w.AddHex(std::string(300, '\x11'));
     expected += std::string(600, '1');
+    // Points and colours laid straight into the buffer flush it when they would not fit.
+    for (int i = 0; i < 300; ++i) {
+      w.AddPoint(i + 0.25, -i).AddColorStr(0x80FF00);
+      expected += std::to_string(i) + ".25 " + (i ? "-" : "") + std::to_string(i) + " 0 1 0.5 ";
+    }
   });
   EXPECT_GT(s.size(), 511u);
   EXPECT_EQ(s, expected);
