@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "pdf/pdf_document.h"
 #include "pdf_test_util.h"
@@ -274,9 +273,11 @@ int64_t LiveHeapBytes() {
 // a link on the second page to a bookmark made on the last, and at the end a bookmark placed back
 // on the first page with a link to it. flush: each page is flushed once painted, as the export
 // streams it; afterPage is told the pages made so far.
-std::string LongDocument(int pages, bool flush, const std::function<void(int)>& afterPage = {}) {
+std::string LongDocument(int pages, bool flush, TPdfFileFormat format,
+                         const std::function<void(int)>& afterPage = {}) {
   TPdfDocument doc(true);
   doc.SetCompressionMethod(cmNone);
+  doc.SetGeneratePDF15File(format >= pdf15);
   TMemoryStream ms;
   doc.SaveToStreamDirectBegin(ms);
   TPdfCanvas& c = *doc.Canvas();
@@ -308,12 +309,16 @@ std::string LongDocument(int pages, bool flush, const std::function<void(int)>& 
   return ms.DataString();
 }
 
-// Object number -> what the object writes, the information dictionary (its dates) left out.
+// Object number -> what the object writes, the information dictionary (its dates) and the
+// cross-reference stream (offsets) left out.
 std::map<int, std::string> ObjectBodies(const std::string& pdf) {
   std::map<int, std::string> result;
-  static const std::regex object(R"((\d+) 0 obj\n([\s\S]*?)\nendobj\n)");
-  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), object); it != std::sregex_iterator(); ++it)
-    if ((*it)[2].str().find("/CreationDate") == std::string::npos) result[std::stoi((*it)[1])] = (*it)[2];
+  for (const auto& [number, at] : ObjectOffsets(pdf)) {
+    const size_t begin = pdf.find(" 0 obj\n", at) + 7;
+    const std::string body = pdf.substr(begin, pdf.find("\nendobj\n", begin) - begin);
+    if (body.find("/CreationDate") == std::string::npos && body.find("/XRef") == std::string::npos)
+      result[number] = body;
+  }
   return result;
 }
 
@@ -321,20 +326,24 @@ TEST(PdfFile, FlushedPagesKeepLittleAndWriteAsBefore) {
   // Written pages give their entries back: what the document holds grows by a few hundred bytes
   // a page (its number, size and the bytes its dictionary will write), not by its dictionaries.
   int64_t at100 = -1, at400 = -1;
-  const std::string flushed = LongDocument(400, true, [&](int made) {
+  const std::string flushed = LongDocument(400, true, pdf13, [&](int made) {
     if (made == 100) at100 = LiveHeapBytes();
     if (made == 400) at400 = LiveHeapBytes();
   });
   if (at100 >= 0) {
     EXPECT_LT((at400 - at100) / 300, 1024) << "live bytes per page";
   }
-  // Each object, the early pages' ones among them, reads as when every page waits for the end;
-  // links and the bookmark placed late point at the first pages.
-  const std::string whole = LongDocument(400, false);
-  const auto expected = ObjectBodies(whole);
-  const auto actual = ObjectBodies(flushed);
-  ASSERT_EQ(actual.size(), expected.size());
-  for (const auto& [number, body] : expected) EXPECT_EQ(actual.at(number), body) << "object " << number;
+  // Each object, the early pages' ones among them, reads as when every page waits for the end
+  // (in PDF 1.5 the pages go into the object stream); links and the bookmark placed late point at
+  // the first pages.
+  for (TPdfFileFormat format : {pdf13, pdf15}) {
+    const auto expected = ObjectBodies(LongDocument(400, false, format));
+    const auto actual = ObjectBodies(format == pdf13 ? flushed : LongDocument(400, true, format));
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_GT(expected.size(), 400u);  // the content streams at least
+    for (const auto& [number, body] : expected)
+      EXPECT_EQ(actual.at(number), body) << "format " << format << ", object " << number;
+  }
   EXPECT_NE(flushed.find("/Late[5 0 R/XYZ 0 300 0]"), std::string::npos);
   EXPECT_NE(flushed.find("/Dest[5 0 R/XYZ 0 700 0]"), std::string::npos);
   EXPECT_NE(flushed.find("/MediaBox[0 0 842 595]"), std::string::npos);
