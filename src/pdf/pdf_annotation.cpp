@@ -31,11 +31,11 @@ void TPdfDestination::SetZoom(float v) {
 }
 
 int32_t TPdfDestination::PageWidth() const {
-  return FPage && FPage->ValueByName("MediaBox") ? FPage->PageWidth() : int32_t(FDoc->DefaultPageWidth());
+  return FPage && FPage->HasMediaBox() ? FPage->PageWidth() : int32_t(FDoc->DefaultPageWidth());
 }
 
 int32_t TPdfDestination::PageHeight() const {
-  return FPage && FPage->ValueByName("MediaBox") ? FPage->PageHeight() : int32_t(FDoc->DefaultPageHeight());
+  return FPage && FPage->HasMediaBox() ? FPage->PageHeight() : int32_t(FDoc->DefaultPageHeight());
 }
 
 TPdfArray* TPdfDestination::GetValue() {
@@ -154,6 +154,8 @@ TPdfDictionary* TPdfDocument::CreateAnnotation(TPdfAnnotationSubType type, const
                                                TPdfAnnotationBorder border, float borderWidth) {
   TPdfPage* page = FCanvas ? FCanvas->Page() : nullptr;
   if (!page) RaiseInvalidOperation();
+  // A flushed page's dictionary is no longer written from its entries.
+  if (page->Sealed()) throw EPdfInvalidOperation("CreateAnnotation: the page is already flushed");
   auto* annot = new TPdfDictionary(FXref.get());
   annot->SetSaveAtTheEnd(true);
   FXref->AddObject(annot);

@@ -151,18 +151,25 @@ TPdfArray* TPdfPage::MediaBox() const {
 }
 
 int32_t TPdfPage::PageWidth() const {
+  if (FSealed) return FSealedWidth;
   TPdfArray* box = MediaBox();
   auto* n = box ? dynamic_cast<TPdfNumber*>(box->Items(2)) : nullptr;
   return n ? n->Value() : 0;
 }
 
 int32_t TPdfPage::PageHeight() const {
+  if (FSealed) return FSealedHeight;
   TPdfArray* box = MediaBox();
   auto* n = box ? dynamic_cast<TPdfNumber*>(box->Items(3)) : nullptr;
   return n ? n->Value() : 0;
 }
 
+bool TPdfPage::HasMediaBox() const {
+  return FSealed ? FSealedHasMediaBox : ValueByName("MediaBox") != nullptr;
+}
+
 void TPdfPage::SetPageWidth(int32_t v) {
+  if (FSealed) throw EPdfInvalidOperation("SetPageWidth");
   TPdfArray* box = MediaBox();
   if (!box) {
     AddItem("MediaBox", new TPdfArray(ObjectMgr(), {0, 0, v, 0}));
@@ -172,6 +179,7 @@ void TPdfPage::SetPageWidth(int32_t v) {
 }
 
 void TPdfPage::SetPageHeight(int32_t v) {
+  if (FSealed) throw EPdfInvalidOperation("SetPageHeight");
   TPdfArray* box = MediaBox();
   if (!box) {
     AddItem("MediaBox", new TPdfArray(ObjectMgr(), {0, 0, 0, v}));
@@ -185,6 +193,36 @@ void TPdfPage::SetPageLandscape(bool v) {
   int32_t w = PageWidth(), h = PageHeight();
   SetPageWidth(h);
   SetPageHeight(w);
+}
+
+void TPdfPage::Seal(bool keepBytes) {
+  if (FSealed) return;
+  FSealedWidth = PageWidth();
+  FSealedHeight = PageHeight();
+  FSealedHasMediaBox = HasMediaBox();
+  if (keepBytes) {
+    TMemoryStream bytes;
+    TPdfWrite w(FDoc, &bytes);
+    // Written as at the end: strings take the page's key, and the document's current object is
+    // put back for whatever it is writing.
+    const int32_t number = FDoc ? FDoc->CurrentObjectNumber() : 0;
+    const uint32_t generation = FDoc ? FDoc->CurrentGenerationNumber() : 0;
+    TPdfDictionary::InternalWriteTo(w);
+    w.Save();
+    if (FDoc) FDoc->SetCurrentObject(number, generation);
+    FSealedBytes = bytes.DataString();
+  }
+  Clear();
+  FSealed = true;
+}
+
+void TPdfPage::InternalWriteTo(TPdfWrite& w) {
+  if (!FSealed) {
+    TPdfDictionary::InternalWriteTo(w);
+    return;
+  }
+  TPdfObject::InternalWriteTo(w);
+  w.Add(FSealedBytes);
 }
 
 TPdfObject* TPdfPage::GetResources(std::string_view key) const {
@@ -714,6 +752,17 @@ void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
     if (e->ByteOffset() < 1 && !e->Value()->SaveAtTheEnd()) WriteObject(e, *FSaveToStreamWriter);
   }
   FFlushFrom = FXref->ItemCount();
+  // The page is complete: its dictionary shrinks to the bytes it will write (none when written
+  // already), so pages already flushed cost little more than their number. The canvas lets go
+  // of the entries it pointed into.
+  if (!page->Sealed() && FXref->GetObject(page->ObjectNumber()) == page) {
+    auto* contents = dynamic_cast<TPdfStream*>(page->ValueByName("Contents"));
+    page->Seal(FXref->Items(page->ObjectNumber())->ByteOffset() < 1);
+    if (contents && FXref->GetObject(contents->ObjectNumber()) == contents &&
+        FXref->Items(contents->ObjectNumber())->ByteOffset() >= 1)
+      contents->ReleaseWritten();
+    FCanvas->SetPage(page);
+  }
 }
 
 void TPdfDocument::SaveToStreamDirectEnd() {

@@ -74,8 +74,10 @@ class TPdfPage : public TPdfDictionary {
   TPdfDocument* Doc() const { return FDoc; }
   int32_t PageWidth() const;
   int32_t PageHeight() const;
+  // SetPageWidth and SetPageHeight raise EPdfInvalidOperation on a sealed page.
   virtual void SetPageWidth(int32_t v);
   virtual void SetPageHeight(int32_t v);
+  bool HasMediaBox() const;
   bool PageLandscape() const { return PageHeight() < PageWidth(); }
   void SetPageLandscape(bool v);
   TPdfObject* GetResources(std::string_view key) const;
@@ -99,10 +101,23 @@ class TPdfPage : public TPdfDictionary {
   // fit), 0 when the first does not.
   int32_t MeasureText(std::string_view text, double width) const;
 
+  // Ends the page's dictionary once its content is written: a long document keeps every page
+  // (destinations and the page tree point at it) while only its number and size are read again.
+  // keepBytes keeps what the dictionary writes, for a page still held back; the entries are
+  // dropped either way, so a sealed page has no resources and no content stream to draw on.
+  void Seal(bool keepBytes);
+  bool Sealed() const { return FSealed; }
+  void InternalWriteTo(TPdfWrite& w) override;
+
  private:
   double CharWidth(std::string_view text, size_t index) const;
   TPdfArray* MediaBox() const;
   TPdfDocument* FDoc;
+  std::string FSealedBytes;
+  int32_t FSealedWidth = 0;
+  int32_t FSealedHeight = 0;
+  bool FSealed = false;
+  bool FSealedHasMediaBox = false;
   double FWordSpace = 0;
   double FCharSpace = 0;
   double FFontSize = 0;

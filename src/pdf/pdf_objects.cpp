@@ -161,9 +161,9 @@ constexpr int32_t kDictionaryIndexFrom = 16;
 }  // namespace
 
 TPdfDictionaryElement* TPdfDictionary::Find(std::string_view key) const {
-  if (!FIndex.empty()) {
-    auto it = FIndex.find(key);
-    return it == FIndex.end() ? nullptr : it->second;
+  if (FIndex) {
+    auto it = FIndex->find(key);
+    return it == FIndex->end() ? nullptr : it->second;
   }
   for (TPdfDictionaryElement* e : FArray)
     if (e->Key() == key) return e;
@@ -177,11 +177,12 @@ void TPdfDictionary::AddItem(std::string_view key, TPdfObject* value, bool isInt
   RemoveItem(key);
   auto* e = new TPdfDictionaryElement(key, guard.release(), isInternal);
   FArray.Add(e);
-  if (!FIndex.empty()) {
-    FIndex.emplace(e->Key(), e);
+  if (FIndex) {
+    FIndex->emplace(e->Key(), e);
   } else if (FArray.Count() > kDictionaryIndexFrom) {
-    FIndex.reserve(static_cast<size_t>(FArray.Count()) * 2);
-    for (TPdfDictionaryElement* x : FArray) FIndex.emplace(x->Key(), x);
+    FIndex = std::make_unique<std::unordered_map<std::string_view, TPdfDictionaryElement*>>();
+    FIndex->reserve(static_cast<size_t>(FArray.Count()) * 2);
+    for (TPdfDictionaryElement* x : FArray) FIndex->emplace(x->Key(), x);
   }
 }
 
@@ -206,8 +207,13 @@ void TPdfDictionary::AddItemTextString(std::string_view key, UStringView value) 
 void TPdfDictionary::RemoveItem(std::string_view key) {
   TPdfDictionaryElement* e = Find(key);
   if (!e) return;
-  FIndex.erase(e->Key());
+  if (FIndex) FIndex->erase(e->Key());
   FArray.Remove(e);
+}
+
+void TPdfDictionary::Clear() {
+  FIndex.reset();
+  FArray.ClearAndRelease();
 }
 
 TPdfObject* TPdfDictionary::ValueByName(std::string_view key) const {
@@ -361,7 +367,7 @@ TPdfStream::~TPdfStream() = default;
 
 void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   TPdfObject::InternalWriteTo(w);
-  FWriter->Save();
+  Writer().Save();
   int64_t len = FWriterStream->Position();
   uint8_t* data = FWriterStream->Memory();
   TPackBuffer packed(FDoc ? FDoc->TakeSparePackBytes() : std::vector<uint8_t>());
@@ -396,7 +402,12 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   } else {
     FWriterStream->Clear();
   }
-  FWriter = std::make_unique<TPdfWrite>(FDoc, FWriterStream.get());
+  FWriter.reset();
+}
+
+void TPdfStream::ReleaseWritten() {
+  FAttributes->Clear();
+  FWriter.reset();
 }
 
 void TPdfBinary::InternalWriteTo(TPdfWrite& w) {

@@ -226,6 +226,8 @@ class TPdfDictionary : public TPdfObject {
   void AddItemTextUTF8(std::string_view key, std::string_view value);
   void AddItemTextString(std::string_view key, UStringView value);
   void RemoveItem(std::string_view key);
+  // Removes every element, and frees the room they took.
+  void Clear();
 
   TPdfObject* ValueByName(std::string_view key) const;
   TPdfNumber* PdfNumberByName(std::string_view key) const;
@@ -255,8 +257,9 @@ class TPdfDictionary : public TPdfObject {
   TPdfDictionaryElement* Find(std::string_view key) const;
   ObjectList<TPdfDictionaryElement> FArray;
   // Key look-up for large dictionaries (resource dictionaries of documents with many images or
-  // fonts); small ones are searched directly. Keys point into the elements' own names.
-  std::unordered_map<std::string_view, TPdfDictionaryElement*> FIndex;
+  // fonts); small ones, nearly all, are searched directly and hold no table. Keys point into the
+  // elements' own names.
+  std::unique_ptr<std::unordered_map<std::string_view, TPdfDictionaryElement*>> FIndex;
   TPdfObjectMgr* FObjectMgr;
 };
 
@@ -296,10 +299,19 @@ class TPdfStream : public TPdfObject {
   void SetDoNotEncrypt(bool v) { FDoNotEncrypt = v; }
   const std::string& Filter() const { return FFilter; }
   void SetFilter(std::string f) { FFilter = std::move(f); }
-  // The content is written through this writer.
-  TPdfWrite& Writer() { return *FWriter; }
+  // The content is written through this writer. A stream that has been written has none until it
+  // is asked for again: a long document keeps every page's written stream, and a writer is
+  // half a kilobyte.
+  TPdfWrite& Writer() {
+    if (!FWriter) FWriter = std::make_unique<TPdfWrite>(FDoc, FWriterStream.get());
+    return *FWriter;
+  }
   TPdfDocument* Doc() const { return FDoc; }
   void InternalWriteTo(TPdfWrite& w) override;
+  // For a written stream nothing reads again (a flushed page's content): drops its dictionary's
+  // entries and its writer. The object itself stays, so no later stream takes its address while
+  // something may still compare a pointer with it.
+  void ReleaseWritten();
 
  protected:
   TPdfDocument* FDoc;

@@ -109,11 +109,12 @@ int32_t TPdfObjectStream::AddObject(TPdfObject* value) {
 
 void TPdfObjectStream::InternalWriteTo(TPdfWrite& w) {
   FAttributes->AddItem("N", FObjectCount);
-  for (const TObjectRecord& r : FObject) FWriter->AddWithSpace(r.Number).AddWithSpace(r.Offset);
-  FWriter->Save();
+  TPdfWrite& x = Writer();
+  for (const TObjectRecord& r : FObject) x.AddWithSpace(r.Number).AddWithSpace(r.Offset);
+  x.Save();
   FAttributes->AddItem("First", static_cast<int32_t>(FWriterStream->Position()));
   FAddingStream->Save();
-  FWriter->Add(FAddingMemory->Memory(), static_cast<size_t>(FAddingMemory->Size()));
+  x.Add(FAddingMemory->Memory(), static_cast<size_t>(FAddingMemory->Size()));
   TPdfStream::InternalWriteTo(w);
 }
 

@@ -1,10 +1,15 @@
 // File layout of each format, offsets, page-by-page saving and the independent checks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "pdf/pdf_document.h"
 #include "pdf_test_util.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace quarn {
 namespace {
@@ -252,6 +257,119 @@ TEST(PdfFile, FlushCurrentPageNowWritesThePage) {
   EXPECT_LT(doc.Xref()->Items(3)->ByteOffset(), 1);
   doc.SaveToStreamDirectEnd();
   pdftest::QpdfCheckBytes("flushnow.pdf", ms.DataString());
+}
+
+// The heap's live bytes where the build can tell (the sanitizer's allocator), else -1.
+int64_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  return -1;
+#endif
+}
+
+// A long document made as the export makes it: text in a font on every page, every third page
+// landscape, a bookmark and an outline item on the first page with links to it from later pages,
+// a link on the second page to a bookmark made on the last, and at the end a bookmark placed back
+// on the first page with a link to it. flush: each page is flushed once painted, as the export
+// streams it; afterPage is told the pages made so far.
+std::string LongDocument(int pages, bool flush, TPdfFileFormat format,
+                         const std::function<void(int)>& afterPage = {}) {
+  TPdfDocument doc(true);
+  doc.SetCompressionMethod(cmNone);
+  doc.SetGeneratePDF15File(format >= pdf15);
+  TMemoryStream ms;
+  doc.SaveToStreamDirectBegin(ms);
+  TPdfCanvas& c = *doc.Canvas();
+  TPdfPage* first = nullptr;
+  for (int i = 0; i < pages; ++i) {
+    TPdfPage* page = doc.AddPage();
+    if (i % 3 == 2) page->SetPageLandscape(true);
+    c.SetFont(i % 2 ? "Courier" : "Helvetica", 10);
+    c.TextOut(72, 500, "Page " + std::to_string(i + 1));
+    if (i == 0) {
+      first = page;
+      doc.CreateBookMark(700, "Start");
+      doc.CreateOutline(u"Start", 1, 700);
+    }
+    if (i == 1) {
+      doc.CreateLink(PdfRect(72, 520, 200, 500), "End");
+      doc.CreateLink(PdfRect(72, 560, 200, 540), "Late");
+    }
+    if (i % 50 == 49) doc.CreateLink(PdfRect(72, 520, 200, 500), "Start");
+    if (i == pages - 1) doc.CreateBookMark(400, "End");
+    if (flush && i < pages - 1) doc.SaveToStreamDirectPageFlush();
+    if (afterPage) afterPage(i + 1);
+  }
+  TPdfPage* last = c.Page();
+  c.SetPage(first);
+  doc.CreateBookMark(300, "Late");
+  c.SetPage(last);
+  doc.SaveToStreamDirectEnd();
+  return ms.DataString();
+}
+
+// Object number -> what the object writes, the information dictionary (its dates) and the
+// cross-reference stream (offsets) left out.
+std::map<int, std::string> ObjectBodies(const std::string& pdf) {
+  std::map<int, std::string> result;
+  for (const auto& [number, at] : ObjectOffsets(pdf)) {
+    const size_t begin = pdf.find(" 0 obj\n", at) + 7;
+    const std::string body = pdf.substr(begin, pdf.find("\nendobj\n", begin) - begin);
+    if (body.find("/CreationDate") == std::string::npos && body.find("/XRef") == std::string::npos)
+      result[number] = body;
+  }
+  return result;
+}
+
+TEST(PdfFile, FlushedPagesKeepLittleAndWriteAsBefore) {
+  // Written pages give their entries back: what the document holds grows by a few hundred bytes
+  // a page (its number, size and the bytes its dictionary will write), not by its dictionaries.
+  int64_t at100 = -1, at400 = -1;
+  const std::string flushed = LongDocument(400, true, pdf13, [&](int made) {
+    if (made == 100) at100 = LiveHeapBytes();
+    if (made == 400) at400 = LiveHeapBytes();
+  });
+  if (at100 >= 0) {
+    EXPECT_LT((at400 - at100) / 300, 1024) << "live bytes per page";
+  }
+  // Each object, the early pages' ones among them, reads as when every page waits for the end
+  // (in PDF 1.5 the pages go into the object stream); links and the bookmark placed late point at
+  // the first pages.
+  for (TPdfFileFormat format : {pdf13, pdf15}) {
+    const auto expected = ObjectBodies(LongDocument(400, false, format));
+    const auto actual = ObjectBodies(format == pdf13 ? flushed : LongDocument(400, true, format));
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_GT(expected.size(), 400u);  // the content streams at least
+    for (const auto& [number, body] : expected)
+      EXPECT_EQ(actual.at(number), body) << "format " << format << ", object " << number;
+  }
+  EXPECT_NE(flushed.find("/Late[5 0 R/XYZ 0 300 0]"), std::string::npos);
+  EXPECT_NE(flushed.find("/Dest[5 0 R/XYZ 0 700 0]"), std::string::npos);
+  EXPECT_NE(flushed.find("/MediaBox[0 0 842 595]"), std::string::npos);
+  std::string path = WriteTemp("long.pdf", flushed);
+  pdftest::ExpectQpdfCheck(path);
+  if (pdftest::HaveTool("pdfinfo")) {
+    auto r = RunTool("pdfinfo -f 3 -l 3 '" + path + "'");
+    EXPECT_NE(r.Output.find("Page    3 size:  842 x 595 pts (A4)"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("Pages:           400"), std::string::npos) << r.Output;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(PdfFile, FlushedPageRefusesChanges) {
+  TPdfDocument doc;
+  TMemoryStream ms;
+  doc.SaveToStreamDirectBegin(ms);
+  TPdfPage* page = doc.AddPage();
+  doc.SaveToStreamDirectPageFlush();
+  // Its dictionary is no longer written from its entries: changes would be lost.
+  EXPECT_THROW(doc.CreateAnnotation(asLink, PdfRect(0, 10, 10, 0)), EPdfInvalidOperation);
+  EXPECT_THROW(page->SetPageWidth(100), EPdfInvalidOperation);
+  EXPECT_EQ(page->PageWidth(), 595);
+  EXPECT_EQ(doc.Canvas()->Contents(), nullptr);
+  doc.SaveToStreamDirectEnd();
+  EXPECT_NE(ms.DataString().find("/MediaBox[0 0 595 842]"), std::string::npos);
 }
 
 TEST(PdfFile, SavingErrors) {
