@@ -1014,5 +1014,34 @@ TEST(TablesTest, SharedCellEdgesStayEachCellsOwn) {
   EXPECT_EQ(edges(1, 1), std::pair(4.0, 9.0));
 }
 
+// The layout width lies in the shared record too: cells share it only while their widths agree,
+// a width set on one cell or forgotten by editing its width leaves the others theirs, and a cell
+// given no layout width never takes the width of the cell above along with its edges.
+TEST(TablesTest, SharedLayoutWidthsStayEachCellsOwn) {
+  TableDoc d(2, 3, false, false);
+  for (int32_t r = 0; r < 3; ++r) d.Cell(0, r)->SetWidth(50);
+  auto lay = [&](int32_t r, double AWidth) {
+    if (AWidth >= 0) d.Cell(0, r)->SetLayoutWidth(AWidth);
+    d.Cell(0, r)->SetPixX1(1);
+    d.Cell(0, r)->SetPixX2(40);
+  };
+  lay(0, 30);
+  lay(1, 30);
+  lay(2, -1);  // fitted by no layout: its own width stands
+  EXPECT_EQ(d.Cell(0, 0)->LayoutWidth(), 30);
+  EXPECT_EQ(d.Cell(0, 1)->LayoutWidth(), 30);
+  EXPECT_EQ(d.Cell(0, 2)->LayoutWidth(), 50);
+  EXPECT_EQ(d.Cell(0, 2)->PixX2(), 40);
+  d.Cell(0, 1)->SetLayoutWidth(33);
+  EXPECT_EQ(d.Cell(0, 0)->LayoutWidth(), 30);
+  EXPECT_EQ(d.Cell(0, 1)->LayoutWidth(), 33);
+  lay(1, 30);                  // shares again
+  d.Cell(0, 0)->SetWidth(45);  // editing forgets the layout's width, for this cell only
+  EXPECT_EQ(d.Cell(0, 0)->LayoutWidth(), 45);
+  EXPECT_EQ(d.Cell(0, 1)->LayoutWidth(), 30);
+  EXPECT_EQ(d.Cell(0, 0)->PixX1(), 1);
+  EXPECT_EQ(d.Cell(0, 1)->PixX2(), 40);
+}
+
 }  // namespace
 }  // namespace quarn

@@ -69,8 +69,8 @@ TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
 }
 
 // Every table cell of a document is one of these: the list and the cell's fields share one block,
-// of the host's allocator's 80-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 80);
+// of the host's allocator's 72-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 72);
 
 TQuarnTableCell::~TQuarnTableCell() {
   // The paragraphs go while the cell is whole: they reach it through their list.
@@ -91,7 +91,7 @@ TQuarnTableCell::Edges& TQuarnTableCell::OwnEdges() {
   if (!FEdges) {
     FEdges = new Edges;
   } else if (FEdges->Shares > 0) {
-    auto* own = new Edges{FEdges->X1, FEdges->X2, 0};
+    auto* own = new Edges{FEdges->X1, FEdges->X2, FEdges->Width, 0};
     --FEdges->Shares;
     FEdges = own;
   }
@@ -103,7 +103,8 @@ void TQuarnTableCell::SetSharedPixX1(double v) {
   // A cell laid out for the first time starts from the record of the cell above, when that one
   // starts at the same place, rather than making one of its own that SetPixX2 would then drop.
   if (!FEdges) {
-    if (Edges* e = EdgesAbove(); e && SameBits(e->X1, v) && e->Shares < UINT32_MAX) {
+    if (Edges* e = EdgesAbove();
+        e && SameBits(e->X1, v) && SameBits(e->Width, Edges{}.Width) && e->Shares < UINT32_MAX) {
       ++e->Shares;
       FEdges = e;
       return;
@@ -120,6 +121,12 @@ void TQuarnTableCell::SetPixX2(double v) {
   ShareEdgesAbove();
 }
 
+void TQuarnTableCell::SetLayoutWidth(double v) {
+  if (!SameBits(FEdges ? FEdges->Width : Edges{}.Width, v)) OwnEdges().Width = v;
+}
+
+void TQuarnTableCell::ForgetLayoutWidth() { SetLayoutWidth(Edges{}.Width); }
+
 TQuarnTableCell::Edges* TQuarnTableCell::EdgesAbove() const {
   const TQuarnTableRow* row = Row();
   const TQuarnTable* table = row ? row->Table() : nullptr;
@@ -133,7 +140,7 @@ void TQuarnTableCell::ShareEdgesAbove() {
   if (!FEdges || FEdges->Shares > 0) return;
   Edges* e = EdgesAbove();
   if (!e || e == FEdges || e->Shares == UINT32_MAX || !SameBits(e->X1, FEdges->X1) ||
-      !SameBits(e->X2, FEdges->X2))
+      !SameBits(e->X2, FEdges->X2) || !SameBits(e->Width, FEdges->Width))
     return;
   delete FEdges;
   ++e->Shares;
@@ -557,14 +564,14 @@ double TQuarnTableCell::GetPcWidth() const {
 }
 
 void TQuarnTableCell::SetPcWidth(double AValue) {
-  FLayoutWidth = -1;
+  ForgetLayoutWidth();
   TQuarnTableCellProps* props = Props();
   props->SetWidthType(atwtPercent);
   props->SetWidth(std::clamp(AValue, 0.0, 1.0));
 }
 
 void TQuarnTableCell::SetWidth(double AValue) {
-  FLayoutWidth = -1;
+  ForgetLayoutWidth();
   TQuarnTableCellProps* props = Props();
   props->SetWidthType(atwtPoints);
   props->SetWidth(AValue);

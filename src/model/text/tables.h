@@ -166,8 +166,8 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   void SetPixX2(double v);
   // The width the last layout gave the cell in points (its columns fitted to the text width and
   // its content), or its own width before any layout; editing the width forgets it.
-  double LayoutWidth() const { return FLayoutWidth >= 0 ? FLayoutWidth : GetWidth(); }
-  void SetLayoutWidth(double v) { FLayoutWidth = v; }
+  double LayoutWidth() const { return FEdges && FEdges->Width >= 0 ? FEdges->Width : GetWidth(); }
+  void SetLayoutWidth(double v);
   // The layout width less the cell's left and right margins.
   double LayoutTextWidth() const;
 
@@ -222,17 +222,20 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   bool FReadOnly : 1 = true;
   // The row is kept by the list (CellRow), in the word a body list keeps its root data in.
   // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
-  // The span and permission number live there too, so that the cell keeps to 80 bytes.
+  // The span and permission number live there too, so that the cell keeps to 72 bytes.
   mutable TQuarnTableCellProps* FProps;
-  double FLayoutWidth = -1;
-  // The edges the last layout gave the cell, in a record that the cells of a column share while
-  // their edges are the same (the rows of a table mostly repeat their columns' edges); nil
-  // before any layout. A cell changing a shared record's edges takes a copy of its own first.
+  // The edges and the width the last layout gave the cell, in a record that the cells of a column
+  // share while all three are the same (the rows of a table mostly repeat their columns); nil
+  // before any layout. A cell changing a shared record takes a copy of its own first. A width
+  // below 0 is none: the cell's own width stands.
   struct Edges {
     double X1 = 0;
     double X2 = 0;
+    double Width = -1;
     uint32_t Shares = 0;  // holders besides the first
   };
+  // Editing the cell's width forgets the one the last layout gave it.
+  void ForgetLayoutWidth();
   Edges& OwnEdges();
   void SetSharedPixX1(double v);
   // The record of the cell above at the same place in its row, or nil.
