@@ -14,6 +14,7 @@
 #include "base/object_list.h"
 #include "base/ustring.h"
 #include "layout/autospace.h"
+#include "model/text/char_runs.h"
 
 namespace quarn {
 
