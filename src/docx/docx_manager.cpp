@@ -478,13 +478,23 @@ void TDocxManager::ReadSettings() {
     prot->SetSalt(a.FindValue(u"w:salt"));
   }
   // The conventions the document was made under: a later mode changes how tables stand.
+  // Unless the settings ask for the plain order of styles, a table style's font size stands
+  // against the default paragraph style's 11 or 12 pt in the table's text.
   FCompatibilityMode = 0;
+  bool plainStyleOrder = false;
   if (TKivDOMNode* compat = root->Find(u"w:settings/w:compat", false))
     for (int32_t i = 0; i < compat->Count(); ++i) {
       TKivDOMNode* n = compat->GetItems(i);
-      if (n->QName() == u"w:compatSetting" && n->Attributes().FindValue(u"w:name") == u"compatibilityMode")
+      if (n->QName() != u"w:compatSetting") continue;
+      const UString name = n->Attributes().FindValue(u"w:name");
+      if (name == u"compatibilityMode") {
         FCompatibilityMode = std::max(0, n->Attributes().FindValueInt(u"w:val"));
+      } else if (name == u"overrideTableStyleFontSizeAndJustification") {
+        const UString v = n->Attributes().FindValue(u"w:val");
+        plainStyleOrder = v == u"1" || v == u"true" || v == u"on";
+      }
     }
+  FDOP->SetTableSizeOverDefaultPara(!plainStyleOrder);
   // "w:val" may switch the element off ("0", "false", "off").
   TKivDOMNode* evenOdd = root->Find(u"w:settings/w:evenAndOddHeaders", false);
   FEvenHeaders = evenOdd && evenOdd->Attributes().FindValueBoolDef(u"w:val", true) &&
@@ -882,6 +892,14 @@ void TDocxManager::WriteSettings() {
     n->Attributes().Update(u"w:val", FDOP->TabWidth() * 20);
   if (FEvenHeaders) settings->AddChild(u"w:evenAndOddHeaders");
   if (FTrackRevisions) settings->AddChild(u"w:trackRevisions");
+  // A document under the plain order of styles says so: without the setting a reader keeps a
+  // table style's font size against the default paragraph style's.
+  if (TKivDOMNode* compat = settings->Find(u"w:compat", false); compat && !FDOP->TableSizeOverDefaultPara()) {
+    TKivDOMNode* n = compat->AddChild(u"w:compatSetting");
+    n->AddAttribute(u"w:name", u"overrideTableStyleFontSizeAndJustification");
+    n->AddAttribute(u"w:uri", u"http://schemas.microsoft.com/office/word");
+    n->AddAttribute(u"w:val", u"1");
+  }
   FOPC->AddSettings(*DomStream(dom));
 }
 

@@ -1048,8 +1048,15 @@ void TQuarnReadDOCX::DoAppAndCore() {
 }
 
 void TQuarnReadDOCX::AfterRead() {
+  FDoc.DOP()->SetTableTextSizes(0, 0);
   TQuarnParaStyle* style = FDoc.Styles()->DefaultPara();
   if (!style) return;
+  // Under the older order of styles a default paragraph style of 11 or 12 pt leaves a styled
+  // table's text at the size of the document defaults, which the merge below hides.
+  double size = 0;
+  if (FDoc.DOP()->TableSizeOverDefaultPara() && style->StyleCHPX() &&
+      style->StyleCHPX()->GetValue(oqciSize, size) && (size == 11.0 || size == 12.0))
+    FDoc.DOP()->SetTableTextSizes(FDoc.GetMasterCHP()->Size(), FDoc.GetMasterCHP()->SizeCs());
   if (style->StylePAPX()) FDoc.GetMasterPAP()->Merge(style->StylePAPX());
   if (style->StyleCHPX()) FDoc.GetMasterCHP()->Merge(style->StyleCHPX());
 }

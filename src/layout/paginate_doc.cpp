@@ -158,18 +158,25 @@ bool KeptLinesMove(TQuarnLogPara* APara, double AY, double ARoom) {
 // spacing that keeps to the grid is as tall as a whole number of pitches (one, unless its text is
 // taller), and its spacing multiplies that height as it would the text's own. A line taller than
 // its text (an inline picture) takes whole pitches too, the room it gains lying below it, so the
-// lines after it stay on the grid. Exact and at-least heights stand as given. Rows refilled in
-// place come back already snapped, which snapping leaves as they are.
+// lines after it stay on the grid. At-least spacing is a floor: a line the floor raised keeps that
+// height, one its content makes taller than the floor takes whole pitches as above, so a picture's
+// line ends on the grid whatever the paragraph's spacing. Exact heights stand as given. Rows
+// refilled in place come back already snapped, which snapping leaves as they are.
 void SnapRowsToGrid(TQuarnLogPara* APara, const TQuarnSEP* ASEP, double APixPerPt) {
   const double pitch = ASEP ? Finite(ASEP->LinePitch()) * APixPerPt : 0;
   const TQuarnParaData* data = APara->Rows()->ParaData();
-  if (!(pitch >= 1) || !data || QuarnFixedLineHeightPt(data) > 0) return;
+  if (!(pitch >= 1) || !data) return;
+  const double fixedPt = QuarnFixedLineHeightPt(data);
+  const bool atLeast = fixedPt > 0 && data->LineSpacingType() == aplstAtLeast;
+  if (fixedPt > 0 && !atLeast) return;
   if (!SnapsToGrid(APara)) return;
+  const double floor = atLeast ? fixedPt * APixPerPt : 0;
   // A hair over a whole pitch (rounding of the font's metrics) does not take another one.
   auto pitches = [pitch](double AHeight) {
     return std::min(std::max(1.0, std::ceil(AHeight / pitch - 1e-3)), 1e4);
   };
   for (TQuarnPhyRow* row : *APara->Rows()) {
+    if (atLeast && std::max(Finite(row->LineHeight()), Finite(row->Height())) <= floor + 1e-3) continue;
     if (row->Ascent() > row->LineHeight()) {
       const double natural = Finite(row->Height());
       if (natural > 0) row->SetDescent(float(Finite(row->Descent()) + pitches(natural) * pitch - natural));

@@ -101,6 +101,8 @@ TEST(DocxManagerLoad, SettingsCases) {
     TQuarnDOPProtectionEditing Before, After;
     double Tab;
     bool DefaultAfter;
+    // The older order of styles, kept unless the compatibility setting is on.
+    bool TableSize = true;
   } cases[] = {
       // "none" keeps the restriction it had; a zero tab width leaves the width alone.
       {"<w:defaultTabStop w:val=\"0\"/><w:documentProtection w:edit=\"none\"/>", false, adpeComments,
@@ -110,6 +112,12 @@ TEST(DocxManagerLoad, SettingsCases) {
       // Even-and-odd headers clear the always-default flag; its absence keeps it.
       {"<w:evenAndOddHeaders/>", true, adpeNone, adpeNone, 12, false},
       {"<w:zoom w:percent=\"90\"/>", true, adpeNone, adpeNone, 12, true},
+      {"<w:compat><w:compatSetting w:name=\"overrideTableStyleFontSizeAndJustification\" w:val=\"1\"/>"
+       "</w:compat>",
+       false, adpeNone, adpeNone, 12, false, false},
+      {"<w:compat><w:compatSetting w:name=\"overrideTableStyleFontSizeAndJustification\" w:val=\"0\"/>"
+       "</w:compat>",
+       false, adpeNone, adpeNone, 12, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Xml);
@@ -123,6 +131,7 @@ TEST(DocxManagerLoad, SettingsCases) {
     EXPECT_EQ(st.DOP.Protection()->Editing(), c.After);
     EXPECT_DOUBLE_EQ(st.DOP.TabWidth(), c.Tab);
     EXPECT_EQ(st.DOP.DefaultHdrsFtrs(), c.DefaultAfter);
+    EXPECT_EQ(st.DOP.TableSizeOverDefaultPara(), c.TableSize);
   }
 }
 
@@ -487,6 +496,16 @@ TEST(DocxManagerSave, SettingsFollowTheDocument) {
   EXPECT_EQ(protection.find("w:enforcement=\"0\""), std::string::npos);
   EXPECT_NE(protection.find("w:hash=\"h\""), std::string::npos);
   EXPECT_EQ(protection.find("w:salt"), std::string::npos);
+
+  // The plain order of styles is written as the compatibility setting on, the older one as nothing.
+  for (bool older : {false, true}) {
+    Stores plain;
+    plain.DOP.SetTableSizeOverDefaultPara(older);
+    const std::string xml = Entry(SaveTemplates(plain), u"word/settings.xml");
+    const size_t at = xml.find("w:name=\"overrideTableStyleFontSizeAndJustification\"");
+    EXPECT_EQ(at == std::string::npos, older) << xml;
+    if (at != std::string::npos) EXPECT_NE(xml.find("w:val=\"1\"", at), std::string::npos);
+  }
 }
 
 TEST(DocxManagerSave, PicturesOncePerPackageAndHyperlinkRelationships) {

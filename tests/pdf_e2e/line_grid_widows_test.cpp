@@ -49,7 +49,7 @@ TEST_F(LineGridWidows, WidowControlOffLeavesTheLastLineAlone) {
 
 // A line holding a picture taller than its text (tests/data/docx_pdf/make_xml_grid_picture.py,
 // a 40 pt picture on an 18 pt grid) takes whole pitches too: three, so the line after it is back
-// on the grid, 18 + 54 pt below the line before it.
+// on the grid, 18 + 54 pt below the line before it, and the page takes it only where all three fit.
 TEST(LineGrid, APicturesLineTakesWholePitches) {
   const auto words = quarn::pdftest::ConvertFixture("xml_grid_picture.docx", "").Words;
   if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
@@ -57,6 +57,18 @@ TEST(LineGrid, APicturesLineTakesWholePitches) {
             below = quarn::pdftest::FindWord(words, "PicBelow");
   ASSERT_EQ(below.page, 1);
   EXPECT_NEAR(below.y2 - above.y2, 72, 0.6);
+  // At a page's foot the page takes such a line only when its whole pitches fit: 40 pt and the
+  // text's descent would fit below the heading, the three pitches do not, so the line and the
+  // heading kept with it start the next page. An at-least floor lower than the line changes
+  // nothing.
+  for (const std::string name : {"Least", "Auto"}) {
+    SCOPED_TRACE(name);
+    const Box last = quarn::pdftest::FindWord(words, name + "A8"),
+              head = quarn::pdftest::FindWord(words, name + "Head"),
+              pic = quarn::pdftest::FindWord(words, name + "Pic");
+    EXPECT_EQ(pic.page, last.page + 1);
+    EXPECT_EQ(head.page, pic.page);
+  }
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ void TQuarnDOP::Clear() {
   FWebLayout = false;
   FHeadersBySettings = false;
   FEvenAndOddHeaders = false;
+  FTableSizeOverDefaultPara = false;
+  FTableTextSize = FTableTextCsSize = 0;
 }
 
 TQuarnHdrFtrChoice QuarnChooseHeaderFooter(int32_t APageIndex, const TQuarnSEP* ASEP, const TQuarnDOP* ADOP,

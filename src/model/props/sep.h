@@ -297,6 +297,20 @@ class TQuarnDOP {
   void SetHeadersBySettings(bool v) { FHeadersBySettings = v; }
   bool EvenAndOddHeaders() const { return FEvenAndOddHeaders; }
   void SetEvenAndOddHeaders(bool v) { FEvenAndOddHeaders = v; }
+  // The older order of styles, which documents keep unless their settings ask for the plain one:
+  // in a table with a table style, the default paragraph style's size of 11 or 12 pt does not
+  // stand against the table's. Off after Clear.
+  bool TableSizeOverDefaultPara() const { return FTableSizeOverDefaultPara; }
+  void SetTableSizeOverDefaultPara(bool v) { FTableSizeOverDefaultPara = v; }
+  // Where that rule holds for the document's default paragraph style: the sizes (points, the
+  // document defaults' size and complex-script size) the text of such a table starts from before
+  // the table style's levels; 0 where the rule does not hold (after Clear).
+  double TableTextSize() const { return FTableTextSize; }
+  double TableTextCsSize() const { return FTableTextCsSize; }
+  void SetTableTextSizes(double ASize, double ACsSize) {
+    FTableTextSize = ASize;
+    FTableTextCsSize = ACsSize;
+  }
 
  private:
   bool FIsPrinting = false;
@@ -314,6 +328,9 @@ class TQuarnDOP {
   bool FDefaultHdrsFtrs = false;
   bool FHeadersBySettings = false;
   bool FEvenAndOddHeaders = false;
+  bool FTableSizeOverDefaultPara = false;
+  double FTableTextSize = 0;
+  double FTableTextCsSize = 0;
 };
 
 // The header or footer kind a page shows: the first-page one, the even-page one, the default one,

@@ -386,8 +386,9 @@ static_assert(TQuarnRunFontInputs::kMaxParts == QuarnMaxTableStyleParts);
 
 bool TQuarnRunFontInputs::operator==(const TQuarnRunFontInputs& AOther) const {
   return Master == AOther.Master && TableStyle == AOther.TableStyle && ParaStyle == AOther.ParaStyle &&
-         Mark == AOther.Mark && Own == AOther.Own && ShowHidden == AOther.ShowHidden &&
-         PartCount == AOther.PartCount && std::equal(Parts, Parts + PartCount, AOther.Parts);
+         TableSize == AOther.TableSize && TableCsSize == AOther.TableCsSize && Mark == AOther.Mark &&
+         Own == AOther.Own && ShowHidden == AOther.ShowHidden && PartCount == AOther.PartCount &&
+         std::equal(Parts, Parts + PartCount, AOther.Parts);
 }
 
 void TQuarnCharRun::FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AInputs) const {
@@ -419,6 +420,14 @@ void TQuarnCharRun::FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AIn
   AInputs.Own = FCHPX.get();
   const TQuarnRootData* rd = para ? para->RootData() : nullptr;
   AInputs.ShowHidden = rd && rd->DOP() && rd->DOP()->ShowHiddenText();
+  // Under the older order of styles the default paragraph style's size does not stand against
+  // the table style's: text in it (named or by default) starts from the defaults' size.
+  AInputs.TableSize = AInputs.TableCsSize = 0;
+  if (AInputs.TableStyle && (!AInputs.ParaStyle || AInputs.ParaStyle->Default()) && rd && rd->DOP() &&
+      rd->DOP()->TableTextSize() > 0) {
+    AInputs.TableSize = rd->DOP()->TableTextSize();
+    AInputs.TableCsSize = rd->DOP()->TableTextCsSize();
+  }
 }
 
 void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
@@ -429,9 +438,15 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX
 
 void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& in) const {
   if (in.Master) AFontData->Apply(in.Master);
+  const bool tableSize = in.TableSize > 0;
+  if (tableSize) AFontData->RestoreSizes({in.TableSize, in.TableCsSize});
   if (in.TableStyle) AFontData->Apply(in.TableStyle);
   for (int32_t i = 0; i < in.PartCount; ++i) AFontData->Apply(in.Parts[i]);
-  if (in.ParaStyle) AFontData->Apply(in.ParaStyle);
+  if (in.ParaStyle) {
+    const TQuarnFontDataDoc::TSizes table = AFontData->Sizes();
+    AFontData->Apply(in.ParaStyle);
+    if (tableSize) AFontData->RestoreSizes(table);
+  }
   if (in.Mark) AFontData->Apply(in.Mark);
   if (in.Own) AFontData->Apply(in.Own);
   // Where the document shows hidden text, it is text like any other for every reader of the

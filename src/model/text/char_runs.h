@@ -89,6 +89,9 @@ struct TQuarnRunFontInputs {
   const TQuarnCHPX* Parts[kMaxParts] = {};
   int32_t PartCount = 0;
   const TQuarnStyle* ParaStyle = nullptr;
+  // Where the default paragraph style's size does not stand in a styled table (TQuarnDOP): the
+  // sizes the table's text starts from; 0 elsewhere.
+  double TableSize = 0, TableCsSize = 0;
   const TQuarnCHPX* Mark = nullptr;
   const TQuarnCHPX* Own = nullptr;
   bool ShowHidden = false;

@@ -129,6 +129,17 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   // takes the font its hint names (the East Asian or the complex-script one).
   void ChooseScriptFont(UStringView AText);
   bool RunRTL() const { return FRunRTL; }
+  // The sizes the levels applied so far resolved to, and putting them back after a level whose
+  // size is not to stand.
+  struct TSizes {
+    double Base = 0, Cs = 0;
+  };
+  TSizes Sizes() const { return {FBaseSize, FCsSize}; }
+  void RestoreSizes(const TSizes& ASizes) {
+    FBaseSize = ASizes.Base;
+    FCsSize = ASizes.Cs;
+    ScaleSubSuper();
+  }
 
  private:
   void ApplyItems(const TQuarnCHPX* ACHPX);

@@ -1,0 +1,55 @@
+// The font size of text in tables with a table style, from hand-written DOCX files
+// (tests/data/docx_pdf/make_xml_table_text_size.py): 11 pt document defaults and a 12 pt (or 14 pt)
+// default paragraph style, with and without the setting that asks for the plain order of styles.
+// pdftotext's word boxes, in points: a word's box is as tall as its font's size makes it, so the
+// ratio of two boxes of one font is the ratio of their sizes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf_e2e/raster_words.h"
+
+namespace {
+
+using quarn::pdftest::FindWord;
+using quarn::pdftest::TWordBox;
+
+TEST(TableTextSize, TheDefaultParagraphStylesSizeGivesWayInStyledTablesUnlessAskedOtherwise) {
+  struct TCase {
+    const char* Fixture;
+    const char* Word;
+    double Size;  // points, against the body's text
+    double Body;
+  };
+  static const TCase cases[] = {
+      // No setting: Normal's 12 pt does not stand in a styled table, whose text takes the
+      // defaults' 11 pt, or the style's own 9 pt; a table without a style keeps Normal's.
+      {"xml_table_size_older.docx", "CellPlain", 11, 12},
+      {"xml_table_size_older.docx", "CellNamed", 11, 12},
+      {"xml_table_size_older.docx", "CellSized", 9, 12},
+      {"xml_table_size_older.docx", "CellBare", 12, 12},
+      // The plain order: Normal's size stands.
+      {"xml_table_size_plain.docx", "CellPlain", 12, 12},
+      {"xml_table_size_plain.docx", "CellNamed", 12, 12},
+      // A default paragraph style of another size stands too.
+      {"xml_table_size_14pt.docx", "CellPlain", 14, 14},
+  };
+  // Each file converted once.
+  std::map<std::string, std::vector<std::pair<std::string, TWordBox>>> converted;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Fixture) + " " + c.Word);
+    auto it = converted.find(c.Fixture);
+    if (it == converted.end())
+      it = converted.emplace(c.Fixture, quarn::pdftest::ConvertFixture(c.Fixture, "").Words).first;
+    const auto& words = it->second;
+    if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+    const TWordBox body = FindWord(words, "BodyWord"), cell = FindWord(words, c.Word);
+    ASSERT_GT(body.y2 - body.y1, 0);
+    EXPECT_NEAR((cell.y2 - cell.y1) / (body.y2 - body.y1), c.Size / c.Body, 0.01);
+  }
+}
+
+}  // namespace
