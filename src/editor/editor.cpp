@@ -233,7 +233,7 @@ void TQuarnEditor::PlaceFootnotePage() {
   const double top = mainPage->AbsCY2() - mainPage->FNotesHeight();
   own->SetAbsClient(mainPage->AbsCX1(), top, mainPage->AbsCX2(), mainPage->AbsCY2());
   own->SetAbs(mainPage->AbsX1(), top, mainPage->AbsX2(), mainPage->AbsY2());
-  TQuarnFootnotesList* list = mainPage->Footnotes();
+  const TQuarnFootnotesList* list = mainPage->Footnotes();
   if (list && list->Count() > 0) {
     TQuarnLogPara* first = list->GetItems(0)->FNotePara();
     TQuarnLogPara* last = list->GetItems(list->Count() - 1)->FNotePara();

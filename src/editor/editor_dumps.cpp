@@ -217,7 +217,7 @@ void TQuarnEditor::DEBUG_DumpPages(TStringList& ALines, bool ADumpRows) const {
       ALines.Add(u"  First row: " + rows->GetItems(0)->PlainText());
       ALines.Add(u"  Last row: " + rows->GetItems(rows->Count() - 1)->PlainText());
     }
-    if (TQuarnFootnotesList* notes = page->Footnotes()) {
+    if (const TQuarnFootnotesList* notes = page->Footnotes()) {
       for (int32_t n = 0; n < notes->Count(); ++n) {
         TQuarnFootnoteItem* note = notes->GetItems(n);
         const UString number = note->CharRun() ? note->CharRun()->GetText() : IntToStr(note->Index() + 1);

@@ -1282,7 +1282,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     if (forced) FBreakPending = false;
     for (TQuarnFootnoteItem* note : notes) {
       if (APage->Footnotes()->IndexOf(note) >= 0) continue;
-      APage->Footnotes()->Add(note);
+      APage->AddFootnote(note);
       APage->SetFNotesHeight(std::round(Finite(note->Height())) + APage->GetFNotesHeight());
     }
     row->SetY(float(AY + row->Ascent()));

@@ -347,7 +347,7 @@ void TQuarnPaintDoc::PaintHeaderFooter(TQuarnTextRender& ARender, TQuarnLayoutDo
 }
 
 void TQuarnPaintDoc::PaintFootnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
-  TQuarnFootnotesList* notes = APage->Footnotes();
+  const TQuarnFootnotesList* notes = APage->Footnotes();
   if (!notes || notes->Empty()) return;
   TQuarnLayoutDocument* main = FDocument->LayoutMain();
   TQuarnLayoutDocument* notesDoc = main ? main->LayoutNotes(false) : nullptr;

@@ -121,39 +121,102 @@ void TQuarnHitAreas::KillTimers() {
 
 // --- page ---------------------------------------------------------------------------------------------
 
-TQuarnPhyPage::TQuarnPhyPage(TQuarnPhyPages* APages, TQuarnSEP* ASEP)
-    : FPages(APages),
-      FSEP(ASEP),
-      FHitAreas(std::make_unique<TQuarnHitAreas>()),
-      FGrInFront(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
-      FGrBehind(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
-      FTxtBoxInline(std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr)),
-      FFootnotes(std::make_unique<TQuarnFootnotesList>()) {
-  FFootnotes->SetOwnsObjects(false);
-}
+TQuarnPhyPage::TQuarnPhyPage(TQuarnPhyPages* APages, TQuarnSEP* ASEP) : FPages(APages), FSEP(ASEP) {}
 
 TQuarnPhyPage::~TQuarnPhyPage() = default;
+
+namespace {
+// What a page without the list answers. Never added to: the adders make the page's own list.
+const TQuarnGraphicObjList& NoGraphics() {
+  static const TQuarnGraphicObjList empty(nullptr, nullptr);
+  return empty;
+}
+
+const TQuarnFootnotesList& NoFootnotes() {
+  static const TQuarnFootnotesList empty;
+  return empty;
+}
+
+const TQuarnHitAreas& NoHitAreas() {
+  static const TQuarnHitAreas empty;
+  return empty;
+}
+
+TQuarnGraphicObjList& Made(std::unique_ptr<TQuarnGraphicObjList>& AList) {
+  if (!AList) AList = std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr);
+  return *AList;
+}
+
+// Frees a list nothing stands in.
+template <typename T>
+void DropEmpty(std::unique_ptr<T>& AList) {
+  if (AList && AList->Empty()) AList.reset();
+}
+}  // namespace
+
+TQuarnHitAreas* TQuarnPhyPage::HitAreas() {
+  if (!FHitAreas) FHitAreas = std::make_unique<TQuarnHitAreas>();
+  return FHitAreas.get();
+}
+
+const TQuarnHitAreas* TQuarnPhyPage::HitAreas() const { return FHitAreas ? FHitAreas.get() : &NoHitAreas(); }
+
+const TQuarnGraphicObjList* TQuarnPhyPage::GrInFront() const {
+  return FGrInFront ? FGrInFront.get() : &NoGraphics();
+}
+
+const TQuarnGraphicObjList* TQuarnPhyPage::GrBehind() const {
+  return FGrBehind ? FGrBehind.get() : &NoGraphics();
+}
+
+const TQuarnGraphicObjList* TQuarnPhyPage::TxtBoxInline() const {
+  return FTxtBoxInline ? FTxtBoxInline.get() : &NoGraphics();
+}
+
+void TQuarnPhyPage::AddTxtBoxInline(TQuarnGraphicObj* AGr) {
+  if (AGr) Made(FTxtBoxInline).Add(AGr);
+}
+
+void TQuarnPhyPage::ClearTxtBoxInline() {
+  if (FTxtBoxInline) FTxtBoxInline->Clear();
+}
+
+const TQuarnFootnotesList* TQuarnPhyPage::Footnotes() const {
+  return FFootnotes ? FFootnotes.get() : &NoFootnotes();
+}
+
+void TQuarnPhyPage::AddFootnote(TQuarnFootnoteItem* ANote) {
+  if (!ANote) return;
+  if (!FFootnotes) {
+    FFootnotes = std::make_unique<TQuarnFootnotesList>();
+    FFootnotes->SetOwnsObjects(false);
+  }
+  FFootnotes->Add(ANote);
+}
 
 void TQuarnPhyPage::AddGraphic(TQuarnGraphicObj* AGr, TQuarnLogPara* AAnchor) {
   if (!AGr) return;
   switch (AGr->Wrap()) {
     case agowBehind:
-      FGrBehind->Add(AGr);
+      Made(FGrBehind).Add(AGr);
       break;
     case agowInLine:
     case agowInFront:
-      FGrInFront->Add(AGr);
+      Made(FGrInFront).Add(AGr);
       break;
     default:
       return;
   }
-  if (AAnchor) FAnchors[AGr] = AAnchor;
+  if (!AAnchor) return;
+  if (!FAnchors) FAnchors = std::make_unique<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>>();
+  (*FAnchors)[AGr] = AAnchor;
 }
 
 TQuarnLogPara* TQuarnPhyPage::AnchorOf(const TQuarnGraphicObj* AGr) const {
-  auto it = FAnchors.find(AGr);
+  if (!FAnchors) return nullptr;
+  auto it = FAnchors->find(AGr);
   // Only the paragraph that still holds the graphic counts as its anchor.
-  return it != FAnchors.end() && it->second == AGr->Owner() ? it->second : nullptr;
+  return it != FAnchors->end() && it->second == AGr->Owner() ? it->second : nullptr;
 }
 
 namespace {
@@ -168,8 +231,8 @@ double TQuarnPhyPage::HeaderExHeightPt(TQuarnGDI* AGDI) const {
 
 void TQuarnPhyPage::PrepareGraphics(TQuarnGDI* AGDI) {
   const double header = HeaderExHeightPt(AGDI);
-  for (TQuarnGraphicObj* g : *FGrInFront) ApplyGraphicPosition(g, AGDI, header);
-  for (TQuarnGraphicObj* g : *FGrBehind) ApplyGraphicPosition(g, AGDI, header);
+  for (TQuarnGraphicObj* g : *GrInFront()) ApplyGraphicPosition(g, AGDI, header);
+  for (TQuarnGraphicObj* g : *GrBehind()) ApplyGraphicPosition(g, AGDI, header);
 }
 
 namespace {
@@ -398,11 +461,11 @@ double TQuarnPhyPage::FooterExHeight() const {
   return RoomFor(FFirstFtrExHeight, FEvenFtrExHeight, FDefFtrExHeight);
 }
 
-double TQuarnPhyPage::GetFNotesHeight() const { return FFootnotes->Empty() ? 0.0 : FFNotesHeight; }
+double TQuarnPhyPage::GetFNotesHeight() const { return Footnotes()->Empty() ? 0.0 : FFNotesHeight; }
 
 TQuarnGraphicObj* TQuarnPhyPage::HitGraphic(double AX, double AY) const {
-  if (TQuarnGraphicObj* g = FGrInFront->Hit(AX, AY)) return g;
-  return FGrBehind->Hit(AX, AY);
+  if (TQuarnGraphicObj* g = GrInFront()->Hit(AX, AY)) return g;
+  return GrBehind()->Hit(AX, AY);
 }
 
 namespace {
@@ -457,7 +520,7 @@ void TQuarnPhyPage::GetSplittedRows(TQuarnTableRow*& ATopRow, TQuarnTableRow*& A
 // point over all the cell's paragraphs, so a click beside paragraph 2 of three lands in paragraph 2.
 bool TQuarnPhyPage::XYToLogPos(double AX, double AY, TQuarnLogPhyPosition& APos) const {
   if (!std::isfinite(AX) || !std::isfinite(AY)) return false;
-  TQuarnHitArea* area = FHitAreas->Hit(AX, AY);
+  TQuarnHitArea* area = HitAreas()->Hit(AX, AY);
   if (area && area->Type_() == ahatTable && area->Obj()) {
     auto* table = static_cast<TQuarnTable*>(area->Obj());
     TQuarnLogParas* cell = table->Hit(AX, AY, area->Index1(), area->Index2());
@@ -522,6 +585,13 @@ int32_t TQuarnPhyPage::ReleasePaintedRows() {
   // A painted page is not filled again: its list of rows goes with them.
   FRows.ClearAndRelease();
   for (TQuarnLogPara* para : done) para->ReleaseRows();
+  // Hit areas (tables, links, fields) serve the mouse of a screen, which keeps its pages, and the
+  // in-line boxes are the last row's scratch.
+  FHitAreas.reset();
+  FTxtBoxInline.reset();
+  DropEmpty(FGrInFront);
+  DropEmpty(FGrBehind);
+  DropEmpty(FFootnotes);
   return int32_t(done.size());
 }
 

@@ -240,11 +240,24 @@ class TQuarnPhyPage {
   TQuarnLogPhyPosition* LastPos() { return &FLastPos; }
   const TQuarnLogPhyPosition* FirstPos() const { return &FFirstPos; }
   const TQuarnLogPhyPosition* LastPos() const { return &FLastPos; }
-  TQuarnHitAreas* HitAreas() const { return FHitAreas.get(); }
-  TQuarnGraphicObjList* GrInFront() const { return FGrInFront.get(); }
-  TQuarnGraphicObjList* GrBehind() const { return FGrBehind.get(); }
-  TQuarnGraphicObjList* TxtBoxInline() const { return FTxtBoxInline.get(); }
-  TQuarnFootnotesList* Footnotes() const { return FFootnotes.get(); }
+  // A page gets its hit areas, graphic lists and notes list only once something joins them: most
+  // pages of a long document have no float, note or table, and an export keeps every page until
+  // the end. The readers answer a shared empty list for a page without one.
+  //
+  // The page's areas, made on first use (the editor and pagination add to them); a page read as
+  // const answers its areas or an empty set.
+  TQuarnHitAreas* HitAreas();
+  const TQuarnHitAreas* HitAreas() const;
+  const TQuarnGraphicObjList* GrInFront() const;
+  const TQuarnGraphicObjList* GrBehind() const;
+  // The in-line text boxes of the row being painted: the row's painter lists them, the render
+  // draws their text after the row.
+  const TQuarnGraphicObjList* TxtBoxInline() const;
+  void AddTxtBoxInline(TQuarnGraphicObj* AGr);
+  void ClearTxtBoxInline();
+  const TQuarnFootnotesList* Footnotes() const;
+  // Lists a footnote shown at this page's foot; the page does not own it.
+  void AddFootnote(TQuarnFootnoteItem* ANote);
   double FNotesHeight() const { return GetFNotesHeight(); }
   void SetFNotesHeight(double v) { FFNotesHeight = v; }
   double RawFNotesHeight() const { return FFNotesHeight; }
@@ -302,8 +315,9 @@ class TQuarnPhyPage {
   // good, it frees the rows of the paragraphs that end on it and forgets its own rows, so a long
   // document does not keep every page's rows until the last one is written. Later pages show
   // none of those rows (every row stands on one page); paragraphs anchoring floats keep theirs.
-  // Until it is laid out again the document answers no position on the released pages. Answers
-  // the paragraphs released.
+  // Until it is laid out again the document answers no position on the released pages. The hit
+  // areas and the lists nothing was added to go as well; floats and notes stay. Answers the
+  // paragraphs released.
   int32_t ReleasePaintedRows();
 
  private:
@@ -329,7 +343,8 @@ class TQuarnPhyPage {
   std::unique_ptr<TQuarnGraphicObjList> FGrBehind;
   std::unique_ptr<TQuarnGraphicObjList> FTxtBoxInline;
   std::unique_ptr<TQuarnFootnotesList> FFootnotes;
-  std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*> FAnchors;
+  // Made by the first anchored float.
+  std::unique_ptr<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>> FAnchors;
   double FFNotesHeight = 20.0;
   double FPlacedFoot = 0;
   void* FTempObject = nullptr;

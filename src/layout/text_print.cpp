@@ -646,7 +646,7 @@ void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX
               AGraphic);
   if (AGraphic->Type_() == agtShape && FPage) {
     auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
-    if (shape->TextBox()) FPage->TxtBoxInline()->Add(AGraphic);
+    if (shape->TextBox()) FPage->AddTxtBoxInline(AGraphic);
   }
 }
 

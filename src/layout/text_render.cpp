@@ -357,7 +357,7 @@ void TQuarnTextRender::Render(TQuarnLayoutDocument* ADoc, double APaintX, double
 }
 
 void TQuarnTextRender::DrawPageGraphics(bool ABehind) {
-  TQuarnGraphicObjList* list = ABehind ? FPage->GrBehind() : FPage->GrInFront();
+  const TQuarnGraphicObjList* list = ABehind ? FPage->GrBehind() : FPage->GrInFront();
   // Each layer in its stacking order, the lower first; floats of one height keep the order of
   // their anchors. In front of the text the floats the text runs beside stand among the others.
   struct Item {
@@ -436,7 +436,7 @@ void TQuarnTextRender::PaintPage() {
       }
       prev = para;
     }
-    FPage->TxtBoxInline()->Clear();
+    FPage->ClearTxtBoxInline();
     FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, y, TQuarnRowX::AlignWidth(FGDI, row));
     // Render may add boxes of nested documents to this page's list; walk a copy.
     const int32_t boxes = FPage->TxtBoxInline()->Count();
@@ -499,7 +499,7 @@ void TQuarnTextRender::PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_
       }
       for (int32_t i = 0; i < rows->Count(); ++i) {
         TQuarnPhyRow* row = rows->Items(i);
-        FPage->TxtBoxInline()->Clear();
+        FPage->ClearTxtBoxInline();
         FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, FPaintY1 + row->Y() + ADy,
                              TQuarnRowX::AlignWidth(FGDI, row));
         const int32_t boxes = FPage->TxtBoxInline()->Count();

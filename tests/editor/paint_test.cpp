@@ -157,7 +157,7 @@ TEST_F(Painting, FootnotesSitUnderTheSeparator) {
   TQuarnFootnoteItem* item = Doc->FootnotesList()->GetItems(0);
   item->CalcLimits();
   TQuarnPhyPage* page = Page(Doc.get(), {body});
-  page->Footnotes()->Add(item);
+  page->AddFootnote(item);
   page->SetFNotesHeight(60);
   TQuarnLogDocEditor* notes = Doc->Footnotes();
   double y = 20;  // the notes start below the room of their separator

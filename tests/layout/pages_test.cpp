@@ -4,15 +4,19 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/exception.h"
 #include "layout/pages_fixture.h"
 #include "model/graphics/graphic_list.h"
+#include "model/text/log_paras.h"
+#include "support/alloc_budget.h"
 #include "support/page_invariants.h"
 
 namespace quarn {
 namespace {
 
+using testing_support::CountAllocations;
 using testing_support::PageInvariants;
 using testing_support::PagesDoc;
 
@@ -531,6 +535,55 @@ TEST(PageColumns, ColumnStepsWidthsAndTheBalancedBottom) {
   EXPECT_FALSE(pages.DoingSectBreak());
 }
 
+TEST(PageGraphics, APageHoldsListsOnlyForWhatWasAddedToIt) {
+  // An export keeps every page record to its end: thousands of pages without a float, a note or
+  // a table must not each carry empty lists.
+  PagesDoc d;
+  std::unique_ptr<TQuarnPhyPage> page;
+  bool empty = false, nothingHit = false;
+  const int64_t made = CountAllocations([&] {
+    page = std::make_unique<TQuarnPhyPage>(d.Pages.get(), d.MasterSEP.get());
+    const TQuarnPhyPage& read = *page;
+    TQuarnLogPhyPosition pos;
+    empty = read.GrInFront()->Empty() && read.GrBehind()->Empty() && read.TxtBoxInline()->Empty() &&
+            read.Footnotes()->Empty() && read.GetFNotesHeight() == 0;
+    nothingHit = !read.HitAreas()->Hit(5, 5) && !read.HitGraphic(5, 5) && !read.XYToLogPos(5, 5, pos);
+    page->ClearTxtBoxInline();
+  });
+  EXPECT_EQ(made, 1) << "the page record alone";
+  EXPECT_TRUE(empty);
+  EXPECT_TRUE(nothingHit);
+
+  TQuarnGraphicObj front, behind, box;
+  front.SetWrap(agowInFront);
+  behind.SetWrap(agowBehind);
+  TQuarnFootnotesList notes;
+  TQuarnFootnoteItem* note = notes.Add();
+  page->AddGraphic(&front, d.LaidPara(u"anchor"));
+  page->AddGraphic(&behind);
+  page->AddTxtBoxInline(&box);
+  page->AddFootnote(note);
+  page->SetFNotesHeight(30);
+  page->HitAreas()->AddByPaginate(ahatTable, 0, 0, 100, 100, nullptr);
+  TQuarnPhyPage other(d.Pages.get(), d.MasterSEP.get());
+  EXPECT_TRUE(other.GrInFront()->Empty() && other.Footnotes()->Empty()) << "another page's lists are its own";
+  EXPECT_EQ(page->GrInFront()->Count(), 1);
+  EXPECT_EQ(page->GrBehind()->Count(), 1);
+  EXPECT_EQ(page->TxtBoxInline()->Count(), 1);
+  EXPECT_EQ(page->Footnotes()->Count(), 1);
+  EXPECT_EQ(page->GetFNotesHeight(), 30);
+  EXPECT_NE(std::as_const(*page).HitAreas()->Hit(50, 50), nullptr);
+
+  // Once painted for good the page lets go of its areas and scratch; its floats and notes stay.
+  page->ReleasePaintedRows();
+  EXPECT_EQ(std::as_const(*page).HitAreas()->Hit(50, 50), nullptr);
+  EXPECT_TRUE(page->TxtBoxInline()->Empty());
+  EXPECT_EQ(page->GrInFront()->Count(), 1);
+  EXPECT_EQ(page->GrBehind()->Count(), 1);
+  EXPECT_EQ(page->Footnotes()->Count(), 1);
+  EXPECT_EQ(page->GetFNotesHeight(), 30);
+}
+
 TEST(PageGraphics, FrontGraphicsAreHitBeforeThoseBehind) {
   PagesDoc d;
   TQuarnPhyPage page(d.Pages.get(), d.MasterSEP.get());
@@ -546,7 +599,7 @@ TEST(PageGraphics, FrontGraphicsAreHitBeforeThoseBehind) {
   EXPECT_EQ(page.GrInFront()->Count(), 1);
   const double x = 50, y = 50;
   EXPECT_EQ(page.HitGraphic(x, y), &front);
-  page.GrInFront()->Clear();
+  front.SetPixAbsX(300);  // moved off the point: the one behind is hit
   EXPECT_EQ(page.HitGraphic(x, y), &behind);
   EXPECT_EQ(page.HitGraphic(NaN, y), nullptr);
   EXPECT_EQ(page.HitGraphic(500, y), nullptr);

@@ -244,6 +244,29 @@ TEST(WritePDF, RowsOfWrittenPagesAreLetGoWhileTheRestIsPainted) {
   std::filesystem::remove(path);
 }
 
+TEST(WritePDF, WrittenPagesLetGoOfTheirHitAreas) {
+  // A table's areas serve a screen's mouse: the pages a long table runs over let go of theirs
+  // once written, as they do of their rows. The last page, which the export keeps whole, keeps
+  // its own.
+  Doc d(4);
+  TQuarnTable* table = d.D.AppendTableUI(2, 120);
+  for (int r = 0; r < 120; ++r) table->GetCells(0, r)->Paras()->First()->AppendPlainText(u"Cell");
+  TQuarnWritePDF w;
+  w.SetDocument(&d.D);
+  TMemoryStream out;
+  w.SaveToStream(out);
+  const TQuarnPhyPages& pages = *d.D.Pages();
+  ASSERT_GE(pages.Count(), 3);
+  for (int32_t i = 0; i < pages.Count(); ++i) {
+    const TQuarnPhyPage& page = *pages.GetItems(i);
+    const bool last = i + 1 == pages.Count();
+    ASSERT_TRUE(last || page.LastPos()->Para()->Cell()) << "the table runs over page " << i;
+    const TQuarnHitAreas& areas = *page.HitAreas();
+    EXPECT_EQ(areas.Find(table) != nullptr, last) << "page " << i;
+    EXPECT_TRUE(areas.ByPaint().Empty());
+  }
+}
+
 TEST(RenderPages, RowsOfWrittenPagesAreLetGo) {
   LongDoc d;
   const std::string dir = TempPath("rendered-pages");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "layout/phy_pages.h"
 #include "model/text/log_para.h"
@@ -29,7 +30,8 @@ inline void PageInvariants(TQuarnPhyPages& APages, bool ACheckRows = true) {
     }
     for (TQuarnPhyRow* r : *p->Rows()) ++seen[r];
     if (p->Width() > 0 && p->Height() > 0)
-      for (const TQuarnHitAreaList* list : {&p->HitAreas()->ByPaginate(), &p->HitAreas()->ByPaint()})
+      for (const TQuarnHitAreas* areas = std::as_const(*p).HitAreas();
+           const TQuarnHitAreaList* list : {&areas->ByPaginate(), &areas->ByPaint()})
         for (TQuarnHitArea* a : *list) {
           EXPECT_LE(a->X1(), a->X2());
           EXPECT_LE(a->Y1(), a->Y2());
