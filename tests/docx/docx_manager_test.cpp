@@ -504,7 +504,9 @@ TEST(DocxManagerSave, SettingsFollowTheDocument) {
     const std::string xml = Entry(SaveTemplates(plain), u"word/settings.xml");
     const size_t at = xml.find("w:name=\"overrideTableStyleFontSizeAndJustification\"");
     EXPECT_EQ(at == std::string::npos, older) << xml;
-    if (at != std::string::npos) EXPECT_NE(xml.find("w:val=\"1\"", at), std::string::npos);
+    if (at != std::string::npos) {
+      EXPECT_NE(xml.find("w:val=\"1\"", at), std::string::npos);
+    }
   }
 }
 
