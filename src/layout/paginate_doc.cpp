@@ -1495,7 +1495,7 @@ struct TQuarnPaginatorDoc::TTableWalk {
   double PPIY;  // pixels per inch down
   // The table's own cell margins (points), for cells that set none: asked of the table and its
   // style once, not for every cell of every row.
-  double MargLeft = 0, MargTop = 0, MargBottom = 0;
+  double MargLeft = 0, MargRight = 0, MargTop = 0, MargBottom = 0;
   double AreaLeft;
   // For a table whose border stands at its indent: how far every row's left border stands out of
   // AX (the first row's first cell's text), pixels; -1 for a table whose rows each stand their
@@ -1533,8 +1533,15 @@ TQuarnPaginatorDoc::TCellMargins TQuarnPaginatorDoc::CellMargins(const TQuarnTab
                                                                  const TTableWalk& AWalk) const {
   const TQuarnTableCellProps* props = ACell->ReadProps();
   TCellMargins m;
-  m.Left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
-                                         : AWalk.K * Finite(AWalk.MargLeft);
+  // A cell's margins lead and trail as its row runs: a right-to-left table's row starts at the
+  // right, so there the left (leading) margin stands at a cell's right side and the right
+  // (trailing) one at its left.
+  if (AWalk.Table->RightToLeft())
+    m.Left = props && props->MargRightSet() ? FGDI->PtToPixYF(Finite(props->MargRight()))
+                                            : AWalk.K * Finite(AWalk.MargRight);
+  else
+    m.Left = props && props->MargLeftSet() ? FGDI->PtToPixYF(Finite(props->MargLeft()))
+                                           : AWalk.K * Finite(AWalk.MargLeft);
   m.Top = FGDI->PtToPixYF(Finite(props && props->MargTopSet() ? props->MargTop() : AWalk.MargTop));
   m.Bottom =
       FGDI->PtToPixYF(Finite(props && props->MargBottomSet() ? props->MargBottom() : AWalk.MargBottom));
@@ -1550,6 +1557,7 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   walk.PPIY = PPIOf(FGDI->PixelsPerInchY());
   walk.K = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   walk.MargLeft = walk.TAPX->GetCellMargLeft();
+  walk.MargRight = walk.TAPX->GetCellMargRight();
   walk.MargTop = walk.TAPX->GetCellMargTop();
   walk.MargBottom = walk.TAPX->GetCellMargBottom();
   const double mL = walk.K * Finite(walk.MargLeft);

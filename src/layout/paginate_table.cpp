@@ -462,12 +462,13 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
   // A right-to-left table starts at the right: its alignment is mirrored, as a right-to-left
   // paragraph's is, and its indent is taken from the right edge. There the border stands at the
   // indent, or, in a document that puts the first cell's text at the indent, the first cell's
-  // right margin further out.
+  // right margin further out: its leading one (the file's left), which a right-to-left row puts
+  // at the cell's right.
   if (align == oqptaCenter) return free / 2 + m;
   if (align == oqptaRight) return m;
   double out = 0;
   if (!FTable->EdgeAtIndent())
-    out = Sane(first ? FTapx->CalcCellMargRight(first->ReadProps()) : FTapx->GetCellMargRight());
+    out = Sane(first ? FTapx->CalcCellMargLeft(first->ReadProps()) : FTapx->GetCellMargLeft());
   return free - FIndent + out + m;
 }
 

@@ -421,8 +421,10 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
   }
   if (TQuarnTableCell* cell = a.para ? a.para->Cell() : nullptr) {
     const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-    const double ml = tapx ? tapx->CalcCellMargLeft(cell->ReadProps()) : 0.0;
-    const double mr = tapx ? tapx->CalcCellMargRight(cell->ReadProps()) : 0.0;
+    double ml = tapx ? tapx->CalcCellMargLeft(cell->ReadProps()) : 0.0;
+    double mr = tapx ? tapx->CalcCellMargRight(cell->ReadProps()) : 0.0;
+    // A right-to-left row puts a cell's leading (left) margin at its right.
+    if (cell->Table() && cell->Table()->RightToLeft()) std::swap(ml, mr);
     const double left = f.ML + cell->PixX1() * kx + (std::isfinite(ml) ? ml : 0.0);
     const double width = (cell->PixX2() - cell->PixX1()) * kx - (std::isfinite(ml) ? ml : 0.0) -
                          (std::isfinite(mr) ? mr : 0.0);

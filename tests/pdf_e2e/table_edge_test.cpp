@@ -158,6 +158,30 @@ TEST_P(RtlTablePlace, ItsLeftBorderStandsAtItsRight) {
   EXPECT_EQ(DarkRun(page, 465 + out, 471 + out, y), 0);
 }
 
+// A right-to-left row starts at the right, and so do its cells' margins: the left (leading) one
+// stands at a cell's right, the right (trailing) one at its left, whether the table or the cell
+// sets them. A document that puts the first cell's text at the margin stands the border out by
+// the leading margin.
+TEST_P(RtlTablePlace, ItsCellsLeadingMarginStandsAtTheirRight) {
+  const TConvertedPage& page = Converted(GetParam().fixture);
+  if (page.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const bool textAtMargin = GetParam().out > 0;
+  const double body = quarn::pdftest::FindWord(page.Words, "BodyLine").x1;
+  struct Margins {
+    const char* label;
+    double lead, trail;  // points
+  };
+  for (const Margins& t : {Margins{"Lead", 36, 0}, Margins{"Trail", 0, 36}}) {
+    const std::string label = t.label;
+    const double right = 540 + (textAtMargin ? t.lead : 0), left = right - 144;
+    const TWordBox first = quarn::pdftest::FindWord(page.Words, "A" + label);
+    const TWordBox second = quarn::pdftest::FindWord(page.Words, "B" + label);
+    EXPECT_NEAR(first.x1 - body, left + 72 + t.trail - 72, 0.6) << label;
+    EXPECT_NEAR(second.x1 - body, left + t.trail - 72, 0.6) << label;
+    EXPECT_NEAR(LastDark(page, 500, 600, (first.y1 + first.y2) / 2), right, 1.0) << label;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RtlTablePlace,
                          ::testing::Values(RtlCase{"xml_rtl_table_place_15.docx", 0},
                                            RtlCase{"xml_rtl_table_place_14.docx", 5.4}),

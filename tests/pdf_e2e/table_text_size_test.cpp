@@ -1,6 +1,8 @@
-// The font size of text in tables with a table style, from hand-written DOCX files
-// (tests/data/docx_pdf/make_xml_table_text_size.py): 11 pt document defaults and a 12 pt (or 14 pt)
-// default paragraph style, with and without the setting that asks for the plain order of styles.
+// The font size and justification of text in tables with a table style, from hand-written DOCX
+// files (tests/data/docx_pdf/make_xml_table_text_size.py: 11 pt document defaults and a 12 pt (or
+// 14 pt) default paragraph style; make_xml_table_style_jc.py: a table style that centres its text
+// and a left (or right) justified default paragraph style), with and without the setting that asks
+// for the plain order of styles.
 // pdftotext's word boxes, in points: a word's box is as tall as its font's size makes it, so the
 // ratio of two boxes of one font is the ratio of their sizes.
 #include <gtest/gtest.h>
@@ -49,6 +51,59 @@ TEST(TableTextSize, TheDefaultParagraphStylesSizeGivesWayInStyledTablesUnlessAsk
     const TWordBox body = FindWord(words, "BodyWord"), cell = FindWord(words, c.Word);
     ASSERT_GT(body.y2 - body.y1, 0);
     EXPECT_NEAR((cell.y2 - cell.y1) / (body.y2 - body.y1), c.Size / c.Body, 0.01);
+  }
+}
+
+// A 150 pt cell at the left margin, its text from x 77.4 to 216.6 pt: where a word of it stands
+// for each justification.
+enum class TJc { Left, Centre, Right };
+
+TEST(TableTextJustification, TheDefaultParagraphStylesLeftGivesWayInStyledTablesUnlessAskedOtherwise) {
+  struct TCase {
+    const char* Fixture;
+    const char* Word;
+    TJc Jc;
+  };
+  static const TCase cases[] = {
+      // No setting: Normal's left justification, however the paragraph comes by it, does not
+      // stand against the table style's centring; another style's, the paragraph's own and
+      // Normal's in a table without a style do.
+      {"xml_table_jc_older.docx", "CellPlain", TJc::Centre},
+      {"xml_table_jc_older.docx", "CellNamed", TJc::Centre},
+      {"xml_table_jc_older.docx", "CellBased", TJc::Centre},
+      {"xml_table_jc_older.docx", "CellSide", TJc::Right},
+      {"xml_table_jc_older.docx", "CellOwn", TJc::Left},
+      {"xml_table_jc_older.docx", "CellBare", TJc::Left},
+      // The plain order: the paragraph styles stand, Normal among them.
+      {"xml_table_jc_plain.docx", "CellPlain", TJc::Left},
+      {"xml_table_jc_plain.docx", "CellNamed", TJc::Left},
+      {"xml_table_jc_plain.docx", "CellBased", TJc::Left},
+      {"xml_table_jc_plain.docx", "CellSide", TJc::Right},
+      // A default paragraph style justified otherwise than left stands in either order.
+      {"xml_table_jc_right.docx", "CellPlain", TJc::Right},
+      {"xml_table_jc_right.docx", "CellNamed", TJc::Right},
+  };
+  std::map<std::string, std::vector<std::pair<std::string, TWordBox>>> converted;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Fixture) + " " + c.Word);
+    auto it = converted.find(c.Fixture);
+    if (it == converted.end())
+      it = converted.emplace(c.Fixture, quarn::pdftest::ConvertFixture(c.Fixture, "").Words).first;
+    const auto& words = it->second;
+    if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+    const TWordBox w = FindWord(words, c.Word);
+    ASSERT_GT(w.x2, w.x1);
+    switch (c.Jc) {
+      case TJc::Left:
+        EXPECT_NEAR(w.x1, 77.4, 1.0);
+        break;
+      case TJc::Centre:
+        EXPECT_NEAR((w.x1 + w.x2) / 2, 147, 1.0);
+        break;
+      case TJc::Right:
+        EXPECT_NEAR(w.x2, 216.6, 1.0);
+        break;
+    }
   }
 }
 

@@ -972,13 +972,46 @@ void TQuarnLogPara::GetTabs(double APaperWidth, TDynDoubleArray& ATabs) {
     ATabs.push_back(w * double(k));
 }
 
+namespace {
+
+// The justification of a paragraph in a cell whose table style (or its part for the cell) gives
+// ATable: the paragraph's own, its list level's, or its styles' before the table style's.
+TQuarnPapTextAlign CellAlignment(const TQuarnRootData* rd, const TQuarnPAPX* APAPX,
+                                 TQuarnPapTextAlign ATable) {
+  int32_t v = 0;
+  if (APAPX && APAPX->GetValue(oqpiAlignment, v)) return TQuarnPapTextAlign(v);
+  if (const TQuarnNumbering* n = APAPX ? APAPX->GetNumbering() : nullptr;
+      n && n->PAPX() && n->PAPX()->GetValue(oqpiAlignment, v))
+    return TQuarnPapTextAlign(v);
+  // The nearest style of the paragraph's chain (the default paragraph style for a paragraph that
+  // names none) that sets a justification stands against the table style's, as in any order of
+  // styles. Only the default paragraph style's left justification gives way, where the document
+  // keeps the older order (TQuarnDOP::TableSizeOverDefaultPara).
+  const TQuarnStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
+  if (!style && rd && rd->Styles()) style = rd->Styles()->DefaultPara();
+  for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; style = style->BasedOn(), ++depth) {
+    if (!style->StylePAPX() || !style->StylePAPX()->GetValue(oqpiAlignment, v)) continue;
+    const bool older = rd && rd->DOP() && rd->DOP()->TableSizeOverDefaultPara();
+    return style->Default() && older && v == oqptaLeft ? ATable : TQuarnPapTextAlign(v);
+  }
+  return ATable;
+}
+
+}  // namespace
+
 void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
   TQuarnRootData* rd = RootData();
   AParaData->Reset(rd ? rd->MasterPAP() : nullptr);
+  // The justification the table style (or its part for the cell) gives, -1 where it gives none.
+  int32_t tableAlign = -1;
+  auto noteAlign = [&tableAlign](const TQuarnPAPX* APAPX) {
+    if (int32_t v = 0; APAPX->GetValue(oqpiAlignment, v)) tableAlign = v;
+  };
   if (TQuarnTableCell* cell = Cell()) {
     TQuarnTableStyle* ts = cell->Table()->TAPX() ? cell->Table()->TAPX()->GetStyle() : nullptr;
     if (ts && ts->PAPX()) {
       AParaData->Apply(ts->PAPX());
+      noteAlign(ts->PAPX());
     } else if (!rd || !rd->MasterPAP() || !rd->MasterPAP()->DefaultsInCells()) {
       AParaData->SetSpaceBefore(0);
       AParaData->SetSpaceAfter(0);
@@ -987,12 +1020,17 @@ void TQuarnLogPara::SetupParaData(TQuarnParaData* AParaData) const {
     // row, say).
     const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
     for (int32_t i = 0, n = cell->StyleParts(parts); i < n; ++i)
-      if (parts[i]->PAPX()) AParaData->Apply(parts[i]->PAPX());
+      if (parts[i]->PAPX()) {
+        AParaData->Apply(parts[i]->PAPX());
+        noteAlign(parts[i]->PAPX());
+      }
   }
   const TQuarnPAPX* papx = PAPXRecord();
-  if (!papx) return;  // nothing of its own: the master's values stand
-  AParaData->Apply(papx);
-  if (TQuarnNumbering* n = papx->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
+  if (papx) {
+    AParaData->Apply(papx);
+    if (TQuarnNumbering* n = papx->GetNumbering(); n && n->PAPX()) AParaData->Apply(n->PAPX());
+  }
+  if (tableAlign >= 0) AParaData->SetAlignment(CellAlignment(rd, papx, TQuarnPapTextAlign(tableAlign)));
 }
 
 void TQuarnLogPara::SetupRowsParaData() const {

@@ -16,9 +16,15 @@ one-inch margins (the text column from x 72 to 540 pt), 11 pt text:
     table's right border on the page's right edge.
   "Sides": as "Zero", its table borders a 3 pt left one, a thin right one and none between the
     cells: the left border is the side the row starts at, so it stands at the table's right.
+  "Lead": as "Zero", its table's cell margins (w:tblCellMar) 36 pt left and none right: the left
+    margin leads the row, so it stands at each cell's right and the text starts at the cell's
+    left border.
+  "Trail": as "Zero", each cell's own margins (w:tcMar) none left and 36 pt right: the right
+    margin trails, so it stands at each cell's left, the text 36 pt in from that border.
 
 A mode 15 document puts the border at the margin less the indent; an older mode puts the first
-cell's text there, its border standing out into the margin by the cell margin.
+cell's text there, its border standing out into the margin by the cell margin (the leading one:
+"Lead" stands out by 36 pt, "Trail" not at all).
 
 Usage: make_xml_rtl_table_place.py OUTPUT_DIR
 """
@@ -39,11 +45,12 @@ SIDES = (f'<w:tblBorders><w:top {THIN}/><w:left {THICK}/><w:bottom {THIN}/><w:ri
          '<w:insideV w:val="none" w:sz="0" w:space="0" w:color="auto"/></w:tblBorders>')
 
 
-def rtl_table(label, floating="", placed="", borders=TABLE_BORDERS):
-    """floating: a w:tblpPr; placed: w:jc or w:tblInd (each in the schema's order)."""
-    cell = '<w:tc><w:tcPr><w:tcW w:w="1440" w:type="dxa"/></w:tcPr>{}</w:tc>'
+def rtl_table(label, floating="", placed="", borders=TABLE_BORDERS, margins="", cell_margins=""):
+    """floating: a w:tblpPr; placed: w:jc or w:tblInd (each in the schema's order); margins: the
+    table's w:tblCellMar, cell_margins each cell's w:tcMar."""
+    cell = '<w:tc><w:tcPr><w:tcW w:w="1440" w:type="dxa"/>' + cell_margins + '</w:tcPr>{}</w:tc>'
     return ('<w:tbl><w:tblPr>' + floating + '<w:bidiVisual/><w:tblW w:w="2880" w:type="dxa"/>'
-            + placed + borders + '<w:tblLayout w:type="fixed"/></w:tblPr>'
+            + placed + borders + '<w:tblLayout w:type="fixed"/>' + margins + '</w:tblPr>'
             '<w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid><w:tr>'
             + cell.format(p("A" + label)) + cell.format(p("B" + label)) + '</w:tr></w:tbl>')
 
@@ -57,6 +64,10 @@ body = [
     rtl_table("FloatPage", floating='<w:tblpPr w:vertAnchor="text" w:horzAnchor="page" w:tblpXSpec="right"/>'),
     p(""),
     rtl_table("Sides", borders=SIDES), p(""),
+    rtl_table("Lead", margins='<w:tblCellMar><w:left w:w="720" w:type="dxa"/>'
+              '<w:right w:w="0" w:type="dxa"/></w:tblCellMar>'), p(""),
+    rtl_table("Trail", cell_margins='<w:tcMar><w:left w:w="0" w:type="dxa"/>'
+              '<w:right w:w="720" w:type="dxa"/></w:tcMar>'), p(""),
 ]
 
 document = letter_document(body, NS)
