@@ -65,12 +65,12 @@ TEST(TableTextJustification, TheDefaultParagraphStylesLeftGivesWayInStyledTables
     TJc Jc;
   };
   static const TCase cases[] = {
-      // No setting: Normal's left justification, however the paragraph comes by it, does not
-      // stand against the table style's centring; another style's, the paragraph's own and
-      // Normal's in a table without a style do.
+      // No setting: Normal's left justification does not stand against the table style's
+      // centring in paragraphs of Normal; a style based on Normal keeps the left it inherits, and
+      // another style's, the paragraph's own and Normal's in a table without a style stand.
       {"xml_table_jc_older.docx", "CellPlain", TJc::Centre},
       {"xml_table_jc_older.docx", "CellNamed", TJc::Centre},
-      {"xml_table_jc_older.docx", "CellBased", TJc::Centre},
+      {"xml_table_jc_older.docx", "CellBased", TJc::Left},
       {"xml_table_jc_older.docx", "CellSide", TJc::Right},
       {"xml_table_jc_older.docx", "CellOwn", TJc::Left},
       {"xml_table_jc_older.docx", "CellBare", TJc::Left},

@@ -298,8 +298,8 @@ class TQuarnDOP {
   bool EvenAndOddHeaders() const { return FEvenAndOddHeaders; }
   void SetEvenAndOddHeaders(bool v) { FEvenAndOddHeaders = v; }
   // The older order of styles, which documents keep unless their settings ask for the plain one:
-  // in a table with a table style, the default paragraph style's size of 11 or 12 pt does not
-  // stand against the table's. Off after Clear.
+  // in a table with a table style, the default paragraph style's size of 11 or 12 pt and its left
+  // justification do not stand against the table's. Off after Clear.
   bool TableSizeOverDefaultPara() const { return FTableSizeOverDefaultPara; }
   void SetTableSizeOverDefaultPara(bool v) { FTableSizeOverDefaultPara = v; }
   // Where that rule holds for the document's default paragraph style: the sizes (points, the

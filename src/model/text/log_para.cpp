@@ -985,14 +985,17 @@ TQuarnPapTextAlign CellAlignment(const TQuarnRootData* rd, const TQuarnPAPX* APA
     return TQuarnPapTextAlign(v);
   // The nearest style of the paragraph's chain (the default paragraph style for a paragraph that
   // names none) that sets a justification stands against the table style's, as in any order of
-  // styles. Only the default paragraph style's left justification gives way, where the document
-  // keeps the older order (TQuarnDOP::TableSizeOverDefaultPara).
-  const TQuarnStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
-  if (!style && rd && rd->Styles()) style = rd->Styles()->DefaultPara();
+  // styles. Only a paragraph in the default paragraph style itself gives way to the table style
+  // when that style's justification is left, where the document keeps the older order
+  // (TQuarnDOP::TableSizeOverDefaultPara): the same paragraphs whose size gives way too. A style
+  // based on the default one keeps what it inherits.
+  const TQuarnStyle* own = APAPX ? APAPX->GetStyle() : nullptr;
+  if (!own && rd && rd->Styles()) own = rd->Styles()->DefaultPara();
+  const TQuarnStyle* style = own;
   for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; style = style->BasedOn(), ++depth) {
     if (!style->StylePAPX() || !style->StylePAPX()->GetValue(oqpiAlignment, v)) continue;
     const bool older = rd && rd->DOP() && rd->DOP()->TableSizeOverDefaultPara();
-    return style->Default() && older && v == oqptaLeft ? ATable : TQuarnPapTextAlign(v);
+    return style == own && style->Default() && older && v == oqptaLeft ? ATable : TQuarnPapTextAlign(v);
   }
   return ATable;
 }

@@ -16,9 +16,9 @@ the left margin), 11 pt Liberation Sans; each table has one column of 150 pt wit
   "CellBare": a paragraph in a table without a table style.
 
 xml_table_jc_older.docx names no overrideTableStyleFontSizeAndJustification in its settings:
-under that older order of styles Normal's left justification gives way to the table style's, so
-"CellPlain", "CellNamed" and "CellBased" are centred; "CellSide" is right, "CellOwn" and
-"CellBare" left. xml_table_jc_plain.docx sets the compatibility setting: the plain order, where
+under that older order of styles Normal's left justification gives way to the table style's in
+paragraphs of Normal itself, so "CellPlain" and "CellNamed" are centred; "CellBased" keeps the
+left it inherits, "CellSide" is right, "CellOwn" and "CellBare" left. xml_table_jc_plain.docx sets the compatibility setting: the plain order, where
 Normal stands against the table style, so all but "CellSide" are left. xml_table_jc_right.docx
 has no setting, but Normal's right justification is not one the older rule passes over:
 "CellPlain" is right.
