@@ -107,6 +107,67 @@ UChar32 CodePointAt(const char16_t* AWord, int32_t AAt, int32_t ALength, int32_t
   return ALen == 2 ? U16_GET_SUPPLEMENTARY(AWord[AAt], AWord[AAt + 1]) : UChar32(AWord[AAt]);
 }
 
+// Whether a word may be cut after AAt of its ALength code units without splitting a grapheme
+// cluster, what a reader sees as one character: not inside a surrogate pair, not before a
+// combining mark, a spacing mark or a joiner, not after a prefix mark or after a joiner that links
+// pictographs, not inside a Hangul syllable spelt in its letters and not inside a pair of
+// regional indicators (one flag).
+bool ClusterBoundary(const char16_t* AWord, int32_t AAt, int32_t ALength) {
+  if (AAt <= 0 || AAt >= ALength) return true;
+  if (IsLowSurrogate(AWord[AAt]) && IsHighSurrogate(AWord[AAt - 1])) return false;
+  int32_t n;
+  const UChar32 before = CodePointBefore(AWord, AAt, n);
+  const UChar32 after = CodePointAt(AWord, AAt, ALength, n);
+  const int32_t a = u_getIntPropertyValue(before, UCHAR_GRAPHEME_CLUSTER_BREAK);
+  const int32_t b = u_getIntPropertyValue(after, UCHAR_GRAPHEME_CLUSTER_BREAK);
+  auto control = [](int32_t c) { return c == U_GCB_CONTROL || c == U_GCB_CR || c == U_GCB_LF; };
+  if (a == U_GCB_CR && b == U_GCB_LF) return false;
+  if (control(a) || control(b)) return true;
+  switch (a) {
+    case U_GCB_L:
+      if (b == U_GCB_L || b == U_GCB_V || b == U_GCB_LV || b == U_GCB_LVT) return false;
+      break;
+    case U_GCB_LV:
+    case U_GCB_V:
+      if (b == U_GCB_V || b == U_GCB_T) return false;
+      break;
+    case U_GCB_LVT:
+    case U_GCB_T:
+      if (b == U_GCB_T) return false;
+      break;
+    default:
+      break;
+  }
+  if (b == U_GCB_EXTEND || b == U_GCB_ZWJ || b == U_GCB_SPACING_MARK || a == U_GCB_PREPEND) return false;
+  if (a == U_GCB_ZWJ && u_hasBinaryProperty(after, UCHAR_EXTENDED_PICTOGRAPHIC)) return false;
+  if (a == U_GCB_REGIONAL_INDICATOR && b == U_GCB_REGIONAL_INDICATOR) {
+    // Indicators pair from the word's start: the cut falls inside a pair after an odd count.
+    int32_t count = 0;
+    for (int32_t at = AAt; at > 0; at -= n, ++count)
+      if (u_getIntPropertyValue(CodePointBefore(AWord, at, n), UCHAR_GRAPHEME_CLUSTER_BREAK) !=
+          U_GCB_REGIONAL_INDICATOR)
+        break;
+    return count % 2 == 0;
+  }
+  return true;
+}
+
+// The length in code units of the grapheme cluster that ends at AWord[AEnd - 1].
+int32_t ClusterBefore(const char16_t* AWord, int32_t AEnd, int32_t ALength) {
+  int32_t at = AEnd, n;
+  do {
+    CodePointBefore(AWord, at, n);
+    at -= n;
+  } while (at > 0 && !ClusterBoundary(AWord, at, ALength));
+  return AEnd - at;
+}
+
+// AAt moved on to the end of the grapheme cluster it falls in (unchanged on a boundary).
+int32_t ClusterEnd(const char16_t* AWord, int32_t AAt, int32_t ALength) {
+  while (AAt < ALength && !ClusterBoundary(AWord, AAt, ALength)) ++AAt;
+  return AAt;
+}
+
 // The first space or hyphen (the characters TQuarnWordData::CharIsSpace and CharIsBreakingChar
 // accept) in AText from AFrom on, or ALength: where a word ends. Every word of a document is looked
 // through here, eight units at a step where the machine can.
@@ -149,6 +210,8 @@ int32_t HangingMark(const char16_t* AWord, int32_t AKept, int32_t ALength) {
   if (AKept < 0 || AKept >= ALength) return 0;
   int32_t n;
   if (!HangsPastLineEnd(CodePointAt(AWord, AKept, ALength, n))) return 0;
+  // Marks combined with it hang along.
+  n = ClusterEnd(AWord, AKept + n, ALength) - AKept;
   if (AKept + n < ALength) {
     int32_t m;
     if (NoLineStart(CodePointAt(AWord, AKept + n, ALength, m))) return 0;
@@ -171,9 +234,7 @@ int32_t KeepLineBreakRules(const char16_t* AWord, int32_t AKept, int32_t ALength
   constexpr int32_t kMaxBack = 8;
   int32_t cut = AKept;
   for (int32_t step = 0; step < kMaxBack; ++step) {
-    int32_t n;
-    CodePointBefore(AWord, cut, n);
-    cut -= n;
+    cut -= ClusterBefore(AWord, cut, ALength);
     if (cut <= 0) break;
     if (allowed(cut)) return cut;
   }
@@ -192,7 +253,7 @@ bool IsHangul(char16_t C) { return (C >= 0xAC00 && C < 0xD7B0) || (C >= 0x3130 &
 // other than Hangul stands on one side at least (Latin letters keep together), with no closing
 // mark after the break and no opening one before it.
 bool BreakAllowedInWord(const char16_t* AWord, int32_t AAt, int32_t ALength) {
-  if (AAt <= 0 || AAt >= ALength || IsLowSurrogate(AWord[AAt])) return false;
+  if (AAt <= 0 || AAt >= ALength || !ClusterBoundary(AWord, AAt, ALength)) return false;
   auto breaks = [](char16_t c) { return BreaksAround(c) && !IsHangul(c); };
   if (!breaks(AWord[AAt - 1]) && !breaks(AWord[AAt])) return false;
   int32_t n;
@@ -450,7 +511,7 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
   int32_t len = std::min(ALength, kFirstPrefix);
   double w = 0;
   for (;;) {
-    if (len < ALength && IsHighSurrogate(AWord[len - 1])) ++len;
+    len = ClusterEnd(AWord, len, ALength);
     w = RunTextWidth(AWord, len);
     if (w > ALimit) break;
     if (len == ALength) {
@@ -459,11 +520,10 @@ int32_t TQuarnWordData::FitWord(const char16_t* AWord, int32_t ALength, double A
     }
     len = len > ALength / 2 ? ALength : len * 2;
   }
-  // Drop characters from the end of the first prefix that is too wide; one character (a surrogate
-  // pair counts as one) always stays, so every row takes something and breaking ends.
-  auto lastCharLen = [&](int32_t n) {
-    return n >= 2 && IsLowSurrogate(AWord[n - 1]) && IsHighSurrogate(AWord[n - 2]) ? 2 : 1;
-  };
+  // Drop characters from the end of the first prefix that is too wide, a whole grapheme cluster at
+  // a time (a base with its combining marks, a surrogate pair); one always stays, so every row
+  // takes something and breaking ends.
+  auto lastCharLen = [&](int32_t n) { return ClusterBefore(AWord, n, ALength); };
   while (w > ALimit && len > lastCharLen(len)) {
     const int32_t c = lastCharLen(len);
     len -= c;

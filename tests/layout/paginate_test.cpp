@@ -78,6 +78,20 @@ TEST(LineBreaking, OverLongWordsHyphensAndLeadingSpaces) {
        {u"abcdefghij"},
        20,
        {{1, 3, 18, u"abc"}, {4, 3, 18, u"def"}, {7, 3, 18, u"ghi"}, {10, 1, 6, u"j"}}},
+      // Every code unit measures 6 px here: what fits ends inside the cluster, which goes whole
+      // to the next row.
+      {"the cut keeps a letter with its combining mark",
+       {u"abcde\u0301fgh"},
+       30,
+       {{1, 4, 24, u"abcd"}, {5, 5, 30, u"e\u0301fgh"}}},
+      {"the cut keeps a flag's two regional indicators together",
+       {u"ab\U0001F1EB\U0001F1F7c"},
+       30,
+       {{1, 2, 12, u"ab"}, {3, 5, 30, u"\U0001F1EB\U0001F1F7c"}}},
+      {"the cut keeps a joiner with the pictographs it links",
+       {u"abc\U0001F469\u200D\U0001F4BB"},
+       30,
+       {{1, 3, 18, u"abc"}, {4, 5, 30, u"\U0001F469\u200D\U0001F4BB"}}},
       {"a hyphenated compound breaks after its hyphen",
        {u"well-known x"},
        40,
@@ -491,6 +505,17 @@ TEST(LineBreakingBadInput, HugeWordsRunsAndTabsBreakInLinearTime) {
     d.Break(p, 600);  // 100 characters a row
     EXPECT_EQ(p->Rows()->Count(), 10000);
     EXPECT_EQ(p->Rows()->Last()->Len(), 100);
+    ExpectSaneRows(p);
+  }
+  // Cut between grapheme clusters: letters with an accent (12 px), flags (24 px).
+  for (const UString& cluster : {UString(u"e\u0301"), UString(u"\U0001F1EB\U0001F1F7")}) {
+    LayoutDoc d;
+    UString text;
+    for (int i = 0; i < 1000000 / int(cluster.size()); ++i) text += cluster;
+    TQuarnLogPara* p = d.Runs({text});
+    d.G.SetRecording(false);
+    d.Break(p, 600);  // 100 code units a row
+    EXPECT_EQ(p->Rows()->Count(), 10000);
     ExpectSaneRows(p);
   }
   {

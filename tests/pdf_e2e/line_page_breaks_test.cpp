@@ -6,8 +6,9 @@
 // at the top of pages (make_xml_space_before_breaks.py), a form whose footnotes are written
 // without their number marks (make_xml_unmarked_notes.py), words made of several runs
 // (make_xml_split_words.py), a tall table row whose text runs on to the next page
-// (make_xml_split_row_height.py), and Chinese text in a font that lacks it
-// (make_xml_fallback_line_height.py).
+// (make_xml_split_row_height.py), Chinese text in a font that lacks it
+// (make_xml_fallback_line_height.py), and words wider than their line or cell
+// (make_xml_long_words.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -265,6 +266,39 @@ TEST(LinePageBreaks, LinesOfFallbackCharactersTakeTheFallbackFacesHeight) {
   EXPECT_NEAR(pitch(0), pitch(2), 0.1) << "Chinese text in a face that lacks it";
   EXPECT_NEAR(pitch(1), 11 * 1.164, 0.1) << "Latin text in its own face";
   EXPECT_GT(pitch(0), pitch(1) + 1.5);
+}
+
+// Words wider than what holds them (make_xml_long_words.py: 6 pt characters, a 300 pt line, 150 pt
+// columns) break at the last character that fits and go on on the next line: in the body, in a
+// fixed-layout cell and in an auto-fit table that cannot widen further. An auto-fit table with
+// room widens the column instead, and a break never parts a letter from its combining accent.
+TEST(LinePageBreaks, WordsWiderThanTheirLineOrCellBreakAtTheLastCharacterThatFits) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_long_words.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  const auto times = [](int n, const std::string& s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string accented = "e\u0301";
+  std::vector<std::string> texts;
+  for (const auto& w : c.Words) texts.push_back(w.first);
+  // The words of each part in turn, the paragraph "x" between parts left out.
+  const std::vector<std::vector<std::string>> parts = {
+      {times(50, "A"), times(10, "A")},                                  // the body
+      {times(25, "B"), "b", times(5, "B")},                              // the fixed-layout cell
+      {times(25, "C"), times(25, "D"), times(15, "C"), times(15, "D")},  // the full auto-fit table
+      {times(30, "E") + "e"},                                            // the widened column
+      {"x" + times(24, accented), times(6, accented)}};                  // the accents
+  std::vector<std::string> expected;
+  for (const auto& p : parts) {
+    if (!expected.empty()) expected.push_back("x");
+    expected.insert(expected.end(), p.begin(), p.end());
+  }
+  ASSERT_EQ(texts, expected);
+  // The cells keep their columns: the second starts 150 pt past the first.
+  EXPECT_NEAR(c.Words[4].second.x1 - c.Words[3].second.x1, 150, 0.5);
+  EXPECT_NEAR(c.Words[8].second.x1 - c.Words[7].second.x1, 150, 0.5);
 }
 
 }  // namespace

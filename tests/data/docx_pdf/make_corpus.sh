@@ -51,7 +51,8 @@
 #     paragraphs that ask for a page break before them, from their style or themselves, and that
 #     keep their lines together (make_xml_page_break_before.py); a form whose footnotes have no
 #     number marks (make_xml_unmarked_notes.py); words made of several runs
-#     (make_xml_split_words.py); a text path whose letters keep room beside them
+#     (make_xml_split_words.py); words wider than their line or cell (make_xml_long_words.py);
+#     a text path whose letters keep room beside them
 #     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
 #     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
 #     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
@@ -160,6 +161,8 @@ made="$made xml_page_break_before"
 made="$made xml_unmarked_notes"
 /usr/bin/python3 "$here/make_xml_split_words.py" "$work"
 made="$made xml_split_words"
+/usr/bin/python3 "$here/make_xml_long_words.py" "$work"
+made="$made xml_long_words"
 /usr/bin/python3 "$here/make_xml_text_path_span.py" "$work"
 made="$made xml_text_path_span"
 /usr/bin/python3 "$here/make_xml_grid_picture.py" "$work"
