@@ -1576,7 +1576,6 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
   for (int32_t i = 0; i < ATable->Count(); ++i) {
     TQuarnTableRow* row = ATable->GetRows(i);
     row->SetHeight(0);
-    row->SetMHeight(0);
     const TRowEdge top = RowEdge(row, true);
     const double b = RowTopBorderRoom(top, i > 0 ? &above : nullptr);
     broke = BreakBeforeRow(walk, APage, row, i, b, AY) || broke;
@@ -1762,7 +1761,6 @@ bool TQuarnPaginatorDoc::DoRowCells(TTableWalk& AWalk, TQuarnPhyPage* APage, TQu
     AWalk.MaxRight = std::max(AWalk.MaxRight, x);
     if (cell->GetMergedRoot()) {
       const double need = (cy - AY) * 72.0 / AWalk.PPIY;
-      ARow->SetMHeight(std::max(ARow->MHeight(), need));
       AWalk.RootNeed[cell] = need;
     } else if (!cell->GetMerged()) {
       if (!cellBroke) ACells.RowBottom = std::max(ACells.RowBottom, cy - m.Top);
@@ -1940,7 +1938,7 @@ void TQuarnPaginatorDoc::DoEndnotes(TQuarnLayoutDocument* AMain, TQuarnPhyPage*&
       if (AY + Finite(row->Height()) > room && !(APage->Rows()->Empty() && APage->EndnoteRows()->Empty()))
         APage = BreakPage(APage, anchor, anchorRow, AY);
       row->SetY(float(AY + row->Ascent()));
-      APage->EndnoteRows()->Add(row);
+      APage->AddEndnoteRow(row);
       AY += RowAdvance(row, lineSpacing);
     }
     AY += ParaSpacing(p, AY);

@@ -318,7 +318,7 @@ void TQuarnPaintDoc::PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage) 
 }
 
 void TQuarnPaintDoc::PaintEndnotes(TQuarnTextRender& ARender, TQuarnPhyPage* APage) {
-  TQuarnPhyRowsList* rows = APage->EndnoteRows();
+  const TQuarnPhyRowsList* rows = APage->EndnoteRows();
   if (rows->Empty()) return;
   TQuarnLayoutDocument* main = FDocument->LayoutMain();
   TQuarnLayoutDocument* notesDoc = main ? main->LayoutNotes(true) : nullptr;

@@ -1,6 +1,7 @@
 #include "layout/phy_pages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -142,9 +143,24 @@ const TQuarnHitAreas& NoHitAreas() {
   return empty;
 }
 
+const TQuarnPhyRowsList& NoRows() {
+  static const TQuarnPhyRowsList empty;
+  return empty;
+}
+
+// Compared to the bit, so that a page without the record answers exactly what was set: 0 and
+// -0 are told apart, and a NaN is kept.
+bool Same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 TQuarnGraphicObjList& Made(std::unique_ptr<TQuarnGraphicObjList>& AList) {
   if (!AList) AList = std::make_unique<TQuarnGraphicObjList>(nullptr, nullptr);
   return *AList;
+}
+
+// Makes a record once for its owner, out of the way of the callers that find it made.
+template <typename T>
+void MakeNew(std::unique_ptr<T>& AOwner) {
+  AOwner = std::make_unique<T>();
 }
 
 // Frees a list nothing stands in.
@@ -154,69 +170,119 @@ void DropEmpty(std::unique_ptr<T>& AList) {
 }
 }  // namespace
 
-TQuarnHitAreas* TQuarnPhyPage::HitAreas() {
-  if (!FHitAreas) FHitAreas = std::make_unique<TQuarnHitAreas>();
-  return FHitAreas.get();
+bool TQuarnPhyPage::Rare::Plain() const {
+  return EndnoteRows.Empty() && Same(EndnoteSeparatorY, -1) && Same(FirstHdrExHeight, -1) &&
+         Same(EvenHdrExHeight, -1) && Same(FirstFtrExHeight, -1) && Same(EvenFtrExHeight, -1) && !HitAreas &&
+         !RepeatTable && RepeatRows == 0 && Same(RepeatHeight, 0) && !GrInFront && !GrBehind &&
+         !TxtBoxInline && !Footnotes && !Anchors && Same(FNotesHeight, kNotesGap) && Same(PlacedFoot, 0);
 }
 
-const TQuarnHitAreas* TQuarnPhyPage::HitAreas() const { return FHitAreas ? FHitAreas.get() : &NoHitAreas(); }
+TQuarnPhyPage::Rare& TQuarnPhyPage::OwnRare() {
+  if (!FRare) [[unlikely]]
+    MakeNew(FRare);
+  return *FRare;
+}
+
+void TQuarnPhyPage::SetRare(double Rare::*AField, double ADefault, double v) {
+  if (FRare || !Same(v, ADefault)) OwnRare().*AField = v;
+}
+
+void TQuarnPhyPage::SetPlacedFoot(double v) {
+  SetRare(&Rare::PlacedFoot, 0.0, std::isfinite(v) ? std::max(0.0, v) : 0.0);
+}
+
+void TQuarnPhyPage::SetEndnoteSeparatorY(double v) { SetRare(&Rare::EndnoteSeparatorY, -1.0, v); }
+void TQuarnPhyPage::SetFNotesHeight(double v) { SetRare(&Rare::FNotesHeight, kNotesGap, v); }
+void TQuarnPhyPage::SetFirstHdrExHeight(double v) { SetRare(&Rare::FirstHdrExHeight, -1.0, v); }
+void TQuarnPhyPage::SetEvenHdrExHeight(double v) { SetRare(&Rare::EvenHdrExHeight, -1.0, v); }
+void TQuarnPhyPage::SetFirstFtrExHeight(double v) { SetRare(&Rare::FirstFtrExHeight, -1.0, v); }
+void TQuarnPhyPage::SetEvenFtrExHeight(double v) { SetRare(&Rare::EvenFtrExHeight, -1.0, v); }
+
+void TQuarnPhyPage::SetRepeatHeader(TQuarnTable* ATable, int32_t ARows, double AHeight) {
+  if (!FRare && !ATable && ARows == 0 && Same(AHeight, 0)) return;
+  Rare& rare = OwnRare();
+  rare.RepeatTable = ATable;
+  rare.RepeatRows = ARows;
+  rare.RepeatHeight = AHeight;
+}
+
+const TQuarnPhyRowsList* TQuarnPhyPage::EndnoteRows() const {
+  return FRare ? &FRare->EndnoteRows : &NoRows();
+}
+
+void TQuarnPhyPage::AddEndnoteRow(TQuarnPhyRow* ARow) { OwnRare().EndnoteRows.Add(ARow); }
+
+TQuarnHitAreas* TQuarnPhyPage::HitAreas() {
+  // The painter asks for every row it prints.
+  if (FRare && FRare->HitAreas) [[likely]]
+    return FRare->HitAreas.get();
+  std::unique_ptr<TQuarnHitAreas>& areas = OwnRare().HitAreas;
+  MakeNew(areas);
+  return areas.get();
+}
+
+const TQuarnHitAreas* TQuarnPhyPage::HitAreas() const {
+  return FRare && FRare->HitAreas ? FRare->HitAreas.get() : &NoHitAreas();
+}
 
 const TQuarnGraphicObjList* TQuarnPhyPage::GrInFront() const {
-  return FGrInFront ? FGrInFront.get() : &NoGraphics();
+  return FRare && FRare->GrInFront ? FRare->GrInFront.get() : &NoGraphics();
 }
 
 const TQuarnGraphicObjList* TQuarnPhyPage::GrBehind() const {
-  return FGrBehind ? FGrBehind.get() : &NoGraphics();
+  return FRare && FRare->GrBehind ? FRare->GrBehind.get() : &NoGraphics();
 }
 
 const TQuarnGraphicObjList* TQuarnPhyPage::TxtBoxInline() const {
-  return FTxtBoxInline ? FTxtBoxInline.get() : &NoGraphics();
+  return FRare && FRare->TxtBoxInline ? FRare->TxtBoxInline.get() : &NoGraphics();
 }
 
 void TQuarnPhyPage::AddTxtBoxInline(TQuarnGraphicObj* AGr) {
-  if (AGr) Made(FTxtBoxInline).Add(AGr);
+  if (AGr) Made(OwnRare().TxtBoxInline).Add(AGr);
 }
 
 void TQuarnPhyPage::ClearTxtBoxInline() {
-  if (FTxtBoxInline) FTxtBoxInline->Clear();
+  if (FRare && FRare->TxtBoxInline) FRare->TxtBoxInline->Clear();
 }
 
 const TQuarnFootnotesList* TQuarnPhyPage::Footnotes() const {
-  return FFootnotes ? FFootnotes.get() : &NoFootnotes();
+  return FRare && FRare->Footnotes ? FRare->Footnotes.get() : &NoFootnotes();
 }
 
 void TQuarnPhyPage::AddFootnote(TQuarnFootnoteItem* ANote) {
   if (!ANote) return;
-  if (!FFootnotes) {
-    FFootnotes = std::make_unique<TQuarnFootnotesList>();
-    FFootnotes->SetOwnsObjects(false);
+  std::unique_ptr<TQuarnFootnotesList>& notes = OwnRare().Footnotes;
+  if (!notes) {
+    notes = std::make_unique<TQuarnFootnotesList>();
+    notes->SetOwnsObjects(false);
   }
-  FFootnotes->Add(ANote);
+  notes->Add(ANote);
 }
 
 void TQuarnPhyPage::AddGraphic(TQuarnGraphicObj* AGr, TQuarnLogPara* AAnchor) {
   if (!AGr) return;
   switch (AGr->Wrap()) {
     case agowBehind:
-      Made(FGrBehind).Add(AGr);
+      Made(OwnRare().GrBehind).Add(AGr);
       break;
     case agowInLine:
     case agowInFront:
-      Made(FGrInFront).Add(AGr);
+      Made(OwnRare().GrInFront).Add(AGr);
       break;
     default:
       return;
   }
   if (!AAnchor) return;
-  if (!FAnchors) FAnchors = std::make_unique<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>>();
-  (*FAnchors)[AGr] = AAnchor;
+  auto& anchors = FRare->Anchors;
+  if (!anchors) anchors = std::make_unique<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>>();
+  (*anchors)[AGr] = AAnchor;
 }
 
 TQuarnLogPara* TQuarnPhyPage::AnchorOf(const TQuarnGraphicObj* AGr) const {
-  if (!FAnchors) return nullptr;
-  auto it = FAnchors->find(AGr);
+  if (!FRare || !FRare->Anchors) return nullptr;
+  auto it = FRare->Anchors->find(AGr);
   // Only the paragraph that still holds the graphic counts as its anchor.
-  return it != FAnchors->end() && it->second == AGr->Owner() ? it->second : nullptr;
+  return it != FRare->Anchors->end() && it->second == AGr->Owner() ? it->second : nullptr;
 }
 
 namespace {
@@ -456,14 +522,16 @@ double TQuarnPhyPage::RoomFor(double AFirst, double AEven, double ADefault) cons
 }
 
 double TQuarnPhyPage::HeaderExHeight() const {
-  return RoomFor(FFirstHdrExHeight, FEvenHdrExHeight, FDefHdrExHeight);
+  if (!FRare) return RoomFor(-1, -1, FDefHdrExHeight);
+  return RoomFor(FRare->FirstHdrExHeight, FRare->EvenHdrExHeight, FDefHdrExHeight);
 }
 
 double TQuarnPhyPage::FooterExHeight() const {
-  return RoomFor(FFirstFtrExHeight, FEvenFtrExHeight, FDefFtrExHeight);
+  if (!FRare) return RoomFor(-1, -1, FDefFtrExHeight);
+  return RoomFor(FRare->FirstFtrExHeight, FRare->EvenFtrExHeight, FDefFtrExHeight);
 }
 
-double TQuarnPhyPage::GetFNotesHeight() const { return Footnotes()->Empty() ? 0.0 : FFNotesHeight; }
+double TQuarnPhyPage::GetFNotesHeight() const { return Footnotes()->Empty() ? 0.0 : RawFNotesHeight(); }
 
 TQuarnGraphicObj* TQuarnPhyPage::HitGraphic(double AX, double AY) const {
   if (TQuarnGraphicObj* g = GrInFront()->Hit(AX, AY)) return g;
@@ -589,11 +657,14 @@ int32_t TQuarnPhyPage::ReleasePaintedRows() {
   for (TQuarnLogPara* para : done) para->ReleaseRows();
   // Hit areas (tables, links, fields) serve the mouse of a screen, which keeps its pages, and the
   // in-line boxes are the last row's scratch.
-  FHitAreas.reset();
-  FTxtBoxInline.reset();
-  DropEmpty(FGrInFront);
-  DropEmpty(FGrBehind);
-  DropEmpty(FFootnotes);
+  if (FRare) {
+    FRare->HitAreas.reset();
+    FRare->TxtBoxInline.reset();
+    DropEmpty(FRare->GrInFront);
+    DropEmpty(FRare->GrBehind);
+    DropEmpty(FRare->Footnotes);
+    if (FRare->Plain()) FRare.reset();
+  }
   return int32_t(done.size());
 }
 

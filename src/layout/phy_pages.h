@@ -197,10 +197,10 @@ class TQuarnPhyPage {
   // above it once a note is on the page, and what floating tables placed at the body's foot take.
   // A page without notes keeps its whole body height: the gap alone would cost every page its
   // last line (and more pixels on coarser surfaces).
-  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + GetFNotesHeight() + FPlacedFoot; }
+  double PageExtra() const { return HeaderExHeight() + FooterExHeight() + GetFNotesHeight() + PlacedFoot(); }
   // Pixels at the body's foot that floating tables placed there keep from the text above them.
-  double PlacedFoot() const { return FPlacedFoot; }
-  void SetPlacedFoot(double v) { FPlacedFoot = std::isfinite(v) ? std::max(0.0, v) : 0.0; }
+  double PlacedFoot() const { return FRare ? FRare->PlacedFoot : 0.0; }
+  void SetPlacedFoot(double v);
   double PageHeight(double AHeight, double ATop) const { return AHeight - ATop - PageExtra(); }
   double GetFNotesHeight() const;
   bool Hit(double AX, double AY) const {
@@ -210,7 +210,7 @@ class TQuarnPhyPage {
     return FAbsCX1 <= AX && AX <= FAbsCX2 && FAbsCY1 <= AY && AY <= FAbsCY2;
   }
   bool HitFootnotes(double AX, double AY) const {
-    return FAbsX1 <= AX && AX <= FAbsX2 && FAbsCY2 - FFNotesHeight <= AY && AY <= FAbsY2;
+    return FAbsX1 <= AX && AX <= FAbsX2 && FAbsCY2 - RawFNotesHeight() <= AY && AY <= FAbsY2;
   }
   TQuarnGraphicObj* HitGraphic(double AX, double AY) const;
   TQuarnPhyPageSplittedCell HasSplittedCell() const;
@@ -229,12 +229,12 @@ class TQuarnPhyPage {
   TQuarnPhyRowsList* Rows() { return &FRows; }
   const TQuarnPhyRowsList* Rows() const { return &FRows; }
   // Rows of the endnotes, which follow the body's last row; their y is measured like the body's.
-  TQuarnPhyRowsList* EndnoteRows() { return &FEndnoteRows; }
-  const TQuarnPhyRowsList* EndnoteRows() const { return &FEndnoteRows; }
+  const TQuarnPhyRowsList* EndnoteRows() const;
+  void AddEndnoteRow(TQuarnPhyRow* ARow);
   // Where the separator line above the endnotes stands on this page, measured like the rows' y;
   // negative on pages where the endnotes do not begin.
-  double EndnoteSeparatorY() const { return FEndnoteSeparatorY; }
-  void SetEndnoteSeparatorY(double v) { FEndnoteSeparatorY = v; }
+  double EndnoteSeparatorY() const { return FRare ? FRare->EndnoteSeparatorY : -1.0; }
+  void SetEndnoteSeparatorY(double v);
   TQuarnSEP* SEP() const { return FSEP; }
   TQuarnLogPhyPosition* FirstPos() { return &FFirstPos; }
   TQuarnLogPhyPosition* LastPos() { return &FLastPos; }
@@ -242,7 +242,9 @@ class TQuarnPhyPage {
   const TQuarnLogPhyPosition* LastPos() const { return &FLastPos; }
   // A page gets its hit areas, graphic lists and notes list only once something joins them: most
   // pages of a long document have no float, note or table, and an export keeps every page until
-  // the end. The readers answer a shared empty list for a page without one.
+  // the end. The readers answer a shared empty list for a page without one. Those lists, and the
+  // values most pages leave at their defaults, live in a record the page makes when one of them
+  // is set (Rare), so a plain page keeps to its positions, edges and header rooms.
   //
   // The page's areas, made on first use (the editor and pagination add to them); a page read as
   // const answers its areas or an empty set.
@@ -259,8 +261,9 @@ class TQuarnPhyPage {
   // Lists a footnote shown at this page's foot; the page does not own it.
   void AddFootnote(TQuarnFootnoteItem* ANote);
   double FNotesHeight() const { return GetFNotesHeight(); }
-  void SetFNotesHeight(double v) { FFNotesHeight = v; }
-  double RawFNotesHeight() const { return FFNotesHeight; }
+  void SetFNotesHeight(double v);
+  // The footnote area's height once a note is on the page; before, the gap above the notes.
+  double RawFNotesHeight() const { return FRare ? FRare->FNotesHeight : kNotesGap; }
   void* TempObject() const { return FTempObject; }
   void SetTempObject(void* v) { FTempObject = v; }
 
@@ -281,32 +284,33 @@ class TQuarnPhyPage {
   double ClientWidth() const { return FAbsCX2 - FAbsCX1; }
   double ClientHeight() const { return FAbsCY2 - FAbsCY1; }
   double AbsDocCY2() const { return FAbsCY2 - GetFNotesHeight(); }
-  double AbsAbsFNotesCY1() const { return FFNotesHeight > 0 ? FAbsCY2 - FFNotesHeight : FAbsCY1; }
+  double AbsAbsFNotesCY1() const {
+    const double notes = RawFNotesHeight();
+    return notes > 0 ? FAbsCY2 - notes : FAbsCY1;
+  }
 
+  // The room a header (footer) takes beyond its margin, by the kind the page shows; -1 for a kind
+  // it does not show. A page shows the default kind mostly: the first and even ones are rare.
   double DefHdrExHeight() const { return FDefHdrExHeight; }
   void SetDefHdrExHeight(double v) { FDefHdrExHeight = v; }
-  double FirstHdrExHeight() const { return FFirstHdrExHeight; }
-  void SetFirstHdrExHeight(double v) { FFirstHdrExHeight = v; }
-  double EvenHdrExHeight() const { return FEvenHdrExHeight; }
-  void SetEvenHdrExHeight(double v) { FEvenHdrExHeight = v; }
+  double FirstHdrExHeight() const { return FRare ? FRare->FirstHdrExHeight : -1.0; }
+  void SetFirstHdrExHeight(double v);
+  double EvenHdrExHeight() const { return FRare ? FRare->EvenHdrExHeight : -1.0; }
+  void SetEvenHdrExHeight(double v);
   double DefFtrExHeight() const { return FDefFtrExHeight; }
   void SetDefFtrExHeight(double v) { FDefFtrExHeight = v; }
-  double FirstFtrExHeight() const { return FFirstFtrExHeight; }
-  void SetFirstFtrExHeight(double v) { FFirstFtrExHeight = v; }
-  double EvenFtrExHeight() const { return FEvenFtrExHeight; }
-  void SetEvenFtrExHeight(double v) { FEvenFtrExHeight = v; }
+  double FirstFtrExHeight() const { return FRare ? FRare->FirstFtrExHeight : -1.0; }
+  void SetFirstFtrExHeight(double v);
+  double EvenFtrExHeight() const { return FRare ? FRare->EvenFtrExHeight : -1.0; }
+  void SetEvenFtrExHeight(double v);
 
   // The header rows of a table that continues on this page, drawn again at its top above the rows
   // the page holds: the table (nil when none), how many of its first rows, and the room they take
   // in pixels.
-  TQuarnTable* RepeatTable() const { return FRepeatTable; }
-  int32_t RepeatRows() const { return FRepeatRows; }
-  double RepeatHeight() const { return FRepeatHeight; }
-  void SetRepeatHeader(TQuarnTable* ATable, int32_t ARows, double AHeight) {
-    FRepeatTable = ATable;
-    FRepeatRows = ARows;
-    FRepeatHeight = AHeight;
-  }
+  TQuarnTable* RepeatTable() const { return FRare ? FRare->RepeatTable : nullptr; }
+  int32_t RepeatRows() const { return FRare ? FRare->RepeatRows : 0; }
+  double RepeatHeight() const { return FRare ? FRare->RepeatHeight : 0.0; }
+  void SetRepeatHeader(TQuarnTable* ATable, int32_t ARows, double AHeight);
 
   // The paragraph a graphic on this page is anchored in, nil when it has none.
   TQuarnLogPara* AnchorOf(const TQuarnGraphicObj* AGr) const;
@@ -316,38 +320,55 @@ class TQuarnPhyPage {
   // document does not keep every page's rows until the last one is written. Later pages show
   // none of those rows (every row stands on one page); paragraphs anchoring floats keep theirs.
   // Until it is laid out again the document answers no position on the released pages. The hit
-  // areas and the lists nothing was added to go as well; floats and notes stay. Answers the
-  // paragraphs released.
+  // areas and the lists nothing was added to go as well (and the page's record of rare fields,
+  // when all it holds is at its defaults); floats and notes stay. Answers the paragraphs
+  // released.
   int32_t ReleasePaintedRows();
+  // The page holds its record of rare fields (for tests: a page nothing rare was set on has none).
+  bool HasRareRecord() const { return FRare != nullptr; }
 
  private:
+  // The gap above the footnotes, in pixels: the footnote area's height before a note joins it.
+  static constexpr double kNotesGap = 20.0;
+  // What most pages leave empty or at its default, each default the one a page without the
+  // record answers.
+  struct Rare {
+    TQuarnPhyRowsList EndnoteRows;
+    double EndnoteSeparatorY = -1;
+    double FirstHdrExHeight = -1, EvenHdrExHeight = -1;
+    double FirstFtrExHeight = -1, EvenFtrExHeight = -1;
+    std::unique_ptr<TQuarnHitAreas> HitAreas;
+    TQuarnTable* RepeatTable = nullptr;
+    int32_t RepeatRows = 0;
+    double RepeatHeight = 0;
+    std::unique_ptr<TQuarnGraphicObjList> GrInFront;
+    std::unique_ptr<TQuarnGraphicObjList> GrBehind;
+    std::unique_ptr<TQuarnGraphicObjList> TxtBoxInline;
+    std::unique_ptr<TQuarnFootnotesList> Footnotes;
+    // Made by the first anchored float.
+    std::unique_ptr<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>> Anchors;
+    double FNotesHeight = kNotesGap;
+    double PlacedFoot = 0;
+    // Everything at its default: a page without the record answers the same.
+    bool Plain() const;
+  };
+  Rare& OwnRare();
+  // Sets a rare value: one equal to its default makes no record.
+  void SetRare(double Rare::*AField, double ADefault, double v);
   double RoomFor(double AFirst, double AEven, double ADefault) const;
 
   int32_t FIndex = 0;
   TQuarnPhyPages* FPages;
   TQuarnPhyRowsList FRows;
-  TQuarnPhyRowsList FEndnoteRows;
-  double FEndnoteSeparatorY = -1;
   TQuarnSEP* FSEP;
   TQuarnLogPhyPosition FFirstPos;
   TQuarnLogPhyPosition FLastPos;
-  std::unique_ptr<TQuarnHitAreas> FHitAreas;
   double FAbsX1 = 0, FAbsY1 = 0, FAbsX2 = 0, FAbsY2 = 0;
   double FAbsCX1 = 0, FAbsCY1 = 0, FAbsCX2 = 0, FAbsCY2 = 0;
-  double FDefHdrExHeight = -1, FFirstHdrExHeight = -1, FEvenHdrExHeight = -1;
-  double FDefFtrExHeight = -1, FFirstFtrExHeight = -1, FEvenFtrExHeight = -1;
-  TQuarnTable* FRepeatTable = nullptr;
-  int32_t FRepeatRows = 0;
-  double FRepeatHeight = 0;
-  std::unique_ptr<TQuarnGraphicObjList> FGrInFront;
-  std::unique_ptr<TQuarnGraphicObjList> FGrBehind;
-  std::unique_ptr<TQuarnGraphicObjList> FTxtBoxInline;
-  std::unique_ptr<TQuarnFootnotesList> FFootnotes;
-  // Made by the first anchored float.
-  std::unique_ptr<std::unordered_map<const TQuarnGraphicObj*, TQuarnLogPara*>> FAnchors;
-  double FFNotesHeight = 20.0;
-  double FPlacedFoot = 0;
+  double FDefHdrExHeight = -1, FDefFtrExHeight = -1;
+  // Set on every page by the PDF writer.
   void* FTempObject = nullptr;
+  std::unique_ptr<Rare> FRare;
 };
 
 class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -582,6 +583,83 @@ TEST(PageGraphics, APageHoldsListsOnlyForWhatWasAddedToIt) {
   EXPECT_EQ(page->GrBehind()->Count(), 1);
   EXPECT_EQ(page->Footnotes()->Count(), 1);
   EXPECT_EQ(page->GetFNotesHeight(), 30);
+}
+
+// The values most pages leave at their defaults live in a record of their own: pagination sets
+// them on every page, mostly to their defaults, and an export keeps every page to its end.
+TEST(PageRareValues, DefaultsMakeNoRecordAndSetValuesRoundTrip) {
+  PagesDoc d;
+  std::unique_ptr<TQuarnPhyPage> page;
+  const int64_t made = CountAllocations([&] {
+    page = std::make_unique<TQuarnPhyPage>(d.Pages.get(), d.MasterSEP.get());
+    // What pagination writes on a plain page.
+    page->SetFirstHdrExHeight(-1), page->SetEvenHdrExHeight(-1);
+    page->SetFirstFtrExHeight(-1), page->SetEvenFtrExHeight(-1);
+    page->SetRepeatHeader(nullptr, 0, 0);
+    page->SetPlacedFoot(0), page->SetPlacedFoot(-5), page->SetPlacedFoot(NaN);
+    page->SetEndnoteSeparatorY(-1);
+    page->SetFNotesHeight(20);
+  });
+  EXPECT_EQ(made, 1) << "the page record alone";
+  EXPECT_FALSE(page->HasRareRecord());
+  EXPECT_EQ(page->FirstHdrExHeight(), -1);
+  EXPECT_EQ(page->EvenFtrExHeight(), -1);
+  EXPECT_EQ(page->RepeatTable(), nullptr);
+  EXPECT_EQ(page->RepeatRows(), 0);
+  EXPECT_EQ(page->PlacedFoot(), 0);
+  EXPECT_EQ(page->EndnoteSeparatorY(), -1);
+  EXPECT_EQ(page->RawFNotesHeight(), 20);
+  EXPECT_TRUE(page->EndnoteRows()->Empty());
+
+  // Each value set away from its default is kept, also once the page is painted for good; a -0
+  // and a NaN are values of their own.
+  TQuarnTable* table = d.LaidTable(1, 1, {{u"header"}});
+  TQuarnPhyRow endnoteRow;
+  struct Case {
+    const char* name;
+    std::function<void(TQuarnPhyPage&)> set;
+    std::function<bool(const TQuarnPhyPage&)> kept;
+  } cases[] = {
+      {"first header", [](auto& p) { p.SetFirstHdrExHeight(12); },
+       [](auto& p) { return p.FirstHdrExHeight() == 12; }},
+      {"even header", [](auto& p) { p.SetEvenHdrExHeight(-0.0); },
+       [](auto& p) { return p.EvenHdrExHeight() == 0 && std::signbit(p.EvenHdrExHeight()); }},
+      {"first footer", [](auto& p) { p.SetFirstFtrExHeight(NaN); },
+       [](auto& p) { return std::isnan(p.FirstFtrExHeight()); }},
+      {"even footer", [](auto& p) { p.SetEvenFtrExHeight(7); },
+       [](auto& p) { return p.EvenFtrExHeight() == 7 && p.FooterExHeight() == 7; }},
+      {"repeated header", [&](auto& p) { p.SetRepeatHeader(table, 2, 33); },
+       [&](auto& p) { return p.RepeatTable() == table && p.RepeatRows() == 2 && p.RepeatHeight() == 33; }},
+      {"placed foot", [](auto& p) { p.SetPlacedFoot(14); },
+       [](auto& p) { return p.PlacedFoot() == 14 && p.PageExtra() == 14; }},
+      {"endnote separator", [](auto& p) { p.SetEndnoteSeparatorY(0); },
+       [](auto& p) { return p.EndnoteSeparatorY() == 0; }},
+      {"notes height", [](auto& p) { p.SetFNotesHeight(0); },
+       [](auto& p) { return p.RawFNotesHeight() == 0 && p.AbsAbsFNotesCY1() == p.AbsCY1(); }},
+      {"endnote rows", [&](auto& p) { p.AddEndnoteRow(&endnoteRow); },
+       [&](auto& p) { return p.EndnoteRows()->Count() == 1 && p.EndnoteRows()->First() == &endnoteRow; }},
+  };
+  for (const Case& c : cases) {
+    TQuarnPhyPage p(d.Pages.get(), d.MasterSEP.get());
+    p.SetIndex(1);
+    p.SetAbsClient(0, 100, 500, 800);
+    c.set(p);
+    EXPECT_TRUE(c.kept(p)) << c.name;
+    p.ReleasePaintedRows();
+    EXPECT_TRUE(p.HasRareRecord()) << c.name;
+    EXPECT_TRUE(c.kept(p)) << c.name << " after painting";
+  }
+
+  // A page whose record held only what painting lets go of gives the record back.
+  page->HitAreas()->AddByPaginate(ahatTable, 0, 0, 100, 100, nullptr);
+  TQuarnGraphicObj box;
+  page->AddTxtBoxInline(&box);
+  page->SetFirstHdrExHeight(5);
+  page->SetFirstHdrExHeight(-1);
+  ASSERT_TRUE(page->HasRareRecord());
+  page->ReleasePaintedRows();
+  EXPECT_FALSE(page->HasRareRecord());
+  EXPECT_EQ(page->HitAreas()->ByPaginate().Count(), 0) << "areas made again on use";
 }
 
 TEST(PageGraphics, FrontGraphicsAreHitBeforeThoseBehind) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -299,6 +301,60 @@ TEST(TablesTest, RowHeightsTakeTheLargerOfFileAndLayout) {
   EXPECT_DOUBLE_EQ(n->Height(), 35);
   EXPECT_EQ(n->Count(), 1);
   EXPECT_TRUE(ModelInvariants(d.Paras.get()));
+}
+
+// A stored height, the grid columns a row skips and its border record share the row's last word
+// and the records made for them: each keeps its value whichever came first, and copies carry
+// them all (the sanitizer checks each record is freed as what it was made as).
+TEST(TablesTest, StoredHeightSkipsAndBordersKeepTheirValuesInAnyOrder) {
+  enum Step { kHeight, kSkips, kBorders };
+  const std::vector<std::vector<Step>> orders = {{kHeight},
+                                                 {kSkips},
+                                                 {kHeight, kSkips},
+                                                 {kSkips, kHeight},
+                                                 {kBorders, kHeight, kSkips},
+                                                 {kHeight, kBorders},
+                                                 {kSkips, kBorders, kHeight}};
+  for (const auto& order : orders) {
+    TableDoc d(1, 2);
+    TQuarnTableRow* r = d.T->GetRows(0);
+    bool height = false, skips = false;
+    TQuarnTableRowProps* borders = nullptr;
+    for (Step s : order) {
+      if (s == kHeight) r->SetAHeight(18.5), height = true;
+      if (s == kSkips) r->SetGridBefore(2), r->SetWidthBefore(30), r->SetWidthAfter(12), skips = true;
+      if (s == kBorders) borders = r->AddProps();
+    }
+    std::string name = "order ";
+    for (Step s : order) name += "HSB"[s];
+    // A clone leaves the borders out; a copy made by Assign has its own record.
+    auto check = [&](const TQuarnTableRow* ARow, bool ABorders, bool ASame) {
+      EXPECT_EQ(ARow->AHeight(), height ? 18.5 : 0) << name;
+      EXPECT_EQ(ARow->GridBefore(), skips ? 2 : 0) << name;
+      EXPECT_EQ(ARow->WidthBefore(), skips ? 30 : 0) << name;
+      EXPECT_EQ(ARow->WidthAfter(), skips ? 12 : 0) << name;
+      EXPECT_EQ(ARow->Props() != nullptr, ABorders && borders) << name;
+      if (ASame) EXPECT_EQ(ARow->Props(), borders) << name;
+      if (!ASame && ARow->Props()) EXPECT_NE(ARow->Props(), borders) << name;
+    };
+    check(r, true, true);
+    std::unique_ptr<TQuarnTableRow> clone(r->Clone());
+    check(clone.get(), false, false);
+    TQuarnTableRow* other = d.T->GetRows(1);
+    other->Assign(r, false);
+    check(other, true, false);
+    // A height set back to none reads none; the skips stay.
+    r->SetAHeight(0);
+    EXPECT_EQ(r->AHeight(), 0) << name;
+    EXPECT_EQ(r->GridBefore(), skips ? 2 : 0) << name;
+  }
+  // A row that never had a height answers none, and one set to -0 answers that.
+  TableDoc plain(1, 1);
+  plain.T->GetRows(0)->SetAHeight(0);
+  EXPECT_EQ(plain.T->GetRows(0)->AHeight(), 0);
+  EXPECT_FALSE(std::signbit(plain.T->GetRows(0)->AHeight()));
+  plain.T->GetRows(0)->SetAHeight(-0.0);
+  EXPECT_TRUE(std::signbit(plain.T->GetRows(0)->AHeight())) << "a -0 is kept as set";
 }
 
 TEST(TablesTest, CalculatedWidthByWidthType) {

@@ -704,30 +704,48 @@ double TQuarnTableCell::BottomHalfBorderHeight() const {
 TQuarnTableRow::TQuarnTableRow(TQuarnTable* ATable) : ObjectList(true), FTable(ATable) {}
 
 // A document holds one for every table row.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableRow) <= 80);
-static_assert(alignof(TQuarnTableRowProps) > 1);
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableRow) <= 64);
+static_assert(alignof(TQuarnTableRowProps) > 2);
 
 TQuarnTableRow::~TQuarnTableRow() {
   Clear();
   SetPropsRecord(nullptr);
-  delete SkipsRecord();
+  // Freed as what it was made as: the records have no virtual destructor.
+  if (Skips* skips = SkipsRecord())
+    delete skips;
+  else
+    delete ExtraRecord();
+}
+
+TQuarnTableRow::Extra& TQuarnTableRow::OwnExtra() {
+  if (Extra* extra = ExtraRecord()) return *extra;
+  auto* extra = new Extra;
+  extra->Props.reset(reinterpret_cast<TQuarnTableRowProps*>(FPropsOrExtra));
+  FPropsOrExtra = reinterpret_cast<uintptr_t>(extra) | kExtraTag;
+  return *extra;
 }
 
 TQuarnTableRow::Skips& TQuarnTableRow::OwnSkips() {
   if (Skips* skips = SkipsRecord()) return *skips;
   auto* skips = new Skips;
-  skips->Props.reset(reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips));
-  FPropsOrSkips = reinterpret_cast<uintptr_t>(skips) | kSkipsTag;
+  if (Extra* extra = ExtraRecord()) {
+    skips->Props = std::move(extra->Props);
+    skips->AHeight = extra->AHeight;
+    delete extra;
+  } else {
+    skips->Props.reset(reinterpret_cast<TQuarnTableRowProps*>(FPropsOrExtra));
+  }
+  FPropsOrExtra = reinterpret_cast<uintptr_t>(skips) | kTagBits;
   return *skips;
 }
 
 void TQuarnTableRow::SetPropsRecord(TQuarnTableRowProps* AProps) {
-  if (Skips* skips = SkipsRecord()) {
-    skips->Props.reset(AProps);
+  if (Extra* extra = ExtraRecord()) {
+    extra->Props.reset(AProps);
     return;
   }
-  delete reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips);
-  FPropsOrSkips = reinterpret_cast<uintptr_t>(AProps);
+  delete reinterpret_cast<TQuarnTableRowProps*>(FPropsOrExtra);
+  FPropsOrExtra = reinterpret_cast<uintptr_t>(AProps);
 }
 
 void TQuarnTableRow::Notify(TQuarnTableCell*, TListNotification) {
@@ -801,7 +819,7 @@ bool TQuarnTableRow::HasText() const {
 void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   if (!ARow || ARow == this) return;
   FHeight = ARow->GetHeight();
-  FAHeight = ARow->FAHeight;
+  SetAHeight(ARow->AHeight());
   FHeightExact = ARow->FHeightExact;
   FRepeatHeader = ARow->FRepeatHeader;
   SetWidthBefore(ARow->WidthBefore());
@@ -820,14 +838,14 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
 void TQuarnTableRow::AssignWidthHeight(const TQuarnTableRow* ARow) {
   if (!ARow) return;
   FHeight = ARow->FHeight;
-  FAHeight = ARow->FAHeight;
+  SetAHeight(ARow->AHeight());
   FHeightExact = ARow->FHeightExact;
 }
 
 TQuarnTableRow* TQuarnTableRow::Clone() const {
   auto row = std::make_unique<TQuarnTableRow>(FTable);
   row->FHeight = FHeight;
-  row->FAHeight = FAHeight;
+  row->SetAHeight(AHeight());
   row->FHeightExact = FHeightExact;
   row->FRepeatHeader = FRepeatHeader;
   row->SetWidthBefore(WidthBefore());

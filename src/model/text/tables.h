@@ -4,6 +4,7 @@
 // Besides the tree this holds row and column editing, horizontal and vertical merging, widths
 // and heights, the effective borders of a cell, selection flags and pixel hit tests.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -268,7 +269,10 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   TQuarnLogPara* LastPara() const;
   bool IsTop() const { return FIndex == 0; }
   bool IsBottom() const;
-  double GetHeight() const { return FAHeight > FHeight ? FAHeight : FHeight; }
+  double GetHeight() const {
+    const double stored = AHeight();
+    return stored > FHeight ? stored : FHeight;
+  }
   double PixHeight() const { return double(FPixY2) - double(FPixY1); }
   double GetWidth() const;
   bool GetSelected() const;
@@ -293,10 +297,11 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   TQuarnTable* Table() const { return FTable; }
   double Height() const { return FHeight; }
   void SetHeight(double v) { FHeight = v; }
-  double AHeight() const { return FAHeight; }
-  void SetAHeight(double v) { FAHeight = v; }
-  double MHeight() const { return FMHeight; }
-  void SetMHeight(double v) { FMHeight = v; }
+  // The stored height (from the file or the editor), in points; 0 when the row has none.
+  double AHeight() const { return ExtraRecord() ? ExtraRecord()->AHeight : 0; }
+  void SetAHeight(double v) {
+    if (v != 0 || std::signbit(v) || ExtraRecord()) OwnExtra().AHeight = v;
+  }
   float PixY1() const { return FPixY1; }
   void SetPixY1(float v) { FPixY1 = v; }
   float PixY2() const { return FPixY2; }
@@ -304,8 +309,8 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   bool RptData() const { return FRptData; }
   void SetRptData(bool v) { FRptData = v; }
   TQuarnTableRowProps* Props() const {
-    const Skips* skips = SkipsRecord();
-    return skips ? skips->Props.get() : reinterpret_cast<TQuarnTableRowProps*>(FPropsOrSkips);
+    const Extra* extra = ExtraRecord();
+    return extra ? extra->Props.get() : reinterpret_cast<TQuarnTableRowProps*>(FPropsOrExtra);
   }
   uint16_t CnfStyle() const { return FCnfStyle; }
   void SetCnfStyle(uint16_t v) { FCnfStyle = v; }
@@ -340,38 +345,52 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
  private:
   double BorderMaxSize(bool AIsInside, bool ATop) const;
 
-  // The small fields first, packed behind the list's own.
-  bool FRptData = false;
-  bool FPermission = false;
-  bool FHeightExact = false;
-  bool FRepeatHeader = false;
+  // The small fields first, packed behind the list's own: the flags in one byte, so that the
+  // style flags and the index fill the rest of the list's last word (a document holds a row
+  // object for every table row).
+  bool FRptData : 1 = false;
+  bool FPermission : 1 = false;
+  bool FHeightExact : 1 = false;
+  bool FRepeatHeader : 1 = false;
   uint16_t FCnfStyle = 0;
   int32_t FIndex = -1;
   float FPixY1 = 0;
   float FPixY2 = 0;
   TQuarnTable* FTable;
+  // The height the last layout measured, in points.
   double FHeight = 0;
-  double FAHeight = 0;
-  double FMHeight = 0;
-  // The grid columns a row skips before its first cell and the room left on either side, which
-  // few rows have, in a record made when one is set; it then holds the row's border record too.
-  struct Skips {
+  // What fewer rows have lives in a record made when one is set, which then holds the row's
+  // border record too: a stored height (Extra), and the grid columns a row skips before its
+  // first cell with the room left on either side (Skips, which holds a height as well). A row
+  // with a stored height only takes the small record.
+  struct Extra {
     std::unique_ptr<TQuarnTableRowProps> Props;
+    double AHeight = 0;
+  };
+  struct Skips : Extra {
     double WidthBefore = 0;
     double WidthAfter = 0;
     int32_t GridBefore = 0;
   };
-  Skips* SkipsRecord() const {
-    return (FPropsOrSkips & kSkipsTag) ? reinterpret_cast<Skips*>(FPropsOrSkips & ~kSkipsTag) : nullptr;
+  Extra* ExtraRecord() const {
+    return (FPropsOrExtra & kExtraTag) ? reinterpret_cast<Extra*>(FPropsOrExtra & ~kTagBits) : nullptr;
   }
+  Skips* SkipsRecord() const {
+    return (FPropsOrExtra & kTagBits) == kTagBits ? reinterpret_cast<Skips*>(FPropsOrExtra & ~kTagBits)
+                                                  : nullptr;
+  }
+  Extra& OwnExtra();
   Skips& OwnSkips();
   // Frees the border record (and makes the row's own one ABorders, which it then owns).
   void SetPropsRecord(TQuarnTableRowProps* AProps);
-  // The border record and the skips share one word: the border record's address (or nil) while
-  // the row skips nothing, else the address of the skips record with its lowest bit set. A row
-  // keeps to the allocator's 80-byte bin.
-  static constexpr uintptr_t kSkipsTag = 1;
-  uintptr_t FPropsOrSkips = 0;
+  // The border record and the rarer fields share one word: the border record's address (or nil)
+  // while the row has none of them, else the address of the record holding them with its lowest
+  // bit set, and the next one set too when that record is a Skips. A row keeps to the
+  // allocator's 64-byte bin.
+  static constexpr uintptr_t kExtraTag = 1;
+  static constexpr uintptr_t kSkipsTag = 2;
+  static constexpr uintptr_t kTagBits = kExtraTag | kSkipsTag;
+  uintptr_t FPropsOrExtra = 0;
 };
 
 class TQuarnTableRows : public ObjectList<TQuarnTableRow> {
