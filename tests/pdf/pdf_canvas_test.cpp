@@ -175,6 +175,24 @@ TEST(PdfCanvas, GraphicsStateWritesOnlyChangesAndFollowsSaveAndRestore) {
   EXPECT_NE(c.Page(), first);
 }
 
+// A page written while the document is saved frees its content stream, and the next page's stream
+// may take its place in memory: each page still writes the colours and width it draws with.
+TEST(PdfCanvas, EveryFlushedPageWritesItsOwnGraphicsState) {
+  TPdfDocument doc;
+  doc.SetCompressionMethod(cmNone);
+  TMemoryStream ms;
+  doc.SaveToStreamDirectBegin(ms);
+  TPdfCanvas& c = *doc.Canvas();
+  for (int i = 0; i < 20; ++i) {
+    doc.AddPage();
+    c.SetRGBFillColor(0xFF);
+    c.SetLineWidth(2);
+    EXPECT_EQ(c.Contents()->Writer().ToPDFString(), "1 0 0 rg\n2 w\n") << "page " << i + 1;
+    doc.SaveToStreamDirectPageFlush();
+  }
+  doc.SaveToStreamDirectEnd();
+}
+
 TEST(PdfCanvas, WithoutContentStreamNothingIsWritten) {
   TPdfDocument doc;
   TPdfCanvas c(&doc);
