@@ -100,8 +100,9 @@ QUARN_PDF_OPERATOR(MoveToNextLine, "T*\n")
 #undef QUARN_PDF_OPERATOR
 
 TPdfCanvas::TGraphicsState& TPdfCanvas::Graphics() {
-  if (FGraphicsOf != FContents) {
-    FGraphicsOf = FContents;
+  const uint64_t of = FContents ? FContents->Serial() : 0;
+  if (FGraphicsOf != of) {
+    FGraphicsOf = of;
     FGraphics = TGraphicsState{};
     FGraphicsSaved.clear();
   }

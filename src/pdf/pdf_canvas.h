@@ -268,9 +268,9 @@ class TPdfCanvas {
   int32_t FMeasuring = 0;
   TMeasureSaved FMeasureSaved;
 
-  // The colours and line width in force in FGraphicsOf, so that an operator is written only when
-  // it changes them: pages set the same colour before every run and every border. Saved and given
-  // back with q/Q as a viewer does; anything not known (a new stream, a Q without its q) is unset.
+  // The colours and line width in force in the stream FGraphicsOf names, so that an operator is written only
+  // when it changes them: pages set the same colour before every run and every border. Saved and given back
+  // with q/Q as a viewer does; anything not known (a new stream, a Q without its q) is unset.
   struct TGraphicsState {
     bool HasFill = false, HasStroke = false, HasWidth = false;
     int32_t Fill = 0, Stroke = 0;
@@ -280,9 +280,11 @@ class TPdfCanvas {
     double FontSize = 0, CharSpace = 0, WordSpace = 0, Leading = 0;
     float HorizontalScaling = 100;
   };
-  // The state of the stream being written; reset when the canvas writes to another stream.
+  // The state of the stream being written; reset when the canvas writes to another stream. The
+  // stream is known by its serial: a written page's stream is freed, and the next page's may be
+  // given its address.
   TGraphicsState& Graphics();
-  TPdfStream* FGraphicsOf = nullptr;
+  uint64_t FGraphicsOf = 0;
   TGraphicsState FGraphics;
   std::vector<TGraphicsState> FGraphicsSaved;
 };

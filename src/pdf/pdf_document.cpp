@@ -200,19 +200,37 @@ void TPdfPage::Seal(bool keepBytes) {
   FSealedWidth = PageWidth();
   FSealedHeight = PageHeight();
   FSealedHasMediaBox = HasMediaBox();
-  if (keepBytes) {
+  if (keepBytes && FDoc) {
     TMemoryStream bytes;
     TPdfWrite w(FDoc, &bytes);
     // Written as at the end: strings take the page's key, and the document's current object is
-    // put back for whatever it is writing.
-    const int32_t number = FDoc ? FDoc->CurrentObjectNumber() : 0;
-    const uint32_t generation = FDoc ? FDoc->CurrentGenerationNumber() : 0;
-    TPdfDictionary::InternalWriteTo(w);
+    // put back for whatever it is writing. The elements are written as the dictionary writes
+    // them, but for the reference to the content stream, which is kept apart.
+    const int32_t number = FDoc->CurrentObjectNumber();
+    const uint32_t generation = FDoc->CurrentGenerationNumber();
+    TPdfObject::InternalWriteTo(w);
+    w.Add("<<");
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+      TPdfDictionaryElement* e = Items(i);
+      if (e->IsInternal()) continue;
+      e->KeyName()->WriteTo(w);
+      TPdfObject* value = e->Value();
+      if (!value->SpaceNotNeeded()) w.Add(' ');
+      if (FSealedContents == 0 && e->Key() == "Contents" && value->ObjectType() == otVirtualObject &&
+          value->ObjectNumber() > 0 && value->GenerationNumber() == 0) {
+        FSealedContents = value->ObjectNumber();
+        FSealedSplit = static_cast<uint32_t>(w.Position());
+        continue;
+      }
+      value->WriteTo(w);
+    }
+    w.Add(">>");
     w.Save();
-    if (FDoc) FDoc->SetCurrentObject(number, generation);
-    FSealedBytes = bytes.DataString();
+    FDoc->SetCurrentObject(number, generation);
+    FSealedBytes = FDoc->ShareSealedBytes(bytes.DataString());
   }
   Clear();
+  FText.reset();
   FSealed = true;
 }
 
@@ -222,7 +240,16 @@ void TPdfPage::InternalWriteTo(TPdfWrite& w) {
     return;
   }
   TPdfObject::InternalWriteTo(w);
-  w.Add(FSealedBytes);
+  if (!FSealedBytes) return;
+  const std::string_view bytes = *FSealedBytes;
+  if (FSealedContents == 0) {
+    w.Add(bytes);
+    return;
+  }
+  // As a placeholder writes its reference.
+  w.Add(bytes.substr(0, FSealedSplit));
+  w.AddWithSpace(FSealedContents).AddWithSpace(int64_t{0}).Add('R');
+  w.Add(bytes.substr(FSealedSplit));
 }
 
 TPdfObject* TPdfPage::GetResources(std::string_view key) const {
@@ -232,38 +259,40 @@ TPdfObject* TPdfPage::GetResources(std::string_view key) const {
 
 void TPdfPage::SetCharSpace(double v) {
   if (!(v >= -30 && v <= 300)) throw EPdfInvalidValue("SetCharSpace");
-  FCharSpace = v;
+  Text().CharSpace = v;
 }
 
 void TPdfPage::SetFontSize(double v) {
   if (!(v >= 0 && v <= 2000)) throw EPdfInvalidValue("SetFontSize");
-  FFontSize = v;
+  Text().FontSize = v;
 }
 
 void TPdfPage::SetLeading(double v) {
   if (!(v >= 0 && v <= 300)) throw EPdfInvalidValue("SetLeading");
-  FLeading = v;
+  Text().Leading = v;
 }
 
 void TPdfPage::SetWordSpace(double v) {
   if (!(v >= 0)) throw EPdfInvalidValue("SetWordSpace");
-  FWordSpace = v;
+  Text().WordSpace = v;
 }
 
 void TPdfPage::SetHorizontalScaling(float v) {
   if (!(v >= 10)) v = 10;  // also catches NaN
   if (v > 300) v = 300;
-  FHorizontalScaling = v;
+  Text().HorizontalScaling = v;
 }
 
 double TPdfPage::CharWidth(std::string_view text, size_t index) const {
-  double w = FFont ? FFont->GetAnsiCharWidth(text, static_cast<int32_t>(index) + 1) * FFontSize / 1000.0 : 0;
-  if (FHorizontalScaling != 0 && FHorizontalScaling != 100) w = w * FHorizontalScaling / 100.0;
+  TPdfFont* font = Font();
+  const float scaling = HorizontalScaling();
+  double w = font ? font->GetAnsiCharWidth(text, static_cast<int32_t>(index) + 1) * FontSize() / 1000.0 : 0;
+  if (scaling != 0 && scaling != 100) w = w * scaling / 100.0;
   if (w > 0)
-    w += FCharSpace;
+    w += CharSpace();
   else
     w = 0;
-  if (text[index] == ' ' && index + 1 != text.size() && FWordSpace > 0) w += FWordSpace;
+  if (text[index] == ' ' && index + 1 != text.size() && WordSpace() > 0) w += WordSpace();
   return w;
 }
 
@@ -275,7 +304,7 @@ double TPdfPage::TextWidth(std::string_view text) const {
     sum += CharWidth(text, i);
     if (multiByte && _HasMultiByteString(text.substr(i, 1))) ++i;
   }
-  return sum - FCharSpace;
+  return sum - CharSpace();
 }
 
 int32_t TPdfPage::MeasureText(std::string_view text, double width) const {
@@ -441,6 +470,7 @@ void TPdfDocument::FreeDoc() {
   FOutlineRoot = nullptr;
   FTrailer.reset();
   FXref.reset();
+  FSealedBytes.clear();
   FSaveStarted = false;
   FFlushFrom = 1;
   FCurrentObjectNumber = 0;
@@ -729,6 +759,10 @@ void TPdfDocument::KeepSpareStreamBytes(std::vector<uint8_t>&& bytes) {
   FSpareStreamBytes = std::move(bytes);
 }
 
+const std::string* TPdfDocument::ShareSealedBytes(std::string&& bytes) {
+  return &*FSealedBytes.insert(std::move(bytes)).first;
+}
+
 void TPdfDocument::KeepSparePackBytes(std::vector<uint8_t>&& bytes) {
   if (bytes.capacity() > SpareStreamLimit || bytes.capacity() <= FSparePackBytes.capacity()) return;
   FSparePackBytes = std::move(bytes);
@@ -754,14 +788,14 @@ void TPdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
   FFlushFrom = FXref->ItemCount();
   // The page is complete: its dictionary shrinks to the bytes it will write (none when written
   // already), so pages already flushed cost little more than their number. The canvas lets go
-  // of the entries it pointed into.
+  // of the entries it pointed into, and a content stream already written is freed: only its
+  // number is written again (in the page's bytes).
   if (!page->Sealed() && FXref->GetObject(page->ObjectNumber()) == page) {
     auto* contents = dynamic_cast<TPdfStream*>(page->ValueByName("Contents"));
     page->Seal(FXref->Items(page->ObjectNumber())->ByteOffset() < 1);
-    if (contents && FXref->GetObject(contents->ObjectNumber()) == contents &&
-        FXref->Items(contents->ObjectNumber())->ByteOffset() >= 1)
-      contents->ReleaseWritten();
     FCanvas->SetPage(page);
+    if (contents && FXref->GetObject(contents->ObjectNumber()) == contents)
+      FXref->FreeWritten(contents->ObjectNumber());
   }
 }
 

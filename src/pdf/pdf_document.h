@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/date_time.h"
@@ -82,13 +83,15 @@ class TPdfPage : public TPdfDictionary {
   void SetPageLandscape(bool v);
   TPdfObject* GetResources(std::string_view key) const;
 
-  double WordSpace() const { return FWordSpace; }
-  double CharSpace() const { return FCharSpace; }
-  double FontSize() const { return FFontSize; }
-  double Leading() const { return FLeading; }
-  float HorizontalScaling() const { return FHorizontalScaling; }
-  TPdfFont* Font() const { return FFont; }
-  void SetFont(TPdfFont* f) { FFont = f; }
+  // The text state, while the page is drawn on: a sealed page gives it back, and a page reads it
+  // as these defaults until something is set.
+  double WordSpace() const { return FText ? FText->WordSpace : 0; }
+  double CharSpace() const { return FText ? FText->CharSpace : 0; }
+  double FontSize() const { return FText ? FText->FontSize : 0; }
+  double Leading() const { return FText ? FText->Leading : 0; }
+  float HorizontalScaling() const { return FText ? FText->HorizontalScaling : 100; }
+  TPdfFont* Font() const { return FText ? FText->Font : nullptr; }
+  void SetFont(TPdfFont* f) { Text().Font = f; }
   void SetCharSpace(double v);         // -30 .. 300, else EPdfInvalidValue "SetCharSpace"
   void SetFontSize(double v);          // 0 .. 2000, else "SetFontSize"
   void SetLeading(double v);           // 0 .. 300, else "SetLeading"
@@ -104,26 +107,36 @@ class TPdfPage : public TPdfDictionary {
   // Ends the page's dictionary once its content is written: a long document keeps every page
   // (destinations and the page tree point at it) while only its number and size are read again.
   // keepBytes keeps what the dictionary writes, for a page still held back; the entries are
-  // dropped either way, so a sealed page has no resources and no content stream to draw on.
+  // dropped either way, so a sealed page has no resources and no content stream to draw on. The
+  // bytes are shared with every page sealed alike (pages differ mostly in the number of their
+  // content stream, which is kept apart); a page without a document keeps none.
   void Seal(bool keepBytes);
   bool Sealed() const { return FSealed; }
   void InternalWriteTo(TPdfWrite& w) override;
 
  private:
+  struct TTextState {
+    double WordSpace = 0, CharSpace = 0, FontSize = 0, Leading = 0;
+    float HorizontalScaling = 100;
+    TPdfFont* Font = nullptr;
+  };
+  TTextState& Text() {
+    if (!FText) FText = std::make_unique<TTextState>();
+    return *FText;
+  }
   double CharWidth(std::string_view text, size_t index) const;
   TPdfArray* MediaBox() const;
   TPdfDocument* FDoc;
-  std::string FSealedBytes;
+  std::unique_ptr<TTextState> FText;
+  // A sealed page's bytes: the document's shared copy, with the reference to the content stream
+  // FSealedContents (0: none) cut out at FSealedSplit.
+  const std::string* FSealedBytes = nullptr;
+  int32_t FSealedContents = 0;
+  uint32_t FSealedSplit = 0;
   int32_t FSealedWidth = 0;
   int32_t FSealedHeight = 0;
   bool FSealed = false;
   bool FSealedHasMediaBox = false;
-  double FWordSpace = 0;
-  double FCharSpace = 0;
-  double FFontSize = 0;
-  double FLeading = 0;
-  float FHorizontalScaling = 100;
-  TPdfFont* FFont = nullptr;
 };
 
 class TPdfInfo : public TPdfDictionaryWrapper {
@@ -339,6 +352,9 @@ class TPdfDocument {
   void KeepSpareStreamBytes(std::vector<uint8_t>&& bytes);
   std::vector<uint8_t> TakeSparePackBytes() { return std::move(FSparePackBytes); }
   void KeepSparePackBytes(std::vector<uint8_t>&& bytes);
+  // The one copy of a sealed page's bytes that every page sealed alike shares; it lives as long
+  // as the document's objects.
+  const std::string* ShareSealedBytes(std::string&& bytes);
 
  private:
   void FreeDoc();
@@ -401,6 +417,7 @@ class TPdfDocument {
   TPdfStream* FMetaData = nullptr;
   std::vector<uint8_t> FSpareStreamBytes;
   std::vector<uint8_t> FSparePackBytes;
+  std::unordered_set<std::string> FSealedBytes;
 };
 
 }  // namespace quarn

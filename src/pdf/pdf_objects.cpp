@@ -1,6 +1,7 @@
 #include "pdf/pdf_objects.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "package/deflate_streams.h"
 #include "pdf/pdf_document.h"
@@ -348,9 +349,14 @@ class TPackBuffer : public TMemoryStream {
 // half its time; higher levels buy under 1.5% for up to 1.6 times the time.
 constexpr int kStreamLevel = 4;
 
+uint64_t NextStreamSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
-TPdfStream::TPdfStream(TPdfDocument* doc, bool dontAddToXref) : FDoc(doc) {
+TPdfStream::TPdfStream(TPdfDocument* doc, bool dontAddToXref) : FDoc(doc), FSerial(NextStreamSerial()) {
   TPdfObjectMgr* mgr = nullptr;
   if (doc && !dontAddToXref) {
     mgr = doc->Xref();
@@ -402,11 +408,6 @@ void TPdfStream::InternalWriteTo(TPdfWrite& w) {
   } else {
     FWriterStream->Clear();
   }
-  FWriter.reset();
-}
-
-void TPdfStream::ReleaseWritten() {
-  FAttributes->Clear();
   FWriter.reset();
 }
 

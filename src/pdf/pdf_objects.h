@@ -307,14 +307,14 @@ class TPdfStream : public TPdfObject {
     return *FWriter;
   }
   TPdfDocument* Doc() const { return FDoc; }
+  // Tells streams apart over the whole run, unlike an address, which a later stream may take once
+  // this one is freed (a flushed page's content is); never 0.
+  uint64_t Serial() const { return FSerial; }
   void InternalWriteTo(TPdfWrite& w) override;
-  // For a written stream nothing reads again (a flushed page's content): drops its dictionary's
-  // entries and its writer. The object itself stays, so no later stream takes its address while
-  // something may still compare a pointer with it.
-  void ReleaseWritten();
 
  protected:
   TPdfDocument* FDoc;
+  uint64_t FSerial;
   std::unique_ptr<TPdfDictionary> FAttributes;
   TPdfDictionary* FSecondaryAttributes = nullptr;
   bool FDoNotEncrypt = false;

@@ -4,35 +4,39 @@
 
 namespace quarn {
 
-TPdfXrefEntry::TPdfXrefEntry(TPdfObject* value) : FEntryType(value ? 'n' : 'f'), FValue(value) {}
+TPdfXref::TPdfXref() { FXrefEntries.emplace_back(nullptr); }
 
-TPdfXrefEntry::~TPdfXrefEntry() { delete FValue; }
-
-TPdfXref::TPdfXref() {
-  auto* free0 = new TPdfXrefEntry(nullptr);
-  free0->FByteOffset = 0;
-  free0->FGenerationNumber = 65535;
-  FXrefEntries.Add(free0);
+TPdfXref::~TPdfXref() {
+  for (TPdfXrefEntry& e : FXrefEntries) delete e.FValue;
 }
 
 void TPdfXref::AddObject(TPdfObject* obj) {
   if (!obj || obj->ObjectType() != otDirectObject) throw EPdfInvalidOperation("AddObject");
-  int32_t number = FXrefEntries.Count();
-  FXrefEntries.Add(new TPdfXrefEntry(obj));
+  int32_t number = ItemCount();
+  FXrefEntries.emplace_back(obj);
   obj->SetObjectNumber(number);
 }
 
 TPdfObject* TPdfXref::GetObject(int32_t objectId) const {
-  if (objectId < 0 || objectId >= FXrefEntries.Count()) return nullptr;
-  return FXrefEntries[objectId]->Value();
+  if (objectId < 0 || objectId >= ItemCount()) return nullptr;
+  return FXrefEntries[static_cast<size_t>(objectId)].FValue;
+}
+
+bool TPdfXref::FreeWritten(int32_t objectId) {
+  if (objectId <= 0 || objectId >= ItemCount()) return false;
+  TPdfXrefEntry& e = FXrefEntries[static_cast<size_t>(objectId)];
+  if (e.FByteOffset < 1 || !e.FValue) return false;
+  delete e.FValue;
+  e.FValue = nullptr;
+  return true;
 }
 
 void TPdfXref::WriteTo(TPdfWrite& w) {
-  w.Add("xref\n0 ").Add(FXrefEntries.Count()).Add('\n');
-  for (TPdfXrefEntry* e : FXrefEntries) {
-    w.Add(static_cast<int64_t>(e->ByteOffset()), 10);
-    w.Add(static_cast<int64_t>(e->GenerationNumber()), 5);
-    w.Add(e->EntryType()).Add(" \n");
+  w.Add("xref\n0 ").Add(ItemCount()).Add('\n');
+  for (const TPdfXrefEntry& e : FXrefEntries) {
+    w.Add(static_cast<int64_t>(e.ByteOffset()), 10);
+    w.Add(static_cast<int64_t>(e.GenerationNumber()), 5);
+    w.Add(e.EntryType()).Add(" \n");
   }
 }
 

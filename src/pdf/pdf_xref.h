@@ -3,11 +3,13 @@
 // stream that packs dictionaries there.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
-#include "base/object_list.h"
+#include "base/exception.h"
 #include "pdf/pdf_objects.h"
 
 namespace quarn {
@@ -17,45 +19,59 @@ enum TPdfFileFormat : uint8_t { pdf13, pdf14, pdf15, pdf16 };
 // The offset of an object placed in an object stream.
 constexpr int32_t PdfOffsetInObjectStream = 2147483647;
 
+// An object's place in the file. Every object has one for the whole run, so the table holds it by
+// value in 16 bytes: the only free entry is entry 0, and every object's generation is 0.
 class TPdfXrefEntry {
  public:
-  // Takes ownership of value (null for the free entry 0).
-  explicit TPdfXrefEntry(TPdfObject* value);
-  ~TPdfXrefEntry();
-  TPdfXrefEntry(const TPdfXrefEntry&) = delete;
-  TPdfXrefEntry& operator=(const TPdfXrefEntry&) = delete;
+  // value is null only for the free entry 0.
+  explicit TPdfXrefEntry(TPdfObject* value)
+      : FByteOffset(value ? -1 : 0), FObjectStreamIndex(value ? -1 : FreeEntry), FValue(value) {}
 
-  char EntryType() const { return FEntryType; }
+  char EntryType() const { return FObjectStreamIndex == FreeEntry ? 'f' : 'n'; }
   int32_t ByteOffset() const { return FByteOffset; }
   void SetByteOffset(int32_t v) { FByteOffset = v; }
-  uint32_t GenerationNumber() const { return FGenerationNumber; }
-  int32_t ObjectStreamIndex() const { return FObjectStreamIndex; }
+  uint32_t GenerationNumber() const { return FObjectStreamIndex == FreeEntry ? 65535 : 0; }
+  int32_t ObjectStreamIndex() const { return FObjectStreamIndex == FreeEntry ? -1 : FObjectStreamIndex; }
   void SetObjectStreamIndex(int32_t v) { FObjectStreamIndex = v; }
+  // The object, owned by the table; null for the free entry and for a written object the table
+  // has let go of (TPdfXref::FreeWritten).
   TPdfObject* Value() const { return FValue; }
 
  private:
   friend class TPdfXref;
-  char FEntryType;
-  int32_t FByteOffset = -1;
-  uint32_t FGenerationNumber = 0;
-  int32_t FObjectStreamIndex = -1;
+  static constexpr int32_t FreeEntry = INT32_MIN;
+  int32_t FByteOffset;
+  int32_t FObjectStreamIndex;
   TPdfObject* FValue;
 };
 
 class TPdfXref : public TPdfObjectMgr {
  public:
   TPdfXref();
+  ~TPdfXref() override;
+  TPdfXref(const TPdfXref&) = delete;
+  TPdfXref& operator=(const TPdfXref&) = delete;
   // Numbers the object (1, 2, 3 ... in order of adding) and takes ownership of it. A null
   // object or one already numbered raises EPdfInvalidOperation "AddObject".
   void AddObject(TPdfObject* obj) override;
+  // The object with that number; null when there is none or it was freed once written.
   TPdfObject* GetObject(int32_t objectId) const override;
-  TPdfXrefEntry* Items(int32_t index) const { return FXrefEntries.Items(index); }
-  int32_t ItemCount() const { return FXrefEntries.Count(); }
+  // The entry stays where it is while entries are added after it; an index out of range raises
+  // the list index error.
+  TPdfXrefEntry* Items(int32_t index) {
+    if (index < 0 || index >= ItemCount()) ThrowListIndexError(index);
+    return &FXrefEntries[static_cast<size_t>(index)];
+  }
+  int32_t ItemCount() const { return static_cast<int32_t>(FXrefEntries.size()); }
+  // Frees an object already written whose number is all later writing needs (a flushed page's
+  // content stream): its entry keeps the offset, GetObject gives null from now on. False, freeing
+  // nothing, when the object has not been written.
+  bool FreeWritten(int32_t objectId);
   // The classic table: "xref\n0 n\n" and 20 bytes per entry.
   void WriteTo(TPdfWrite& w);
 
  private:
-  ObjectList<TPdfXrefEntry> FXrefEntries;
+  std::deque<TPdfXrefEntry> FXrefEntries;
 };
 
 class TPdfObjectStream;

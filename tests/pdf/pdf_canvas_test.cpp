@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
 #include <string>
 #include <tuple>
 
@@ -173,6 +174,36 @@ TEST(PdfCanvas, GraphicsStateWritesOnlyChangesAndFollowsSaveAndRestore) {
   c.SetRGBFillColor(0xFF);
   EXPECT_EQ(c.Contents()->Writer().ToPDFString(), "1 0 0 rg\n");
   EXPECT_NE(c.Page(), first);
+}
+
+// A page written while the document is saved frees its content stream, and the next page's stream
+// may take its place in memory: each stream still gets the colours and width drawn with it.
+TEST(PdfCanvas, AStreamInAFreedStreamsPlaceStartsFromNothing) {
+  TPdfDocument doc;
+  TPdfCanvas& c = *doc.Canvas();
+  TPdfPage* page = doc.AddPage();
+  alignas(TPdfStream) unsigned char room[sizeof(TPdfStream)];
+  for (int i = 0; i < 2; ++i) {
+    auto* stream = new (room) TPdfStream(&doc, true);
+    c.BindTo(page, stream, nullptr);
+    c.SetRGBFillColor(0xFF);
+    c.SetLineWidth(2);
+    EXPECT_EQ(stream->Writer().ToPDFString(), "1 0 0 rg\n2 w\n") << "stream " << i + 1;
+    c.BindTo(page, nullptr, nullptr);
+    stream->~TPdfStream();
+  }
+  // So through a save that writes and frees every page's stream as it goes.
+  doc.NewDoc();
+  doc.SetCompressionMethod(cmNone);
+  TMemoryStream ms;
+  doc.SaveToStreamDirectBegin(ms);
+  for (int i = 0; i < 5; ++i) {
+    doc.AddPage();
+    c.SetRGBFillColor(0xFF);
+    EXPECT_EQ(c.Contents()->Writer().ToPDFString(), "1 0 0 rg\n") << "page " << i + 1;
+    doc.SaveToStreamDirectPageFlush();
+  }
+  doc.SaveToStreamDirectEnd();
 }
 
 TEST(PdfCanvas, WithoutContentStreamNothingIsWritten) {

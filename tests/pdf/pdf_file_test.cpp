@@ -324,14 +324,15 @@ std::map<int, std::string> ObjectBodies(const std::string& pdf) {
 
 TEST(PdfFile, FlushedPagesKeepLittleAndWriteAsBefore) {
   // Written pages give their entries back: what the document holds grows by a few hundred bytes
-  // a page (its number, size and the bytes its dictionary will write), not by its dictionaries.
+  // a page (its number, size and place in the file, its dictionary's bytes shared with the pages
+  // alike), not by its dictionaries or its written content stream.
   int64_t at100 = -1, at400 = -1;
   const std::string flushed = LongDocument(400, true, pdf13, [&](int made) {
     if (made == 100) at100 = LiveHeapBytes();
     if (made == 400) at400 = LiveHeapBytes();
   });
   if (at100 >= 0) {
-    EXPECT_LT((at400 - at100) / 300, 1024) << "live bytes per page";
+    EXPECT_LT((at400 - at100) / 300, 400) << "live bytes per page";
   }
   // Each object, the early pages' ones among them, reads as when every page waits for the end
   // (in PDF 1.5 the pages go into the object stream); links and the bookmark placed late point at
