@@ -19,6 +19,16 @@ namespace {
 using quarn::pdftest::FindWord;
 using quarn::pdftest::TWordBox;
 
+using TWords = std::vector<std::pair<std::string, TWordBox>>;
+
+// The words of AFixture's PDF, each fixture converted once for all the cases naming it.
+const TWords& WordsOf(std::map<std::string, TWords>& AConverted, const std::string& AFixture) {
+  auto it = AConverted.find(AFixture);
+  if (it == AConverted.end())
+    it = AConverted.emplace(AFixture, quarn::pdftest::ConvertFixture(AFixture, "").Words).first;
+  return it->second;
+}
+
 TEST(TableTextSize, TheDefaultParagraphStylesSizeGivesWayInStyledTablesUnlessAskedOtherwise) {
   struct TCase {
     const char* Fixture;
@@ -39,14 +49,10 @@ TEST(TableTextSize, TheDefaultParagraphStylesSizeGivesWayInStyledTablesUnlessAsk
       // A default paragraph style of another size stands too.
       {"xml_table_size_14pt.docx", "CellPlain", 14, 14},
   };
-  // Each file converted once.
-  std::map<std::string, std::vector<std::pair<std::string, TWordBox>>> converted;
+  std::map<std::string, TWords> converted;
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Fixture) + " " + c.Word);
-    auto it = converted.find(c.Fixture);
-    if (it == converted.end())
-      it = converted.emplace(c.Fixture, quarn::pdftest::ConvertFixture(c.Fixture, "").Words).first;
-    const auto& words = it->second;
+    const TWords& words = WordsOf(converted, c.Fixture);
     if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
     const TWordBox body = FindWord(words, "BodyWord"), cell = FindWord(words, c.Word);
     ASSERT_GT(body.y2 - body.y1, 0);
@@ -83,13 +89,10 @@ TEST(TableTextJustification, TheDefaultParagraphStylesLeftGivesWayInStyledTables
       {"xml_table_jc_right.docx", "CellPlain", TJc::Right},
       {"xml_table_jc_right.docx", "CellNamed", TJc::Right},
   };
-  std::map<std::string, std::vector<std::pair<std::string, TWordBox>>> converted;
+  std::map<std::string, TWords> converted;
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Fixture) + " " + c.Word);
-    auto it = converted.find(c.Fixture);
-    if (it == converted.end())
-      it = converted.emplace(c.Fixture, quarn::pdftest::ConvertFixture(c.Fixture, "").Words).first;
-    const auto& words = it->second;
+    const TWords& words = WordsOf(converted, c.Fixture);
     if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
     const TWordBox w = FindWord(words, c.Word);
     ASSERT_GT(w.x2, w.x1);
