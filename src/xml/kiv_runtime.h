@@ -166,6 +166,13 @@ enum TKivUnknownEnum : uint8_t {
   kueFirst,   // the field takes ordinal 0 without a report (package parts)
 };
 
+// Another name of a table attribute, read into the field of Defs[Def] and never written: the
+// later editions' "start" and "end" where older files (and other readers) use "left" and "right".
+struct TKivAttrAlias {
+  std::string_view Name;
+  int32_t Def;
+};
+
 struct TKivAttrTable {
   std::span<const TKivAttrDef> Defs;
   TKivKeyKind KeyKind = kkkHashA;
@@ -179,6 +186,8 @@ struct TKivAttrTable {
   // Attribute names the class does not know are skipped without a report (a few DrawingML
   // classes whose producers add attributes of their own freely).
   bool SkipUnknownNames = false;
+  // Names read as one of the attributes above (the writer uses the names of Defs only).
+  std::span<const TKivAttrAlias> Aliases = {};
 };
 
 class TKIVDocBase;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/tables.h"
@@ -698,6 +700,57 @@ TEST(DocxWriteRuns, FirstLineAndHangingIndentsKeepEachOther) {
   const std::string xml = DocumentPart(d.Save());
   EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:firstLine="210" />)"), std::string::npos) << xml;
   EXPECT_NE(xml.find(R"(<w:ind w:left="720" w:hanging="360" />)"), std::string::npos) << xml;
+}
+
+// make_xml_start_end_sides.py: indents, cell margins and table and cell borders whose sides are
+// named start and end, as later editions write them. They are read where left and right are kept,
+// and a save writes them as left and right, so the reloaded model holds the same values.
+TEST(DocxWriteTables, StartAndEndSidesAreReadAndWrittenAsLeftAndRight) {
+  auto check = [](TQuarnLogDocEditor& ADoc) {
+    const TQuarnLogParas& paras = *ADoc.Paras();
+    ASSERT_GE(paras.Count(), 5);
+    EXPECT_DOUBLE_EQ(paras.Items(0)->AsPara()->ReadPAPX()->GetAsFloat(oqpiIndentLeft), 60.0);
+    EXPECT_DOUBLE_EQ(paras.Items(1)->AsPara()->ReadPAPX()->GetAsFloat(oqpiIndentRight), 60.0);
+    auto* sided = dynamic_cast<TQuarnParaStyle*>(ADoc.Styles()->Find(u"Sided"));
+    ASSERT_NE(sided, nullptr);
+    EXPECT_DOUBLE_EQ(sided->PAPX()->GetAsFloat(oqpiIndentLeft), 100.0);
+    EXPECT_DOUBLE_EQ(sided->PAPX()->GetAsFloat(oqpiIndentRight), 20.0);
+    TQuarnNumbering* level = paras.Items(3)->AsPara()->PAPX()->GetNumbering();
+    ASSERT_NE(level, nullptr);
+    EXPECT_DOUBLE_EQ(level->PAPX()->GetIndentLeft(), 80.0);
+    ASSERT_EQ(paras.Items(4)->Type_(), alptTable);
+    const TQuarnTable* table = paras.Items(4)->AsTable();
+    const TQuarnTAPX* tapx = table->TAPX();
+    EXPECT_DOUBLE_EQ(tapx->GetCellMargLeft(), 50.0);
+    EXPECT_DOUBLE_EQ(tapx->GetCellMargRight(), 10.0);
+    for (TQuarnDocPropBorder* side : {tapx->GetBorderLeft(), tapx->GetBorderRight()}) {
+      ASSERT_NE(side, nullptr);
+      EXPECT_DOUBLE_EQ(side->Width(), 3.0);
+    }
+    const TQuarnTableCellProps* beta = table->GetCells(1, 0)->ReadProps();
+    ASSERT_NE(beta, nullptr);
+    EXPECT_TRUE(beta->MargLeftSet());
+    EXPECT_DOUBLE_EQ(beta->MargLeft(), 30.0);
+    ASSERT_NE(beta->Borders()->Left(), nullptr);
+    EXPECT_EQ(beta->Borders()->Left()->Style(), stbDouble);
+  };
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_start_end_sides.docx")));
+  {
+    SCOPED_TRACE("read");
+    check(a.Editor);
+  }
+  const std::string saved = a.Save();
+  const std::string body =
+      DocumentPart(saved) + Entry(saved, u"word/styles.xml") + Entry(saved, u"word/numbering.xml");
+  // Attributes, margins and borders of those names; a list level's start value is no side.
+  EXPECT_FALSE(
+      std::regex_search(body, std::regex(R"( w:(start|end)(Chars)?=|<w:end |<w:start w:(w=|val="[a-z]))")))
+      << body;
+  Doc b;
+  b.Load(saved);
+  SCOPED_TRACE("saved and read back");
+  check(b.Editor);
 }
 
 TEST(DocxWriteTables, GridHasOneColumnPerGridColumnSizedFromTheCells) {

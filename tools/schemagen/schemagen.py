@@ -284,10 +284,11 @@ class Model:
                     fail(aw, f"missing {key}")
             if a["kind"] not in ATTR_KINDS:
                 fail(aw, f"unknown kind {a['kind']!r}")
-            local = a["name"].split(":")[-1] if fam.dispatch == "local" else a["name"]
-            if ("attr", local) in locals_seen:
-                fail(aw, f"two attributes with the local name {local!r}")
-            locals_seen[("attr", local)] = a
+            for n in [a["name"]] + self.aliases(aw, a):
+                local = n.split(":")[-1] if fam.dispatch == "local" else n
+                if ("attr", local) in locals_seen:
+                    fail(aw, f"two attributes with the local name {local!r}")
+                locals_seen[("attr", local)] = a
             a.setdefault("field", fam.attr_field(a["name"]))
             a.setdefault("prop", a["field"][1:])
             if a["kind"] == "enum":
@@ -378,28 +379,30 @@ class Model:
         prefix = c.get("key_prefix", fam.key_prefix)
         keyed = {}
         for ch in self.element_children(c):
-            key = self.child_key(c, ch)
-            quoted = ch.get("key")
-            if quoted is not None and quoted != key:
-                fail(f"{where}, child {ch['name']}", f"quoted key {quoted} but hash {hk} of "
-                     f"{self.key_text(c, ch)!r} is {key}")
-            if key in keyed:
-                fail(f"{where}, child {ch['name']}", f"same key {key} as {keyed[key]['name']}"
-                     + (" (set child_hash = \"B\")" if hk == "A" else ""))
-            keyed[key] = ch
+            for n in [ch["name"]] + ch.get("aliases", []):
+                key = self.child_key(c, ch, n)
+                quoted = ch.get("key")
+                if n == ch["name"] and quoted is not None and quoted != key:
+                    fail(f"{where}, child {ch['name']}", f"quoted key {quoted} but hash {hk} of "
+                         f"{self.key_text(c, ch)!r} is {key}")
+                if key in keyed:
+                    fail(f"{where}, child {n}", f"same key {key} as {keyed[key]}"
+                         + (" (set child_hash = \"B\")" if hk == "A" else ""))
+                keyed[key] = n
         ak = c.get("attr_hash", "A")
         if ak not in ("A", "B"):
             fail(where, "attr_hash is A or B")
         akeys = {}
         for a in c["attrs"]:
-            local = a["name"].split(":")[-1] if fam.dispatch == "local" else a["name"]
-            key = hash_a(local) if ak == "A" else hash_b(local)
-            if a.get("key") is not None and a["key"] != key:
-                fail(f"{where}, attribute {a['name']}", f"quoted key {a['key']} but hash {ak} of {local!r} is {key}")
-            if key in akeys:
-                fail(f"{where}, attribute {a['name']}", f"same key {key} as {akeys[key]['name']}"
-                     + (" (set attr_hash = \"B\")" if ak == "A" else ""))
-            akeys[key] = a
+            for n in [a["name"]] + a.get("aliases", []):
+                local = n.split(":")[-1] if fam.dispatch == "local" else n
+                key = hash_a(local) if ak == "A" else hash_b(local)
+                if n == a["name"] and a.get("key") is not None and a["key"] != key:
+                    fail(f"{where}, attribute {a['name']}", f"quoted key {a['key']} but hash {ak} of {local!r} is {key}")
+                if key in akeys:
+                    fail(f"{where}, attribute {n}", f"same key {key} as {akeys[key]}"
+                         + (" (set attr_hash = \"B\")" if ak == "A" else ""))
+                akeys[key] = n
         # The transcription self-check: stated counts = members + listed unmodelled members.
         unmodelled = c.get("unmodelled", {})
         n_el = len(c["children"]) + len(unmodelled.get("elements", []))
@@ -418,10 +421,19 @@ class Model:
             fail(cw, "a child has a name and a class")
         if ch["class"] not in self.classes:
             fail(cw, f"unknown class {ch['class']!r}")
-        local = local_of(ch["name"]) if self.family.dispatch == "local" else ch["name"]
-        if ("el", local) in seen:
-            fail(cw, f"two children with the local name {local!r}")
-        seen[("el", local)] = ch
+        for n in [ch["name"]] + self.aliases(cw, ch):
+            local = local_of(n) if self.family.dispatch == "local" else n
+            if ("el", local) in seen:
+                fail(cw, f"two children with the local name {local!r}")
+            seen[("el", local)] = ch
+
+    @staticmethod
+    def aliases(where, member):
+        """Other names a member is read under (never written): a list of names."""
+        al = member.get("aliases", [])
+        if not isinstance(al, list) or not all(isinstance(n, str) and n for n in al):
+            fail(where, "aliases is a list of names")
+        return al
 
     def element_children(self, c):
         for ch in c["children"]:
@@ -432,13 +444,14 @@ class Model:
             else:
                 yield ch
 
-    def key_text(self, c, ch):
+    def key_text(self, c, ch, name=None):
+        name = name or ch["name"]
         if self.family.dispatch == "qualified":
-            return ch["name"]
-        return c.get("key_prefix", self.family.key_prefix) + local_of(ch["name"])
+            return name
+        return c.get("key_prefix", self.family.key_prefix) + local_of(name)
 
-    def child_key(self, c, ch):
-        text = self.key_text(c, ch)
+    def child_key(self, c, ch, name=None):
+        text = self.key_text(c, ch, name)
         return hash_a(text) if c.get("child_hash", "A") == "A" else hash_b(text)
 
 
@@ -905,7 +918,17 @@ class Emitter:
             # Enumerations are looked up through each attribute's own type, not a name table.
             # Qualified families (VML) report a defaulted boolean whose text is no boolean.
             bad_bool = "true" if self.fam.dispatch == "qualified" else "false"
-            if c.get("unknown_attrs") == "skip":
+            aliases = [(n, i) for i, a in enumerate(c["attrs"]) for n in a.get("aliases", [])]
+            if aliases:
+                # Other names read into an attribute's field (the writer uses the names above).
+                cpp.append("  static constexpr TKivAttrAlias kAliases[] = {")
+                for n, i in aliases:
+                    cpp.append(f"      {{{cstr8(n)}, {i}}},")
+                cpp.append("  };")
+                skip = "true" if c.get("unknown_attrs") == "skip" else "false"
+                cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
+                           f"kcrRequiredAsOne, kueReport, {bad_bool}, {skip}, kAliases}};")
+            elif c.get("unknown_attrs") == "skip":
                 cpp.append(f"  static constexpr TKivAttrTable kTable{{kDefs, {keykind}, nullptr, {first}, "
                            f"kcrRequiredAsOne, kueReport, {bad_bool}, true}};")
             elif self.fam.dispatch == "qualified":
@@ -978,23 +1001,13 @@ class Emitter:
                     continue
                 choices = ch["choices"] if ch["form"] == "mixed" else [ch]
                 for i, x in enumerate(choices):
-                    key = self.m.child_key(c, x)
-                    literal = x["name"] if self.fam.dispatch == "qualified" else local_of(x["name"])
-                    cpp.append(f"    case {key}u:  // {self.m.key_text(c, x)}")
-                    cpp.append(f"      if (name != {cstr8(literal)}) break;")
-                    if ch["form"] == "mixed":
-                        cpp.append(f"      return {o}Took({ch['field']}.Add<{x['class']}>({i})){oc};")
-                    elif ch["form"] == "list":
-                        cpp.append(f"      return {o}Took({ch['field']}.Add()){oc};")
-                    else:
-                        cpp.append("      {")
-                        cpp.append(f"        {x['class']}* child = KivFirstUse({ch['field']}, FOwner);")
-                        if ch["form"] == "text":
-                            cpp.append("        if (reader.HasText()) child->SetContent(reader.Text());")
-                        if c["kind"] == "root":
-                            cpp.append("        KeepRootAttributes(reader);")
-                        cpp.append(f"        return {o}Took(child){oc};")
-                        cpp.append("      }")
+                    # An alias (another edition's name) is read into the same member.
+                    for n in [x["name"]] + x.get("aliases", []):
+                        key = self.m.child_key(c, x, n)
+                        literal = n if self.fam.dispatch == "qualified" else local_of(n)
+                        cpp.append(f"    case {key}u:  // {self.m.key_text(c, x, n)}")
+                        cpp.append(f"      if (name != {cstr8(literal)}) break;")
+                        self.emit_take(c, ch, x, i, o, oc)
             cpp.append("  }")
         for ch in c["children"]:
             if ch["form"] == "group":
@@ -1008,6 +1021,23 @@ class Emitter:
         else:
             cpp.append("  return SkipUnknownElement(reader);")
         cpp.append("}\n")
+
+    def emit_take(self, c, ch, x, i, o, oc):
+        """The body of one case of HandleElement: the child x of the member ch taken."""
+        cpp = self.cpp
+        if ch["form"] == "mixed":
+            cpp.append(f"      return {o}Took({ch['field']}.Add<{x['class']}>({i})){oc};")
+        elif ch["form"] == "list":
+            cpp.append(f"      return {o}Took({ch['field']}.Add()){oc};")
+        else:
+            cpp.append("      {")
+            cpp.append(f"        {x['class']}* child = KivFirstUse({ch['field']}, FOwner);")
+            if ch["form"] == "text":
+                cpp.append("        if (reader.HasText()) child->SetContent(reader.Text());")
+            if c["kind"] == "root":
+                cpp.append("        KeepRootAttributes(reader);")
+            cpp.append(f"        return {o}Took(child){oc};")
+            cpp.append("      }")
 
     def emit_check(self, c):
         cpp = self.cpp

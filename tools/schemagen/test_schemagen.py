@@ -230,6 +230,30 @@ class Checks(unittest.TestCase):
                                       'attrs = [{ name = "id", kind = "string" }, { name = "r:id", kind = "string" }]')
                          .replace("counts = [4, 1]", "counts = [4, 2]"))
 
+    def test_aliases_are_read_into_the_member_and_never_written(self):
+        classes = GOOD.replace('{ name = "a:leaf", class = "TCT_Leaf", key = 563 }',
+                               '{ name = "a:leaf", class = "TCT_Leaf", key = 563, aliases = ["a:start"] }').replace(
+            '{ name = "val", kind = "int", key = 323 }', '{ name = "val", kind = "int", key = 323, aliases = ["end"] }')
+        cpp = next(v for k, v in self.run_tables(classes).items() if k.endswith("things.cpp"))
+        # The alias has a case of its own, taking the same member; the writer knows one name.
+        start = cpp[cpp.index("// a:start"):]
+        self.assertIn('if (name != "start") break;', start.splitlines()[1])
+        self.assertIn("KivFirstUse(FA_Leaf, FOwner)", start.split("case")[0])
+        self.assertEqual(cpp.count('u"a:leaf"'), 1)
+        self.assertNotIn('u"a:start"', cpp)
+        self.assertIn('{"end", 0},', cpp)
+        self.assertIn("kueReport, false, false, kAliases};", cpp)
+        # An alias is checked as a name of its own: no second member with it, no shared key.
+        self.assertFails(r"two children with the local name 'leaves'",
+                         classes.replace('aliases = ["a:start"]', 'aliases = ["a:leaves"]'))
+        self.assertFails(r"two attributes with the local name 'pos'",
+                         classes.replace('aliases = ["end"]', 'aliases = ["pos"]'))
+        self.assertFails(r"child a:eafl: same key 563 as a:leaf",
+                         classes.replace('aliases = ["a:start"]', 'aliases = ["a:eafl"]'))
+        self.assertFails(r"attribute lav: same key 323 as val",
+                         classes.replace('aliases = ["end"]', 'aliases = ["lav"]'))
+        self.assertFails(r"aliases is a list of names", classes.replace('aliases = ["end"]', 'aliases = "end"'))
+
     def test_stated_counts(self):
         self.assertFails(r"TCT_Box: 4 element members .*, 5 stated", GOOD.replace("counts = [4, 1]", "counts = [5, 1]"))
         self.assertFails(r"TCT_Box: 1 attribute members .*, 2 stated", GOOD.replace("counts = [4, 1]", "counts = [4, 2]"))
@@ -275,11 +299,11 @@ class Checks(unittest.TestCase):
         attrs = [
           { name = "x", kind = "union", type = "TST_AdjCoordinate", always = true },
           { name = "on", kind = "bool", default = true },
-          { name = "f", kind = "float" },
+          { name = "f", kind = "float", aliases = ["g"] },
           { name = "t", kind = "bool" },
         ]
         children = [
-          { name = "a:flag", class = "TCT_Flag", form = "marker", free = true },
+          { name = "a:flag", class = "TCT_Flag", form = "marker", free = true, aliases = ["a:mark"] },
           { name = "a:text", class = "TCT_Text", form = "text", write = "always", access = "new" },
           { form = "mixed", field = "FA_Items", choices = [
             { name = "a:box", class = "TCT_Box" }, { name = "a:leaf", class = "TCT_Leaf" } ] },

@@ -144,6 +144,35 @@ TEST(WordProperties, RoundTrips) {
        "<w:pPr><w:bogus/><w:jc w:val=\"both\"/></w:pPr><w:tcPr><w:headers/></w:tcPr>",
        "<w:rPr><w:b/><w:sz w:val=\"20\"/></w:rPr><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:tcPr/>",
        {"Unknown Element \"glow\"", "Unknown Element \"bogus\"", "Unknown Element \"headers\""}},
+      {"the later editions' start and end are read as left and right and written as left and right",
+       "<w:pPr><w:ind w:start=\"720\" w:startChars=\"100\" w:end=\"360\" w:endChars=\"50\" "
+       "w:hanging=\"200\"/></w:pPr>"
+       "<w:tblPr><w:tblBorders><w:start w:val=\"single\" w:sz=\"4\" w:space=\"0\"/><w:end w:val=\"double\" "
+       "w:sz=\"8\" w:space=\"0\"/></w:tblBorders><w:tblCellMar><w:start w:w=\"108\" w:type=\"dxa\"/>"
+       "<w:end w:w=\"72\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+       "<w:tcPr><w:tcBorders><w:end w:val=\"dashed\" w:sz=\"4\" w:space=\"0\"/><w:start w:val=\"dotted\" "
+       "w:sz=\"4\" w:space=\"0\"/></w:tcBorders><w:tcMar><w:end w:w=\"30\" w:type=\"dxa\"/>"
+       "<w:start w:w=\"40\" w:type=\"dxa\"/></w:tcMar></w:tcPr>",
+       "<w:pPr><w:ind w:left=\"720\" w:leftChars=\"100\" w:right=\"360\" w:rightChars=\"50\" "
+       "w:hanging=\"200\"/></w:pPr>"
+       "<w:tblPr><w:tblBorders><w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\"/><w:right w:val=\"double\" "
+       "w:sz=\"8\" w:space=\"0\"/></w:tblBorders><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+       "<w:right w:w=\"72\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+       "<w:tcPr><w:tcBorders><w:left w:val=\"dotted\" w:sz=\"4\" w:space=\"0\"/><w:right w:val=\"dashed\" "
+       "w:sz=\"4\" w:space=\"0\"/></w:tcBorders><w:tcMar><w:left w:w=\"40\" w:type=\"dxa\"/>"
+       "<w:right w:w=\"30\" w:type=\"dxa\"/></w:tcMar></w:tcPr>",
+       {}},
+      {"both names for one side: the later one in document order wins, attribute by attribute",
+       "<w:pPr><w:ind w:left=\"100\" w:start=\"200\" w:end=\"300\" w:right=\"400\"/></w:pPr>"
+       "<w:tcPr><w:tcMar><w:left w:w=\"10\" w:type=\"dxa\"/><w:start w:w=\"20\"/></w:tcMar></w:tcPr>",
+       "<w:pPr><w:ind w:left=\"200\" w:right=\"400\"/></w:pPr>"
+       "<w:tcPr><w:tcMar><w:left w:w=\"20\" w:type=\"dxa\"/></w:tcMar></w:tcPr>",
+       {}},
+      {"paragraph borders have no start or end: reported and skipped",
+       "<w:pPr><w:pBdr><w:start w:val=\"single\"/><w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\"/>"
+       "</w:pBdr></w:pPr>",
+       "<w:pPr><w:pBdr><w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\"/></w:pBdr></w:pPr>",
+       {"Unknown Element \"start\""}},
       {"absurd numbers are kept as read",
        "<w:rPr><w:sz w:val=\"2147483647\"/><w:spacing w:val=\"-2147483648\"/></w:rPr>"
        "<w:pPr><w:ind w:left=\"99999999999\"/></w:pPr>",
