@@ -80,7 +80,9 @@
 #     (make_xml_gradient_fills.py); right-to-left tables placed by indent, alignment and floating
 #     placement, in two compatibility modes (make_xml_rtl_table_place.py); the font size of text
 #     in tables with a table style, with and without the plain order of styles
-#     (make_xml_table_text_size.py).
+#     (make_xml_table_text_size.py); right-aligned and wrapped lines of letters with combining
+#     marks, decomposed Latin accents, pointed Hebrew and Arabic with harakat
+#     (make_xml_combining_marks.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -218,6 +220,8 @@ made="$made xml_gradient_fills"
 made="$made xml_rtl_table_place_15 xml_rtl_table_place_14"
 /usr/bin/python3 "$here/make_xml_table_text_size.py" "$work"
 made="$made xml_table_size_older xml_table_size_plain xml_table_size_14pt"
+/usr/bin/python3 "$here/make_xml_combining_marks.py" "$work"
+made="$made xml_combining_marks"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
