@@ -513,6 +513,9 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
     if (IsSurrogate(c)) c = 0xFFFD;
     if (os::Shaper::IsDefaultIgnorable(c)) return;
     int32_t width = w->GetWideCharWidth(c);
+    // A glyph of no advance (a combining mark, which sits on the character before it) is drawn
+    // with none: only a character the font has no glyph for looks further.
+    if (width == 0 && Cp1252Code(c) <= 0 && w->UsedGlyphOfChar(c) != 0) return;
     if (width == 0 && doc->UseFontFallBack()) {
       // As drawn: the covering catalog face, else the replacement character.
       TPdfFontTrueType* fb = PdfFallbackFont(canvas, c, w);
@@ -526,7 +529,10 @@ double PdfPlainTextWidth(std::u16string_view text, TPdfFontTrueType* ttf, TPdfCa
         fb = dynamic_cast<TPdfFontTrueType*>(canvas.SetFont(
             doc->TrueTypeFamilies()[size_t(index)], canvas.GetPage()->FontSize(), w->Style(), -1, index));
       }
-      if (fb) width = fb->GetWideCharWidth(c);
+      if (fb) {
+        width = fb->GetWideCharWidth(c);
+        if (width == 0 && Cp1252Code(c) <= 0 && fb->UsedGlyphOfChar(c) != 0) return;
+      }
     }
     sum += width == 0 ? 600 : width;
   });

@@ -298,6 +298,27 @@ TEST(PdfText, TextMeasuresAsItsCharactersDo) {
   }
 }
 
+// A combining mark sits on the letter before it: one the face draws with no advance measures as
+// none, in the text's own face (DejaVu Sans, Arial) and in the face that draws it for a family
+// without it (Calibri); pointed Hebrew and Arabic with harakat, shaped, measure as their letters.
+TEST(PdfText, CombiningMarksMeasureAsTheyAreDrawn) {
+  const std::u16string cases[][2] = {
+      {u"cafe\u0301", u"cafe"},
+      {u"a\u0303\u0327b\u20D7", u"ab"},
+      {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05E9\u05DC\u05D5\u05DD"},
+      {u"\u0643\u064E\u062A\u064E\u0628\u064E", u"\u0643\u062A\u0628"},
+  };
+  for (const char* family : {"DejaVu Sans", "Arial", "Calibri"}) {
+    TDoc d(family);
+    d.Doc.SetUseUniscribe(true);
+    for (const auto& [marked, plain] : cases) {
+      SCOPED_TRACE(std::string(family) + " " + Utf16ToUtf8(marked));
+      EXPECT_GT(d.Canvas().UnicodeTextWidth(plain), 0);
+      EXPECT_NEAR(d.Canvas().UnicodeTextWidth(marked), d.Canvas().UnicodeTextWidth(plain), 1e-6);
+    }
+  }
+}
+
 // The plain path hands the writer its string a block at a time: a long text keeps every
 // character, escaped where it must be, in one string.
 TEST(PdfText, LongLatinTextIsOneEscapedString) {

@@ -7,11 +7,13 @@
 // without their number marks (make_xml_unmarked_notes.py), words made of several runs
 // (make_xml_split_words.py), a tall table row whose text runs on to the next page
 // (make_xml_split_row_height.py), Chinese text in a font that lacks it
-// (make_xml_fallback_line_height.py), and words wider than their line or cell
-// (make_xml_long_words.py).
+// (make_xml_fallback_line_height.py), words wider than their line or cell
+// (make_xml_long_words.py), and text holding combining marks (make_xml_combining_marks.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -299,6 +301,33 @@ TEST(LinePageBreaks, WordsWiderThanTheirLineOrCellBreakAtTheLastCharacterThatFit
   // The cells keep their columns: the second starts 150 pt past the first.
   EXPECT_NEAR(c.Words[4].second.x1 - c.Words[3].second.x1, 150, 0.5);
   EXPECT_NEAR(c.Words[8].second.x1 - c.Words[7].second.x1, 150, 0.5);
+}
+
+// Combining marks sit on the letter before them and take no room: lines holding them are measured
+// as they are drawn. A right-aligned line ends at the right margin (250 pt) whether its marks are
+// decomposed Latin accents or the points of Hebrew and Arabic, and ten words of letters with
+// acutes wrap into as many lines as the same words without them.
+TEST(LinePageBreaks, CombiningMarksTakeNoRoom) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_combining_marks.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  for (const char* last : {"MARK", "HEB", "ARB"}) {
+    // The right end of the line that holds the word (marks raise or lower some boxes a little).
+    const quarn::pdftest::TWordBox at = quarn::pdftest::FindWord(c.Words, last);
+    double right = 0;
+    for (const auto& [text, box] : c.Words)
+      if (std::abs(box.y1 - at.y1) < 4) right = std::max(right, box.x2);
+    EXPECT_NEAR(right, 250, 1) << "the right-aligned line of " << last;
+  }
+  // The lines each paragraph's numbered words start: "w0eeeee" unmarked, "w0e" + acute marked
+  // (which pdftotext may cut after its first letter).
+  std::vector<double> marked, plain;
+  for (const auto& [text, box] : c.Words) {
+    if (text.size() < 3 || text[0] != 'w' || text[1] < '0' || text[1] > '9') continue;
+    std::vector<double>& tops = text.find("eeeee") != std::string::npos ? plain : marked;
+    if (tops.empty() || box.y1 > tops.back() + 1) tops.push_back(box.y1);
+  }
+  EXPECT_EQ(plain.size(), 4u);
+  EXPECT_EQ(marked.size(), plain.size()) << "words of letters with acutes wrap as the same words without";
 }
 
 }  // namespace

@@ -84,7 +84,9 @@
 #     styles (make_xml_table_text_size.py); the justification of text in a table whose style
 #     centres it, against the default paragraph style's, with and without that order
 #     (make_xml_table_style_jc.py); indents, cell margins and table and cell borders whose sides
-#     are named start and end (make_xml_start_end_sides.py).
+#     are named start and end (make_xml_start_end_sides.py); right-aligned and wrapped lines of
+#     letters with combining marks, decomposed Latin accents, pointed Hebrew and Arabic with
+#     harakat (make_xml_combining_marks.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -228,6 +230,8 @@ made="$made xml_table_size_older xml_table_size_plain xml_table_size_14pt"
 made="$made xml_table_jc_older xml_table_jc_plain xml_table_jc_right"
 /usr/bin/python3 "$here/make_xml_start_end_sides.py" "$work"
 made="$made xml_start_end_sides"
+/usr/bin/python3 "$here/make_xml_combining_marks.py" "$work"
+made="$made xml_combining_marks"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
