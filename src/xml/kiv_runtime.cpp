@@ -224,22 +224,31 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     // Namespace declarations are no attributes of the element (the root keeps them).
     std::string_view raw = attributes.IsSliced(i) ? attributes.RawNameView(i) : name;
     if (raw.substr(0, 5) == "xmlns" && (raw.size() == 5 || raw[5] == ':')) continue;
-    // A key names an attribute only by its sum or hash: another name with the same key is
-    // taken for it, as the generated dispatch does everywhere.
-    const std::string_view local = LocalOf(name);
-    const uint32_t key =
-        table->KeyKind == kkkHashA || table->KeyKind == kkkHashB ? KeyOf(table->KeyKind, name) : 0;
-    auto names = [&](std::string_view known) {
-      if (table->KeyKind == kkkName) return known == name;
-      if (table->KeyKind == kkkLocalName) return LocalOf(known) == local;
-      return KeyOf(table->KeyKind, known) == key;
-    };
     int32_t found = -1;
-    for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
-      if (names(table->Defs[d].Name)) found = static_cast<int32_t>(d);
-    // A name a later edition gives the same value is read into that value's field.
-    for (size_t a = 0; a < table->Aliases.size() && found < 0; ++a)
-      if (names(table->Aliases[a].Name)) found = table->Aliases[a].Def;
+    if (table->KeyKind == kkkName) {
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (table->Defs[d].Name == name) found = static_cast<int32_t>(d);
+    } else if (table->KeyKind == kkkLocalName) {
+      std::string_view local = LocalOf(name);
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (LocalOf(table->Defs[d].Name) == local) found = static_cast<int32_t>(d);
+    } else {
+      // A key names an attribute only by its sum or hash: another name with the same key is
+      // taken for it, as the generated dispatch does everywhere.
+      uint32_t key = KeyOf(table->KeyKind, name);
+      for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
+        if (KeyOf(table->KeyKind, table->Defs[d].Name) == key) found = static_cast<int32_t>(d);
+    }
+    // A name a later edition gives the same value is read into that value's field. Looked for
+    // only once the usual names missed, so the common attribute pays nothing for it.
+    for (size_t a = 0; a < table->Aliases.size() && found < 0; ++a) {
+      const std::string_view alias = table->Aliases[a].Name;
+      const bool same = table->KeyKind == kkkName ? alias == name
+                        : table->KeyKind == kkkLocalName
+                            ? LocalOf(alias) == LocalOf(name)
+                            : KeyOf(table->KeyKind, alias) == KeyOf(table->KeyKind, name);
+      if (same) found = table->Aliases[a].Def;
+    }
     if (found < 0) {
       if (!table->SkipUnknownNames) UnknownAttribute(attributes.GetAttributes(i));
       continue;
