@@ -212,6 +212,17 @@ const TQuarnPhyRowsList* TQuarnPhyPage::EndnoteRows() const {
 
 void TQuarnPhyPage::AddEndnoteRow(TQuarnPhyRow* ARow) { OwnRare().EndnoteRows.Add(ARow); }
 
+TQuarnCellSides QuarnCellSideMargins(const TQuarnTableCell* ACell) {
+  const TQuarnTable* table = ACell ? ACell->Table() : nullptr;
+  const TQuarnTAPX* tapx = table ? table->TAPX() : nullptr;
+  if (!tapx) return {};
+  const double l = tapx->CalcCellMargLeft(ACell->ReadProps());
+  const double r = tapx->CalcCellMargRight(ACell->ReadProps());
+  TQuarnCellSides m{std::isfinite(l) ? l : 0.0, std::isfinite(r) ? r : 0.0};
+  if (table->RightToLeft()) std::swap(m.Left, m.Right);
+  return m;
+}
+
 TQuarnHitAreas* TQuarnPhyPage::HitAreas() {
   // The painter asks for every row it prints.
   if (FRare && FRare->HitAreas) [[likely]]
@@ -486,14 +497,9 @@ void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI,
     a.spaceBefore = std::isfinite(before) ? before : 0.0;
   }
   if (TQuarnTableCell* cell = a.para ? a.para->Cell() : nullptr) {
-    const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-    double ml = tapx ? tapx->CalcCellMargLeft(cell->ReadProps()) : 0.0;
-    double mr = tapx ? tapx->CalcCellMargRight(cell->ReadProps()) : 0.0;
-    // A right-to-left row puts a cell's leading (left) margin at its right.
-    if (cell->Table() && cell->Table()->RightToLeft()) std::swap(ml, mr);
-    const double left = f.ML + cell->PixX1() * kx + (std::isfinite(ml) ? ml : 0.0);
-    const double width = (cell->PixX2() - cell->PixX1()) * kx - (std::isfinite(ml) ? ml : 0.0) -
-                         (std::isfinite(mr) ? mr : 0.0);
+    const TQuarnCellSides m = QuarnCellSideMargins(cell);
+    const double left = f.ML + cell->PixX1() * kx + m.Left;
+    const double width = (cell->PixX2() - cell->PixX1()) * kx - m.Left - m.Right;
     if (std::isfinite(left) && std::isfinite(width))
       a = {a.para, a.colX, a.paraTop, a.o, a.pageTop, true, left, std::max(0.0, width), a.spaceBefore};
   }

@@ -61,6 +61,12 @@ void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP);
 // position refers to the page, its margins or a margin area of ASEP's page; NaN where it refers
 // to its paragraph or line (its place then follows the paragraph) or there is no page.
 double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP);
+// A cell's text margins in points at its left and right side as drawn: a right-to-left row puts
+// a cell's leading (the file's left) margin at its right. A margin that is not finite counts 0.
+struct TQuarnCellSides {
+  double Left = 0, Right = 0;
+};
+TQuarnCellSides QuarnCellSideMargins(const TQuarnTableCell* ACell);
 
 class TQuarnHitArea {
  public:

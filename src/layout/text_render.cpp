@@ -536,13 +536,9 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
   // table the cell's, inside its margins.
   double textLeft = FPaintX, textRight = FPage->AbsCX2();
   if (TQuarnTableCell* cell = APara->Cell()) {
-    const TQuarnTAPX* tapx = cell->Table() ? cell->Table()->TAPX() : nullptr;
-    double ml = tapx ? tapx->CalcCellMargLeft(cell->ReadProps()) : 0.0;
-    double mr = tapx ? tapx->CalcCellMargRight(cell->ReadProps()) : 0.0;
-    // A right-to-left row puts a cell's leading (left) margin at its right.
-    if (cell->Table() && cell->Table()->RightToLeft()) std::swap(ml, mr);
-    textLeft = FPaintX + cell->PixX1() + (std::isfinite(ml) ? ml : 0.0) * ppx;
-    textRight = FPaintX + cell->PixX2() - (std::isfinite(mr) ? mr : 0.0) * ppx;
+    const TQuarnCellSides m = QuarnCellSideMargins(cell);
+    textLeft = FPaintX + cell->PixX1() + m.Left * ppx;
+    textRight = FPaintX + cell->PixX2() - m.Right * ppx;
   }
   const double ppy = FGDI->PixelsPerInchY() / 72.0;
   for (TQuarnGraphicObj* g : *list) {
