@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1097,6 +1098,67 @@ TEST(TablesTest, SharedLayoutWidthsStayEachCellsOwn) {
   EXPECT_EQ(d.Cell(0, 1)->LayoutWidth(), 30);
   EXPECT_EQ(d.Cell(0, 0)->PixX1(), 1);
   EXPECT_EQ(d.Cell(0, 1)->PixX2(), 40);
+}
+
+// A laid-out cell finds its property record through its edges record, which the cells above and
+// below share only while they share the property record too: a change of a cell's properties
+// after layout, or a record shared after it, leaves every other cell its own properties and every
+// cell its edges, and the cell below taking equal edges from a cell with other properties keeps
+// its own properties (ASan checks each record is freed once, by its last holder).
+TEST(TablesTest, LaidOutCellsKeepTheirOwnPropertiesAndEdges) {
+  TableDoc d(2, 4, false, false);
+  for (int32_t r = 1; r < 4; ++r) ASSERT_TRUE(d.Cell(0, r)->ShareProps(d.Cell(0, 0)));
+  auto lay = [&](int32_t r, double AX1) {
+    d.Cell(0, r)->SetPixX1(AX1);
+    d.Cell(0, r)->SetLayoutWidth(20);
+    d.Cell(0, r)->SetPixX2(30);
+  };
+  for (int32_t r = 0; r < 4; ++r) lay(r, 1);
+  auto edges = [&](int32_t r) {
+    const TQuarnTableCell* c = d.Cell(0, r);
+    return std::tuple(c->PixX1(), c->PixX2(), c->LayoutWidth());
+  };
+  auto fill = [&](int32_t r) { return d.Cell(0, r)->ReadProps()->FillColor(); };
+  constexpr uint32_t kNone = 0xFF000000u;
+
+  d.Cell(0, 1)->SetFillColor(0x0000FF);  // the second of four sharing both records
+  EXPECT_EQ(fill(1), 0x0000FFu);
+  for (int32_t r : {0, 2, 3}) EXPECT_EQ(fill(r), kNone) << r;
+  EXPECT_EQ(d.Cell(0, 2)->ReadProps(), d.Cell(0, 0)->ReadProps());
+  for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(edges(r), std::tuple(1.0, 30.0, 20.0)) << r;
+
+  d.Cell(0, 2)->SetFillColor(0x0000FF);
+  EXPECT_TRUE(d.Cell(0, 2)->ShareProps(d.Cell(0, 1)));
+  EXPECT_EQ(d.Cell(0, 2)->ReadProps(), d.Cell(0, 1)->ReadProps());
+  EXPECT_EQ(d.Cell(0, 3)->ReadProps(), d.Cell(0, 0)->ReadProps());
+  EXPECT_EQ(edges(2), std::tuple(1.0, 30.0, 20.0));
+
+  // Row 3 is laid out again with the edges of row 2, whose properties differ.
+  lay(2, 5);
+  lay(3, 5);
+  d.Cell(0, 2)->SetFillColor(0x00FF00);
+  EXPECT_EQ(fill(2), 0x00FF00u);
+  EXPECT_EQ(fill(1), 0x0000FFu);
+  EXPECT_EQ(fill(3), kNone);
+  EXPECT_EQ(fill(0), kNone);
+  d.Cell(0, 3)->SetPixX1(6);
+  EXPECT_EQ(edges(2), std::tuple(5.0, 30.0, 20.0));
+  EXPECT_EQ(edges(3), std::tuple(6.0, 30.0, 20.0));
+
+  // Copies take the properties, never the edges.
+  d.Cell(1, 0)->Assign(d.Cell(0, 2), false);
+  EXPECT_EQ(d.Cell(1, 0)->ReadProps()->FillColor(), 0x00FF00u);
+  EXPECT_EQ(d.Cell(1, 0)->PixX2(), 0);
+  std::unique_ptr<TQuarnTableCell> made(d.Cell(0, 1)->Clone(d.T->GetRows(1)));
+  EXPECT_EQ(made->ReadProps()->FillColor(), 0x0000FFu);
+  EXPECT_EQ(made->PixX1(), 0);
+  made.reset();
+  d.T->DeleteRow(1);
+  d.T->DeleteRow(0);
+  EXPECT_EQ(fill(0), 0x00FF00u);
+  EXPECT_EQ(fill(1), kNone);
+  EXPECT_EQ(edges(0), std::tuple(5.0, 30.0, 20.0));
+  EXPECT_EQ(edges(1), std::tuple(6.0, 30.0, 20.0));
 }
 
 }  // namespace

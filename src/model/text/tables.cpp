@@ -58,28 +58,27 @@ void ReleaseCellProps(TQuarnTableCellProps* AProps, uint16_t& AShares) {
 
 }  // namespace
 
-TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow)
-    : TQuarnLogParas(*this, ARow), FProps(new TQuarnTableCellProps()) {
-  try {
-    FProps->SetBorderSideHook(CellBorderChanged, this);
-  } catch (...) {
-    delete FProps;
-    throw;
-  }
+TQuarnTableCell::TQuarnTableCell(TQuarnTableRow* ARow) : TQuarnLogParas(*this, ARow) {
+  auto props = std::make_unique<TQuarnTableCellProps>();
+  props->SetBorderSideHook(CellBorderChanged, this);
+  FPropsOrEdges = reinterpret_cast<uintptr_t>(props.release());
 }
 
 // Every table cell of a document is one of these: the list and the cell's fields share one block,
-// of the host's allocator's 72-byte class.
-static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 72);
+// of the host's allocator's 64-byte class.
+static_assert(sizeof(void*) != 8 || sizeof(TQuarnTableCell) <= 64);
+// The word holding either record keeps its lowest bit for the tag.
+static_assert(alignof(TQuarnTableCellProps) > 1);
 
 TQuarnTableCell::~TQuarnTableCell() {
   // The paragraphs go while the cell is whole: they reach it through their list.
   CloseList();
-  ReleaseCellProps(FProps, FProps->FShares);
-  if (FEdges && FEdges->Shares > 0)
-    --FEdges->Shares;
+  TQuarnTableCellProps* props = PropsRecord();
+  if (Edges* e = EdgesRecord(); e && e->Shares > 0)
+    --e->Shares;
   else
-    delete FEdges;
+    delete e;
+  ReleaseCellProps(props, props->FShares);
 }
 
 namespace {
@@ -88,25 +87,42 @@ bool SameBits(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bi
 }  // namespace
 
 TQuarnTableCell::Edges& TQuarnTableCell::OwnEdges() {
-  if (!FEdges) {
-    FEdges = new Edges;
-  } else if (FEdges->Shares > 0) {
-    auto* own = new Edges{FEdges->X1, FEdges->X2, FEdges->Width, 0};
-    --FEdges->Shares;
-    FEdges = own;
+  Edges* e = EdgesRecord();
+  if (!e) {
+    e = new Edges;
+    e->Props = PropsRecord();
+    SetEdgesRecord(e);
+  } else if (e->Shares > 0) {
+    auto* own = new Edges{e->X1, e->X2, e->Width, 0, e->Props};
+    --e->Shares;
+    e = own;
+    SetEdgesRecord(e);
   }
-  return *FEdges;
+  return *e;
+}
+
+void TQuarnTableCell::SetLaidOutPropsRecord(TQuarnTableCellProps* AProps) const {
+  Edges* e = EdgesRecord();
+  if (e->Props == AProps) return;
+  // The other holders of a shared edges record keep the former property record.
+  if (e->Shares > 0) {
+    auto* own = new Edges{e->X1, e->X2, e->Width, 0, AProps};
+    --e->Shares;
+    FPropsOrEdges = reinterpret_cast<uintptr_t>(own) | kEdgesTag;
+    return;
+  }
+  e->Props = AProps;
 }
 
 void TQuarnTableCell::SetSharedPixX1(double v) {
   if (SameBits(PixX1(), v)) return;
   // A cell laid out for the first time starts from the record of the cell above, when that one
   // starts at the same place, rather than making one of its own that SetPixX2 would then drop.
-  if (!FEdges) {
+  if (!EdgesRecord()) {
     if (Edges* e = EdgesAbove();
         e && SameBits(e->X1, v) && SameBits(e->Width, Edges{}.Width) && e->Shares < UINT32_MAX) {
       ++e->Shares;
-      FEdges = e;
+      SetEdgesRecord(e);
       return;
     }
   }
@@ -114,15 +130,16 @@ void TQuarnTableCell::SetSharedPixX1(double v) {
 }
 
 void TQuarnTableCell::SetPixX2(double v) {
-  if (FEdges && FEdges->Shares == 0)
-    FEdges->X2 = v;
+  if (Edges* e = EdgesRecord(); e && e->Shares == 0)
+    e->X2 = v;
   else if (!SameBits(PixX2(), v))
     OwnEdges().X2 = v;
   ShareEdgesAbove();
 }
 
 void TQuarnTableCell::SetLayoutWidth(double v) {
-  if (!SameBits(FEdges ? FEdges->Width : Edges{}.Width, v)) OwnEdges().Width = v;
+  const Edges* e = EdgesRecord();
+  if (!SameBits(e ? e->Width : Edges{}.Width, v)) OwnEdges().Width = v;
 }
 
 void TQuarnTableCell::ForgetLayoutWidth() { SetLayoutWidth(Edges{}.Width); }
@@ -133,61 +150,70 @@ TQuarnTableCell::Edges* TQuarnTableCell::EdgesAbove() const {
   const int32_t r = row ? row->Index() : -1;
   if (!table || r <= 0 || r >= table->Count() || FIndex < 0) return nullptr;
   const TQuarnTableRow* up = table->Rows()->Raw()[size_t(r - 1)];
-  return FIndex < up->Count() ? up->Raw()[size_t(FIndex)]->FEdges : nullptr;
+  if (FIndex >= up->Count()) return nullptr;
+  // Cells sharing an edges record share their property record too: it is kept there.
+  Edges* e = up->Raw()[size_t(FIndex)]->EdgesRecord();
+  return e && e->Props == PropsRecord() ? e : nullptr;
 }
 
 void TQuarnTableCell::ShareEdgesAbove() {
-  if (!FEdges || FEdges->Shares > 0) return;
+  Edges* own = EdgesRecord();
+  if (!own || own->Shares > 0) return;
   Edges* e = EdgesAbove();
-  if (!e || e == FEdges || e->Shares == UINT32_MAX || !SameBits(e->X1, FEdges->X1) ||
-      !SameBits(e->X2, FEdges->X2) || !SameBits(e->Width, FEdges->Width))
+  if (!e || e == own || e->Shares == UINT32_MAX || !SameBits(e->X1, own->X1) || !SameBits(e->X2, own->X2) ||
+      !SameBits(e->Width, own->Width))
     return;
-  delete FEdges;
+  delete own;
   ++e->Shares;
-  FEdges = e;
+  SetEdgesRecord(e);
 }
 
 TQuarnTableCellProps* TQuarnTableCell::Props() const {
-  if (FProps->FShares > 0) {
-    auto own = std::make_unique<TQuarnTableCellProps>();
-    own->Assign(FProps);
-    own->FGridSpan = FProps->FGridSpan;
-    own->FPermId = FProps->FPermId;
-    own->SetBorderSideHook(CellBorderChanged, const_cast<TQuarnTableCell*>(this));
-    --FProps->FShares;
-    FProps = own.release();
-  }
+  TQuarnTableCellProps* props = PropsRecord();
+  if (props->FShares > 0) props = CopyProps(props);
   // The record may have been shared since its hook was last given an owner.
-  FProps->SetBorderSideOwner(const_cast<TQuarnTableCell*>(this));
-  return FProps;
+  props->SetBorderSideOwner(const_cast<TQuarnTableCell*>(this));
+  return props;
+}
+
+TQuarnTableCellProps* TQuarnTableCell::CopyProps(TQuarnTableCellProps* AShared) const {
+  auto own = std::make_unique<TQuarnTableCellProps>();
+  own->Assign(AShared);
+  own->FGridSpan = AShared->FGridSpan;
+  own->FPermId = AShared->FPermId;
+  own->SetBorderSideHook(CellBorderChanged, const_cast<TQuarnTableCell*>(this));
+  SetPropsRecord(own.get());
+  --AShared->FShares;
+  return own.release();
 }
 
 bool TQuarnTableCell::ShareProps(const TQuarnTableCell* ACell) {
   if (!ACell || ACell == this) return false;
-  TQuarnTableCellProps* other = ACell->FProps;
-  if (other == FProps) return true;
-  if (other->FShares == UINT16_MAX || !FProps->Equal(other) || FProps->FGridSpan != other->FGridSpan ||
-      FProps->FPermId != other->FPermId)
+  TQuarnTableCellProps* other = ACell->PropsRecord();
+  TQuarnTableCellProps* props = PropsRecord();
+  if (other == props) return true;
+  if (other->FShares == UINT16_MAX || !props->Equal(other) || props->FGridSpan != other->FGridSpan ||
+      props->FPermId != other->FPermId)
     return false;
-  ReleaseCellProps(FProps, FProps->FShares);
+  SetPropsRecord(other);
+  ReleaseCellProps(props, props->FShares);
   ++other->FShares;
-  FProps = other;
   return true;
 }
 
 TQuarnTable* TQuarnTableCell::Table() const { return Row() ? Row()->Table() : nullptr; }
 
-int32_t TQuarnTableCell::GridSpan() const { return FProps->FGridSpan; }
+int32_t TQuarnTableCell::GridSpan() const { return PropsRecord()->FGridSpan; }
 
 void TQuarnTableCell::SetGridSpan(int32_t v) {
   const int32_t span = v <= 1 ? 0 : v;
-  if (span != FProps->FGridSpan) Props()->FGridSpan = span;
+  if (span != PropsRecord()->FGridSpan) Props()->FGridSpan = span;
 }
 
-int32_t TQuarnTableCell::PermId() const { return FProps->FPermId; }
+int32_t TQuarnTableCell::PermId() const { return PropsRecord()->FPermId; }
 
 void TQuarnTableCell::SetPermId(int32_t v) {
-  if (v != FProps->FPermId) Props()->FPermId = v;
+  if (v != PropsRecord()->FPermId) Props()->FPermId = v;
 }
 
 void TQuarnTableCell::DirtyPara(TQuarnLogPara* APara) {
@@ -335,8 +361,9 @@ void TQuarnTableCell::Assign(const TQuarnTableCell* ACell, bool AAssignText) {
   FFlags = ACell->FFlags;
   FAlignVert = ACell->FAlignVert;
   FCnfStyle = ACell->FCnfStyle;
-  Props()->Assign(ACell->FProps);
-  FProps->FGridSpan = ACell->FProps->FGridSpan;
+  TQuarnTableCellProps* props = Props();
+  props->Assign(ACell->PropsRecord());
+  props->FGridSpan = ACell->PropsRecord()->FGridSpan;
   FReadOnly = ACell->FReadOnly;
   if (AAssignText) {
     Paras()->Assign(ACell->Paras(), true);
@@ -352,7 +379,7 @@ TQuarnTableCell* TQuarnTableCell::Clone(TQuarnTableRow* ARow) const {
   TQuarnLogPara* p = cell->Paras()->_Add();
   p->AppendTextUncond(last && last->CRLast() ? last->CRLast()->CHPX() : nullptr, UString());
   if (last && last->PAPX()) p->SetPAPX(last->PAPX());
-  cell->Props()->Assign(FProps);
+  cell->Props()->Assign(PropsRecord());
   return cell.release();
 }
 
@@ -456,7 +483,7 @@ TQuarnTableCell* TQuarnTableCell::CellBelow() const {
   return down ? down->CellAtColumn(GridColumn()) : nullptr;
 }
 
-uint32_t TQuarnTableCell::GetFillColor() const { return FProps ? FProps->FillColor() : 0xFF000000u; }
+uint32_t TQuarnTableCell::GetFillColor() const { return PropsRecord()->FillColor(); }
 void TQuarnTableCell::SetFillColor(uint32_t AColor) { Props()->SetFillColor(AColor); }
 
 namespace {
@@ -539,7 +566,8 @@ int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
 }
 
 uint32_t TQuarnTableCell::ShownFillColor() const {
-  if (FProps->FillColor() != 0xFF000000u) return FProps->FillColor();
+  const TQuarnTableCellProps* props = PropsRecord();
+  if (props->FillColor() != 0xFF000000u) return props->FillColor();
   const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
   for (int32_t i = StyleParts(parts) - 1; i >= 0; --i)
     if (const TQuarnTableCellProps* p = parts[i]->CellProps(); p && p->FillColor() != 0xFF000000u)
@@ -552,15 +580,17 @@ uint32_t TQuarnTableCell::ShownFillColor() const {
 }
 
 double TQuarnTableCell::CalculatedWidth() const {
+  const TQuarnTableCellProps* props = PropsRecord();
   TQuarnTable* t = Table();
-  if (FProps->WidthType() == atwtPercent) return t ? t->CalculatedWidth() * FProps->Width() : 0.0;
-  double w = FProps->Width();
+  if (props->WidthType() == atwtPercent) return t ? t->CalculatedWidth() * props->Width() : 0.0;
+  double w = props->Width();
   if (t && t->MaxWidth() > 1 && w > t->MaxWidth()) w = t->MaxWidth();
   return w;
 }
 
 double TQuarnTableCell::GetPcWidth() const {
-  return FProps->WidthType() == atwtPercent ? FProps->Width() : 0.0;
+  const TQuarnTableCellProps* props = PropsRecord();
+  return props->WidthType() == atwtPercent ? props->Width() : 0.0;
 }
 
 void TQuarnTableCell::SetPcWidth(double AValue) {
@@ -578,23 +608,26 @@ void TQuarnTableCell::SetWidth(double AValue) {
 }
 
 double TQuarnTableCell::TextWidth() const {
+  const TQuarnTableCellProps* props = PropsRecord();
   TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
-  double l = FProps->MargLeftSet() ? FProps->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
-  double r = FProps->MargRightSet() ? FProps->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
+  double l = props->MargLeftSet() ? props->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
+  double r = props->MargRightSet() ? props->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
   return GetWidth() - l - r;
 }
 
 double TQuarnTableCell::LayoutTextWidth() const {
+  const TQuarnTableCellProps* props = PropsRecord();
   TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
-  double l = FProps->MargLeftSet() ? FProps->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
-  double r = FProps->MargRightSet() ? FProps->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
+  double l = props->MargLeftSet() ? props->MargLeft() : (tapx ? tapx->GetCellMargLeft() : 0.0);
+  double r = props->MargRightSet() ? props->MargRight() : (tapx ? tapx->GetCellMargRight() : 0.0);
   return LayoutWidth() - l - r;
 }
 
 double TQuarnTableCell::GetClientWidth() const {
+  const TQuarnTableCellProps* props = PropsRecord();
   TQuarnTAPX* tapx = Table() ? Table()->TAPX() : nullptr;
   if (!tapx) return CalculatedWidth();
-  return CalculatedWidth() - tapx->CalcCellMargLeft(FProps) - tapx->CalcCellMargRight(FProps);
+  return CalculatedWidth() - tapx->CalcCellMargLeft(props) - tapx->CalcCellMargRight(props);
 }
 
 double TQuarnTableCell::GetLeft() const {
@@ -617,16 +650,18 @@ double TQuarnTableCell::GetHeight() const {
 // Side: 0 left, 1 top, 2 right, 3 bottom. The cell's own border wins, then the row's (outer
 // or inside), then the table's (outer or inside).
 TQuarnDocPropBorder* TQuarnTableCell::EffectiveBorder(int32_t ASide) const {
-  if (TQuarnDocPropBorder* b = FProps->Borders()->Side(ASide)) return b;
+  const TQuarnTableCellProps* props = PropsRecord();
+  if (TQuarnDocPropBorder* b = props->Borders()->Side(ASide)) return b;
   if (!Row() || !Table()) return nullptr;
   const TQuarnTableStyleProp* parts[QuarnMaxTableStyleParts];
   return InheritedBorder(ASide, parts, StyleParts(parts));
 }
 
 void TQuarnTableCell::EffectiveBorders(TQuarnDocPropBorder* ASides[4]) const {
+  const TQuarnTableCellProps* props = PropsRecord();
   bool inherit = false;
   for (int32_t side = 0; side < 4; ++side) {
-    ASides[side] = FProps->Borders()->Side(side);
+    ASides[side] = props->Borders()->Side(side);
     inherit = inherit || !ASides[side];
   }
   if (!inherit || !Row() || !Table()) return;

@@ -135,7 +135,7 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   // The cell's property record, to read. Cells of a table whose records hold the same values
   // share one record (a document holds one for every cell, and the cells of a column mostly
   // agree), so nothing may be changed through it.
-  const TQuarnTableCellProps* ReadProps() const { return FProps; }
+  const TQuarnTableCellProps* ReadProps() const { return PropsRecord(); }
   // The cell's own property record, to change: a record shared with other cells is copied for
   // this cell first. Readers use ReadProps, which keeps the record shared.
   TQuarnTableCellProps* Props() const;
@@ -154,20 +154,29 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   double GetLeft() const;
   double GetHeight() const;
   // Where the last layout put the cell's edges, in pixels; 0 before any layout.
-  double PixX1() const { return FEdges ? FEdges->X1 : 0; }
+  double PixX1() const {
+    const Edges* e = EdgesRecord();
+    return e ? e->X1 : 0;
+  }
   void SetPixX1(double v) {
-    if (FEdges && FEdges->Shares == 0)
-      FEdges->X1 = v;
+    if (Edges* e = EdgesRecord(); e && e->Shares == 0)
+      e->X1 = v;
     else
       SetSharedPixX1(v);
   }
-  double PixX2() const { return FEdges ? FEdges->X2 : 0; }
+  double PixX2() const {
+    const Edges* e = EdgesRecord();
+    return e ? e->X2 : 0;
+  }
   // Layout sets the right edge last: the cell then shares the edges of the cell above when they
   // are the same.
   void SetPixX2(double v);
   // The width the last layout gave the cell in points (its columns fitted to the text width and
   // its content), or its own width before any layout; editing the width forgets it.
-  double LayoutWidth() const { return FEdges && FEdges->Width >= 0 ? FEdges->Width : GetWidth(); }
+  double LayoutWidth() const {
+    const Edges* e = EdgesRecord();
+    return e && e->Width >= 0 ? e->Width : GetWidth();
+  }
   void SetLayoutWidth(double v);
   // The layout width less the cell's left and right margins.
   double LayoutTextWidth() const;
@@ -222,27 +231,54 @@ class TQuarnTableCell : private TQuarnLogParas, public TQuarnLogParaIterator {
   uint8_t FFlags : 7 = 0;
   bool FReadOnly : 1 = true;
   // The row is kept by the list (CellRow), in the word a body list keeps its root data in.
-  // Owned, or shared with other cells (the record counts them): Props() copies a shared one.
-  // The span and permission number live there too, so that the cell keeps to 72 bytes.
-  mutable TQuarnTableCellProps* FProps;
   // The edges and the width the last layout gave the cell, in a record that the cells of a column
-  // share while all three are the same (the rows of a table mostly repeat their columns); nil
-  // before any layout. A cell changing a shared record takes a copy of its own first. A width
-  // below 0 is none: the cell's own width stands.
+  // share while all three are the same and the cells share one property record (the rows of a
+  // table mostly repeat their columns). A cell changing a shared record takes a copy of its own
+  // first. A width below 0 is none: the cell's own width stands.
   struct Edges {
     double X1 = 0;
     double X2 = 0;
     double Width = -1;
     uint32_t Shares = 0;  // holders besides the first
+    // The property record of every holder, which the holders' word no longer has room for.
+    TQuarnTableCellProps* Props = nullptr;
   };
+  // The property record, owned or shared with other cells (the record counts them): Props()
+  // copies a shared one. The span and permission number live there too.
+  TQuarnTableCellProps* PropsRecord() const {
+    return (FPropsOrEdges & kEdgesTag) ? EdgesRecord()->Props
+                                       : reinterpret_cast<TQuarnTableCellProps*>(FPropsOrEdges);
+  }
+  // Makes AProps the cell's property record (the caller has settled the holds on both records);
+  // an edges record shared with cells keeping the former one is copied for this cell first.
+  void SetPropsRecord(TQuarnTableCellProps* AProps) const {
+    if (FPropsOrEdges & kEdgesTag)
+      SetLaidOutPropsRecord(AProps);
+    else
+      FPropsOrEdges = reinterpret_cast<uintptr_t>(AProps);
+  }
+  void SetLaidOutPropsRecord(TQuarnTableCellProps* AProps) const;
+  // Props() for a cell whose record is shared: gives the cell a copy of its own.
+  TQuarnTableCellProps* CopyProps(TQuarnTableCellProps* AShared) const;
+  // The edges record, or nil before any layout.
+  Edges* EdgesRecord() const {
+    return (FPropsOrEdges & kEdgesTag) ? reinterpret_cast<Edges*>(FPropsOrEdges & ~kEdgesTag) : nullptr;
+  }
+  void SetEdgesRecord(Edges* AEdges) { FPropsOrEdges = reinterpret_cast<uintptr_t>(AEdges) | kEdgesTag; }
   // Editing the cell's width forgets the one the last layout gave it.
   void ForgetLayoutWidth();
   Edges& OwnEdges();
   void SetSharedPixX1(double v);
-  // The record of the cell above at the same place in its row, or nil.
+  // The record of the cell above at the same place in its row, when it holds this cell's
+  // property record too; else nil.
   Edges* EdgesAbove() const;
   void ShareEdgesAbove();
-  Edges* FEdges = nullptr;
+  // The property record and the edges record share one word, so that the cell keeps to 64 bytes
+  // (a document holds a cell object for every cell of every table): the property record's
+  // address before the first layout, then the edges record's with its lowest bit set (the edges
+  // record then holds the property record).
+  static constexpr uintptr_t kEdgesTag = 1;
+  mutable uintptr_t FPropsOrEdges;
 };
 
 class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
