@@ -225,9 +225,14 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"Batang", false, false, false, "WenQuanYi Zen Hei", frAlias, false, false},
       {u"\uAD74\uB9BC", false, false, false, "WenQuanYi Zen Hei", frAlias, false, false},
       {u"\u6587\u6CC9\u9A5B\u6B63\u9ED1", false, false, false, "WenQuanYi Zen Hei", frExact, false, false},
-      {u"Consolas", false, false, true, "Liberation Mono", frFixedPitch, false, false},
+      // A family declared fixed-pitch that the tables do not know goes to the general monospaced
+      // stand-in; a known one keeps its own, chosen for its line height, whatever is declared.
+      {u"Listing Mono Nine", false, false, true, "Liberation Mono", frFixedPitch, false, false},
+      {u"Consolas", false, false, true, "DejaVu Sans Mono", frClass, false, false},
+      {u"Consolas Bold", false, false, true, "DejaVu Sans Mono", frClass, false, false},
       // A family the catalog lacks goes to the stand-in of the class its name tells.
-      {u"Consolas", false, false, false, "Liberation Mono", frClass, false, false},
+      {u"Consolas", false, false, false, "DejaVu Sans Mono", frClass, false, false},
+      {u"Consolas", false, true, false, "DejaVu Sans Mono", frClass, false, true},
       {u"Lucida Sans Typewriter", false, false, false, "Liberation Mono", frClass, false, false},
       {u"Source Code Pro", true, false, false, "Liberation Mono", frClass, false, false},
       {u"Georgia", false, false, false, "Liberation Serif", frClass, false, false},

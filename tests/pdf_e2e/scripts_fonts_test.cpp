@@ -131,10 +131,11 @@ TEST(QuarnConvertScripts, MissingFamiliesFallBackByClassAndStyle) {
   for (const char* line : {"monospaced code line", "serif body text", "serif italic text", "sans text",
                            "heavy sans text", "oblique made up", "bold oblique made up", "粗体文本"})
     EXPECT_TRUE(Has(c.Text, line)) << line << "\n" << c.Text;
-  // Consolas is monospaced, Georgia and Garamond serif (Garamond's italic its own face), Verdana the
-  // wide sans, Arial Black the bold sans; DejaVu's missing slants are made up on the upright faces.
+  // Consolas is monospaced (the stand-in as tall a line as its own), Georgia and Garamond serif
+  // (Garamond's italic its own face), Verdana the wide sans, Arial Black the bold sans; DejaVu's
+  // missing slants are made up on the upright faces.
   for (const char* face :
-       {"+LiberationMono ", "+LiberationSerif ", "+LiberationSerif,Italic ", "+DejaVuSans ",
+       {"+DejaVuSansMono ", "+LiberationSerif ", "+LiberationSerif,Italic ", "+DejaVuSans ",
         "+LiberationSans,Bold ", "+DejaVuSans,Italic ", "+DejaVuSansMono,BoldItalic "})
     EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
 }

@@ -73,7 +73,9 @@ struct TClassName {
   const char* Target = nullptr;  // a closer stand-in than the class's own
 };
 constexpr TClassName kClassNames[] = {
-    {"Consolas", fcMono, false},
+    // Its lines are 1.17 of the size tall; the class's stand-in's are 1.13, this one's 1.16, so a
+    // page of code keeps its length.
+    {"Consolas", fcMono, false, "DejaVu Sans Mono"},
     {"Lucida Console", fcMono, false},
     {"Lucida Sans Typewriter", fcMono, false},
     {"Menlo", fcMono, false},
@@ -550,6 +552,17 @@ TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& reques
   if (styled) {
     bold = bold || styleBold;
     italic = italic || styleItalic;
+  }
+  // A family named in the design table with its own stand-in keeps it even when the file declares
+  // the pitch: that stand-in was picked for the family's line height, which the generic one misses.
+  if (family.empty()) {
+    const TClassName* known = FindClassName(name);
+    if (!known && styled) known = FindClassName(base);
+    if (known && known->Target) {
+      family = catalog.FindFamily(U(known->Target));
+      result.Route = frClass;
+      bold = bold || known->Bold;
+    }
   }
   if (family.empty() && request.FixedPitch) {
     family = catalog.FindFamily(U(FontAliasTarget(u"Courier New")));
