@@ -482,9 +482,16 @@ void TDocxManager::ReadSettings() {
   // against the default paragraph style's 11 or 12 pt in the table's text.
   FCompatibilityMode = 0;
   bool plainStyleOrder = false;
+  bool noLeading = false;
   if (TKivDOMNode* compat = root->Find(u"w:settings/w:compat", false))
     for (int32_t i = 0; i < compat->Count(); ++i) {
       TKivDOMNode* n = compat->GetItems(i);
+      // Lines without the font's external leading; "w:val" may switch it off.
+      if (n->QName() == u"w:noLeading") {
+        const UString v = n->Attributes().FindValue(u"w:val");
+        noLeading = v != u"0" && v != u"false" && v != u"off";
+        continue;
+      }
       if (n->QName() != u"w:compatSetting") continue;
       const UString name = n->Attributes().FindValue(u"w:name");
       if (name == u"compatibilityMode") {
@@ -495,6 +502,7 @@ void TDocxManager::ReadSettings() {
       }
     }
   FDOP->SetTableSizeOverDefaultPara(!plainStyleOrder);
+  FDOP->SetNoFontLeading(noLeading);
   // "w:val" may switch the element off ("0", "false", "off").
   TKivDOMNode* evenOdd = root->Find(u"w:settings/w:evenAndOddHeaders", false);
   FEvenHeaders = evenOdd && evenOdd->Attributes().FindValueBoolDef(u"w:val", true) &&
@@ -892,6 +900,10 @@ void TDocxManager::WriteSettings() {
     n->Attributes().Update(u"w:val", FDOP->TabWidth() * 20);
   if (FEvenHeaders) settings->AddChild(u"w:evenAndOddHeaders");
   if (FTrackRevisions) settings->AddChild(u"w:trackRevisions");
+  // Lines set without their fonts' external leading keep that setting, ahead of the named
+  // settings as their order in the element asks.
+  if (TKivDOMNode* compat = settings->Find(u"w:compat", false); compat && FDOP->NoFontLeading())
+    compat->AddChild(u"w:noLeading");
   // A document under the plain order of styles says so: without the setting a reader keeps a
   // table style's font size against the default paragraph style's.
   if (TKivDOMNode* compat = settings->Find(u"w:compat", false); compat && !FDOP->TableSizeOverDefaultPara()) {

@@ -847,6 +847,22 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FCollectBreakChars = APara->Rows()->ParaData()->Alignment() == oqptaJustify;
 }
 
+namespace {
+
+// Whether APara's document sets its lines without the fonts' external leading.
+bool NoFontLeading(const TQuarnLogPara* APara) {
+  const TQuarnRootData* rd = APara ? APara->RootData() : nullptr;
+  return rd && rd->DOP() && rd->DOP()->NoFontLeading();
+}
+
+// The room a line in the font of ATM takes before the paragraph's spacing: its height and the
+// external leading the face asks for, or the height alone where the document wants no leading.
+double FontLineHeight(const TQuarnTextmetrics& ATM, bool ANoLeading) {
+  return SaneLength(ANoLeading ? ATM.Height : ATM.LineHeight);
+}
+
+}  // namespace
+
 void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara) {
   FRowWidth = 0;
   FWidthAfterTab = 0;
@@ -865,7 +881,7 @@ void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANe
         FMaxAscent = SaneLength(FGDI->PtToPixYF(bmp->Height()));
     }
     FMaxDescent = SaneLength(tm.Descent);
-    FMaxLineSpacing = SaneLength(tm.LineHeight);
+    FMaxLineSpacing = FontLineHeight(tm, NoFontLeading(FPara));
   }
   ++FRowIndex;
   TQuarnPhyRows* rows = FPara->Rows();
@@ -1022,7 +1038,9 @@ inline void TQuarnRowPaginateStack::TakeFallbackExtents() {
   // The row holds the word now: it is as tall as the faces that print it.
   FMaxAscent = std::max(FMaxAscent, SaneLength(FFallbackAscent));
   FMaxDescent = std::max(FMaxDescent, SaneLength(FFallbackDescent));
-  FMaxLineSpacing = std::max(FMaxLineSpacing, SaneLength(FFallbackLineHeight));
+  FMaxLineSpacing = std::max(FMaxLineSpacing, NoFontLeading(FPara)
+                                                  ? SaneLength(FFallbackAscent) + SaneLength(FFallbackDescent)
+                                                  : SaneLength(FFallbackLineHeight));
 }
 
 inline void TQuarnRowPaginateStack::GlueWordStart(bool AMayMove, int32_t ALogPosBefore,
@@ -1444,10 +1462,11 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
   const double ascent = SaneLength(tm.Ascent), descent = SaneLength(tm.Descent);
+  const double lineHeight = FontLineHeight(tm, NoFontLeading(FPara));
   auto textMaxima = [&](bool ALineHeight) {
     rs.FMaxAscent = std::max(rs.FMaxAscent, ascent);
     rs.FMaxDescent = std::max(rs.FMaxDescent, descent);
-    if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, SaneLength(tm.LineHeight));
+    if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, lineHeight);
   };
   const TQuarnCharRunType type = CR->Type_();
   rs.FHiddenRun = false;
@@ -1512,7 +1531,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     FFontData->Apply(FMasterCHP);
     FGDI->SetFont(FFontData.get());
     FGDI->GetTextMetric();
-    defaultLineHeight = FGDI->TM().LineHeight;
+    defaultLineHeight = FontLineHeight(FGDI->TM(), NoFontLeading(APara));
     if (FRunFontDepth > 0) {
       FDefaultGDI = FGDI;
       FDefaultLineHeight = defaultLineHeight;
@@ -1717,7 +1736,7 @@ bool TQuarnPaginator::SizeEmptyRows() {
     if (r->Height() > 0 || r->LineHeight() > 0) continue;
     r->SetAscent(static_cast<float>(SaneLength(tm.Ascent)));
     r->SetDescent(static_cast<float>(SaneLength(tm.Descent)));
-    r->SetLineHeight(static_cast<float>(SaneLength(tm.LineHeight)));
+    r->SetLineHeight(static_cast<float>(FontLineHeight(tm, NoFontLeading(FPara))));
   }
   return true;
 }

@@ -160,4 +160,44 @@ TEST(InheritedLayout, APageWithoutASizeTakesTheLocalesPaper) {
   fs::remove_all(dir, ec);
 }
 
+// A document whose settings ask for no leading between lines sets each line as tall as its font's
+// ascent and descent, leaving out the external leading the face asks for beyond them (24 pt
+// Liberation Serif: 2268/2048 em against 2355/2048 em), in the body and in table cells alike.
+// Switched off, the setting leaves the leading in. A DOCX written from the document keeps it.
+TEST(InheritedLayout, NoLeadingSetsLinesAtTheFontsHeight) {
+  const double tight = 24.0 * 2268 / 2048, loose = 24.0 * 2355 / 2048;
+  auto pitches = [](const TConverted& c) {
+    return std::pair{(FindWord(c.Words, "Line12").y1 - FindWord(c.Words, "Line01").y1) / 11,
+                     FindWord(c.Words, "CellB").y1 - FindWord(c.Words, "CellA").y1};
+  };
+  {
+    QUARN_CONVERT_OR_SKIP(c, "xml_no_leading.docx");
+    const auto [body, cell] = pitches(c);
+    EXPECT_NEAR(body, tight, 0.05);
+    EXPECT_NEAR(cell, tight, 0.1);
+  }
+  {
+    QUARN_CONVERT_OR_SKIP(c, "xml_no_leading_off.docx");
+    const auto [body, cell] = pitches(c);
+    EXPECT_NEAR(body, loose, 0.05);
+    EXPECT_NEAR(cell, loose, 0.1);
+  }
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  const fs::path dir = fs::temp_directory_path() / ("quarn_no_leading_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string written = (dir / "written.docx").string();
+  const auto r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
+                         "/docx_pdf/xml_no_leading.docx' '" + written + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const auto again =
+      RunTool(std::string("'") + QUARN_CLI + "' convert '" + written + "' '" + (dir / "again.pdf").string() +
+              "' && pdftotext -bbox '" + (dir / "again.pdf").string() + "' -");
+  ASSERT_EQ(again.Status, 0) << again.Output;
+  TConverted c;
+  c.Words = quarn::pdftest::BboxWords(again.Output);
+  EXPECT_NEAR(pitches(c).first, tight, 0.05);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 }  // namespace

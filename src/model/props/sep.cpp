@@ -238,6 +238,7 @@ void TQuarnDOP::Clear() {
   FHeadersBySettings = false;
   FEvenAndOddHeaders = false;
   FTableSizeOverDefaultPara = false;
+  FNoFontLeading = false;
   FTableTextSize = FTableTextCsSize = 0;
 }
 

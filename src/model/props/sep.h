@@ -302,6 +302,10 @@ class TQuarnDOP {
   // justification do not stand against the table's. Off after Clear.
   bool TableSizeOverDefaultPara() const { return FTableSizeOverDefaultPara; }
   void SetTableSizeOverDefaultPara(bool v) { FTableSizeOverDefaultPara = v; }
+  // Whether lines of text leave out the external leading their fonts ask for beyond ascent and
+  // descent (a document setting some producers write): lines then stand closer. Off after Clear.
+  bool NoFontLeading() const { return FNoFontLeading; }
+  void SetNoFontLeading(bool v) { FNoFontLeading = v; }
   // Where that rule holds for the document's default paragraph style: the sizes (points, the
   // document defaults' size and complex-script size) the text of such a table starts from before
   // the table style's levels; 0 where the rule does not hold (after Clear).
@@ -329,6 +333,7 @@ class TQuarnDOP {
   bool FHeadersBySettings = false;
   bool FEvenAndOddHeaders = false;
   bool FTableSizeOverDefaultPara = false;
+  bool FNoFontLeading = false;
   double FTableTextSize = 0;
   double FTableTextCsSize = 0;
 };

@@ -94,6 +94,8 @@
 #     hand-written anchors) text boxes aligned in the column, the margins and the page, offset
 #     from their paragraph, a share of the margins wide, fitted to their text; a justified
 #     paragraph (make_xml_justified_picture.py).
+#   lines set without their fonts' external leading, and the same setting switched off
+#     (make_xml_no_leading.py).
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
 #     and code.
 #
@@ -232,6 +234,8 @@ made="$made xml_table_jc_older xml_table_jc_plain xml_table_jc_right"
 made="$made xml_start_end_sides"
 /usr/bin/python3 "$here/make_xml_combining_marks.py" "$work"
 made="$made xml_combining_marks"
+/usr/bin/python3 "$here/make_xml_no_leading.py" "$work"
+made="$made xml_no_leading xml_no_leading_off"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -1,0 +1,87 @@
+#!/bin/sh
+# Makes a folder of DOCX files written by producers other than those of the shared corpus, prints a
+# reference PDF of each with LibreOffice, and scores our PDFs against them with the fidelity tool.
+# Opt-in (never run by test.sh): it needs soffice, pandoc and python-docx on the host and takes
+# some minutes. The point is to find fault classes the corpus does not show; the reference is
+# another renderer, so a low score is a lead to look at, not a verdict.
+#
+#   LibreOffice: its own Writer templates (every third, sorted) and its index example, saved as DOCX;
+#     a few HTML pages of our own (tables, lists, headings, preformatted text) opened as ODT first.
+#   pandoc: long markdown files from /usr/share/doc (tables, code, lists, headings), some with --toc.
+#   python-docx: scripts/other_producers_pydocx.py (tables, lists, sections, headers, fields).
+#
+# Usage: scripts/other_producers_fidelity.sh [OUT]   (OUT defaults to /tmp/q76c; run from the
+# repository root so ./quarn is found). Leaves OUT/docx, OUT/ref and OUT/fidelity.txt.
+# SKIP_MAKE=1 keeps the documents and references already in OUT and only scores again.
+set -eu
+OUT=${1:-/tmp/q76c}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+SRC=$OUT/src
+DOCX=$OUT/docx
+REF=$OUT/ref
+if [ "${SKIP_MAKE:-0}" != 1 ]; then
+rm -rf "$SRC" "$DOCX" "$REF"
+mkdir -p "$SRC/lo" "$SRC/html" "$DOCX" "$REF"
+# A private profile keeps the runs from touching a user's own settings or each other.
+PROFILE="-env:UserInstallation=file://$OUT/profile"
+
+# LibreOffice templates and sample.
+find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 1' | while read -r f; do
+    base=$(basename "$f" .ott)
+    dir=$(basename "$(dirname "$f")")
+    cp "$f" "$SRC/lo/lo_${dir}_${base}.ott"
+done
+cp /usr/lib/libreoffice/share/template/common/internal/idxexample.odt "$SRC/lo/lo_idxexample.odt"
+
+# HTML pages of our own, made ODT by LibreOffice's Writer/Web import and then DOCX.
+/usr/bin/python3 - "$SRC/html" <<'PY'
+import sys, os
+out = sys.argv[1]
+rows = "".join(f"<tr><td>{i}</td><td>Item {i}</td><td align=right>{i*13.5:.2f}</td></tr>" for i in range(1, 40))
+pages = {
+ "html_table_long": f"<h1>Price list</h1><p>Long table running over a page.</p><table border=1 cellpadding=4 width=100%><thead><tr><th>No</th><th>Name</th><th>Price</th></tr></thead>{rows}</table><p>After the table.</p>",
+ "html_lists": "<h1>Lists</h1>" + "".join(f"<h2>Part {p}</h2><ol>" + "".join(f"<li>Point {p}.{i} with some longer words to wrap the line over the width of the page and more</li><ul><li>sub a</li><li>sub b</li></ul>" for i in range(1, 6)) + "</ol><p>Closing text of the part.</p>" for p in range(1, 5)),
+ "html_pre_quote": "<h1>Code and quotes</h1><p>Intro paragraph.</p><pre>int main() {\n    return 0;\n}\n</pre><blockquote>A quoted paragraph that runs for quite a while to make it wrap over two lines at least on a page.</blockquote>" + "<p>" + "Body text. " * 120 + "</p>",
+ "html_nested_table": "<h1>Nested</h1><table border=1 width=80%><tr><td>Outer A<table border=1><tr><td>in 1</td><td>in 2</td></tr></table></td><td rowspan=2>Tall</td></tr><tr><td colspan=1 bgcolor=#ddeeff>Shaded</td></tr></table>",
+}
+for name, body in pages.items():
+    with open(os.path.join(out, name + ".html"), "w") as f:
+        f.write(f"<html><head><meta charset=utf-8><title>{name}</title></head><body>{body}</body></html>")
+PY
+soffice $PROFILE --headless --infilter="HTML (StarWriter)" --convert-to odt --outdir "$SRC/lo" "$SRC"/html/*.html >/dev/null 2>&1
+soffice $PROFILE --headless --convert-to docx:"MS Word 2007 XML" --outdir "$DOCX" "$SRC"/lo/* >/dev/null 2>&1
+
+# pandoc from markdown on the system.
+n=0
+for md in /usr/share/doc/nodejs/README.md /usr/share/doc/nodejs/BUILDING.md \
+          /usr/share/doc/nodejs/GOVERNANCE.md /usr/share/doc/nodejs/onboarding.md \
+          /usr/share/doc/nodejs/contributing/cpp-style-guide.md \
+          /usr/share/doc/nodejs/contributing/pull-requests.md \
+          /usr/share/doc/nodejs/contributing/writing-tests.md \
+          /usr/share/doc/nodejs/contributing/collaborator-guide.md \
+          /usr/share/doc/nodejs/api/path.md /usr/share/doc/nodejs/api/os.md \
+          /usr/share/doc/nodejs/api/tty.md /usr/share/doc/nodejs/api/intl.md \
+          /usr/share/doc/nodejs/api/timers.md /usr/share/doc/nodejs/api/dgram.md; do
+    [ -f "$md" ] || continue
+    n=$((n + 1))
+    name=pandoc_$(basename "$(dirname "$md")")_$(basename "$md" .md)
+    if [ $((n % 3)) -eq 0 ]; then
+        pandoc --toc -o "$DOCX/${name}_toc.docx" "$md"
+    else
+        pandoc -o "$DOCX/$name.docx" "$md"
+    fi
+done
+
+# python-docx documents.
+/usr/bin/python3 "$ROOT/scripts/other_producers_pydocx.py" "$DOCX"
+
+# References.
+soffice $PROFILE --headless --convert-to pdf --outdir "$REF" "$DOCX"/*.docx >/dev/null 2>&1
+fi
+cd "$ROOT"
+# Files naming no paper (pandoc's) get the locale's; LibreOffice here prints them on letter paper,
+# so ours runs under a letter-paper locale too, leaving that known difference out of the scores.
+LOC=$OUT/locale
+mkdir -p "$LOC"
+localedef -c -i "$ROOT/tests/data/locale/letter_paper" -f UTF-8 "$LOC/xx_XX.UTF-8" >/dev/null 2>&1 || true
+LOCPATH=$LOC LC_PAPER=xx_XX.UTF-8 /usr/bin/python3 /work/shared/tools/fidelity.py "$DOCX" --reference "$REF" --list --jobs 3 | tee "$OUT/fidelity.txt"
