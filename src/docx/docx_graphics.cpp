@@ -289,10 +289,11 @@ bool VmlGradient(TCT_Fill* AFill, uint32_t AColor, TQuarnGrGradient& AOut) {
   return true;
 }
 
-// Line and fill of a picture's shape properties; scheme colours from AScheme.
-void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
-                       const TQuarnDocxSchemeColors* AScheme) {
-  if (TCT_LineProperties* ln = ASpPr->Ln()) {
+// The line of a drawing's shape properties (ALn, nullptr when they give none: no line); scheme
+// colours from AScheme.
+void DoLineProperties(TCT_LineProperties* ALn, TQuarnGraphicLine* AObj,
+                      const TQuarnDocxSchemeColors* AScheme) {
+  if (TCT_LineProperties* ln = ALn) {
     TEG_LineFillProperties* fill = ln->A_EG_LineFillProperties();
     // A picture has no style to give its line a colour: only a line with a fill of its own shows.
     const bool picture = AObj->Type_() == agtPicture;
@@ -324,6 +325,11 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
   } else {
     AObj->SetStroked(false);
   }
+}
+
+// The fill of a drawing's shape properties: a colour or a blend, else none.
+void DoFillProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
+                      const TQuarnDocxSchemeColors* AScheme) {
   TCT_SolidColorFillProperties* solid = ASpPr->FillProperties()->A_SolidFill();
   AObj->SetFilled(solid != nullptr);
   if (solid) {
@@ -339,6 +345,43 @@ void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
       AObj->SetGradient(g);
     }
   }
+}
+
+// Line and fill of a picture's shape properties; scheme colours from AScheme.
+void DoShapeProperties(TCT_ShapeProperties* ASpPr, TQuarnGraphicRotate* AObj,
+                       const TQuarnDocxSchemeColors* AScheme) {
+  DoLineProperties(ASpPr->Ln(), AObj, AScheme);
+  DoFillProperties(ASpPr, AObj, AScheme);
+}
+
+// The word-processing shape of an alternate-content choice kept beside a VML fallback.
+TKivWordShape* ChoiceShape(TCT_WordDrawing* AChoice) {
+  if (!AChoice) return nullptr;
+  TCT_Anchor* anchor = AChoice->Anchor();
+  TCT_Inline* inl = anchor ? nullptr : AChoice->Inline();
+  TKivGraphicFrame* frame = anchor ? anchor->GraphicFrame() : inl ? inl->GraphicFrame() : nullptr;
+  return frame && frame->Shape() && frame->Shape()->SpPr() ? frame->Shape() : nullptr;
+}
+
+// A text box written twice, as a word-processing shape and as VML for readers without shapes:
+// the VML is what is read, but where it leaves the line (or fill) to VML's defaults (a black
+// 0.75 pt frame, a white fill) those are not what the author chose, the shape's own settings
+// are. Settings the VML states stay. A shape without settings of its own takes them from its
+// theme style, which is not read: then the VML, which its producer wrote from them, stays too.
+void ApplyChoiceLineAndFill(TKivWordShape* AChoice, TCT_ShapeStd* AShape, TQuarnGraphicLine* ALine,
+                            TQuarnGraphicRotate* ARot, const TQuarnDocxSchemeColors* AScheme) {
+  TCT_ShapeProperties* spPr = AChoice->SpPr();
+  TEG_ShapeElements* el = AShape->V_EG_ShapeElements();
+  const bool vmlLine = AShape->FStrokedStated || !AShape->FStrokeColor.empty() ||
+                       !AShape->FStrokeWeight.empty() || el->V_Stroke();
+  if (!vmlLine && (spPr->Ln() || !AChoice->HasStyle())) DoLineProperties(spPr->Ln(), ALine, AScheme);
+  if (!ARot) return;
+  const bool vmlFill =
+      AShape->FFilled != KIV_NOTSET_BOOL || !AShape->FFillColor.empty() || el->V_FillKivList()->Count() > 0;
+  TEG_FillProperties* fill = spPr->FillProperties();
+  const bool drawn = fill->A_SolidFill() || fill->A_GradFill() || fill->A_NoFill();
+  const bool other = fill->A_BlipFill() || fill->A_PattFill() || fill->A_GrpFill();
+  if (!vmlFill && (drawn || (!other && !AChoice->HasStyle()))) DoFillProperties(spPr, ARot, AScheme);
 }
 
 // --- VML style ---------------------------------------------------------------------------------
@@ -1063,7 +1106,7 @@ std::pair<double, double> CoordPair(const UString& AText, double ADefault) {
 }  // namespace
 
 TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox,
-                                                    TQuarnLogPara* APara) {
+                                                    TQuarnLogPara* APara, TCT_WordDrawing* AChoice) {
   if (!AVML || !APara) return nullptr;
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   TCT_Shapetype* vtype = AVML->V_Shapetype();
@@ -1071,7 +1114,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   if (TCT_Group* group = AVML->V_Group()) DoGroup(group, APara, nullptr);
   TCT_ShapeStd* shape = AVML->V_ShapeStd();
   if (!shape) return nullptr;
-  return DoShapeElement(shape, vtype, AVML, ATextBox, APara, nullptr);
+  return DoShapeElement(shape, vtype, AVML, ATextBox, APara, nullptr, AChoice);
 }
 
 void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent) {
@@ -1179,7 +1222,8 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
 
 TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, TCT_Shapetype* vtype,
                                                            TVMLReader* AVML, TCT_TextBox* ATextBox,
-                                                           TQuarnLogPara* APara, const TGroupPlace* AGroup) {
+                                                           TQuarnLogPara* APara, const TGroupPlace* AGroup,
+                                                           TCT_WordDrawing* AChoice) {
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   std::unique_ptr<TQuarnGraphicObj> made;
   const bool isLine = shape->StdShapeType() == xsstLine;
@@ -1419,6 +1463,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
+  if (TKivWordShape* choice = AGroup ? nullptr : ChoiceShape(AChoice))
+    ApplyChoiceLineAndFill(choice, shape, line, rot, FContext.SchemeColors);
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
     TKIVList<TCT_ImageData>* images = shape->V_EG_ShapeElements()->V_ImagedataKivList();
     TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML ? AVML->V_Imagedata() : nullptr;

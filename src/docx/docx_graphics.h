@@ -2,7 +2,9 @@
 // and VML shapes of w:pict and w:object become graphic objects of the document model, placed in
 // a paragraph as a graphic run (inline) or in its list of floating graphics (anchored).
 // DrawingML shapes, charts and diagrams are not read; current producers give their text boxes a
-// VML fallback, which the alternate-content rule of the story converter chooses.
+// VML fallback, which the alternate-content rule of the story converter chooses; the shape of
+// the choice passed over is kept with that VML and gives the line and fill the VML leaves to
+// VML's defaults.
 #pragma once
 
 #include <array>
@@ -60,8 +62,11 @@ class TQuarnDocxGraphicsReader {
   // drawing holds no picture or its picture cannot be found.
   void DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* APara);
   // The graphic made from the VML of a w:pict or w:object, already placed in APara; nullptr
-  // when the VML holds no convertible shape.
-  TQuarnGraphicObj* DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox, TQuarnLogPara* APara);
+  // when the VML holds no convertible shape. AChoice: the drawing of the alternate-content
+  // choice the VML was read in place of, whose shape's line and fill stand where the VML leaves
+  // them to its defaults.
+  TQuarnGraphicObj* DoShape(TVMLReader* AVML, TCT_TextBox* ATextBox, TQuarnLogPara* APara,
+                            TCT_WordDrawing* AChoice = nullptr);
 
  private:
   // Where the shapes of a VML group go: the group's place (a float of the paragraph) and how its
@@ -69,9 +74,11 @@ class TQuarnDocxGraphicsReader {
   struct TGroupPlace;
   void Warn(const UString& AText);
   // One VML shape; AVML (may be nullptr) is the holder whose loose v:imagedata and v:textpath
-  // count for it; AGroup, when given, places the shape inside its group.
+  // count for it; AGroup, when given, places the shape inside its group; AChoice as for DoShape
+  // (a shape outside a group only).
   TQuarnGraphicObj* DoShapeElement(TCT_ShapeStd* AShape, TCT_Shapetype* AType, TVMLReader* AVML,
-                                   TCT_TextBox* ATextBox, TQuarnLogPara* APara, const TGroupPlace* AGroup);
+                                   TCT_TextBox* ATextBox, TQuarnLogPara* APara, const TGroupPlace* AGroup,
+                                   TCT_WordDrawing* AChoice = nullptr);
   // The shapes of a group (and of the groups inside it), each a float of APara where the group
   // puts it, with its own text box.
   void DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent);

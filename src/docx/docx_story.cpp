@@ -115,6 +115,9 @@ void QuarnDocxSetUnderstoodPrefixes(TKIVReader& AReader) {
   // block without one would otherwise lose its text box and text.
   static const std::vector<UString> lastResort = {u"wps"};
   AReader.SetLastResortPrefixes(lastResort);
+  // A shape's choice skipped for its VML is still read and kept with the VML's w:pict, whose
+  // defaults (a frame round every text box) are not what a shape without a line meant.
+  AReader.SetChoiceKeeper(&KivKeepChoiceDrawing);
 }
 
 // --- small value readers ------------------------------------------------------------------
@@ -523,7 +526,8 @@ void TQuarnDocxStoryReader::DoGraphics(TEG_RunInnerContent& AContent, TQuarnLogP
       FContext, [this](TCT_BlockContents& ABlocks, TQuarnLogParas& AParas) { DoParas(ABlocks, AParas); },
       [this](TQuarnCharRun* ARun) { CheckRevision(ARun); });
   if (TCT_WordDrawing* drawing = AContent.WordDrawing()) graphics.DoPict(drawing, APara);
-  if (TCT_Picture* pict = AContent.Pict()) graphics.DoShape(pict->VML(), pict->TextBox(), APara);
+  if (TCT_Picture* pict = AContent.Pict())
+    graphics.DoShape(pict->VML(), pict->TextBox(), APara, pict->ChoiceDrawing());
   if (TCT_Object* object = AContent.Object()) graphics.DoShape(object->VML(), object->TextBox(), APara);
 }
 

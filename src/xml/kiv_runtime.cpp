@@ -696,10 +696,28 @@ namespace {
 class TKivBranch : public TKIVBase {
  public:
   explicit TKivBranch(TXPSAlternateContent* ac) : TKIVBase(nullptr), FAc(ac) {}
-  TKIVBase* HandleElement(TKivReadXML& reader) override { return FAc->Saved()->HandleElement(reader); }
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    TKIVBase* child = FAc->Saved()->HandleElement(reader);
+    if (child && FAc->InFallback()) FAc->OfferKeptChoice(child);
+    return child;
+  }
   void AssignAttributes(TKivXMLAttributeList&) override {}
   void BeforeTag(TKivReadXML& reader) override { FAc->Saved()->BeforeTag(reader); }
   void AfterTag() override { FAc->Saved()->AfterTag(); }
+
+ private:
+  TXPSAlternateContent* FAc;
+};
+
+// Hands the elements of a skipped choice to the object the reader's keeper made for them.
+class TKivKeptBranch : public TKIVBase {
+ public:
+  explicit TKivKeptBranch(TXPSAlternateContent* ac) : TKIVBase(nullptr), FAc(ac) {}
+  TKIVBase* HandleElement(TKivReadXML& reader) override {
+    TKIVBase* kept = FAc->KeptChoice();
+    return kept ? kept->HandleElement(reader) : nullptr;
+  }
+  void AssignAttributes(TKivXMLAttributeList&) override {}
 
  private:
   TXPSAlternateContent* FAc;
@@ -728,6 +746,11 @@ void TXPSAlternateContent::BeginHandle(TKIVBase* current) {
   FInFallback = false;
   FInChoice = false;
   FFallbackKnown = -1;
+  FKept.reset();
+}
+
+void TXPSAlternateContent::OfferKeptChoice(TKIVBase* AChild) {
+  if (FKept) AChild->TakeSkippedChoice(std::move(FKept));
 }
 
 TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
@@ -742,7 +765,14 @@ TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
       if (!FReader->UnderstandsAsLastResort(requires_)) return FSink.get();
       // Looked up once per block, and only for such a choice.
       if (FFallbackKnown < 0) FFallbackKnown = FReader->BlockHasFallback() ? 1 : 0;
-      if (FFallbackKnown != 0) return FSink.get();
+      if (FFallbackKnown != 0) {
+        // The first such choice is kept when the reader asks for it; later ones are skipped.
+        if (FKept || !FReader->ChoiceKeeper()) return FSink.get();
+        FKept = FReader->ChoiceKeeper()(FCurrent);
+        if (!FKept) return FSink.get();
+        if (!FKeptBranch) FKeptBranch = std::make_unique<TKivKeptBranch>(this);
+        return FKeptBranch.get();
+      }
     }
     FInChoice = true;
     return FBranch.get();

@@ -236,6 +236,10 @@ class TKIVBase {
   virtual void* AttrField(int32_t /*index*/) { return nullptr; }
   virtual void Assign(TKIVBase* /*item*/) {}
   virtual void CopyTo(TKIVBase* /*item*/) {}
+  // The choice an mc:AlternateContent block offered beside the fallback this element was read
+  // from, as the reader's choice keeper read it (see TKIVReader::SetChoiceKeeper); a class that
+  // wants what the fallback leaves out keeps it, any other drops it.
+  virtual void TakeSkippedChoice(std::unique_ptr<TKIVBase> /*choice*/) {}
 
   bool Assigned() const { return !FAssigneds.Empty(); }
   bool Available() const { return FAssigneds.Contains(xaRead); }
@@ -603,6 +607,10 @@ class TXPSAlternateContent : public TKIVBase {
   void BeginHandle(TKIVBase* current);
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   TKIVBase* Saved() const { return FCurrent; }
+  // Hands the choice kept for this block, if any, to AChild, an element read right inside its
+  // fallback.
+  void OfferKeptChoice(TKIVBase* AChild);
+  TKIVBase* KeptChoice() const { return FKept.get(); }
   size_t Depth() const { return FDepth; }
   bool InChoice() const { return FInChoice; }
   bool InFallback() const { return FInFallback; }
@@ -616,6 +624,8 @@ class TXPSAlternateContent : public TKIVBase {
   size_t FDepth;
   std::unique_ptr<TKIVBase> FBranch;
   std::unique_ptr<TKIVBase> FSink;
+  std::unique_ptr<TKIVBase> FKept;        // the skipped choice, read by the reader's keeper
+  std::unique_ptr<TKIVBase> FKeptBranch;  // hands the kept choice's elements to FKept
 };
 
 class TKIVReader : public TKivReadXML {
@@ -637,6 +647,14 @@ class TKIVReader : public TKivReadXML {
   // content altogether, while a fallback, where there is one, stays the better-read form.
   void SetLastResortPrefixes(const std::vector<UString>& prefixes) { FLastResort = prefixes; }
   bool UnderstandsAsLastResort(UStringView requiredPrefixes) const;
+  // A choice of last-resort prefixes that is skipped because its block has a fallback can still
+  // tell what the fallback's older form cannot say (a shape's line where the fallback leaves it
+  // to its defaults). With a keeper set, such a choice is read into the object the keeper makes
+  // for the element holding the block (nullptr: discarded as without a keeper), and that object
+  // goes to the first element read right inside the fallback (TKIVBase::TakeSkippedChoice).
+  using TChoiceKeeper = std::function<std::unique_ptr<TKIVBase>(TKIVBase* holder)>;
+  void SetChoiceKeeper(TChoiceKeeper keeper) { FChoiceKeeper = std::move(keeper); }
+  const TChoiceKeeper& ChoiceKeeper() const { return FChoiceKeeper; }
   // Whether the mc:AlternateContent block one of whose choices is being read holds an
   // mc:Fallback (looked up in the data ahead; true when it cannot be told).
   bool BlockHasFallback();
@@ -663,6 +681,7 @@ class TKIVReader : public TKivReadXML {
   std::vector<std::unique_ptr<TXPSAlternateContent>> FAlternates;
   std::vector<UString> FUnderstood;
   std::vector<UString> FLastResort;
+  TChoiceKeeper FChoiceKeeper;
   static constexpr int64_t kLookAheadBudget = int64_t{256} << 20;
   int64_t FLookAheadBudget = kLookAheadBudget;
   bool FUnderstandAll;

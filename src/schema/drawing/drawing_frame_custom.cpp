@@ -305,6 +305,7 @@ TKIVBase* TKivWordShape::HandleElement(TKivReadXML& reader) {
     if (!FTextBox) FTextBox = GTextBoxFactory(FOwner, false);
     if (FTextBox) return FTextBox.get();
   }
+  if (name == "style") FHasStyle = true;
   // Non-visual properties, the theme style, a linked text box: not read.
   return KivSkipSink();
 }
@@ -314,6 +315,7 @@ void TKivWordShape::Clear() {
   FSpPr.reset();
   FBodyPr.reset();
   FTextBox.reset();
+  FHasStyle = false;
 }
 
 // --- positions -------------------------------------------------------------------------------

@@ -57,6 +57,9 @@ class TKivWordShape : public TKIVBase {
   TCT_TextBodyProperties* BodyPr() const { return FBodyPr.get(); }
   // The reader of w:txbxContent made for wps:txbx, or nullptr.
   TKIVBase* TextBox() const { return FTextBox.get(); }
+  // The shape names a theme style (wps:style), whose line and fill stand where its own
+  // properties give none; the style itself is not read.
+  bool HasStyle() const { return FHasStyle; }
   TKIVBase* HandleElement(TKivReadXML& reader) override;
   void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
   int32_t CheckAssigned() override { return 0; }
@@ -66,6 +69,7 @@ class TKivWordShape : public TKIVBase {
   std::unique_ptr<TCT_ShapeProperties> FSpPr;
   std::unique_ptr<TCT_TextBodyProperties> FBodyPr;
   std::unique_ptr<TKIVBase> FTextBox;
+  bool FHasStyle = false;
 };
 
 // Makes the object that reads a shape's w:txbxContent (it takes that element and its blocks);

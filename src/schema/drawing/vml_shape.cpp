@@ -237,6 +237,16 @@ TKIVBase* TCT_ShapeStd::HandleElement(TKivReadXML& reader) {
   return SkipUnknownElement(reader);
 }
 
+void TCT_ShapeStd::AssignAttributes(TKivXMLAttributeList& attributes) {
+  TKIVBase::AssignAttributes(attributes);
+  for (int32_t i = 0; i < attributes.Count(); ++i)
+    if (attributes.GetAttributes(i) == u"stroked") {
+      // The texts the attribute table reads as a boolean; any other keeps the default.
+      const UString v = LowerCase(attributes.GetValues(i));
+      FStrokedStated = v == u"t" || v == u"f" || v == u"true" || v == u"false" || v == u"1" || v == u"0";
+    }
+}
+
 int32_t TCT_ShapeStd::CheckAssigned() {
   // The id is read but never written, so it counts for nothing.
   UString id = std::exchange(FId, UString());
@@ -279,6 +289,7 @@ void TCT_ShapeStd::Clear() {
   FStrokeColor = strokeColor, FStrokeWeight = strokeWeight;
   FCommon.FPrint = print;
   FStroked = true;
+  FStrokedStated = false;
   FV_EG_ShapeElements.Clear();
   FOwnTextBox.reset();
 }

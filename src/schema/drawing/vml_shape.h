@@ -60,6 +60,7 @@ class TCT_ShapeStd : public TKIVBase {
   virtual TKivStdShapeType StdShapeType() const { return xsstShape; }
 
   TKIVBase* HandleElement(TKivReadXML& reader) override;
+  void AssignAttributes(TKivXMLAttributeList& attributes) override;
   int32_t CheckAssigned() override;
   void Write(TKivWriteXML& writer) override;
   void WriteAttributes(TKivWriteXML& writer) override;
@@ -76,6 +77,9 @@ class TCT_ShapeStd : public TKIVBase {
   TKIVBase* OwnTextBox() const { return FOwnTextBox.get(); }
   UString FId, FType, FStyle, FPath, FAdj, FFillColor;
   bool FStroked = true;
+  // The shape says whether it is stroked (a stroked="t" or "f" of its own), rather than taking
+  // VML's default.
+  bool FStrokedStated = false;
   uint8_t FFilled = KIV_NOTSET_BOOL;
   UString FStrokeColor, FStrokeWeight;
   TVmlCommonAttrs FCommon;

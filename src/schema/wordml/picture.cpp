@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/number_utils.h"
+#include "schema/drawing/drawing_frame.h"
 #include "xml/xml_utils.h"
 
 namespace quarn {
@@ -47,8 +48,30 @@ TCT_Picture::~TCT_Picture() {
   // What the picture holds goes before the document some of it belongs to.
   FVMLReader.reset();
   FTextBox.reset();
+  FChoice.reset();
   FFormulas.reset();
   FHandles.reset();
+}
+
+TCT_ChoiceDrawing::TCT_ChoiceDrawing(TKIVDocBase* owner) : TKIVBase(owner) {}
+TCT_ChoiceDrawing::~TCT_ChoiceDrawing() = default;
+
+TKIVBase* TCT_ChoiceDrawing::HandleElement(TKivReadXML& reader) {
+  // One drawing: a second one of the same choice is passed over with its content.
+  if (reader.TagView() != "drawing" || FDrawing) return nullptr;
+  return KivFirstUse(FDrawing, FOwner);
+}
+
+std::unique_ptr<TKIVBase> KivKeepChoiceDrawing(TKIVBase* holder) {
+  if (!holder) return nullptr;
+  return std::unique_ptr<TKIVBase>(new (holder->Owner()) TCT_ChoiceDrawing(holder->Owner()));
+}
+
+void TCT_Picture::TakeSkippedChoice(std::unique_ptr<TKIVBase> choice) {
+  auto* drawing = dynamic_cast<TCT_ChoiceDrawing*>(choice.get());
+  if (!drawing) return;
+  choice.release();
+  FChoice.reset(drawing);
 }
 
 TKivSimpleDOM* TCT_Picture::CreateDOM() {
@@ -258,6 +281,7 @@ void TCT_Picture::Clear() {
   FAssigneds.Clear();
   FMovie.reset();
   FControl.reset();
+  FChoice.reset();
   FShapeStroked = true;
 }
 

@@ -17,6 +17,26 @@
 namespace quarn {
 
 class TPictureOwnDocument;
+class TCT_WordDrawing;
+
+// The drawing (w:drawing) of an alternate-content choice the reader skipped for the w:pict of
+// its fallback, kept with that picture: later editions write a shape twice, and where the VML
+// leaves a setting to its defaults the drawing still says what its author chose.
+class TCT_ChoiceDrawing : public TKIVBase {
+ public:
+  explicit TCT_ChoiceDrawing(TKIVDocBase* owner);
+  ~TCT_ChoiceDrawing() override;
+  TCT_WordDrawing* Drawing() const { return FDrawing.get(); }
+  TKIVBase* HandleElement(TKivReadXML& reader) override;
+  void AssignAttributes(TKivXMLAttributeList& /*attributes*/) override {}
+  int32_t CheckAssigned() override { return 0; }
+
+ private:
+  std::unique_ptr<TCT_WordDrawing> FDrawing;
+};
+// The choice keeper of a story part's reader (TKIVReader::SetChoiceKeeper): a TCT_ChoiceDrawing
+// for the holder's document.
+std::unique_ptr<TKIVBase> KivKeepChoiceDrawing(TKIVBase* holder);
 
 // w:pict.
 class TCT_Picture : public TKIVBase {
@@ -38,6 +58,10 @@ class TCT_Picture : public TKIVBase {
   TCT_Rel* Create_Movie();
   TCT_Control* Control() const { return FControl.get(); }
   TCT_Control* Create_Control();
+  // The drawing of the choice skipped for this picture, when the reader kept one; never
+  // written (the picture is the form written back).
+  TCT_WordDrawing* ChoiceDrawing() const { return FChoice ? FChoice->Drawing() : nullptr; }
+  void TakeSkippedChoice(std::unique_ptr<TKIVBase> choice) override;
 
   // Reads a VML fragment (a w:pict element or bare VML elements) into this picture. What it
   // makes lives on with the picture: its owner document is one the picture keeps. Reports of
@@ -94,6 +118,7 @@ class TCT_Picture : public TKIVBase {
   bool FTextBoxInShape = false;
   bool FLoadingFragment = false;
   std::unique_ptr<TKivSimpleDOM> FDOM;
+  std::unique_ptr<TCT_ChoiceDrawing> FChoice;
 };
 
 // w:object: an embedded object's size and control; its VML is read into a holder for readers

@@ -86,7 +86,9 @@
 #     (make_xml_table_style_jc.py); indents, cell margins and table and cell borders whose sides
 #     are named start and end (make_xml_start_end_sides.py); right-aligned and wrapped lines of
 #     letters with combining marks, decomposed Latin accents, pointed Hebrew and Arabic with
-#     harakat (make_xml_combining_marks.py).
+#     harakat (make_xml_combining_marks.py); text boxes written twice, as a shape and as its VML
+#     fallback, whose shape's line and fill stand where the VML says nothing of them
+#     (make_xml_choice_lines.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -236,6 +238,8 @@ made="$made xml_start_end_sides"
 made="$made xml_combining_marks"
 /usr/bin/python3 "$here/make_xml_no_leading.py" "$work"
 made="$made xml_no_leading xml_no_leading_off"
+/usr/bin/python3 "$here/make_xml_choice_lines.py" "$work"
+made="$made xml_choice_lines"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

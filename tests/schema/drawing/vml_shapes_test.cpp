@@ -163,6 +163,7 @@ TEST(VmlShapes, WatermarkFields) {
   EXPECT_EQ(shape->TagName(), u"v:shape");
   EXPECT_EQ(shape->FType, u"#_x0000_t136");
   EXPECT_FALSE(shape->FStroked);
+  EXPECT_TRUE(shape->FStrokedStated);  // stated, not VML's default
   EXPECT_EQ(shape->FCommon.FO_Spid, u"_x0000_s2049");
   EXPECT_EQ(shape->Fw10Wrap, stw10wNone);  // a wrap without type leaves the wrap type
   TCT_TextPath* text = shape->V_EG_ShapeElements()->V_TextpathKivList()->Items(0);
