@@ -8,7 +8,9 @@
 #   LibreOffice: its own Writer templates (every third, sorted) and its index example, saved as DOCX;
 #     a few HTML pages of our own (tables, lists, headings, preformatted text) opened as ODT first.
 #   pandoc: long markdown files from /usr/share/doc (tables, code, lists, headings), some with --toc.
-#   python-docx: scripts/other_producers_pydocx.py (tables, lists, sections, headers, fields).
+#   python-docx: scripts/other_producers_pydocx.py (tables, lists, sections, headers, fields; the
+#     template's built-in table styles under a mix of table-look flags, its paragraph and
+#     character styles, and a styled report mixing them).
 #   npm docx: scripts/other_producers_npm.js (styles, numbering configs, tables, pictures, headers
 #     and footers with page numbers, footnotes, a table of contents, tabs, sections, frames); the
 #     package is installed into OUT/npm at run time, and the group is skipped without node and npm.

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Writes a handful of DOCX files with python-docx for scripts/other_producers_fidelity.sh: tables with
 styles and merges, bulleted and numbered lists, several sections with their own orientation and
-headers, page-number fields, pictures-free reports. Usage: other_producers_pydocx.py OUTDIR"""
+headers, page-number fields, pictures-free reports; then the template's built-in table styles under a mix
+of table-look flags (header row, total row, first and last column, banding on and off, the flags given
+as attributes or only as the older hex mask), its built-in paragraph and character styles, and a styled
+report mixing them, as application developers write them. Usage: other_producers_pydocx.py OUTDIR"""
 import sys
 from pathlib import Path
 
@@ -167,5 +170,146 @@ def tabs_indents_doc():
     d.save(OUT / "pydocx_tabs_indents.docx")
 
 
-for make in (tables_doc, lists_doc, sections_doc, report_doc, tabs_indents_doc):
+# Table-look flags as (firstRow, lastRow, firstColumn, lastColumn, noHBand, noVBand).
+LOOKS = ((1, 0, 1, 0, 0, 1), (1, 1, 1, 1, 0, 0), (0, 0, 0, 0, 1, 1), (1, 1, 0, 0, 0, 1),
+         (0, 1, 1, 0, 1, 0), (1, 0, 0, 1, 0, 0))
+LOOK_NAMES = ("firstRow", "lastRow", "firstColumn", "lastColumn", "noHBand", "noVBand")
+LOOK_BITS = (0x20, 0x40, 0x80, 0x100, 0x200, 0x400)
+
+
+def set_look(table, flags, hex_only=False):
+    """Replaces the table's tblLook; hex_only writes only the older w:val mask, as some producers do."""
+    tblPr = table._tbl.tblPr
+    for old in tblPr.findall(qn("w:tblLook")):
+        tblPr.remove(old)
+    look = OxmlElement("w:tblLook")
+    look.set(qn("w:val"), "%04X" % sum(bit for bit, on in zip(LOOK_BITS, flags) if on))
+    if not hex_only:
+        for name, on in zip(LOOK_NAMES, flags):
+            look.set(qn("w:" + name), str(on))
+    tblPr.append(look)
+
+
+def figures_table(d, style, flags, rows=6, cols=5, hex_only=False, seed=0):
+    """A small report table: a header row, item rows, and a total row at the foot."""
+    t = d.add_table(rows=rows, cols=cols)
+    t.style = style
+    set_look(t, flags, hex_only)
+    sums = [0] * cols
+    for r, row in enumerate(t.rows):
+        for c, cell in enumerate(row.cells):
+            if r == 0:
+                cell.text = "Region" if c == 0 else f"Q{c}"
+            elif r == rows - 1:
+                cell.text = "Total" if c == 0 else str(sums[c])
+            elif c == 0:
+                cell.text = f"Item {r + seed}"
+            else:
+                v = (r * 37 + c * 11 + seed * 5) % 90 + 10
+                sums[c] += v
+                cell.text = str(v)
+    return t
+
+
+def table_styles_doc(name, styles, hex_every=0):
+    d = Document()
+    d.add_heading(name.replace("_", " ").capitalize(), 1)
+    for i, style in enumerate(styles):
+        flags = LOOKS[i % len(LOOKS)]
+        caption = ", ".join(n for n, on in zip(LOOK_NAMES, flags) if on) or "no flags"
+        d.add_paragraph(f"{style} ({caption})", style="Caption")
+        figures_table(d, style, flags, hex_only=bool(hex_every) and i % hex_every == hex_every - 1, seed=i)
+        d.add_paragraph(text(12, i))
+    d.save(OUT / f"pydocx_{name}.docx")
+
+
+def table_styles_docs():
+    table_styles_doc("tstyles_light", ["Light Shading", "Light Shading Accent 1", "Light List",
+                                       "Light List Accent 3", "Light Grid", "Light Grid Accent 4",
+                                       "Light Shading Accent 6", "Light Grid Accent 2"])
+    table_styles_doc("tstyles_medium1", ["Medium Shading 1", "Medium Shading 1 Accent 2", "Medium Shading 2",
+                                         "Medium Shading 2 Accent 3", "Medium List 1", "Medium List 1 Accent 4",
+                                         "Medium List 2", "Medium List 2 Accent 5"], hex_every=3)
+    table_styles_doc("tstyles_medium2", ["Medium Grid 1", "Medium Grid 1 Accent 1", "Medium Grid 2",
+                                         "Medium Grid 2 Accent 6", "Medium Grid 3", "Medium Grid 3 Accent 2"])
+    table_styles_doc("tstyles_dark", ["Dark List", "Dark List Accent 1", "Colorful Shading",
+                                      "Colorful Shading Accent 3", "Colorful List", "Colorful List Accent 5",
+                                      "Colorful Grid", "Colorful Grid Accent 4"], hex_every=4)
+    # One style under every single flag and a few pairs, to show which parts each flag brings.
+    d = Document()
+    d.add_heading("Table look flags", 1)
+    combos = [(1, 0, 0, 0, 1, 1), (0, 1, 0, 0, 1, 1), (0, 0, 1, 0, 1, 1), (0, 0, 0, 1, 1, 1),
+              (0, 0, 0, 0, 0, 1), (0, 0, 0, 0, 1, 0), (1, 1, 1, 1, 1, 1), (1, 1, 1, 1, 0, 0)]
+    for i, flags in enumerate(combos):
+        style = ("Medium Shading 1 Accent 1", "Colorful Grid Accent 2")[i % 2]
+        d.add_paragraph(f"{style}: " + (", ".join(n for n, on in zip(LOOK_NAMES, flags) if on) or "none"),
+                        style="Caption")
+        figures_table(d, style, flags, rows=5, cols=4, seed=i)
+    d.save(OUT / "pydocx_tstyles_look.docx")
+
+
+def paragraph_styles_doc():
+    d = Document()
+    d.add_paragraph("Built-in styles", style="Title")
+    d.add_paragraph("Every paragraph style of the template, once", style="Subtitle")
+    for level in range(1, 10):
+        d.add_heading(f"Heading level {level}", level)
+        d.add_paragraph(text(18, level))
+    for style in ("Quote", "Intense Quote", "No Spacing", "No Spacing", "Caption", "Body Text", "Body Text 2",
+                  "Body Text 3", "List", "List 2", "List 3", "List Continue 2", "List Continue 3", "macro",
+                  "TOC Heading"):
+        d.add_paragraph(f"{style}: " + text(22, len(style)), style=style)
+    d.save(OUT / "pydocx_pstyles.docx")
+
+
+def character_styles_doc():
+    d = Document()
+    d.add_heading("Character styles", 1)
+    for i, style in enumerate(("Strong", "Emphasis", "Subtle Emphasis", "Intense Emphasis", "Subtle Reference",
+                               "Intense Reference", "Book Title", "Quote Char", "Intense Quote Char",
+                               "Heading 1 Char", "Title Char")):
+        p = d.add_paragraph(text(8, i) + " ")
+        p.add_run(f"{style} run", style=style)
+        p.add_run(" " + text(10, i + 3) + " ")
+        r = p.add_run("styled and bold", style=style)
+        r.bold = True
+        p.add_run(" then plain again.")
+    p = d.add_paragraph("A quote with an emphasis inside: ", style="Quote")
+    p.add_run("intense", style="Intense Emphasis")
+    p.add_run(" and ")
+    p.add_run("strong", style="Strong")
+    p.add_run(" words.")
+    h = d.add_heading("Heading with ", 2)
+    h.add_run("a subtle reference", style="Subtle Reference")
+    d.save(OUT / "pydocx_cstyles.docx")
+
+
+def styled_report_doc():
+    d = Document()
+    d.add_paragraph("Sales review", style="Title")
+    d.add_paragraph("Figures by region and quarter", style="Subtitle")
+    d.add_paragraph(text(40, 1), style="Intense Quote")
+    for h, style in enumerate(("Medium Shading 1 Accent 1", "Light List Accent 1", "Medium Grid 3 Accent 1",
+                               "Colorful List Accent 1"), 1):
+        d.add_heading(f"Region {h}", 1)
+        p = d.add_paragraph(text(25, h) + " ")
+        p.add_run("Key result", style="Intense Emphasis")
+        p.add_run(" " + text(12, h + 2) + " ")
+        p.add_run("see the table", style="Subtle Reference")
+        p.add_run(".")
+        d.add_heading("Highlights", 2)
+        for k in range(3):
+            d.add_paragraph(text(10 + k * 4, h + k), style="List Bullet")
+        d.add_paragraph(f"Table {h}: quarterly figures", style="Caption")
+        figures_table(d, style, LOOKS[h % len(LOOKS)], rows=7, cols=5, seed=h)
+        d.add_heading("Steps", 3)
+        for k in range(3):
+            d.add_paragraph(text(8 + k * 3, h * k), style="List Number")
+        d.add_paragraph(text(30, h), style="Quote")
+        d.add_paragraph("Sources: " + text(10, h), style="No Spacing")
+    d.save(OUT / "pydocx_styled_report.docx")
+
+
+for make in (tables_doc, lists_doc, sections_doc, report_doc, tabs_indents_doc, table_styles_docs,
+             paragraph_styles_doc, character_styles_doc, styled_report_doc):
     make()
