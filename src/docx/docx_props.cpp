@@ -833,6 +833,12 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
           if (src->TblPr()) DoTAPX(src->TblPr(), *ts->TAPX());
           if (src->TcPr()) DoCellProps(src->TcPr(), *ts->AddCellProps());
           ts->SetCellAlignVert(StyleAlignVert(src->TcPr()));
+          // A band of no rows (or fewer) is taken as not stated.
+          auto bandSize = [](TCT_DecimalNumber* ASize) {
+            return ASize && ASize->Val() > 0 ? ASize->Val() : 0;
+          };
+          ts->SetRowBandSize(src->TblPr() ? bandSize(src->TblPr()->TblStyleRowBandSize()) : 0);
+          ts->SetColBandSize(src->TblPr() ? bandSize(src->TblPr()->TblStyleColBandSize()) : 0);
           DoTblStylePr(src->TblStylePrKivList(), *ts);
         }
         style = ts;

@@ -550,6 +550,99 @@ TEST(TablesTest, StylePartsComeInKindOrderAndKeepTheStylesOrderWithinAKind) {
   EXPECT_EQ(found(1, 1), Parts{whole});
 }
 
+// Banded rows and columns take as many rows and columns a band as the style says, or the style
+// it is based on when it says nothing itself, one when none does; they count from the first row
+// and column that are not a header.
+TEST(TablesTest, BandsTakeTheStylesBandSizes) {
+  TableDoc d(5, 6);
+  TQuarnTableStyle* base = d.Styles->AddTable(u"Base", u"Base");
+  TQuarnTableStyle* style = d.Styles->AddTable(u"Pairs", u"Pairs");
+  style->SetBasedOn(base);
+  d.T->TAPX()->SetStyle(style);
+  for (auto [type, fill] : {std::pair{atsptBand1Horz, 0x111111u}, std::pair{atsptBand1Vert, 0x222222u}}) {
+    TQuarnTableStyleProp* p = style->AddProps()->Add();
+    p->SetType_(type);
+    p->AddCellProps()->SetFillColor(fill);
+  }
+  auto rows = [&](int32_t ACol) {
+    std::vector<uint32_t> v;
+    for (int32_t r = 0; r < 6; ++r) v.push_back(d.Cell(ACol, r)->ShownFillColor());
+    return v;
+  };
+  auto cols = [&](int32_t ARow) {
+    std::vector<uint32_t> v;
+    for (int32_t c = 0; c < 5; ++c) v.push_back(d.Cell(c, ARow)->ShownFillColor());
+    return v;
+  };
+  constexpr uint32_t none = 0xFF000000u, h = 0x111111u, v = 0x222222u;
+  d.T->SetLook(QuarnLookFirstRow | QuarnLookNoVBand);
+  EXPECT_EQ(rows(1), (std::vector<uint32_t>{none, h, none, h, none, h})) << "one row a band";
+  style->SetRowBandSize(2);
+  EXPECT_EQ(rows(1), (std::vector<uint32_t>{none, h, h, none, none, h}));
+  style->SetRowBandSize(0);
+  base->SetRowBandSize(3);
+  EXPECT_EQ(rows(1), (std::vector<uint32_t>{none, h, h, h, none, none})) << "from the base style";
+  d.T->SetLook(QuarnLookFirstCol | QuarnLookNoHBand);
+  base->SetColBandSize(2);
+  EXPECT_EQ(cols(0), (std::vector<uint32_t>{none, v, v, none, none}));
+}
+
+// A style part's inside lines stand on the edges between cells in place of the table's, the most
+// specific part's first; a side a part states itself still wins, and the table's outer edges and
+// the cells no part with inside lines formats keep the table's lines.
+TEST(TablesTest, AStylePartsInsideLinesTakeThePlaceOfTheTables) {
+  TableDoc d(3, 4);
+  TQuarnTAPX* tapx = d.T->TAPX();
+  tapx->AddBorderTop()->SetVals(1, 0, stbSingle, 0);
+  tapx->AddBorderLeft()->SetVals(1, 0, stbSingle, 0);
+  TQuarnDocPropBorder* insideH = tapx->AddBorderInsideHoriz();
+  insideH->SetVals(2, 0, stbSingle, 0);
+  TQuarnDocPropBorder* insideV = tapx->AddBorderInsideVert();
+  insideV->SetVals(3, 0, stbSingle, 0);
+  TQuarnTableStyle* style = d.Styles->AddTable(u"Bands", u"Bands");
+  tapx->SetStyle(style);
+  d.T->SetLook(QuarnLookFirstRow | QuarnLookFirstCol);
+  auto part = [&](TQuarnTableStylePropsType AType) {
+    TQuarnTableStyleProp* p = style->AddProps()->Add();
+    p->SetType_(AType);
+    return p->AddCellProps();
+  };
+  TQuarnTableCellProps* band = part(atsptBand1Horz);
+  TQuarnDocPropBorder* bandH = band->AddBorderInsideH();
+  bandH->SetVals(0, 0, stbNil, 0);
+  TQuarnDocPropBorder* bandV = band->AddBorderInsideV();
+  bandV->SetVals(0, 0, stbNil, 0);
+  TQuarnTableCellProps* column = part(atsptFirstCol);
+  TQuarnDocPropBorder* columnH = column->AddBorderInsideH();
+  columnH->SetVals(4, 0, stbDouble, 0);
+  TQuarnDocPropBorder* columnRight = column->AddBorderRight();
+  columnRight->SetVals(5, 0, stbSingle, 0);
+
+  const struct {
+    int32_t Col, Row, Side;
+    const TQuarnDocPropBorder* Want;
+  } cases[] = {
+      {1, 1, 1, bandH},                  // a band's top, between it and the header
+      {1, 1, 3, bandH},                  // and its bottom
+      {1, 1, 2, bandV},                  // between two of its cells
+      {0, 1, 1, columnH},                // the first column is more specific than the band
+      {0, 1, 2, columnRight},            // a side the column states itself
+      {0, 1, 0, tapx->GetBorderLeft()},  // the table's outer edge
+      {1, 0, 1, tapx->GetBorderTop()},
+      {1, 0, 2, insideV},  // the header: no part with inside lines
+      {1, 2, 2, insideV},  // the second band has no part
+  };
+  for (const auto& c : cases) {
+    const TQuarnTableCell* cell = d.Cell(c.Col, c.Row);
+    TQuarnDocPropBorder* const one[4] = {cell->BorderLeft(), cell->BorderTop(), cell->BorderRight(),
+                                         cell->BorderBottom()};
+    EXPECT_EQ(one[c.Side], c.Want) << c.Col << "," << c.Row << " side " << c.Side;
+    TQuarnDocPropBorder* sides[4];
+    cell->EffectiveBorders(sides);
+    EXPECT_EQ(sides[c.Side], c.Want) << c.Col << "," << c.Row << " side " << c.Side;
+  }
+}
+
 // The four sides read at once are those the side getters answer, wherever each comes from: the
 // cell's own border, a style part's, the row's or the table's, outer or inside.
 TEST(TablesTest, EffectiveBordersAnswerWhatEachSideGetterAnswers) {

@@ -150,6 +150,8 @@ void TQuarnTableStyle::DoAssign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles
   FCellProps.reset();
   if (src->FCellProps) AddCellProps()->Assign(src->FCellProps.get());
   FCellAlignVert = src->FCellAlignVert;
+  FRowBandSize = src->FRowBandSize;
+  FColBandSize = src->FColBandSize;
 }
 
 // --- TQuarnStyles -----------------------------------------------------------------------------------

@@ -209,9 +209,17 @@ class TQuarnTableStyle : public TQuarnStyle {
   // The vertical alignment the style gives every cell (a TQuarnTableCellAlignVert), -1 for none.
   int8_t CellAlignVert() const { return FCellAlignVert; }
   void SetCellAlignVert(int8_t v) { FCellAlignVert = v; }
+  // How many rows and columns each band of the banded parts takes, 0 where the style states none
+  // (a style it is based on may; else one).
+  int32_t RowBandSize() const { return FRowBandSize; }
+  void SetRowBandSize(int32_t v) { FRowBandSize = v; }
+  int32_t ColBandSize() const { return FColBandSize; }
+  void SetColBandSize(int32_t v) { FColBandSize = v; }
 
  private:
   int8_t FCellAlignVert = -1;
+  int32_t FRowBandSize = 0;
+  int32_t FColBandSize = 0;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnPAPX> FPAPX;
   std::unique_ptr<TQuarnTAPX> FTAPX;

@@ -516,9 +516,20 @@ int32_t TQuarnTableCell::StyleParts(const TQuarnTableStyleProp** AParts) const {
   const bool lastRow = (look & QuarnLookLastRow) && row == rows - 1 && rows > 1;
   const bool firstCol = (look & QuarnLookFirstCol) && col == 0;
   const bool lastCol = (look & QuarnLookLastCol) && col == cols - 1 && cols > 1;
-  // Bands count from the first row and column that are not a header.
-  const int32_t bandRow = row - ((look & QuarnLookFirstRow) ? 1 : 0);
-  const int32_t bandCol = col - ((look & QuarnLookFirstCol) ? 1 : 0);
+  // Bands count from the first row and column that are not a header, each as many rows or columns
+  // as the style (or the nearest style it is based on that says) makes them.
+  int32_t rowBand = 0, colBand = 0;
+  WalkBasedOn(style, [&](const TQuarnStyle* s) {
+    if (s->Type_() != astTable) return false;
+    auto* ts = static_cast<const TQuarnTableStyle*>(s);
+    if (rowBand == 0) rowBand = ts->RowBandSize();
+    if (colBand == 0) colBand = ts->ColBandSize();
+    return rowBand > 0 && colBand > 0;
+  });
+  const int32_t fromRow = row - ((look & QuarnLookFirstRow) ? 1 : 0);
+  const int32_t fromCol = col - ((look & QuarnLookFirstCol) ? 1 : 0);
+  const int32_t bandRow = fromRow >= 0 ? fromRow / std::max(rowBand, 1) : -1;
+  const int32_t bandCol = fromCol >= 0 ? fromCol / std::max(colBand, 1) : -1;
   const bool hBands = !(look & QuarnLookNoHBand) && !firstRow && !lastRow && bandRow >= 0;
   const bool vBands = !(look & QuarnLookNoVBand) && !firstCol && !lastCol && bandCol >= 0;
   const TQuarnTableStylePropsType order[10] = {
@@ -685,8 +696,8 @@ void TQuarnTableCell::EffectiveBorders(TQuarnDocPropBorder* ASides[4]) const {
 }
 
 // The border of a side the cell does not set itself: the cell borders of the table style's
-// conditional parts (AParts, as StyleParts answers them), the most specific first, then the
-// row's and the table's.
+// conditional parts (AParts, as StyleParts answers them), the most specific first, then, on an
+// edge inside the table, the parts' inside lines, then the row's and the table's.
 TQuarnDocPropBorder* TQuarnTableCell::InheritedBorder(int32_t ASide,
                                                       const TQuarnTableStyleProp* const* AParts,
                                                       int32_t ACount) const {
@@ -710,6 +721,13 @@ TQuarnDocPropBorder* TQuarnTableCell::InheritedBorder(int32_t ASide,
       break;
   }
   bool vertical = ASide == 0 || ASide == 2;
+  // An edge between two cells takes the inside line a conditional part states for its cells in
+  // place of the table's (a banded row's nil inside lines leave its rows without rules between
+  // them, though the table has them), the most specific part first.
+  if (!outer)
+    for (int32_t i = ACount - 1; i >= 0; --i)
+      if (const TQuarnTableCellProps* p = AParts[i]->CellProps())
+        if (TQuarnDocPropBorder* b = vertical ? p->BorderInsideVert() : p->BorderInsideHoriz()) return b;
   if (TQuarnTableRowProps* rp = Row()->Props()) {
     TQuarnDocPropBorder* b =
         outer ? rp->Borders()->Side(ASide) : (vertical ? rp->BorderInsideVert() : rp->BorderInsideHoriz());
