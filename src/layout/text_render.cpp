@@ -804,8 +804,30 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     uint32_t fill = ACell->GetSelected() ? QuarnSelectedCellColor : ACell->ShownFillColor();
     if (fill == 0xFF000000u && source != ACell) fill = source->ShownFillColor();
     if (paint && fill != 0xFF000000u) {
+      double fillLeft = X1 + reach(bl, wl), fillRight = X2 - reach(br, wr);
+      double fillTop = Y1 + std::max(wt, 1) - 1;
+      // The cell before this one in its row and the cell above it on this page are drawn first,
+      // and may have drawn a line on the edge they share with it that this cell does not draw
+      // itself (a header row's rule over a row with none, a first column's over a banded one):
+      // the fill stops short of those lines too rather than painting over them.
+      if (ACell->Index() > 0 && row) {
+        const TCellSides before = DrawnSides(row->Items(ACell->Index() - 1));
+        const TQuarnDocPropBorder* edge = InRightToLeftTable(ACell) ? before.Left : before.Right;
+        const double r = reach(edge, SidePixels(FGDI, edge));
+        if (InRightToLeftTable(ACell))
+          fillRight = std::min(fillRight, X2 - r);
+        else
+          fillLeft = std::max(fillLeft, X1 + r);
+      }
+      const TQuarnTableCell* up = ACell->GetMerged() ? nullptr : ACell->CellAbove();
+      if (up && up->Row()->PixY1() < row->PixY1()) {
+        const TQuarnDocPropBorder* edge = DrawnSides(up).Bottom;
+        // A line over a pixel wide lies wholly below the edge, a thinner one about it.
+        const int32_t w = SidePixels(FGDI, edge);
+        fillTop = std::max(fillTop, Y1 + (w > 1 ? double(w) : reach(edge, w)));
+      }
       FGDI->SetPaintColor(fill);
-      FGDI->RectangleF(X1 + reach(bl, wl), Y1 + std::max(wt, 1) - 1, X2 - reach(br, wr), fillBottom);
+      FGDI->RectangleF(fillLeft, fillTop, fillRight, fillBottom);
     }
   }
   // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
