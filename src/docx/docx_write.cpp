@@ -230,6 +230,8 @@ void TQuarnWriteDOCX::DoStyles() {
           st->SetType(ststtable);
           auto* ts = static_cast<TQuarnTableStyle*>(s);
           DoTAPX(ts->TAPX(), *st->Create_TblPr());
+          if (ts->RowBandSize() > 0) st->TblPr()->Create_TblStyleRowBandSize()->SetVal(ts->RowBandSize());
+          if (ts->ColBandSize() > 0) st->TblPr()->Create_TblStyleColBandSize()->SetVal(ts->ColBandSize());
           PutCHPX(ts->CHPX(), *st);
           PutPAPX(ts->PAPX(), *st);
           if (ts->Props() && ts->Props()->Count() > 0) DoTblStylePr(ts, *st);

@@ -1245,6 +1245,29 @@ TEST(DocxWriteTables, TheLookOfAStyledTableIsAlwaysStated) {
     EXPECT_NE(element.find(attr), std::string::npos) << attr << element;
 }
 
+// A table style's band sizes are read and written back; a size of none is left unstated.
+TEST(DocxWriteTables, ATableStylesBandSizesAreKept) {
+  const std::string styles =
+      WordXml("w:styles",
+              R"(<w:style w:type="table" w:styleId="Pairs"><w:name w:val="Pairs"/><w:tblPr>)"
+              R"(<w:tblStyleRowBandSize w:val="2"/><w:tblStyleColBandSize w:val="3"/></w:tblPr></w:style>)"
+              R"(<w:style w:type="table" w:styleId="Zero"><w:name w:val="Zero"/><w:tblPr>)"
+              R"(<w:tblStyleRowBandSize w:val="0"/></w:tblPr></w:style>)");
+  Doc a;
+  a.Load(DocxPackage(DocumentXml(Para("a"))).Word("styles", "rS", "styles.xml", styles).Build());
+  Doc b;
+  b.Load(a.Save());
+  for (Doc* d : {&a, &b}) {
+    auto* pairs = dynamic_cast<TQuarnTableStyle*>(d->Editor.Styles()->Find(u"Pairs"));
+    auto* zero = dynamic_cast<TQuarnTableStyle*>(d->Editor.Styles()->Find(u"Zero"));
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(pairs->RowBandSize(), 2);
+    EXPECT_EQ(pairs->ColBandSize(), 3);
+    EXPECT_EQ(zero->RowBandSize(), 0);
+  }
+}
+
 // Headers and footers that hold nothing are kept where the file has no other of their kind: an
 // empty first-page footer is how a title page shows none, an empty default header keeps its place.
 TEST(DocxWriteDocument, EmptyHeadersAndFootersAreWrittenBack) {
