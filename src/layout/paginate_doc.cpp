@@ -209,37 +209,6 @@ bool Collapsed(TQuarnLogPara* APara) {
   return !APara->Rows()->Empty();
 }
 
-// Where a framed paragraph stands across its column, as the file's frame ordinals say: wrapped
-// around by text and aligned centred or right.
-constexpr int32_t kFrameWrapAround = 2, kFrameWrapTight = 3, kFrameWrapThrough = 4;
-constexpr int32_t kFrameCentred = 1, kFrameRight = 2;
-
-// A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
-// and followed by another paragraph of its list (a page number beside a header's text): it
-// stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
-// So does a frame of one paragraph at the left edge of the text or the margin, of a width the
-// file gives, that text runs around (a boxed note beside the text). Frames placed otherwise,
-// inline or without wrapping stay in the flow.
-constexpr int32_t kFrameAnchorText = 0, kFrameAnchorMargin = 1;
-
-bool LeftFrame(const TQuarnParaFrame* AFrame) {
-  return AFrame->XAlign == 0 && (AFrame->X == TQuarnParaFrame::NotSet || AFrame->X == 0) &&
-         (AFrame->HAnchor == kFrameAnchorText || AFrame->HAnchor == kFrameAnchorMargin);
-}
-
-bool OutOfFlowFrame(const TQuarnLogPara* APara) {
-  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
-  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
-  if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
-  const TQuarnLogPara* next = QuarnParaAfter(APara);
-  if (f->XAlign == kFrameCentred || f->XAlign == kFrameRight) return next != nullptr;
-  if (!LeftFrame(f) || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return false;
-  // Paragraphs framed alike form one frame, which stays in the flow. (Beside a frame as wide as
-  // its column no piece of a line is wide enough, so the text goes on below it.)
-  const TQuarnLogPara* before = QuarnParaBefore(APara);
-  return next && !next->Frame() && !(before && before->Frame());
-}
-
 // A paragraph framed at a width the file gives (twentieths of a point) is broken at that width,
 // never wider than its column; a drop cap is as wide as its letter.
 double FrameWidth(const TQuarnLogPara* APara, double AColumn) {
@@ -417,6 +386,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   // or twice with the distances its pages give (the floats move the text, the text the
   // paragraphs). Each first layout forgets what earlier ones found for the document's floats.
   if (APass == 0) ForgetSideTops(paras);
+  if (APass == 0 && main) FFrameTops.clear();
   const double startY = AY;
 
   pages->Clear();
@@ -476,7 +446,14 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   TQuarnLogPara* first = paras->First();
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
+  if (main) {
+    FPlaced = {};
+    FBands.clear();
+    FBandShifts.clear();
+    FPlacedTops.clear();
+  }
   DoParasHeight(page, paras, x, AY);
+  const bool framesMoved = main && ResolveFrameTops();
   if (stream) {
     BreakBodyTo(paras->Count() - 1);
     FLazy = {};
@@ -494,7 +471,8 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   FHardBreakPage = outerHardPage;
   FRepeat = outerRepeat;
   constexpr int32_t kSideFloatPasses = 2;
-  if (!web && APass < kSideFloatPasses && ResolveSideTops(ADoc)) {
+  const bool floatsMoved = !web && APass < kSideFloatPasses && ResolveSideTops(ADoc);
+  if (!web && APass < kSideFloatPasses && (floatsMoved || framesMoved)) {
     AY = startY;
     Paginate(ADoc, AWidth, AX, AY, ACanHaveColumns, APass + 1);
     return;
@@ -528,7 +506,10 @@ void TQuarnPaginatorDoc::BreakItem(TQuarnLogParas* AParas, TQuarnLogParaItem* AI
   TQuarnSEP* sep = nullptr;
   const double width = ItemWidth(AParas, AItem, AWidth, ADepth, sep);
   if (TQuarnLogPara* para = ParaOf(AItem)) {
-    BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, ACarryL, ACarryR);
+    if (ADepth == 0 && BodyFrame(para))
+      BreakPlacedFrame(para, width, sep, ACarryL, ACarryR);
+    else
+      BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, ACarryL, ACarryR);
   } else if (TQuarnTable* table = TableOf(AItem)) {
     ACarryL = ACarryR = {};
     FitTable(table, Finite(width), ADepth, sep);
@@ -581,6 +562,11 @@ bool TQuarnPaginatorDoc::CanStream(TQuarnLayoutDocument* ADoc) const {
     if (TQuarnLogPara* para = ParaOf(item); para && para->Graphics())
       for (TQuarnGraphicObj* g : *para->Graphics())
         if (g->Wrap() == agow_ParaLeft || g->Wrap() == agow_ParaRight) return false;
+  // So does a frame placed from the page or its margins.
+  for (TQuarnLogParaItem* item : *model->Paras())
+    if (TQuarnLogPara* para = ParaOf(item);
+        para && para->Frame() && para->Frame()->VAnchor != kFrameAnchorText && BodyFrame(para))
+      return false;
   // Endnotes are broken after the body is stacked: the surface measures again after the pages.
   TQuarnLayoutDocument* notes = ADoc->LayoutNotes(true);
   if (TQuarnLogDocument* nm = notes ? notes->LayoutModel() : nullptr; nm && nm->Paras())
@@ -801,8 +787,8 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
   // way to its widest row (and its distance from text) as far down as its rows reach.
   // A frame at the left takes its own width (the file's) and its height where the file gives one
   // that is more than its rows'.
-  const bool leftFrame = OutOfFlowFrame(APara) && LeftFrame(APara->Frame());
-  if (OutOfFlowFrame(APara) && (APara->Frame()->XAlign == kFrameRight || leftFrame)) {
+  const bool leftFrame = QuarnOutOfFlowFrame(APara) && QuarnLeftFrame(APara->Frame());
+  if (QuarnOutOfFlowFrame(APara) && (APara->Frame()->XAlign == kFrameRight || leftFrame)) {
     double w = 0, h = 0;
     for (TQuarnPhyRow* row : *APara->Rows()) {
       w = std::max(w, Finite(double(row->Width())));
@@ -836,6 +822,237 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
   for (int32_t r = 0; !breaks && r < APara->Runs()->Count(); ++r)
     breaks = QuarnBreaksPage(APara->Runs()->Items(r));
   if (breaks) ACarryL = ACarryR = {};
+}
+
+// --- placed frames -------------------------------------------------------------------------------
+
+namespace {
+
+// A frame's distance from the text beside it (w:hSpace, w:vSpace) in points.
+double FrameGap(int32_t AValue) {
+  return AValue == TQuarnParaFrame::NotSet ? 0.0 : std::clamp(AValue / 20.0, 0.0, 1e4);
+}
+
+// Whether text runs beside a frame: around it, tightly or through it, or as the reader's default
+// (auto) has it, around. With none or notBeside no text stands on the lines beside it.
+bool TextBeside(const TQuarnParaFrame* AFrame) {
+  return AFrame->Wrap == kFrameWrapAuto || AFrame->Wrap == kFrameWrapAround ||
+         AFrame->Wrap == kFrameWrapTight || AFrame->Wrap == kFrameWrapThrough;
+}
+
+// Adds a frame's room to what the floats leave below a paragraph on one side, as several floats
+// on one side merge (AddSideRoom).
+void MergeCarry(int32_t AWidth, int32_t ABeyond, double AHeight, double ASkip,
+                TQuarnPaginatorDoc::TSideRoom& ARoom) {
+  AddSideRoom(AWidth, int32_t(std::lround(std::clamp(AHeight, 0.0, 1e8))),
+              int32_t(std::lround(std::clamp(ASkip, 0.0, 1e8))), ABeyond, ARoom);
+}
+
+}  // namespace
+
+bool TQuarnPaginatorDoc::BodyFrame(const TQuarnLogPara* APara) const {
+  return APara && APara->Frame() && !APara->Cell() && FMainDoc && FMainDoc->LayoutModel() &&
+         APara->Paras() == FMainDoc->LayoutModel()->Paras() && QuarnPlacedFrame(APara);
+}
+
+double TQuarnPaginatorDoc::FrameTop(const TQuarnLogPara* AFirst) const {
+  const TQuarnParaFrame* f = AFirst->Frame();
+  if (f->VAnchor == kFrameAnchorText)
+    return f->Y == TQuarnParaFrame::NotSet ? 0.0 : std::clamp(f->Y / 20.0, -kMaxOffsetPt, kMaxOffsetPt);
+  auto it = FFrameTops.find(AFirst);
+  return it != FFrameTops.end() ? it->second : 0.0;
+}
+
+double TQuarnPaginatorDoc::FrameHeight(const TQuarnLogPara* AFirst) {
+  // The frame's paragraphs one below the other, each with its own space before and after.
+  double h = 0;
+  const TQuarnLogPara* last = QuarnFrameLast(AFirst);
+  for (const TQuarnLogPara* p = AFirst; p; p = p == last ? nullptr : QuarnParaAfter(p)) {
+    const TQuarnParaData* data = p->Rows()->ParaData();
+    const double lineSpacing = QuarnRowSpacingFactor(data);
+    h += FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
+    for (TQuarnPhyRow* row : *p->Rows()) h += RowAdvance(row, lineSpacing);
+    h += FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
+  }
+  bool exact = false;
+  const double framed = FGDI->PtToPixYF(QuarnFrameHeight(AFirst, exact));
+  if (framed > 0) h = exact ? framed : std::max(h, framed);
+  return std::min(Finite(h), 1e8);
+}
+
+void TQuarnPaginatorDoc::BreakPlacedFrame(TQuarnLogPara* APara, double AColumn, TQuarnSEP* ASEP,
+                                          TFloatCarry& ACarryL, TFloatCarry& ACarryR) {
+  const double ppx = PPIOf(FGDI->PixelsPerInchX()) / 72.0, ppy = PPIOf(FGDI->PixelsPerInchY()) / 72.0;
+  // A frame stands apart from the text: floats beside the text do not narrow its lines, and it
+  // takes no room in the flow, so what they leave below passes on to the text after it.
+  SetSideRoom({}, {});
+  const double width = ppx * FrameWidth(APara, AColumn);
+  if (FKeepRows)
+    FPaginator->PaginateReusing(FGDI, APara, width);
+  else
+    FPaginator->Paginate(FGDI, APara, width);
+  // A frame that keeps text off its sides leaves the lines whole: the stacking moves the rows that
+  // would stand beside it below it (FBands).
+  if (QuarnFrameLast(APara) != APara || !TextBeside(APara->Frame())) return;
+  // The whole frame is broken: the text after it gives way to it from its top to its bottom (less
+  // and more its distance from the text), measured from where the frame stands in the flow.
+  TQuarnLogPara* first = QuarnFrameFirst(APara);
+  const TQuarnParaFrame* f = first->Frame();
+  const double column = ppx * Finite(AColumn);
+  const double w = QuarnFrameWidthPix(first, ppx);
+  const double x = QuarnFrameLeftPix(f, ASEP, column, w, ppx);
+  const double vGap = FrameGap(f->VSpace) * ppy, hGap = FrameGap(f->HSpace) * ppx;
+  const double top = FGDI->PtToPixYF(FrameTop(first)) - vGap;
+  const double bottom = top + vGap + FrameHeight(first) + vGap;
+  if (!(bottom > 0) || !(column > 0)) return;
+  auto asRoom = [](const TFloatCarry& c) {
+    TSideRoom r;
+    if (!(c.height > 0)) return r;
+    r.Width = c.width;
+    r.Beyond = c.beyond;
+    r.Height = int32_t(std::lround(std::clamp(c.height, 0.0, 1e8)));
+    r.Skip = int32_t(std::lround(std::clamp(c.skip, 0.0, 1e8)));
+    return r;
+  };
+  TSideRoom left = asRoom(ACarryL), right = asRoom(ACarryR);
+  auto pixels = [](double AValue) { return int32_t(std::lround(std::clamp(AValue, 0.0, 1e8))); };
+  // The text runs on the wider side of the frame, and on the other where room is left there.
+  const double roomL = x - hGap, roomR = column - (x + w) - hGap;
+  if (roomR >= roomL) {
+    if (x + w + hGap > 0)
+      MergeCarry(pixels(std::min(column, x + w + hGap)), roomL > 0 ? pixels(roomL) : -1, bottom, top, left);
+  } else if (column - x + hGap > 0) {
+    MergeCarry(pixels(std::min(column, column - x + hGap)), roomR > 0 ? pixels(roomR) : -1, bottom, top,
+               right);
+  }
+  ACarryL = {left.Width, left.Beyond, double(left.Height), double(left.Skip)};
+  ACarryR = {right.Width, right.Beyond, double(right.Height), double(right.Skip)};
+}
+
+double TQuarnPaginatorDoc::BelowBands(const TQuarnPhyPage* APage, double AY, double AHeight) {
+  const double from = AY;
+  // Each band passed may bring the row down onto another one; there are no more passes than bands.
+  for (size_t pass = 0; pass <= FBands.size(); ++pass) {
+    bool moved = false;
+    for (const TBand& band : FBands)
+      if (band.Page == APage && AY < band.Bottom && AY + AHeight > band.Top) {
+        AY = band.Bottom;
+        moved = true;
+      }
+    if (!moved) break;
+  }
+  if (AY > from) FBandShifts.push_back({APage, from, AY - from});
+  return AY;
+}
+
+bool TQuarnPaginatorDoc::ResolveFrameTops() {
+  bool moved = false;
+  const double ppy = PPIOf(FGDI->PixelsPerInchY()) / 72.0;
+  for (const TPlacedTop& placed : FPlacedTops) {
+    // The rows after the frame were broken as if nothing moved them: those that bands pushed down
+    // before the frame's top stand that much lower than their breaking counted.
+    double shift = 0;
+    for (const TBandShift& s : FBandShifts)
+      if (s.Page == placed.Page && s.At >= placed.Flow && s.At < placed.Top) shift += s.Amount;
+    const double found = std::clamp((placed.Top - placed.Flow - shift) / ppy, -kMaxOffsetPt, kMaxOffsetPt);
+    if (std::abs(found - FrameTop(placed.First)) > 0.5) moved = true;
+    FFrameTops[placed.First] = found;
+  }
+  return moved;
+}
+
+void TQuarnPaginatorDoc::PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, double AX, double AY) {
+  const double ppx = PPIOf(FGDI->PixelsPerInchX()) / 72.0, ppy = PPIOf(FGDI->PixelsPerInchY()) / 72.0;
+  TQuarnLogPara* first = QuarnFrameFirst(APara);
+  const TQuarnParaFrame* f = first->Frame();
+  // A streamed body has the whole frame broken before it is placed.
+  if (FLazy.Paras == APara->Paras()) BreakBodyTo(QuarnFrameLast(first)->Index());
+  const double w = QuarnFrameWidthPix(first, ppx);
+  if (APara == first || FPlaced.First != first) {
+    const TQuarnSEP* sep = APage->SEP() ? APage->SEP() : FDoc->LayoutModel()->SEP();
+    const double column = sep ? ppx * Finite(sep->GetClientWidth()) : w;
+    double top = AY + FGDI->PtToPixYF(FrameTop(first));
+    if (f->VAnchor != kFrameAnchorText && sep) {
+      // From the page's top edge or its top margin, at the file's distance or aligned in the page
+      // or between the margins; the body's top stands below the top margin and the room a tall
+      // header takes.
+      const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetMargTop());
+      const bool page = f->VAnchor == kFrameAnchorPage;
+      const double from = page ? 0.0 : margTop;
+      const double span = page ? pageH : pageH - margTop - Finite(sep->GetMargBottom());
+      const double h = FrameHeight(first) / ppy;
+      double at =
+          from +
+          (f->Y == TQuarnParaFrame::NotSet ? 0.0 : std::clamp(f->Y / 20.0, -kMaxOffsetPt, kMaxOffsetPt));
+      switch (f->YAlign) {
+        case kFrameTop:
+        case kFrameYInside:
+          at = from;
+          break;
+        case kFrameMiddle:
+          at = from + (span - h) / 2;
+          break;
+        case kFrameBottom:
+        case kFrameYOutside:
+          at = from + span - h;
+          break;
+        default:
+          break;
+      }
+      top = FGDI->PtToPixYF(at - margTop) - APage->HeaderExHeight();
+      // The text beside it was broken for the place the last stacking found: ResolveFrameTops
+      // compares the places once the body is stacked.
+      FPlacedTops.push_back({first, APage, AY, top});
+    }
+    FPlaced = {first, QuarnFrameLeftPix(f, sep, column, w, ppx), Finite(top)};
+    // No text stands on the lines beside a frame that keeps it off its sides.
+    if (!TextBeside(f)) {
+      const double vGap = FrameGap(f->VSpace) * ppy;
+      FBands.push_back({APage, FPlaced.Y - vGap, FPlaced.Y + FrameHeight(first) + vGap});
+    }
+  }
+  TQuarnPhyRows* rows = APara->Rows();
+  const TQuarnParaData* data = rows->ParaData();
+  const double lineSpacing = LineSpacingOf(APara);
+  // A frame as wide as its text was broken at the column's width: its rows stand at its left
+  // edge, aligned as the paragraph asks within the frame's width.
+  const bool ownWidth = f->W == TQuarnParaFrame::NotSet || f->W <= 0;
+  double y = FPlaced.Y + FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceBefore())));
+  TQuarnCharRuns* runs = APara->Runs();
+  for (TQuarnPhyRow* row : *rows) {
+    double shift = FPlaced.X;
+    if (ownWidth) {
+      const double free = std::max(0.0, Finite(double(row->PagWidth()) - double(row->Width())));
+      const double inFrame = std::max(0.0, w - Finite(double(row->Width())));
+      switch (data->Alignment()) {
+        case oqptaCenter:
+          shift += (inFrame - free) / 2;
+          break;
+        case oqptaRight:
+          shift += inFrame - free;
+          break;
+        default:
+          break;
+      }
+    }
+    row->SetY(float(y + row->Ascent()));
+    row->SetXOffset(float(row->XOffset() + AX + shift));
+    APage->Rows()->Add(row);
+    y += RowAdvance(row, lineSpacing);
+    // The notes a frame's text refers to are printed on its page.
+    if (!row->Flags().Contains(aprfHasFootnote) || !row->CR1() || !row->CR2()) continue;
+    for (int32_t r = row->CR1()->Index(); r <= row->CR2()->Index() && r < runs->Count(); ++r) {
+      TQuarnCharRun* run = runs->Items(r);
+      if (!run->IsFootnoteRef()) continue;
+      auto* note = dynamic_cast<TQuarnFootnoteItem*>(static_cast<TQuarnCharRunFootnote*>(run)->Footnote());
+      if (!note || APage->Footnotes()->IndexOf(note) >= 0) continue;
+      note->CalcLimits();
+      APage->AddFootnote(note);
+      APage->SetFNotesHeight(std::round(Finite(note->Height())) + APage->GetFNotesHeight());
+    }
+  }
+  FPlaced.Y = y + FGDI->PtToPixYF(std::max(0.0, Finite(data->SpaceAfter())));
+  rows->SetHeight(0);
 }
 
 double TQuarnPaginatorDoc::SideTop(const TQuarnGraphicObj* AGr) const {
@@ -1232,13 +1449,19 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     }
     if (FBreakHard) FHardBreakPage = APage;
   }
+  // A paragraph of a placed frame stands where its frame is, out of the flow.
+  if (BodyFrame(APara)) {
+    rows->SetSpaceBefore(0);
+    PlaceFrame(APage, APara, AX, AY);
+    return broke;
+  }
   // The space before the paragraph, unless it opens a page the text flowed onto: there the page's
   // top margin is the room above it. The first page and a page a break in the document started
   // keep it.
   double spaceBefore = 0;
   const bool shown = !rows->Empty() && !Collapsed(APara);
   const bool dropCap = DropCapFrame(APara);
-  const bool outOfFlow = OutOfFlowFrame(APara) || dropCap;
+  const bool outOfFlow = QuarnOutOfFlowFrame(APara) || dropCap;
   const double flowY = AY;
   const bool pageTop = AY == 0 && APage->Rows()->Empty();
   if (shown && !(pageTop && APage->Index() > 0 && APage != FHardBreakPage))
@@ -1282,6 +1505,9 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     // The first note of a page brings the gap above the notes with it.
     if (!notes.empty() && APage->Footnotes()->Empty()) notesHeight += Finite(APage->RawFNotesHeight());
     const double rowHeight = Finite(row->Height());
+    // A row of the body that would stand beside a placed frame keeping text off its sides goes
+    // below it.
+    if (!FBands.empty() && inBody && !outOfFlow) AY = BelowBands(APage, AY, rowHeight);
     const bool forced = FBreakPending && i > 0;
     const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
     if ((forced || i == planned || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
@@ -1378,6 +1604,13 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop) {
   const TQuarnParaData* data = APara->Rows()->ParaData();
   TQuarnLogParas* list = APara->Paras();
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
+  // A placed frame takes no room in the flow: the paragraph above it meets this one.
+  // (Frames one after another are passed over a bounded number of times.)
+  for (int32_t i = 0; prev && i < 64 && BodyFrame(prev); ++i) {
+    const TQuarnLogPara* first = QuarnFrameFirst(prev);
+    prev = first->Index() > 0 ? ParaOf(list->GetItems(first->Index() - 1)) : nullptr;
+  }
+  if (prev && BodyFrame(prev)) prev = nullptr;
   if (!data) return 0;
   if (SpacingCollapses(APara, prev)) return TopBorderRoom(APara);
   double spacing = std::max(0.0, Finite(data->SpaceBefore()));

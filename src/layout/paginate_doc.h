@@ -287,6 +287,58 @@ class TQuarnPaginatorDoc {
   // pages just stacked put the paragraphs; answers whether one moved by more than half a point
   // (the rows beside it must be broken again).
   bool ResolveSideTops(TQuarnLayoutDocument* ADoc);
+  // Frames of the body placed from the page or its margins (QuarnPlacedFrame), by their first
+  // paragraph: their top in points from where they stand in the flow (the top of the paragraph
+  // after them), as the last stacking put them. A frame not in the map stands where it is in the
+  // flow for line breaking; one placed from its paragraph is at the file's distance from it.
+  std::unordered_map<const TQuarnLogPara*, double> FFrameTops;
+  // The frame being stacked: its first paragraph, and in pixels its left edge from the column's
+  // and where its next paragraph starts.
+  struct TPlacedFrame {
+    const TQuarnLogPara* First = nullptr;
+    double X = 0, Y = 0;
+  };
+  TPlacedFrame FPlaced;
+  // The stretches down a page (pixels) of the body's placed frames that keep text off their sides.
+  struct TBand {
+    const TQuarnPhyPage* Page = nullptr;
+    double Top = 0, Bottom = 0;
+  };
+  std::vector<TBand> FBands;
+  // Where a row AHeight tall that would start at AY on APage starts: below the bands it would
+  // stand beside. Each move is kept (from where, how far).
+  double BelowBands(const TQuarnPhyPage* APage, double AY, double AHeight);
+  struct TBandShift {
+    const TQuarnPhyPage* Page = nullptr;
+    double At = 0, Amount = 0;
+  };
+  std::vector<TBandShift> FBandShifts;
+  // The body's frames placed from the page or its margins as the stacking placed them: where they
+  // stand in the flow and their top (pixels down their page).
+  struct TPlacedTop {
+    const TQuarnLogPara* First = nullptr;
+    const TQuarnPhyPage* Page = nullptr;
+    double Flow = 0, Top = 0;
+  };
+  std::vector<TPlacedTop> FPlacedTops;
+  // Records in FFrameTops where the stacked frames stand from their places in the flow, as their
+  // line breaking counts (less what bands moved the text between); answers whether one moved by
+  // more than half a point (the text after it must be broken again).
+  bool ResolveFrameTops();
+  // Whether APara is a paragraph of one of the body's placed frames.
+  bool BodyFrame(const TQuarnLogPara* APara) const;
+  // The top of the frame starting at AFirst in points from its place in the flow, for line
+  // breaking; its height in pixels (its paragraphs, or the height the file gives).
+  double FrameTop(const TQuarnLogPara* AFirst) const;
+  double FrameHeight(const TQuarnLogPara* AFirst);
+  // Breaks a paragraph of a placed frame at the frame's width; the frame's last paragraph leaves
+  // the room the frame takes to the paragraphs after it (AColumn points wide), on the side the
+  // text runs beside it, or across the column where the text goes on below it.
+  void BreakPlacedFrame(TQuarnLogPara* APara, double AColumn, TQuarnSEP* ASEP, TFloatCarry& ACarryL,
+                        TFloatCarry& ACarryR);
+  // Stacks a paragraph of a placed frame where the frame stands on APage; the flow below (AY)
+  // does not move.
+  void PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, double AX, double AY);
 };
 
 }  // namespace quarn

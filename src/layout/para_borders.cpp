@@ -5,6 +5,7 @@
 
 #include "model/core/border_styles.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/phy_rows.h"
@@ -58,6 +59,117 @@ double QuarnFrameHeight(const TQuarnLogPara* APara, bool& AExact) {
   constexpr int32_t kRuleExact = 1;
   AExact = f->HRule == kRuleExact;
   return std::min(f->H / 20.0, 1e5);
+}
+
+bool QuarnLeftFrame(const TQuarnParaFrame* AFrame) {
+  return AFrame->XAlign == kFrameLeft && (AFrame->X == TQuarnParaFrame::NotSet || AFrame->X == 0) &&
+         (AFrame->HAnchor == kFrameAnchorText || AFrame->HAnchor == kFrameAnchorMargin);
+}
+
+bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
+  if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
+  const TQuarnLogPara* next = QuarnParaAfter(APara);
+  if (f->XAlign == kFrameCentred || f->XAlign == kFrameRight) return next != nullptr;
+  if (!QuarnLeftFrame(f) || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return false;
+  // Paragraphs framed alike form one frame, which stays in the flow unless it is placed. (Beside
+  // a frame as wide as its column no piece of a line is wide enough, so the text goes on below
+  // it.)
+  const TQuarnLogPara* before = QuarnParaBefore(APara);
+  return next && !next->Frame() && !(before && before->Frame());
+}
+
+namespace {
+
+bool SameFrame(const TQuarnParaFrame* A, const TQuarnParaFrame* B) {
+  return A && B && A->DropCap == B->DropCap && A->Lines == B->Lines && A->W == B->W && A->H == B->H &&
+         A->VSpace == B->VSpace && A->HSpace == B->HSpace && A->Wrap == B->Wrap && A->HAnchor == B->HAnchor &&
+         A->VAnchor == B->VAnchor && A->X == B->X && A->XAlign == B->XAlign && A->Y == B->Y &&
+         A->YAlign == B->YAlign && A->HRule == B->HRule;
+}
+
+// A frame longer than this many paragraphs is a damaged file's: its walk stops there.
+constexpr int32_t kMaxFrameParas = 4096;
+
+}  // namespace
+
+bool QuarnPlacedFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
+  // Without a place down the page the frame stands in the flow, where its paragraph is.
+  if (f->Y == TQuarnParaFrame::NotSet && f->YAlign == kFrameInline) return false;
+  // One placed from its paragraph at the left edge stands in the flow as well (or beside it).
+  if (f->VAnchor == kFrameAnchorText && QuarnLeftFrame(f)) return false;
+  // Each paragraph of a frame tells the same: a frame is placed whole or not at all.
+  return !QuarnOutOfFlowFrame(QuarnFrameFirst(APara));
+}
+
+TQuarnLogPara* QuarnFrameFirst(const TQuarnLogPara* APara) {
+  auto* p = const_cast<TQuarnLogPara*>(APara);
+  for (int32_t i = 0; p && i < kMaxFrameParas; ++i) {
+    TQuarnLogPara* before = QuarnParaBefore(p);
+    if (!before || !SameFrame(before->Frame(), p->Frame())) break;
+    p = before;
+  }
+  return p;
+}
+
+TQuarnLogPara* QuarnFrameLast(const TQuarnLogPara* APara) {
+  auto* p = const_cast<TQuarnLogPara*>(APara);
+  for (int32_t i = 0; p && i < kMaxFrameParas; ++i) {
+    TQuarnLogPara* after = QuarnParaAfter(p);
+    if (!after || !SameFrame(after->Frame(), p->Frame())) break;
+    p = after;
+  }
+  return p;
+}
+
+double QuarnFrameWidthPix(const TQuarnLogPara* AFirst, double APixPerPt) {
+  const TQuarnParaFrame* f = AFirst ? AFirst->Frame() : nullptr;
+  if (!f) return 0;
+  if (f->W != TQuarnParaFrame::NotSet && f->W > 0) return std::min(f->W / 20.0, 1e5) * APixPerPt;
+  double w = 0;
+  const TQuarnLogPara* p = AFirst;
+  for (int32_t i = 0; p && i < kMaxFrameParas; ++i) {
+    for (const TQuarnPhyRow* r : *p->Rows()) w = std::max(w, double(r->Width()));
+    TQuarnLogPara* after = QuarnParaAfter(p);
+    p = after && SameFrame(after->Frame(), f) ? after : nullptr;
+  }
+  return std::isfinite(w) ? w : 0.0;
+}
+
+double QuarnFrameLeftPix(const TQuarnParaFrame* AFrame, const TQuarnSEP* ASEP, double AColumn, double AWidth,
+                         double APixPerPt) {
+  // The stretch the frame is placed in: the column, the room between the margins, or the page.
+  double left = 0, span = AColumn;
+  if (ASEP && AFrame->HAnchor != kFrameAnchorText) {
+    const double margL = ASEP->GetMargLeft(), pageW = ASEP->GetPageWidth();
+    if (AFrame->HAnchor == kFrameAnchorPage) {
+      left = -margL * APixPerPt;
+      span = pageW * APixPerPt;
+    } else {
+      span = (pageW - margL - ASEP->GetMargRight()) * APixPerPt;
+    }
+  }
+  // An alignment stands instead of a distance; left (the file's default) leaves the distance.
+  double x = left;
+  switch (AFrame->XAlign) {
+    case kFrameCentred:
+      x = left + (span - AWidth) / 2;
+      break;
+    case kFrameRight:
+    case kFrameOutside:
+      x = left + span - AWidth;
+      break;
+    case kFrameInside:
+      break;
+    default:
+      if (AFrame->X != TQuarnParaFrame::NotSet)
+        x = left + std::clamp(AFrame->X / 20.0, -1e5, 1e5) * APixPerPt;
+      break;
+  }
+  return std::isfinite(x) ? x : 0.0;
 }
 
 }  // namespace quarn

@@ -1,9 +1,13 @@
 // Paragraph borders shared by neighbouring paragraphs.
 #pragma once
 
+#include <cstdint>
+
 namespace quarn {
 
 class TQuarnLogPara;
+class TQuarnParaFrame;
+class TQuarnSEP;
 
 // Whether ALower, the paragraph right after AUpper in the same list, shares AUpper's box:
 // neighbours whose four borders match (style, width, colour and distance) and whose box edges
@@ -21,5 +25,45 @@ TQuarnLogPara* QuarnParaAfter(const TQuarnLogPara* APara);
 // exact; 0 where the frame's height follows its text. A height with no rule (the reader keeps no
 // rule as automatic) is a least height, as files give a frame drawn at a height.
 double QuarnFrameHeight(const TQuarnLogPara* APara, bool& AExact);
+
+// A frame's settings as the file's ordinals: how text wraps around it, what it is placed from
+// across and down the page, and how it is aligned there.
+constexpr int32_t kFrameWrapAuto = 0, kFrameWrapNotBeside = 1, kFrameWrapAround = 2, kFrameWrapTight = 3,
+                  kFrameWrapThrough = 4, kFrameWrapNone = 5;
+constexpr int32_t kFrameAnchorText = 0, kFrameAnchorMargin = 1, kFrameAnchorPage = 2;
+constexpr int32_t kFrameLeft = 0, kFrameCentred = 1, kFrameRight = 2, kFrameInside = 3, kFrameOutside = 4;
+constexpr int32_t kFrameInline = 0, kFrameTop = 1, kFrameMiddle = 2, kFrameBottom = 3, kFrameYInside = 4,
+                  kFrameYOutside = 5;
+
+// A frame at the left edge of the text or the margin: aligned left, or at no offset there.
+bool QuarnLeftFrame(const TQuarnParaFrame* AFrame);
+
+// A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
+// and followed by another paragraph of its list (a page number beside a header's text): it
+// stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
+// So does a frame of one paragraph at the left edge of the text or the margin, of a width the
+// file gives, that text runs around (a boxed note beside the text).
+bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara);
+
+// A paragraph in a frame the file places down the page (at a distance from the page, the margin
+// or the paragraph, or aligned in the page or margin) that neither QuarnOutOfFlowFrame nor a drop
+// cap takes, nor one placed from its paragraph at the left edge: it stands where it is placed, out
+// of the flow. Paragraphs framed alike one after another form one such frame.
+bool QuarnPlacedFrame(const TQuarnLogPara* APara);
+
+// The first (last) paragraph of the frame APara stands in: the paragraphs next to it framed
+// alike, as far as they go (bounded, as a damaged file may frame thousands alike).
+TQuarnLogPara* QuarnFrameFirst(const TQuarnLogPara* APara);
+TQuarnLogPara* QuarnFrameLast(const TQuarnLogPara* APara);
+
+// The width of the frame starting at AFirst, in pixels (APixPerPt to a point): the file's, else
+// its paragraphs' widest row.
+double QuarnFrameWidthPix(const TQuarnLogPara* AFirst, double APixPerPt);
+
+// Where a placed frame AWidth pixels wide stands across the page: its left edge in pixels from
+// the text column's left edge, AColumn pixels wide, on a page of section ASEP (none: the column
+// is all that is known).
+double QuarnFrameLeftPix(const TQuarnParaFrame* AFrame, const TQuarnSEP* ASEP, double AColumn, double AWidth,
+                         double APixPerPt);
 
 }  // namespace quarn

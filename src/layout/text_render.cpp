@@ -599,10 +599,21 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
   const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
                                     Drawn(borders->Right()) || Drawn(borders->Bottom()));
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
-  // A frame's box is as tall as the file makes it, at least (or exactly) its height from its top.
+  // A frame the body places on the page stands out of its flow (QuarnPlacedFrame).
+  const bool placed = FDoc && FDoc->LayoutMain() == FDoc && FDoc->LayoutModel() &&
+                      APara->Paras() == FDoc->LayoutModel()->Paras() && QuarnPlacedFrame(APara);
+  // A frame's box is as tall as the file makes it, at least (or exactly) its height from its top;
+  // a placed frame of several paragraphs is, from its first paragraph's top to its last one's box.
   bool exact = false;
-  if (const double framed = QuarnFrameHeight(APara, exact); framed > 0) {
-    const double bottom = ATop + framed * FGDI->PixelsPerInchY() / 72.0;
+  double frameTop = ATop;
+  bool sized = true;
+  if (placed && QuarnFrameFirst(APara) != APara) {
+    const TQuarnLogPara* first = QuarnFrameFirst(APara);
+    sized = QuarnFrameLast(APara) == APara && !first->Rows()->Empty();
+    if (sized) frameTop = FPaintY1 + first->Rows()->First()->Y() - first->Rows()->First()->Ascent();
+  }
+  if (const double framed = QuarnFrameHeight(APara, exact); framed > 0 && sized) {
+    const double bottom = frameTop + framed * FGDI->PixelsPerInchY() / 72.0;
     ABottom = exact ? bottom : std::max(ABottom, bottom);
   }
   if (coloured || bordered) {
@@ -611,6 +622,13 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
       if (TQuarnTableCell* cell = APara->Cell()) {
         const double x = FPaintX + cell->PixX1();
         PaintParaBorders(APara, x, ATop, x + (cell->PixX2() - cell->PixX1()), ABottom);
+      } else if (placed) {
+        // A placed frame's box stands where the frame does, as wide as the frame.
+        const TQuarnLogPara* first = QuarnFrameFirst(APara);
+        const double w = QuarnFrameWidthPix(first, ppx);
+        const double x =
+            FPaintX + QuarnFrameLeftPix(first->Frame(), FPage->SEP(), FPage->ClientWidth(), w, ppx);
+        PaintParaBorders(APara, x, ATop, x + w, ABottom);
       } else {
         PaintParaBorders(APara, FPaintX, ATop, FPaintX + FramedWidth(APara, FPage->ClientWidth(), ppx),
                          ABottom);
