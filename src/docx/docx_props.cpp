@@ -480,6 +480,7 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   if (TCT_OnOff* kl = APPrBase->KeepLines()) APAPX.SetKeepLines(kl->GetIsOn());
   if (TCT_OnOff* de = APPrBase->AutoSpaceDE()) APAPX.SetAutoSpaceDE(de->GetIsOn());
   if (TCT_OnOff* dn = APPrBase->AutoSpaceDN()) APAPX.SetAutoSpaceDN(dn->GetIsOn());
+  if (TCT_OnOff* ww = APPrBase->WordWrap()) APAPX.SetWordWrap(ww->GetIsOn());
 
   if (TCT_NumPr* np = APPrBase->NumPr(); np && np->NumId() && Has(np->NumId()->Val())) {
     const int32_t ilvl = np->Ilvl() && Has(np->Ilvl()->Val()) ? np->Ilvl()->Val() : 0;

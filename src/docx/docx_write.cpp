@@ -165,11 +165,13 @@ void TQuarnWriteDOCX::DoStyles() {
 
   TQuarnPAP* pap = FDoc.MasterPAP();
   TCT_PPrBase* defaultPPr = defaults->Create_PPrDefault()->Create_PPr()->PPrBase();
-  // Widow control, the line grid and East Asian spacing are on unless the defaults turn them off.
+  // Widow control, the line grid, East Asian spacing and word wrapping are on unless the defaults
+  // turn them off.
   if (!pap->WidowControl()) defaultPPr->Create_WidowControl()->SetVal(stooOff);
   if (!pap->SnapToGrid()) defaultPPr->Create_SnapToGrid()->SetVal(stooOff);
   if (!pap->AutoSpaceDE()) defaultPPr->Create_AutoSpaceDE()->SetVal(stooOff);
   if (!pap->AutoSpaceDN()) defaultPPr->Create_AutoSpaceDN()->SetVal(stooOff);
+  if (!pap->WordWrap()) defaultPPr->Create_WordWrap()->SetVal(stooOff);
   TCT_Spacing* sp = defaultPPr->Create_Spacing();
   sp->SetBefore(Twips(pap->SpaceBefore()));
   sp->SetAfter(Twips(pap->SpaceAfter()));

@@ -388,6 +388,7 @@ constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiSnapToGrid, OnOffPlace<&TCT_PPrBase::Create_SnapToGrid, TParaPlace>},
     {oqpiAutoSpaceDE, OnOffPlace<&TCT_PPrBase::Create_AutoSpaceDE, TParaPlace>},
     {oqpiAutoSpaceDN, OnOffPlace<&TCT_PPrBase::Create_AutoSpaceDN, TParaPlace>},
+    {oqpiWordWrap, OnOffPlace<&TCT_PPrBase::Create_WordWrap, TParaPlace>},
     {oqpiAlignment, ParaAlignment},
     {oqpiColor, ParaColor},
     {oqpiIndentLeft, ParaIndentLeft},
@@ -408,7 +409,7 @@ constexpr TPlaceRow<TParaPlace> kParaPlaces[] = {
     {oqpiBorderBottom, ParaBorder<&TQuarnPAPX::GetBorderBottom, &TCT_PBdr::Create_Bottom>},
     {oqpiShade, ParaShade},
 };
-constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiAutoSpaceDN + 1>(kParaPlaces);
+constexpr auto kParaPlacesById = PlacesById<TParaPlace, oqpiWordWrap + 1>(kParaPlaces);
 
 }  // namespace
 

@@ -558,6 +558,14 @@ int32_t TQuarnWordData::CutToRoom(const char16_t* AWord, int32_t ALength, double
   return 0;
 }
 
+int32_t TQuarnWordData::FillRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth) {
+  double w = 0;
+  const int32_t fit = FitWord(AWord, ALength, ARoom, w);
+  if (fit <= 0 || fit >= ALength || w > ARoom) return 0;
+  AWidth = w;
+  return fit;
+}
+
 inline int32_t TQuarnWordData::TakeTrailingSpaces(const char16_t* AText, int32_t ALength, int32_t AWordStart,
                                                   int32_t AKept, double AWordWidth, bool ATextLike) {
   int32_t j = AWordStart + AKept;
@@ -651,6 +659,10 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     int32_t cut = 0;
     if (lead == 0 && overRow && room > 0 && std::any_of(s + wordStart, s + wordStart + scanned, BreaksAround))
       cut = CutToRoom(s + wordStart, wordEnd - wordStart, room, w, FHangWidth);
+    // Word wrapping off: any other word that does not fit fills the row up to the character that
+    // would cross its end, and the rest goes on on the next row (as a line of a terminal does).
+    if (FBreaksInWords && lead == 0 && cut == 0 && overRow && room > 0)
+      cut = FillRoom(s + wordStart, wordEnd - wordStart, room, w);
     if (lead > 0) {
       kept = lead;
       w = TextWidth(s + wordStart, kept);
@@ -795,6 +807,21 @@ double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
   return std::isfinite(v) && v > 0 ? std::min(v, 132.0) : 1.0;
 }
 
+bool QuarnBreaksInWords(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return false;
+  // The paragraph's own setting, else the nearest style of its chain of based-on styles that has
+  // one (a converter's code style is often based on another), else the document's defaults.
+  bool wraps = true;
+  if (APAPX->GetValue(oqpiWordWrap, wraps)) return !wraps;
+  if (WalkBasedOn(APAPX->GetStyle(), [&](const TQuarnStyle* s) {
+        const TQuarnPAPX* papx = s->StylePAPX();
+        return papx && papx->GetValue(oqpiWordWrap, wraps);
+      }))
+    return !wraps;
+  const TQuarnPAP* pap = APAPX->PAP();
+  return pap && !pap->WordWrap();
+}
+
 double QuarnFixedLineHeightPt(const TQuarnParaData* AData) {
   if (!AData) return 0;
   const TQuarnPAPLineSpacingType kind = AData->LineSpacingType();
@@ -815,6 +842,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FPara = APara;
   const TQuarnPAPX* papx = APara->ReadPAPX();
   FAutoSpaceKinds = QuarnAutoSpaceKinds(papx);
+  FBreaksInWords = QuarnBreaksInWords(papx);
   FRowIndex = -1;
   FMaxAscent = FMaxDescent = FMaxLineSpacing = 0;
   FRowWidth = 0;
@@ -1105,9 +1133,11 @@ void TQuarnRowPaginateStack::Push() {
     const double need = FRowWidth + FLeadingSpaceWidth + FWidth - FHangWidth;
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
-    // The part of this word already on the row, from earlier runs with no break between them.
-    const double gluedPart = !footnoteRef && joined && FGlue.Valid && FGlue.Row == FRowIndex &&
-                                     FGlue.WidthBefore > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft)
+    // The part of this word already on the row, from earlier runs with no break between them
+    // (none where words break between their characters: the row ends where its runs meet).
+    const double gluedPart = !footnoteRef && !FBreaksInWords && joined && FGlue.Valid &&
+                                     FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
+                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {

@@ -46,6 +46,10 @@ double QuarnRowSpacingFactor(const TQuarnParaData* AData);
 // values in lines of 12 points (240ths of a line in the file are twentieths of a point), and a
 // height beyond 1584 points (22 inches) is damage. 0 for the proportional kinds.
 double QuarnFixedLineHeightPt(const TQuarnParaData* AData);
+// Whether APAPX's paragraph breaks its lines between characters where a word does not fit (word
+// wrapping turned off by the paragraph, its style chain or the document's defaults) rather than
+// before the word.
+bool QuarnBreaksInWords(const TQuarnPAPX* APAPX);
 
 // A width taken from the line at the left or right edge, for a remaining height. A float that
 // starts lower down (FSkip above 0: pixels from the current row's top to its top) takes nothing
@@ -196,6 +200,9 @@ class TQuarnWordData {
   double FRowWidth = 0;
   // The East Asian gaps FPara takes (QuarnAutoSpaceKinds).
   unsigned FAutoSpaceKinds = QuarnAutoSpaceAll;
+  // FPara has word wrapping off (QuarnBreaksInWords): a word the row cannot hold whole fills the
+  // row and goes on on the next one.
+  bool FBreaksInWords = false;
   TQuarnCharRun* FCR1 = nullptr;
   TQuarnCharRun* FCR2 = nullptr;
   int32_t FCRPos1 = 1;
@@ -257,6 +264,9 @@ class TQuarnWordData {
   // room ends, which hangs past it (AHang its width). 0 when it may not break within the room;
   // AWidth and AHang are only set otherwise.
   int32_t CutToRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth, double& AHang);
+  // Where a word that does not fit in ARoom is cut with word wrapping off: after the last whole
+  // character (grapheme cluster) that fits, AWidth its width; 0 when not even the first one fits.
+  int32_t FillRoom(const char16_t* AWord, int32_t ALength, double ARoom, double& AWidth);
   // TextWidth of a piece of the current run's text: without the search for East Asian gaps and
   // U+000B characters when the run holds none.
   double RunTextWidth(const char16_t* AText, int32_t ALength);

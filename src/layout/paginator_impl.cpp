@@ -397,7 +397,8 @@ bool TQuarnPaginatorImpl::MakeBreakKey(TQuarnGDI* AGDI, TQuarnLogPara* APara, do
   FKey.push_back(FGeneration);
   FKey.push_back(Bits(APaperWidth));
   FKey.push_back(uint64_t(indents.FRTL) | uint64_t(papx && papx->GetNumbering()) << 1 |
-                 uint64_t(data->Alignment() == oqptaJustify) << 2 | uint64_t(data->LineSpacingType()) << 8);
+                 uint64_t(data->Alignment() == oqptaJustify) << 2 | uint64_t(QuarnBreaksInWords(papx)) << 3 |
+                 uint64_t(data->LineSpacingType()) << 8);
   FKey.push_back(Bits(data->LineSpacing()));
   FKey.push_back(Bits(indents.FIndentLeft));
   FKey.push_back(Bits(indents.FIndentRight));

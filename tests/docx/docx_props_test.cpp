@@ -262,6 +262,11 @@ TEST_F(Props, ParagraphValuesConvertWithTheirUnits) {
          EXPECT_TRUE(p.Has(oqpiKeepNext));
          EXPECT_FALSE(p.GetKeepNext());
        }},
+      {R"(<w:wordWrap w:val="off"/>)",
+       [](const TQuarnPAPX& p) {
+         EXPECT_TRUE(p.Has(oqpiWordWrap));
+         EXPECT_FALSE(p.GetWordWrap());
+       }},
       {R"(<w:shd w:val="clear" w:fill="D9D9D9"/>)",
        [](const TQuarnPAPX& p) {
          EXPECT_EQ(p.GetColor(), 0xD9D9D9u);

@@ -576,16 +576,21 @@ assert (200.0, 100.0) in sizes, sizes
   fs::remove(py);
 }
 
-// Widow control, the line grid and the East Asian gaps turned off, by a paragraph or by the
-// document's defaults, and a section's line grid are read back from a saved file.
+// Widow control, the line grid, the East Asian gaps and word wrapping turned off, by a paragraph,
+// its style or the document's defaults, and a section's line grid are read back from a saved file.
 TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   const std::string styles =
       WordXml("w:styles",
               "<w:docDefaults><w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/><w:snapToGrid w:val=\"0\"/>"
-              "<w:autoSpaceDN w:val=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>");
+              "<w:autoSpaceDN w:val=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+              "</w:style><w:style w:type=\"paragraph\" w:styleId=\"Code\"><w:name w:val=\"Source Code\"/>"
+              "<w:pPr><w:wordWrap w:val=\"off\"/></w:pPr></w:style>");
   DocxPackage pkg(
       DocumentXml("<w:p><w:pPr><w:widowControl/><w:autoSpaceDE w:val=\"0\"/><w:snapToGrid w:val=\"0\"/>"
-                  "</w:pPr><w:r><w:t>Kept</w:t></w:r></w:p>",
+                  "</w:pPr><w:r><w:t>Kept</w:t></w:r></w:p>"
+                  "<w:p><w:pPr><w:pStyle w:val=\"Code\"/></w:pPr><w:r><w:t>x = 1</w:t></w:r></w:p>"
+                  "<w:p><w:pPr><w:pStyle w:val=\"Code\"/><w:wordWrap/></w:pPr><w:r><w:t>y</w:t></w:r></w:p>",
                   "<w:sectPr><w:docGrid w:type=\"lines\" w:linePitch=\"360\"/></w:sectPr>"));
   pkg.Word("styles", "rS", "styles.xml", styles);
   Doc a;
@@ -602,6 +607,15 @@ TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   EXPECT_FALSE(b.Editor.GetMasterPAP()->AutoSpaceDN());
   EXPECT_TRUE(papx->Has(oqpiAutoSpaceDE) && !papx->GetAutoSpaceDE());
   EXPECT_FALSE(papx->Has(oqpiAutoSpaceDN));
+  // Word wrapping: off in the style, on again in the third paragraph's own properties.
+  EXPECT_TRUE(b.Editor.GetMasterPAP()->WordWrap());
+  EXPECT_TRUE(papx->StyledBoolean(oqpiWordWrap, true));
+  const TQuarnPAPX* code = b.Editor.Paras()->Items(1)->AsPara()->ReadPAPX();
+  ASSERT_NE(code->GetStyle(), nullptr);
+  EXPECT_TRUE(code->GetStyle()->PAPX()->Has(oqpiWordWrap) && !code->GetStyle()->PAPX()->GetWordWrap());
+  EXPECT_FALSE(code->Has(oqpiWordWrap));
+  const TQuarnPAPX* on = b.Editor.Paras()->Items(2)->AsPara()->ReadPAPX();
+  EXPECT_TRUE(on->Has(oqpiWordWrap) && on->GetWordWrap());
 }
 
 TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {

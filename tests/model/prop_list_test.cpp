@@ -303,7 +303,8 @@ TEST(PropList, ItemHelpers) {
   EXPECT_EQ(PapxVarType(oqpiKeepLines), oqcitBoolean);
   EXPECT_EQ(PapxVarType(oqpiAutoSpaceDE), oqcitBoolean);
   EXPECT_EQ(PapxVarType(oqpiAutoSpaceDN), oqcitBoolean);
-  EXPECT_EQ(PapxVarType(oqpiAutoSpaceDN + 1), oqcitUnknown);
+  EXPECT_EQ(PapxVarType(oqpiWordWrap), oqcitBoolean);
+  EXPECT_EQ(PapxVarType(oqpiWordWrap + 1), oqcitUnknown);
 
   // Every owned item kind is cloned, tab stops and revisions included: a shared object would
   // be freed twice.

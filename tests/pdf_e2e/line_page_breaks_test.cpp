@@ -8,8 +8,9 @@
 // (make_xml_split_words.py), a tall table row whose text runs on to the next page
 // (make_xml_split_row_height.py), Chinese text in a font that lacks it
 // (make_xml_fallback_line_height.py), words wider than their line or cell
-// (make_xml_long_words.py), text holding combining marks (make_xml_combining_marks.py), and
-// continuous sections that change the page size (make_xml_continuous_page_sizes.py).
+// (make_xml_long_words.py), text holding combining marks (make_xml_combining_marks.py),
+// continuous sections that change the page size (make_xml_continuous_page_sizes.py), and code in
+// a style that turns word wrapping off (make_xml_word_wrap_off.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -369,6 +370,40 @@ TEST(LinePageBreaks, CombiningMarksTakeNoRoom) {
   }
   EXPECT_EQ(plain.size(), 4u);
   EXPECT_EQ(marked.size(), plain.size()) << "words of letters with acutes wrap as the same words without";
+}
+
+// A paragraph whose style turns word wrapping off fills each 50-character line up to its right
+// edge (350 pt) and parts the word that crosses it there, whether the word is one run or a run per
+// token, and whether the style says so itself or through the style it is based on; the same line
+// of code where wrapping is on (turned back on by the paragraph, or never off) ends its lines at
+// spaces.
+TEST(LinePageBreaks, WordWrappingOffPartsTheWordCrossingTheLineEnd) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_word_wrap_off.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  // The page's lines, their words joined by a space, and where each line ends.
+  std::vector<std::string> lines;
+  std::vector<double> ends;
+  double top = -100;
+  for (const auto& [text, box] : c.Words) {
+    if (std::abs(box.y1 - top) > 4) {
+      lines.emplace_back();
+      ends.push_back(0);
+      top = box.y1;
+    }
+    lines.back() += (lines.back().empty() ? "" : " ") + text;
+    ends.back() = std::max(ends.back(), box.x2);
+  }
+  const std::vector<std::string> parted = {"total = compute(first_value, second_value) + scale",
+                                           "(amount_value, rounding_mode=HALF_EVEN) * weight_o", "f(item)"};
+  const std::vector<std::string> wrapped = {"total = compute(first_value, second_value) +",
+                                            "scale(amount_value, rounding_mode=HALF_EVEN) *",
+                                            "weight_of(item)"};
+  std::vector<std::string> expected;
+  for (const auto* p : {&parted, &parted, &wrapped, &wrapped})
+    expected.insert(expected.end(), p->begin(), p->end());
+  ASSERT_EQ(lines, expected);
+  for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_NEAR(ends[i], 350, 1) << lines[i];
+  EXPECT_NEAR(ends[6], 50 + 44 * 6, 1) << "a wrapped line ends at its last space";
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void TQuarnPAP::Clear() {
   FSnapToGrid = true;
   FAutoSpaceDE = true;
   FAutoSpaceDN = true;
+  FWordWrap = true;
   FLineSpacingType = aplstMultiple;
   FCreatePAPXEvent = nullptr;
 }
@@ -68,6 +69,7 @@ void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   FSnapToGrid = APAP->FSnapToGrid;
   FAutoSpaceDE = APAP->FAutoSpaceDE;
   FAutoSpaceDN = APAP->FAutoSpaceDN;
+  FWordWrap = APAP->FWordWrap;
   FDefaultsInCells = APAP->FDefaultsInCells;
 }
 
@@ -126,6 +128,8 @@ void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
       FAutoSpaceDE = it.ValBool;
     else if (it.Id == oqpiAutoSpaceDN)
       FAutoSpaceDN = it.ValBool;
+    else if (it.Id == oqpiWordWrap)
+      FWordWrap = it.ValBool;
   }
 }
 
@@ -512,8 +516,9 @@ constexpr TQuarnPropRow kPapRows[] = {
     {oqpiKeepLines, oqcitBoolean, u"KeepLines", PapRead<&TQuarnPAPX::GetKeepLines>},
     {oqpiAutoSpaceDE, oqcitBoolean, u"AutoSpaceDE", PapRead<&TQuarnPAPX::GetAutoSpaceDE>},
     {oqpiAutoSpaceDN, oqcitBoolean, u"AutoSpaceDN", PapRead<&TQuarnPAPX::GetAutoSpaceDN>},
+    {oqpiWordWrap, oqcitBoolean, u"WordWrap", PapRead<&TQuarnPAPX::GetWordWrap>},
 };
-static_assert(std::size(kPapRows) == oqpiAutoSpaceDN + 1 && QuarnRowsIndexedById(kPapRows));
+static_assert(std::size(kPapRows) == oqpiWordWrap + 1 && QuarnRowsIndexedById(kPapRows));
 
 }  // namespace
 
@@ -846,6 +851,10 @@ bool TQuarnPAPX::GetAutoSpaceDN() const {
   bool v = true;
   return !GetValue(oqpiAutoSpaceDN, v) || v;
 }
+bool TQuarnPAPX::GetWordWrap() const {
+  bool v = true;
+  return !GetValue(oqpiWordWrap, v) || v;
+}
 
 void TQuarnPAPX::ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB) {
   SetColor(static_cast<uint32_t>(AR) * 65536u + static_cast<uint32_t>(AG) * 256u + AB);
@@ -948,7 +957,8 @@ void TQuarnPAPX::GetDebugList(TStringList& AList, UStringView AIndent) const {
       {oqpiPageBreakBefore, u"Page break before: "},
       {oqpiKeepLines, u"Keep lines: "},
       {oqpiAutoSpaceDE, u"Auto space DE: "},
-      {oqpiAutoSpaceDN, u"Auto space DN: "}};
+      {oqpiAutoSpaceDN, u"Auto space DN: "},
+      {oqpiWordWrap, u"Word wrap: "}};
   const UString indent(AIndent);
   for (int32_t i = 0; i < Count(); ++i) {
     const TQuarnPropItem& it = *GetItems(i);

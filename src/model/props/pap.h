@@ -133,6 +133,8 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetAutoSpaceDE(bool v) { FAutoSpaceDE = v; }
   bool AutoSpaceDN() const { return FAutoSpaceDN; }
   void SetAutoSpaceDN(bool v) { FAutoSpaceDN = v; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v) { FWordWrap = v; }
   // Whether these values stand in table cells as everywhere else. A new document's defaults
   // (space after and wider lines, meant for body text) give way to none in a cell of a table
   // whose style says nothing of paragraphs; a file's own defaults hold there too.
@@ -155,6 +157,7 @@ class TQuarnPAP : public TQuarnParaMetrics {
   bool FSnapToGrid = true;
   bool FAutoSpaceDE = true;
   bool FAutoSpaceDN = true;
+  bool FWordWrap = true;
   bool FInheritPAPX = true;
   bool FDefaultsInCells = false;
   TQuarnPAPXEvent FCreatePAPXEvent;
@@ -513,6 +516,9 @@ class TQuarnPAPX : public TQuarnPropList {
   void SetAutoSpaceDE(bool v) { SetAsBoolean(oqpiAutoSpaceDE, v); }
   bool GetAutoSpaceDN() const;
   void SetAutoSpaceDN(bool v) { SetAsBoolean(oqpiAutoSpaceDN, v); }
+  // This list's own word wrapping flag; true where it says nothing.
+  bool GetWordWrap() const;
+  void SetWordWrap(bool v) { SetAsBoolean(oqpiWordWrap, v); }
   void SetTColor(uint32_t v) { SetColor(RevRGB(v)); }
   void ColorRGB(uint8_t AR, uint8_t AG, uint8_t AB);
   void SetStyle(TQuarnParaStyle* AStyle);

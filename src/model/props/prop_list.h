@@ -118,7 +118,11 @@ enum TQuarnPapId : uint8_t {
   // The quarter-em gap set between East Asian text and Latin letters (DE) or digits (DN): on
   // unless the paragraph, its style or the document's defaults turn it off.
   oqpiAutoSpaceDE,
-  oqpiAutoSpaceDN
+  oqpiAutoSpaceDN,
+  // Whether a Latin word too long for what is left of a line moves to the next line whole (on,
+  // the default) or fills the line and goes on there from the character that would cross its
+  // end (off, as code listings and terminals set text).
+  oqpiWordWrap
 };
 
 // Table property ids.

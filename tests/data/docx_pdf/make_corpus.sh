@@ -99,7 +99,9 @@
 #     rule and a first column's line beside banded fills, bands whose nil inside lines replace
 #     the table's, bands of two rows and columns (make_xml_style_part_lines.py); frames placed
 #     from the margins at a distance and aligned right and at the bottom, with text flowing
-#     around them (make_xml_placed_frames.py).
+#     around them (make_xml_placed_frames.py); a line of code in a style that turns word wrapping
+#     off, in one run and in a run per token, and the same line where wrapping is on
+#     (make_xml_word_wrap_off.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -265,6 +267,8 @@ made="$made xml_continuous_page_sizes"
 made="$made xml_style_part_lines"
 /usr/bin/python3 "$here/make_xml_placed_frames.py" "$work"
 made="$made xml_placed_frames"
+/usr/bin/python3 "$here/make_xml_word_wrap_off.py" "$work"
+made="$made xml_word_wrap_off"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
