@@ -207,3 +207,13 @@ TEST(TextLook, ItalicCharactersFromAFallbackFaceLean) {
   EXPECT_GT(lean, 1.0) << "the Chinese characters of the italic run print upright";
   EXPECT_LT(lean, 3.5) << "the Chinese characters lean more than a made-up italic does";
 }
+
+// make_xml_run_border.py: a 14 pt word with a 1 pt border round it and no shading, and one whose
+// border is of style "nil". The first is boxed, its box's lower edge a line of ink as wide as the
+// word; the second shows no line.
+TEST(TextLook, ARunBorderBoxesItsTextWithoutShading) {
+  const TConvertedPage c = ConvertFixture("xml_run_border.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  EXPECT_GT(LongestInkRowShare(c.Page, FindWord(c.Words, "Boxed")), 0.9) << "the bordered word is not boxed";
+  EXPECT_LT(LongestInkRowShare(c.Page, FindWord(c.Words, "Unboxed")), 0.6) << "a nil border drew a line";
+}

@@ -95,7 +95,8 @@
 #     converter writes a full-width table over columns that do not fill it (make_xml_table_short_grid.py);
 #     cells aligned down by their table style, whole or by its first-row part (make_xml_style_cell_valign.py);
 #     continuous sections that turn the page landscape and back, and one that keeps its page size
-#     (make_xml_continuous_page_sizes.py).
+#     (make_xml_continuous_page_sizes.py); words boxed by a border of their own, without shading
+#     and with it (make_xml_run_border.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -257,6 +258,8 @@ made="$made xml_table_short_grid"
 made="$made xml_style_cell_valign"
 /usr/bin/python3 "$here/make_xml_continuous_page_sizes.py" "$work"
 made="$made xml_continuous_page_sizes"
+/usr/bin/python3 "$here/make_xml_run_border.py" "$work"
+made="$made xml_run_border"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
