@@ -96,7 +96,8 @@
 #     cells aligned down by their table style, whole or by its first-row part (make_xml_style_cell_valign.py);
 #     continuous sections that turn the page landscape and back, and one that keeps its page size
 #     (make_xml_continuous_page_sizes.py); words boxed by a border of their own, without shading
-#     and with it (make_xml_run_border.py).
+#     and with it (make_xml_run_border.py); VML horizontal rules with no height that can be read
+#     and with one (make_xml_vml_rule.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -260,6 +261,8 @@ made="$made xml_style_cell_valign"
 made="$made xml_continuous_page_sizes"
 /usr/bin/python3 "$here/make_xml_run_border.py" "$work"
 made="$made xml_run_border"
+/usr/bin/python3 "$here/make_xml_vml_rule.py" "$work"
+made="$made xml_vml_rule"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
