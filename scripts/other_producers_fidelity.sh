@@ -14,6 +14,10 @@
 #   npm docx: scripts/other_producers_npm.js (styles, numbering configs, tables, pictures, headers
 #     and footers with page numbers, footnotes, a table of contents, tabs, sections, frames); the
 #     package is installed into OUT/npm at run time, and the group is skipped without node and npm.
+#   npm html-to-docx and officegen: scripts/other_producers_npm_html.js (HTML with inline CSS:
+#     letters, invoices, reports, lists, tables with borders, merges and shading, pictures as data
+#     URLs, page breaks, headers and footers; officegen's paragraphs, lists, tables, pictures,
+#     headers and footers); installed beside docx, each group skipped when its install fails.
 #
 # Usage: scripts/other_producers_fidelity.sh [OUT]   (OUT defaults to /tmp/q76c; run from the
 # repository root so ./quarn is found). Leaves OUT/docx, OUT/ref and OUT/fidelity.txt.
@@ -88,12 +92,30 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
     else
         echo "npm could not install docx@9: the npm_*.docx group is skipped" >&2
     fi
+    # The two packages go into a folder of their own; a package that fails to install leaves the
+    # other's documents (the script makes those of whichever loads).
+    mkdir -p "$OUT/npm_html"
+    npm install --prefix "$OUT/npm_html" --no-audit --no-fund html-to-docx@1 >/dev/null 2>&1 ||
+        echo "npm could not install html-to-docx@1: the npmhtml_*.docx group is skipped" >&2
+    npm install --prefix "$OUT/npm_html" --no-audit --no-fund officegen@0.6 >/dev/null 2>&1 ||
+        echo "npm could not install officegen@0.6: the npmog_*.docx group is skipped" >&2
+    if [ -d "$OUT/npm_html/node_modules/html-to-docx" ] || [ -d "$OUT/npm_html/node_modules/officegen" ]; then
+        NODE_PATH="$OUT/npm_html/node_modules" node "$ROOT/scripts/other_producers_npm_html.js" "$DOCX" ||
+            echo "some npm html-to-docx or officegen documents were not made" >&2
+    fi
 else
-    echo "node or npm not found: the npm_*.docx group is skipped" >&2
+    echo "node or npm not found: the npm groups are skipped" >&2
 fi
 
 # References.
-soffice $PROFILE --headless --convert-to pdf --outdir "$REF" "$DOCX"/*.docx >/dev/null 2>&1
+soffice $PROFILE --headless --convert-to pdf --outdir "$REF" "$DOCX"/*.docx >/dev/null 2>&1 || true
+# A document LibreOffice crashes on ends its batch there: the ones after it are printed one by one,
+# and one it cannot print stays without a reference (scored for opening only).
+for f in "$DOCX"/*.docx; do
+    [ -f "$REF/$(basename "$f" .docx).pdf" ] && continue
+    timeout 120 soffice $PROFILE --headless --convert-to pdf --outdir "$REF" "$f" >/dev/null 2>&1 ||
+        echo "LibreOffice printed no reference of $(basename "$f")" >&2
+done
 fi
 cd "$ROOT"
 # Files naming no paper (pandoc's) get the locale's; LibreOffice here prints them on letter paper,

@@ -52,6 +52,9 @@ namespace {
 // finite and layout stays sane.
 constexpr int64_t kMaxEmu = int64_t(914400) * 80;
 
+// The thickness of a standard horizontal rule, in points (a web page's rule of two pixels).
+constexpr double kStandardRuleHeight = 1.5;
+
 double ClampedEmuToPts(int64_t AEmu, bool APositive) {
   if (AEmu == KIV_NOTSET_INT) return 0;
   return EmuToPts(std::clamp<int64_t>(AEmu, APositive ? 0 : -kMaxEmu, kMaxEmu));
@@ -1250,6 +1253,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
                      : !al.empty() && al[0] == u'r' ? agohatRight
                                                     : agohatLeft);
         hr->SetIsFullWidth(IsTrue(shape->FCommon.FO_Hrstd));
+        // A rule is a line: one whose style gives no height it can read (left out, or run into
+        // the width without its ";") is the standard rule's 1.5 points thick, not a shape's
+        // default box.
+        hr->SetHeight(kStandardRuleHeight);
         made = std::move(hr);
       } else if (types && shape->V_EG_ShapeElements()->V_ImagedataKivList()->Count() > 0) {
         // A rectangle filled with a picture: a plain frame showing it (a rectangle of the

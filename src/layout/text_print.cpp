@@ -388,7 +388,10 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
   // which carries the mark's properties) paints none, where a rectangle of no width would still
   // leave a hairline. The blanks that end a row are no text of it either: they hang past its end
   // (a row of blanks alone is empty), so a highlight stops at the last character drawn.
-  if (FFontData->HighlightColor() != 0xFF000000u || FFontData->FillColor() != 0xFF000000u) {
+  // A run's border boxes the same text: round its shading when it has some, on its own otherwise.
+  const TQuarnDocPropBorder* border = FFontData->Border();
+  if (border && !border->Assigned()) border = nullptr;
+  if (FFontData->HighlightColor() != 0xFF000000u || FFontData->FillColor() != 0xFF000000u || border) {
     size_t behind = T.size();
     if (ARowEnd)
       while (behind > 0 && T[behind - 1] == u' ') --behind;
@@ -400,8 +403,14 @@ void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, d
     }
     if (FFontData->FillColor() != 0xFF000000u && !under.empty()) {
       double sx = x0;
-      PrintSelection(under, sx, AY, FFontData->FillColor(), false, false, FFontData->Border());
+      PrintSelection(under, sx, AY, FFontData->FillColor(), false, false, border);
       FGDI->SetFontColor(FFontData->GetVisibleColor());
+    } else if (border && !under.empty()) {
+      FGDI->SetPenColor(border->Color());
+      FGDI->SetPenWidthF(QuarnRound(FGDI->PtToPixXF(border->Width())));
+      FGDI->RectOutlineF(x0, AY - row->Ascent() + 2, x0 + QuarnRound(FGDI->TextWidthF(under)),
+                         AY + row->Descent() - 2);
+      FGDI->SetPenWidthF(1);
     }
   }
 

@@ -207,3 +207,34 @@ TEST(TextLook, ItalicCharactersFromAFallbackFaceLean) {
   EXPECT_GT(lean, 1.0) << "the Chinese characters of the italic run print upright";
   EXPECT_LT(lean, 3.5) << "the Chinese characters lean more than a made-up italic does";
 }
+
+// make_xml_run_border.py: a 14 pt word with a 1 pt border round it and no shading, and one whose
+// border is of style "nil". The first is boxed, its box's lower edge a line of ink as wide as the
+// word; the second shows no line.
+TEST(TextLook, ARunBorderBoxesItsTextWithoutShading) {
+  const TConvertedPage c = ConvertFixture("xml_run_border.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  EXPECT_GT(LongestInkRowShare(c.Page, FindWord(c.Words, "Boxed")), 0.9) << "the bordered word is not boxed";
+  EXPECT_LT(LongestInkRowShare(c.Page, FindWord(c.Words, "Unboxed")), 0.6) << "a nil border drew a line";
+}
+
+// make_xml_vml_rule.py: VML horizontal rules between 12 pt words: one whose style runs its height
+// into its width without a ";", one whose style has no height, and one 4 pt thick. The first two
+// are the standard rule of 1.5 pt, not a shape's default box a hundred points tall; each is drawn,
+// grey, across the column.
+TEST(TextLook, AHorizontalRuleWithoutAHeightIsTheStandardRule) {
+  const TConvertedPage c = ConvertFixture("xml_vml_rule.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const char* const words[] = {"Above", "Middle", "Below", "Last"};
+  const double thickness[] = {1.5, 1.5, 4};
+  for (int i = 0; i < 3; ++i) {
+    const TWordBox upper = FindWord(c.Words, words[i]), lower = FindWord(c.Words, words[i + 1]);
+    ASSERT_GT(lower.y1, upper.y2) << words[i + 1] << " is not below " << words[i];
+    EXPECT_LT(lower.y1 - upper.y2, 25) << "rule " << i + 1 << " takes too much room";
+    // The rule's ink down the middle of the column, in half points.
+    int rows = 0;
+    for (double y = upper.y2; y < lower.y1; y += 0.5)
+      if (GreyAt(c.Page.W, c.Page.H, c.Page.Grey, 200, y) < 200) ++rows;
+    EXPECT_NEAR(rows / 2.0, thickness[i], 1) << "rule " << i + 1 << "'s thickness";
+  }
+}

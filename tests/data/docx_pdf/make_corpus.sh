@@ -101,7 +101,9 @@
 #     from the margins at a distance and aligned right and at the bottom, with text flowing
 #     around them (make_xml_placed_frames.py); a line of code in a style that turns word wrapping
 #     off, in one run and in a run per token, and the same line where wrapping is on
-#     (make_xml_word_wrap_off.py).
+#     (make_xml_word_wrap_off.py); words boxed by a border of their own, without shading and
+#     with it (make_xml_run_border.py); VML horizontal rules with no height that can be read and
+#     with one (make_xml_vml_rule.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -269,6 +271,10 @@ made="$made xml_style_part_lines"
 made="$made xml_placed_frames"
 /usr/bin/python3 "$here/make_xml_word_wrap_off.py" "$work"
 made="$made xml_word_wrap_off"
+/usr/bin/python3 "$here/make_xml_run_border.py" "$work"
+made="$made xml_run_border"
+/usr/bin/python3 "$here/make_xml_vml_rule.py" "$work"
+made="$made xml_vml_rule"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
