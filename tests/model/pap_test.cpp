@@ -86,6 +86,26 @@ TEST(PropPap, StyleFallBacks) {
   EXPECT_EQ(y.GetLineSpacing(), 1.08);     // the style's own list only, not its based-on chain
 }
 
+TEST(PropPap, SwitchesComeFromTheNearestStyleOfTheChainThatSetsThem) {
+  TQuarnStyles styles;
+  TQuarnParaStyle* base = styles.AddPara(u"Base");
+  base->PAPX()->SetAsBoolean(oqpiKeepNext, true);
+  base->PAPX()->SetKeepLines(true);
+  TQuarnParaStyle* heading = styles.AddPara(u"Heading");
+  heading->SetBasedOn(base);
+  heading->PAPX()->SetKeepLines(false);  // the nearer style wins
+  TQuarnParaStyle* sub = styles.AddPara(u"Sub");
+  sub->SetBasedOn(heading);
+
+  TQuarnPAPX x(styles.MasterPAP());
+  x.SetStyle(sub);
+  EXPECT_TRUE(x.StyledBoolean(oqpiKeepNext, false));
+  EXPECT_FALSE(x.StyledBoolean(oqpiKeepLines, true));
+  EXPECT_TRUE(x.StyledBoolean(oqpiPageBreakBefore, true));  // set nowhere: the fallback
+  x.SetAsBoolean(oqpiKeepNext, false);                      // the paragraph's own beats the styles
+  EXPECT_FALSE(x.StyledBoolean(oqpiKeepNext, true));
+}
+
 TEST(PropPap, StyleLoopsTerminate) {
   TQuarnStyles styles;
   TQuarnParaStyle* a = styles.AddPara(u"A");
@@ -102,6 +122,7 @@ TEST(PropPap, StyleLoopsTerminate) {
   EXPECT_EQ(x.GetStyledOutlineLevel(), 0);
   EXPECT_EQ(x.GetStyledSpaceBefore(), 0);
   EXPECT_EQ(x.GetStyledSpaceAfter(), 8);
+  EXPECT_FALSE(x.StyledBoolean(oqpiKeepNext, false));
 }
 
 TEST(PropPap, BordersShadingAndTabStopsAreOwnedItems) {

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdf_e2e/raster_words.h"
@@ -404,6 +405,18 @@ TEST(LinePageBreaks, WordWrappingOffPartsTheWordCrossingTheLineEnd) {
   ASSERT_EQ(lines, expected);
   for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_NEAR(ends[i], 350, 1) << lines[i];
   EXPECT_NEAR(ends[6], 50 + 44 * 6, 1) << "a wrapped line ends at its last space";
+}
+
+// A paragraph style that says nothing of page breaking, based on one that breaks the page before
+// its paragraphs, starts its paragraph on a new page: on/off switches come from the nearest style
+// of the based-on chain that sets them.
+TEST(LinePageBreaks, AStyleBreaksThePageThroughTheStyleItIsBasedOn) {
+  const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_inherited_switches.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  std::vector<std::pair<std::string, int>> pages;
+  for (const auto& [text, box] : c.Words) pages.emplace_back(text, box.page);
+  EXPECT_EQ(pages,
+            (std::vector<std::pair<std::string, int>>{{"Opening", 1}, {"Chapter", 2}, {"Closing", 2}}));
 }
 
 }  // namespace

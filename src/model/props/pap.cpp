@@ -833,15 +833,16 @@ bool TQuarnPAPX::GetKeepLines() const {
   return GetValue(oqpiKeepLines, v) && v;
 }
 bool TQuarnPAPX::StyledBoolean(int32_t AId, bool AFallback) const {
-  const TQuarnPAPX* list = this;
-  for (int32_t depth = 0; list && depth < QuarnMaxStyleChain; ++depth) {
-    bool v;
-    if (list->GetValue(AId, v)) return v;
-    const TQuarnParaStyle* style = list->GetStyle();
-    if (!style) break;
-    list = style->PAPX();
-  }
-  return AFallback;
+  bool v = AFallback;
+  if (GetValue(AId, v)) return v;
+  // A style states what it changes from the style it is based on, so a switch it leaves alone
+  // comes from the nearest style of its based-on chain that sets it ("Heading 1" keeping with
+  // the next paragraph because its base heading does).
+  const bool found = WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+                       const TQuarnPAPX* papx = s->StylePAPX();
+                       return papx && papx->GetValue(AId, v);
+                     }) != nullptr;
+  return found ? v : AFallback;
 }
 bool TQuarnPAPX::GetAutoSpaceDE() const {
   bool v = true;
