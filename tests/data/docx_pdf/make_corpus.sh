@@ -97,7 +97,8 @@
 #     continuous sections that turn the page landscape and back, and one that keeps its page size
 #     (make_xml_continuous_page_sizes.py); lines from table styles' conditional parts: a header
 #     rule and a first column's line beside banded fills, bands whose nil inside lines replace
-#     the table's, bands of two rows and columns (make_xml_style_part_lines.py).
+#     the table's, bands of two rows and columns (make_xml_style_part_lines.py); small capitals
+#     from a character style and set directly, in a justified paragraph too (make_xml_small_caps.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -261,6 +262,8 @@ made="$made xml_style_cell_valign"
 made="$made xml_continuous_page_sizes"
 /usr/bin/python3 "$here/make_xml_style_part_lines.py" "$work"
 made="$made xml_style_part_lines"
+/usr/bin/python3 "$here/make_xml_small_caps.py" "$work"
+made="$made xml_small_caps"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
