@@ -84,7 +84,7 @@ bool TQuarnRowEditor::MeasureBidi(const std::vector<TQuarnRowRun>& ARuns) {
   TQuarnRowBidi bidi;
   auto setFont = [&](const TQuarnCharRun* CR) {
     const bool shown = SetupRunFont(CR);
-    return TQuarnRowBidi::TRunFont{shown, FFontData->AllCaps() || FFontData->SmallCaps()};
+    return TQuarnRowBidi::TRunFont{shown, FFontData->AllCaps()};
   };
   // The direction of a paragraph without its own, looked up once and only when needed.
   int8_t strong = -1;
@@ -222,9 +222,10 @@ void TQuarnRowEditor::DoCharRun(const TQuarnRowRun& ARun) {
   if (!RunTypeIsTextLike(CR->Type_()) || ARun.Count <= 0) return;
   setupFont();
   UString text = QuarnRowRunText(ARun);
-  // As laid out: hidden text has no width, capitals are measured as capitals.
+  // As laid out: hidden text has no width, capitals are measured as capitals (small capitals in
+  // the text's own case, whose lower-case letters the surface measures as smaller capitals).
   const bool hidden = FFontData->Hidden();
-  if (FFontData->AllCaps() || FFontData->SmallCaps()) text = UpperCase(text);
+  if (FFontData->AllCaps()) text = UpperCase(text);
   const double whole = hidden ? 0.0 : QuarnFinite(FGDI->TextWidthF(text));
   double x = FRowX->X();
   if (CR->IsNoteMark()) {

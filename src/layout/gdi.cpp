@@ -106,6 +106,66 @@ double TQuarnGDI::JustifyTextX(double AX, const UString& AText) {
   return x;
 }
 
+namespace {
+
+// A unit that upper-cases to another: it shows as a reduced capital.
+bool ShowsReduced(char16_t AUnit) { return UpCase(AUnit) != AUnit; }
+
+// Calls AEach(span, reduced) for the runs of AText that show at the same size, in order.
+template <class F>
+void ForSmallCapsSpans(UStringView AText, F AEach) {
+  for (size_t i = 0; i < AText.size();) {
+    const bool reduced = ShowsReduced(AText[i]);
+    size_t e = i + 1;
+    while (e < AText.size() && ShowsReduced(AText[e]) == reduced) ++e;
+    AEach(AText.substr(i, e - i), reduced);
+    i = e;
+  }
+}
+
+// The font of the full-size spans (AFull) and of the reduced ones (ASmall), neither in small
+// capitals, so the surface measures and draws them as plain text.
+void SmallCapsFonts(const TQuarnFontData& AFont, TQuarnFontData& AFull, TQuarnFontData& ASmall) {
+  AFull.Assign(&AFont);
+  AFull.SetSmallCaps(false);
+  ASmall.Assign(&AFull);
+  ASmall.SetSize(AFont.Size() * kQuarnSmallCapsScale);
+}
+
+}  // namespace
+
+bool TQuarnGDI::SmallCapsWidth(UStringView AText, double& AWidth) {
+  if (!FFontData || !FFontData->SmallCaps()) return false;
+  TQuarnFontData saved, full, small;
+  saved.Assign(FFontData.get());
+  SmallCapsFonts(saved, full, small);
+  AWidth = 0;
+  ForSmallCapsSpans(AText, [&](UStringView ASpan, bool AReduced) {
+    SetFont(AReduced ? &small : &full);
+    AWidth += QuarnFinite(TextWidthF(AReduced ? UpperCase(ASpan) : UString(ASpan)));
+  });
+  SetFont(&saved);
+  return true;
+}
+
+bool TQuarnGDI::SmallCapsTextOut(double AX, double AY, UStringView AText) {
+  if (!FFontData || !FFontData->SmallCaps()) return false;
+  TQuarnFontData saved, full, small;
+  saved.Assign(FFontData.get());
+  SmallCapsFonts(saved, full, small);
+  // Each span starts where the one before ends as measured; the surface adds the justification of
+  // the blanks drawn before it, as it does for the next run of a row.
+  double x = AX;
+  ForSmallCapsSpans(AText, [&](UStringView ASpan, bool AReduced) {
+    SetFont(AReduced ? &small : &full);
+    const UString text = AReduced ? UpperCase(ASpan) : UString(ASpan);
+    TextOutF(x, AY, text);
+    x += QuarnFinite(TextWidthF(text));
+  });
+  SetFont(&saved);
+  return true;
+}
+
 double TQuarnGDI::FitFontSize(const UString& AText, int32_t AWidth) {
   constexpr double kNoFit = 8;
   if (AWidth <= 0) return kNoFit;

@@ -41,6 +41,9 @@ using TQuarnLineStyle = std::span<const int32_t>;
 // The share of the text area that a barcode's fitted human-readable text may fill, by symbology.
 double QuarnBarcodeTextWidthAdjust(TQuarnBarcodeType AType);
 
+// Lower-case letters in small capitals are capitals of this part of the font's size.
+inline constexpr double kQuarnSmallCapsScale = 0.8;
+
 class TQuarnGDI {
  public:
   // The name the class factory serves a platform's surface under.
@@ -214,6 +217,15 @@ class TQuarnGDI {
   // was widened, and adds this text's widening to the row's accumulator.
   double SetJustifyExtra(double ABreakExtra);
   double JustifyTextX(double AX, const UString& AText);
+  // Small capitals (the font set has SmallCaps()): text that is not lower case shows at the font's
+  // size, lower-case letters as capitals of kQuarnSmallCapsScale of it, on one baseline (text of
+  // a document is drawn from its baseline). A surface answers TextWidthF, TextPieceWidthF and
+  // TextOutF for such a font through these two, so the line breaker, the caret and the drawer all
+  // measure what is drawn: each span is measured and drawn by the surface itself in a copy of the
+  // font without small capitals, at its size, and the font is set back after. False, with nothing
+  // done, when the font set is not in small capitals.
+  bool SmallCapsWidth(UStringView AText, double& AWidth);
+  bool SmallCapsTextOut(double AX, double AY, UStringView AText);
   // The invalid-barcode box with "Invalid " above "Barcode", in a bold copy of AFont.
   void DrawInvalidBarcode(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight, TQuarnFontData* AFont);
 

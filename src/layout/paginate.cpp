@@ -1502,7 +1502,10 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   rs.FHiddenRun = false;
   if (RunTypeIsTextLike(type)) {
     // Into the buffer kept between runs: a plain run's text is copied without a new allocation.
-    if (type == acrtText && !(CR->CHPX() && CR->CHPX()->TextTransform()))
+    // Small capitals measure the text in its own case, as the drawer draws it (the surface sizes
+    // its lower-case letters), so only all capitals take the run's transformed text.
+    const TQuarnCHPX* chpx = CR->CHPX();
+    if (type == acrtText && !(chpx && chpx->TextTransform() && chpx->GetAllCaps()))
       CR->RawTextTo(FText);
     else
       FText = CR->GetText();
@@ -1510,7 +1513,7 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       rs.FHiddenRun = true;
       return;
     }
-    if (FFontData->AllCaps() || FFontData->SmallCaps()) FText = UpperCase(FText);
+    if (FFontData->AllCaps()) FText = UpperCase(FText);
     textMaxima(true);
     return;
   }

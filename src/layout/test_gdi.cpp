@@ -143,12 +143,14 @@ void TQuarnGDITest::BeginRow() {
 // --- text ------------------------------------------------------------------------------------------
 
 double TQuarnGDITest::TextWidthF(const UString& AText) {
+  if (double w = 0; SmallCapsWidth(AText, w)) return w;
   int64_t halves = 0;  // in quarter ems: a character 2, a space 1
   for (char16_t c : AText) halves += c == u' ' ? 1 : c == u'\x0B' ? 0 : 2;
   return double(halves) * FState.FontSize * PixelsPerInchX() / 72.0 / 4.0;
 }
 
 void TQuarnGDITest::TextOutF(double AX, double AY, const UString& AText) {
+  if (SmallCapsTextOut(AX, AY, AText)) return;
   const double spaces = double(std::count(AText.begin(), AText.end(), u' '));
   double x = JustifyTextX(AX, AText);
   if (!FRecording) return;

@@ -240,8 +240,7 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
       return TQuarnRowBidi::TRunFont{};
     }
     SetupRunFormat(CR);
-    return TQuarnRowBidi::TRunFont{!FFontData->Hidden() || FShowHidden,
-                                   FFontData->AllCaps() || FFontData->SmallCaps()};
+    return TQuarnRowBidi::TRunFont{!FFontData->Hidden() || FShowHidden, FFontData->AllCaps()};
   };
   if (!bidi.Layout(
           FGDI, *FRowX, ARuns, FPara->ReadPAPX()->RTL(), [&] { return ParaTextRTL(); }, setFont))
@@ -315,7 +314,8 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
         break;
       }
       QuarnRowRunText(ARun, FRunText);
-      if (FFontData->AllCaps() || FFontData->SmallCaps()) FRunText = UpperCase(FRunText);
+      // Small capitals are drawn from the text's own case: the surface sizes its lower-case letters.
+      if (FFontData->AllCaps()) FRunText = UpperCase(FRunText);
       // Nothing on the row follows its last run: the pen need not move past it.
       PrintTextMarker(CR, FRunText, x, AY, true, !ARun.Last, ARun.Last);
       FRowX->Text(FRunText, FLastWidth);

@@ -353,6 +353,7 @@ void TQuarnGDIPDF::GetTextMetric() {
 }
 
 double TQuarnGDIPDF::TextWidthF(const UString& AText) {
+  if (double w = 0; SmallCapsWidth(AText, w)) return w;
   UString mapped;
   return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText, mapped));
 }
@@ -361,6 +362,7 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   // Line breaking measures every word where it stands in its run: no copy of it is made.
   if (ALength <= 0) return 0;
   const UStringView text(AText, size_t(ALength));
+  if (double w = 0; SmallCapsWidth(text, w)) return w;
   if (FSymbolFamily == os::TSymbolFamily::None) {
     // Nearly every word is left-to-right Latin in a TrueType font: summed here from the page
     // font's table, as the canvas would, without its per-call look-ups; anything else (a
@@ -375,7 +377,8 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
 }
 
 const uint16_t* TQuarnGDIPDF::SimpleWidths(double& AFontSize) {
-  if (FSymbolFamily != os::TSymbolFamily::None) return nullptr;
+  // Small capitals are measured span by span, each at its size.
+  if (FSymbolFamily != os::TSymbolFamily::None || (FFontData && FFontData->SmallCaps())) return nullptr;
   TPdfPage* page = FCanvas->Page();
   if (!page || FCanvas->RightToLeftText()) return nullptr;
   if (TPdfFont* font = page->Font(); font != FWidthFont) {
@@ -437,6 +440,7 @@ void TQuarnGDIPDF::SetTextRightToLeft(bool AValue) {
 }
 
 void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
+  if (SmallCapsTextOut(AX, AY, AText)) return;
   FillColor(FFontColor);
   // Word spacing widens every blank written, the last one of the text too: the next text of the
   // row starts after all of them.

@@ -108,6 +108,7 @@ void TQuarnGDIRaster::BeginRow() {
 }
 
 void TQuarnGDIRaster::TextOutF(double AX, double AY, const UString& AText) {
+  if (SmallCapsTextOut(AX, AY, AText)) return;
   // The raster widens the blanks by the scaled extra and keeps the row's accumulator in pixels.
   FRaster->TextOutF(S(AX), S(AY), AText);
 }

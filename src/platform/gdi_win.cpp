@@ -329,6 +329,7 @@ double TQuarnGDIWin::SetTextJustificationF(double ABreakExtra, int32_t /*ABreakC
 }
 
 void TQuarnGDIWin::TextOutF(double AX, double AY, const UString& ARawText) {
+  if (SmallCapsTextOut(AX, AY, ARawText)) return;
   const UString AText = os::MapSymbolText(FSymbolFamily, ARawText);
   EnsureFont();
   double extra = 0;
@@ -350,6 +351,7 @@ double TQuarnGDIWin::TextWidthF(const UString& ARawText) {
 
 double TQuarnGDIWin::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   if (!AText || ALength <= 0) return 0;
+  if (double w = 0; SmallCapsWidth(UStringView(AText, size_t(ALength)), w)) return w;
   EnsureFont();
   // Text of other faces is measured where it stands: line breaking measures every word of the
   // document, and a copy of each cost an allocation. Symbol faces measure their mapped copy.

@@ -128,6 +128,14 @@ TEST_F(RowEditor, EveryCaretXIsWhereTheDrawerDrawsItsCharacter) {
       u"justified rows spread their spaces so that every full row reaches the right margin of the page "
       u"and the last row keeps its natural spacing");
   justified->PAPX()->SetAlignment(oqptaJustify);
+  // Small capitals over justified rows: their lower-case letters are drawn as smaller capitals.
+  TQuarnLogPara* smallCaps = Para(u"Plain then ");
+  TQuarnCHPX sc(doc->MasterCHP());
+  sc.SetSmallCaps(true);
+  smallCaps->AppendTextUncond(
+      &sc,
+      u"Small Capitals keep the Capitals of the Text at their full size and show every other Letter smaller");
+  smallCaps->PAPX()->SetAlignment(oqptaJustify);
   // Right-to-left rows, mirrored.
   Para(u"mirrored left")->PAPX()->SetRTL(true);
   TQuarnLogPara* rtlRight = Para(u"mirrored right");
@@ -167,9 +175,11 @@ TEST_F(RowEditor, EveryCaretXIsWhereTheDrawerDrawsItsCharacter) {
           continue;
         }
         // Skip what the drawer shows without a position of its own: the check box's spaces, which
-        // a space of the field's result would otherwise be paired with.
+        // a space of the field's result would otherwise be paired with. Small capitals draw a
+        // lower-case letter as a capital.
         auto other = [&](const std::pair<UChar, double>& ADrawn) {
-          return ADrawn.first != e.C || (e.C == u' ' && std::fabs(ADrawn.second - e.X) > 1e-9);
+          return (ADrawn.first != e.C && ADrawn.first != UpCase(e.C)) ||
+                 (e.C == u' ' && std::fabs(ADrawn.second - e.X) > 1e-9);
         };
         while (next < drawn.chars.size() && other(drawn.chars[next])) ++next;
         ASSERT_LT(next, drawn.chars.size()) << "entry " << i << " not drawn";
@@ -179,11 +189,12 @@ TEST_F(RowEditor, EveryCaretXIsWhereTheDrawerDrawsItsCharacter) {
       ++rows;
     }
   };
-  for (TQuarnLogPara* p : {tabs, indented, hanging, centred, justified, objects, inCell}) check(p);
+  for (TQuarnLogPara* p : {tabs, indented, hanging, centred, justified, smallCaps, objects, inCell}) check(p);
   for (TQuarnLogParaItem* item : *doc->Paras())
     if (item->Type_() == alptPara) check(item->AsPara());
   EXPECT_GT(justified->Rows()->Count(), 1);
   EXPECT_GT(justified->Rows()->GetItems(0)->BreakCharExtra(), 0) << "the corpus holds a justified row";
+  EXPECT_GT(smallCaps->Rows()->Count(), 1);
   EXPECT_GT(rows, 15);
 }
 

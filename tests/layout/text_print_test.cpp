@@ -427,6 +427,51 @@ TEST_F(RowDrawing, HiddenTextTakesNoRoomAndCapitalsComeFromTheStyleChain) {
   EXPECT_EQ(AllText(), u"ab secret CD");
 }
 
+// Small capitals (here from a character style) keep the text's own capitals, digits and spaces at
+// the run's size and draw its lower-case letters as capitals of 0.8 of it, on one baseline; the
+// row is as wide as what is drawn and as tall as the run's full size. All capitals win over them.
+TEST_F(RowDrawing, SmallCapitalsKeepTheTextsCapitalsAtFullSize) {
+  TQuarnCharStyle* style = d.Styles->AddChar(u"Subtle Reference");
+  style->CHPX()->SetSmallCaps(true);
+  TQuarnCHPX small(d.Styles->MasterCHP());
+  small.SetStyle(style);
+  TQuarnLogPara* p = d.Paras->AppendPara();
+  d.Text(p, u"Subtle Ref 9", &small);
+  d.Text(p, u" ab");
+  Draw(p);
+  struct TSpan {
+    const char16_t* Text;
+    double Size, X;
+  };
+  // Characters 6 px at 12 pt, 4.8 at 9.6; spaces half that.
+  const TSpan spans[] = {{u"S", 12, 10},   {u"UBTLE", 9.6, 16}, {u" R", 12, 40},
+                         {u"EF", 9.6, 49}, {u" 9", 12, 58.6},   {u" ab", 12, 67.6}};
+  const std::vector<const TQuarnGDITestOp*> texts = Texts();
+  ASSERT_EQ(texts.size(), std::size(spans));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "span " << i);
+    EXPECT_EQ(texts[i]->Text, spans[i].Text);
+    EXPECT_DOUBLE_EQ(texts[i]->State.FontSize, spans[i].Size);
+    EXPECT_NEAR(texts[i]->Args[0], spans[i].X, 1e-9);
+    EXPECT_DOUBLE_EQ(texts[i]->Args[1], texts[0]->Args[1]) << "one baseline";
+  }
+  ASSERT_EQ(p->Rows()->Count(), 1);
+  EXPECT_NEAR(p->Rows()->Items(0)->Width(), 67.6 + 15 - 10, 1e-4) << "measured as drawn";
+  EXPECT_FLOAT_EQ(p->Rows()->Items(0)->Ascent(), 9) << "the capitals' full size sets the row";
+
+  TQuarnCharStyle* capsStyle = d.Styles->AddChar(u"Caps");
+  capsStyle->SetBasedOn(style);
+  capsStyle->CHPX()->SetAllCaps(true);
+  TQuarnCHPX caps(d.Styles->MasterCHP());
+  caps.SetStyle(capsStyle);
+  TQuarnLogPara* both = d.Paras->AppendPara();
+  d.Text(both, u"Subtle", &caps);
+  Draw(both);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0]->Text, u"SUBTLE");
+  EXPECT_DOUBLE_EQ(Texts()[0]->State.FontSize, 12);
+}
+
 // A paragraph's alignment and indents come along its style's based-on chain; its own explicit
 // zero indent stands against the style's.
 TEST_F(RowDrawing, AlignmentAndIndentsFollowTheBasedOnChain) {

@@ -260,8 +260,6 @@ void TQuarnFontDataDoc::ScaleSubSuper() {
       FSize = FBaseSize;
       break;
   }
-  // Small capitals are capitals of about four fifths of the size; a run is shown in them whole.
-  if (FSmallCaps) FSize *= 0.8;
 }
 
 // --- TQuarnParaData ---------------------------------------------------------------------------

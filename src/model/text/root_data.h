@@ -42,7 +42,8 @@ class TQuarnFontData {
   void SetComplexFallback(const UString& v) { FComplexFallback = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
-  // The size the levels resolved to, before a sub/superscript or small capitals reduce it.
+  // The size the levels resolved to, before a sub/superscript reduces it. (Small capitals keep the
+  // size: the surface shows the lower-case letters of such text as smaller capitals.)
   double BaseSize() const { return FBaseSize; }
   int32_t Rotation() const { return FRotation; }
   void SetRotation(int32_t v) { FRotation = v; }

@@ -104,7 +104,8 @@
 #     (make_xml_word_wrap_off.py); words boxed by a border of their own, without shading and
 #     with it (make_xml_run_border.py); VML horizontal rules with no height that can be read and
 #     with one (make_xml_vml_rule.py); a style that breaks the page only through the style it is
-#     based on (make_xml_inherited_switches.py).
+#     based on (make_xml_inherited_switches.py); small capitals from a character style and set
+#     directly, in a justified paragraph too (make_xml_small_caps.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -278,6 +279,8 @@ made="$made xml_run_border"
 made="$made xml_vml_rule"
 /usr/bin/python3 "$here/make_xml_inherited_switches.py" "$work"
 made="$made xml_inherited_switches"
+/usr/bin/python3 "$here/make_xml_small_caps.py" "$work"
+made="$made xml_small_caps"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
