@@ -15,7 +15,7 @@ For each FILE.docx: `quarn convert FILE.docx A.docx`, then `quarn convert A.docx
            save is not A byte for byte (the editor and convert save through one document service)
 The last line sums up. The saved files are kept in OUT_DIR (default /tmp/docx-roundtrip), so
 `../shared/tools/fidelity.py OUT_DIR --reference ../shared/corpus/docx-reference` can compare
-how LibreOffice renders them with the originals' references.
+how LibreOffice renders them with the references of the files they came from.
 
 Usage (from the project root, after `./quarn --version` built the release host):
   /usr/bin/python3 scripts/docx_roundtrip.py [CORPUS_DIR] [--only SUBSTRING] [--out OUT_DIR] [--jobs 2] [--list]

@@ -2,8 +2,8 @@
 # Has LibreOffice and pandoc write again a share of the shared DOCX corpus, prints a reference PDF
 # of each written file with LibreOffice, and scores our PDFs against them with the fidelity tool.
 # Opt-in (never run by test.sh): it needs soffice and pandoc and takes some minutes. The content is
-# real; only the producer of the XML changes, so a file that scores lower than its original shows
-# XML written in a way we read worse (the original's score is in the corpus fidelity list).
+# real; only the producer of the XML changes, so a written file that scores lower than its corpus
+# source shows XML written in a way we read worse (the source's score is in the corpus fidelity list).
 #
 # Usage: scripts/resaved_corpus_fidelity.sh [OUT [EVERY]]   (OUT defaults to /tmp/resaved, EVERY to 4:
 # every fourth corpus file, sorted by name). Run from the repository root so ./quarn is found.
