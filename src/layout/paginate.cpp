@@ -809,17 +809,10 @@ double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
 
 bool QuarnBreaksInWords(const TQuarnPAPX* APAPX) {
   if (!APAPX) return false;
-  // The paragraph's own setting, else the nearest style of its chain of based-on styles that has
-  // one (a converter's code style is often based on another), else the document's defaults.
-  bool wraps = true;
-  if (APAPX->GetValue(oqpiWordWrap, wraps)) return !wraps;
-  if (WalkBasedOn(APAPX->GetStyle(), [&](const TQuarnStyle* s) {
-        const TQuarnPAPX* papx = s->StylePAPX();
-        return papx && papx->GetValue(oqpiWordWrap, wraps);
-      }))
-    return !wraps;
+  // The paragraph's own setting, else the nearest style of its based-on chain that has one (a
+  // converter's code style is often based on another), else the document's defaults.
   const TQuarnPAP* pap = APAPX->PAP();
-  return pap && !pap->WordWrap();
+  return !APAPX->StyledBoolean(oqpiWordWrap, !pap || pap->WordWrap());
 }
 
 double QuarnFixedLineHeightPt(const TQuarnParaData* AData) {
