@@ -685,7 +685,10 @@ void TQuarnWriteDOCX::DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP) {
 }
 
 void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, TCT_R& AR) {
-  const UString text = ARun->GetText();
+  // The stored text, not the shown one: capitals and small capitals are run properties written
+  // with the run, and baking their case into the text would change the document's words on every
+  // save (small capitals would lose their capitals for good).
+  const UString text = ARun->RawText();
   if (text.empty()) return;
   if (ARun->Revision() && ARun->Revision()->RevType() == artDelete)
     AR.EG_RPr().SetDelText(text);

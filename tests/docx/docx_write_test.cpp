@@ -618,6 +618,24 @@ TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   EXPECT_TRUE(on->Has(oqpiWordWrap) && on->GetWordWrap());
 }
 
+// Capitals and small capitals are properties of the run: a save writes the text as it is stored,
+// never in the case it is shown in, so the words survive any number of saves.
+TEST(DocxWriteRoundTrip, CapitalsAndSmallCapitalsKeepTheStoredText) {
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:r><w:rPr><w:smallCaps/></w:rPr><w:t>Subtle Reference</w:t></w:r>"
+                  "<w:r><w:rPr><w:caps/></w:rPr><w:t>Shown Loud</w:t></w:r></w:p>"));
+  Doc a;
+  a.Load(pkg.Build());
+  Doc b;
+  b.Load(a.Save());
+  TQuarnCharRuns* runs = b.Editor.Paras()->Items(0)->AsPara()->Runs();
+  ASSERT_EQ(runs->Count(), 2);
+  EXPECT_EQ(runs->GetItems(0)->RawText(), u"Subtle Reference");
+  EXPECT_TRUE(runs->GetItems(0)->CHPX()->GetSmallCaps());
+  EXPECT_EQ(runs->GetItems(1)->RawText(), u"Shown Loud");
+  EXPECT_TRUE(runs->GetItems(1)->CHPX()->GetAllCaps());
+}
+
 TEST(DocxWriteRuns, AutomaticColourIsWrittenAsAuto) {
   Doc d;
   d.Load(Package(R"(<w:p><w:r><w:rPr><w:color w:val="auto"/></w:rPr><w:t>a</w:t></w:r>)"
