@@ -108,6 +108,7 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_DOUBLE_EQ(brk->MargLeft(), 65);
   EXPECT_DOUBLE_EQ(brk->MargTop(), 72);  // a negative top margin is the same distance
   EXPECT_EQ(brk->Cols()->Count(), 2);
+  EXPECT_DOUBLE_EQ(brk->MargHeader(), 15);
 
   // The final section's headers are read first, then the break's: the later default wins.
   EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header|");
@@ -119,6 +120,26 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_EQ(Text(doc.Footers()->Default_()), u"Footer|");
   EXPECT_TRUE(ModelInvariants(doc.Paras()));
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
+}
+
+// A break whose margins leave out the header and footer distances keeps the document's, so its
+// pages' header does not stand on the paper's edge.
+TEST(DocxReadSections, ABreakWithoutHeaderDistancesKeepsTheDocuments) {
+  std::string breakSect =
+      "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/>"
+      "<w:pgMar w:top=\"2155\" w:left=\"1152\" w:right=\"1152\" w:bottom=\"2155\"/>"
+      "</w:sectPr></w:pPr><w:r><w:t>First</w:t></w:r></w:p>";
+  std::string finalSect =
+      "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"2155\" "
+      "w:left=\"1152\" w:right=\"1152\" w:bottom=\"2155\" w:header=\"600\" "
+      "w:footer=\"500\"/></w:sectPr>";
+  Doc d;
+  d.Load(DocxPackage(DocumentXml(breakSect + Para("Second"), finalSect)).Build());
+  TQuarnSEP* brk = d.Editor.Paras()->Items(0)->AsPara()->SEP();
+  ASSERT_NE(brk, nullptr);
+  EXPECT_DOUBLE_EQ(brk->MargHeader(), 30);
+  EXPECT_DOUBLE_EQ(brk->MargFooter(), 25);
+  EXPECT_DOUBLE_EQ(brk->MargTop(), 107.75);
 }
 
 // The only first-page header, kept though empty, may be a part without any paragraph: an empty

@@ -36,19 +36,29 @@ TEST_F(SectionFixture, UnsetValuesComeFromTheMaster) {
   EXPECT_EQ(sep.GetMargLeft(), 72);
   EXPECT_EQ(sep.GetClientWidth(), 456);
   EXPECT_EQ(sep.GetClientHeight(), 656);
-  // A new section has its own header distance, gutter and paper code of 0.
-  EXPECT_EQ(sep.GetMargHeader(), 0);
+  // A new section has its own gutter and paper code of 0, and takes the master's header and
+  // footer distances until it sets its own (with 0 its header stood on the paper's edge).
   EXPECT_EQ(sep.GetGutter(), 0);
   EXPECT_EQ(sep.GetPageCode(), 0);
+  EXPECT_EQ(sep.GetMargHeader(), 36);
+  EXPECT_EQ(sep.GetMargFooter(), 30);
   sep.SetPageCode(-1);
-  sep.SetMargHeader(-1);
   EXPECT_EQ(sep.GetPageCode(), 9);
+  sep.SetMargHeader(0);
+  EXPECT_EQ(sep.GetMargHeader(), 0);
+  sep.SetMargHeader(-1);
   EXPECT_EQ(sep.GetMargHeader(), 36);
   sep.SetMargLeft(10);
   EXPECT_EQ(sep.GetMargLeft(), 10);
   // Unset values come from the master (the unset marker -1 used to enter the sum).
   EXPECT_EQ(sep.GetHeightHeader(), 36);
-  EXPECT_EQ(sep.GetHeightFooter(), 72);  // own footer distance 0
+  EXPECT_EQ(sep.GetHeightFooter(), 42);
+  // Checking a section's values keeps its unset distances unset.
+  sep.SetPageWidth(600);
+  sep.SetPageHeight(800);
+  sep.CheckValues();
+  EXPECT_EQ(sep.GetMargHeader(), 36);
+  EXPECT_EQ(sep.GetMargFooter(), 30);
   sep.SetMargTop(50);
   sep.SetMargHeader(20);
   EXPECT_EQ(sep.GetHeightHeader(), 30);

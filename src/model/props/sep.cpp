@@ -53,6 +53,10 @@ void TQuarnSEP::Clear() {
   FMargTop = -1;
   FMargRight = -1;
   FMargBottom = -1;
+  // A section that names no header or footer distance keeps the document's: with 0 of its own,
+  // the header of every page it starts would stand on the paper's edge.
+  FMargHeader = -1;
+  FMargFooter = -1;
   FMargWeb = 18.0;
 }
 
@@ -175,8 +179,15 @@ void TQuarnSEP::CheckValues() {
   clampTo(FMargRight, FPageWidth / 2);
   clampTo(FMargTop, FPageHeight / 2);
   clampTo(FMargBottom, FPageHeight / 2);
-  clampTo(FMargHeader, FPageHeight / 2);
-  clampTo(FMargFooter, FPageHeight / 2);
+  // An unset distance of a section stays unset, so that it still follows the master's.
+  auto clampDistance = [&](double& v) {
+    if (FMasterSEP && !(v >= 0))
+      v = -1;
+    else
+      clampTo(v, FPageHeight / 2);
+  };
+  clampDistance(FMargHeader);
+  clampDistance(FMargFooter);
 }
 
 // --- document options ---------------------------------------------------------------------------

@@ -657,6 +657,11 @@ TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
   ASSERT_TRUE(Para(2)->SEP());
   EXPECT_TRUE(Para(2)->SEP()->Landscape());
   EXPECT_DOUBLE_EQ(Para(2)->SEP()->PageWidth(), 792.0);
+  // A section names no header or footer distance here: it keeps the document's rather than
+  // putting its pages' header on the paper's edge.
+  EXPECT_DOUBLE_EQ(Para(1)->SEP()->MargHeader(), doc->SEP()->MargHeader());
+  EXPECT_DOUBLE_EQ(Para(2)->SEP()->MargFooter(), doc->SEP()->MargFooter());
+  EXPECT_GT(doc->SEP()->MargHeader(), 0.0);
   EXPECT_FALSE(Para(0)->SEP());
   EXPECT_FALSE(doc->SEP()->Landscape());  // "\sectd" went back to the document's set-up
 }
