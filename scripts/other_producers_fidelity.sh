@@ -18,6 +18,10 @@
 #     letters, invoices, reports, lists, tables with borders, merges and shading, pictures as data
 #     URLs, page breaks, headers and footers; officegen's paragraphs, lists, tables, pictures,
 #     headers and footers); installed beside docx, each group skipped when its install fails.
+#   AbiWord (when installed): other LibreOffice templates (every third, offset by one) and the HTML
+#     pages above, saved as DOCX by AbiWord's own writer. It writes section breaks without header
+#     distances, repeated w:ind/w:spacing elements and rows of exact height 0; LibreOffice prints
+#     many of its tables empty, so those scores say little and the pages need a look.
 #
 # Usage: scripts/other_producers_fidelity.sh [OUT]   (OUT defaults to /tmp/q76c; run from the
 # repository root so ./quarn is found). Leaves OUT/docx, OUT/ref and OUT/fidelity.txt.
@@ -105,6 +109,22 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
     fi
 else
     echo "node or npm not found: the npm groups are skipped" >&2
+fi
+
+# AbiWord documents.
+if command -v abiword >/dev/null 2>&1; then
+    mkdir -p "$SRC/abi"
+    find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 2' | while read -r f; do
+        cp "$f" "$SRC/abi/abi_$(basename "$(dirname "$f")")_$(basename "$f" .ott).odt"
+    done
+    for f in "$SRC"/html/*.html; do cp "$f" "$SRC/abi/abi_$(basename "$f")"; done
+    for f in "$SRC"/abi/*; do
+        name=$(basename "$f"); name=${name%.*}
+        timeout 120 abiword --to=docx "$f" -o "$DOCX/$name.docx" >/dev/null 2>&1 ||
+            echo "AbiWord could not save $name" >&2
+    done
+else
+    echo "abiword not found: the abi_*.docx group is skipped" >&2
 fi
 
 # References.
