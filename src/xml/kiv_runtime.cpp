@@ -1,5 +1,7 @@
 #include "xml/kiv_runtime.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -154,6 +156,41 @@ bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, in
   return G_KIV_Enums().TryStrToEnum(name, value, values, result);
 }
 
+// --- integer attributes ------------------------------------------------------------------------
+
+namespace {
+
+// An integer attribute's value. Some producers write whole quantities as decimals ("24.000000"
+// for a 12-point font); such a number reads as its nearest integer, since reading it as 0 would
+// print the text at no size at all. Anything else that is not an integer still reads as 0.
+template <class View>
+int32_t AttrIntOf(View s) {
+  int32_t v = 0;
+  if (XmlTryStrToInt(s, v)) return v;
+  size_t i = 0;
+  const size_t n = s.size();
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  double whole = 0;
+  size_t digits = 0;
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) whole = whole * 10 + (s[i] - '0');
+  if (i >= n || s[i] != '.') return 0;
+  ++i;
+  double frac = 0, scale = 1;
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) {
+    if (scale > 1e-12) {
+      scale /= 10;
+      frac += (s[i] - '0') * scale;
+    }
+  }
+  if (i != n || digits == 0) return 0;
+  const double r = std::floor(whole + frac + 0.5);
+  if (r > 2147483647.0) return neg ? INT32_MIN : INT32_MAX;
+  return static_cast<int32_t>(neg ? -r : r);
+}
+
+}  // namespace
+
 // --- names as read ---------------------------------------------------------------------------
 
 namespace {
@@ -262,8 +299,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     const std::string_view bytes = sliced ? attributes.ValueView(i) : std::string_view();
     if (sliced) {
       if (def.Kind == kakInt || def.Kind == kakIntDef) {
-        int32_t v = 0;
-        *static_cast<int32_t*>(field) = XmlTryStrToInt(bytes, v) ? v : 0;
+        *static_cast<int32_t*>(field) = AttrIntOf(bytes);
         continue;
       }
       if (def.Kind == kakHex) {
@@ -284,7 +320,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     switch (def.Kind) {
       case kakInt:
       case kakIntDef:
-        *static_cast<int32_t*>(field) = XmlStrToIntDef(value, 0);
+        *static_cast<int32_t*>(field) = AttrIntOf(UStringView(value));
         break;
       case kakCodec:
         if (def.Codec) def.Codec->Read(field, value);

@@ -470,6 +470,23 @@ TEST(KivRuntime, BrokenInputAndReload) {
   EXPECT_THROW(d.Load(deep), EOutOfResources);
 }
 
+// Integer attributes: a whole quantity some producers write as a decimal reads as its nearest
+// integer; text that is no number at all still reads as 0.
+TEST(KivRuntime, IntegerAttributesTakeDecimalsAtTheirNearestValue) {
+  const std::pair<const char*, int32_t> cases[] = {{"24", 24},   {"24.00000000000", 24},
+                                                   {"23.5", 24}, {"-7.6", -8},
+                                                   {"+3.", 3},   {".4", 0},
+                                                   {"12pt", 0},  {"1.2.3", 0},
+                                                   {"abc", 0},   {".", 0},
+                                                   {"1e3", 0},   {"", 0},
+                                                   {"$1F", 31},  {"99999999999.5", 2147483647}};
+  for (const auto& [text, want] : cases) {
+    TestDoc d;
+    d.Load(std::string("<doc ver=\"") + text + "\"/>");
+    EXPECT_EQ(d.Doc()->FVer, want) << text;
+  }
+}
+
 TEST(KivRuntime, EnumerationTable) {
   TKivEnumTable t;
   t.Register(u"stooTrue", 1);
