@@ -22,6 +22,9 @@
 #     pages above, saved as DOCX by AbiWord's own writer. It writes section breaks without header
 #     distances, repeated w:ind/w:spacing elements and rows of exact height 0; LibreOffice prints
 #     many of its tables empty, so those scores say little and the pages need a look.
+#   Calligra Words (when calligraconverter is installed): the same templates and HTML pages, and a
+#     few pandoc ODT files of long markdown, saved as DOCX by its own filter (font sizes written
+#     as decimals, "24.00000000000", and outline levels on every paragraph).
 #
 # Usage: scripts/other_producers_fidelity.sh [OUT]   (OUT defaults to /tmp/q76c; run from the
 # repository root so ./quarn is found). Leaves OUT/docx, OUT/ref and OUT/fidelity.txt.
@@ -125,6 +128,28 @@ if command -v abiword >/dev/null 2>&1; then
     done
 else
     echo "abiword not found: the abi_*.docx group is skipped" >&2
+fi
+
+# Calligra Words documents (its converter wants absolute paths; it crashes on some templates).
+if command -v calligraconverter >/dev/null 2>&1; then
+    mkdir -p "$SRC/cal"
+    find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 2' | while read -r f; do
+        cp "$f" "$SRC/cal/$(basename "$(dirname "$f")")_$(basename "$f" .ott).odt"
+    done
+    cp "$SRC"/lo/html_*.odt "$SRC/cal/" 2>/dev/null || true
+    for md in /usr/share/doc/nodejs/SECURITY.md /usr/share/doc/nodejs/api/events.md; do
+        [ -f "$md" ] || continue
+        pandoc -o "$SRC/cal/md_$(basename "$md" .md).odt" "$md"
+    done
+    for f in "$SRC"/cal/*; do
+        name=$(basename "$f"); name=${name%.*}
+        QT_QPA_PLATFORM=offscreen timeout 120 calligraconverter --batch --mimetype \
+            application/vnd.openxmlformats-officedocument.wordprocessingml.document \
+            "$(cd "$(dirname "$f")" && pwd)/$(basename "$f")" "$(cd "$DOCX" && pwd)/cal_$name.docx" \
+            >/dev/null 2>&1 || echo "Calligra could not save $name" >&2
+    done
+else
+    echo "calligraconverter not found: the cal_*.docx group is skipped" >&2
 fi
 
 # References.
