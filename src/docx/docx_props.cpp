@@ -778,6 +778,14 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
         TQuarnPAPX temp(AStyles.MasterPAP());
         DoPAPX(pd->PPr(), temp);
         AStyles.MasterPAP()->Merge(&temp);
+        // Run properties have no place in the paragraph defaults, yet some producers put the
+        // document's text defaults there (its only font size, say). They are taken as text
+        // defaults, under whatever the run defaults below set.
+        if (TCT_ParaRPr* rpr = pd->PPr()->RPr()) {
+          TQuarnCHPX text(AStyles.MasterCHP());
+          DoCHPX(rpr, text);
+          AStyles.MasterCHP()->Merge(&text);
+        }
       }
     }
     if (TCT_RPrDefault* rd = defs->RPrDefault(); rd && rd->RPr()) {

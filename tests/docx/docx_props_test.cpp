@@ -556,6 +556,18 @@ TEST_F(Props, DocumentDefaultsMergeIntoTheMasters) {
   EXPECT_DOUBLE_EQ(Styles().MasterPAP()->SpaceAfter(), 8.0);
   EXPECT_NEAR(Styles().MasterPAP()->LineSpacing(), 259.0 / 240.0, 1e-12);
   EXPECT_EQ(Styles().MasterPAP()->LineSpacingType(), aplstMultiple);
+
+  // Text properties put in the paragraph defaults are the text's defaults, under the run
+  // defaults where both speak.
+  reader.DoStyles(Styles(),
+                  LoadStyles(R"(<w:docDefaults><w:pPrDefault><w:pPr><w:rPr><w:sz w:val="28"/><w:b/>)"
+                             R"(</w:rPr></w:pPr></w:pPrDefault></w:docDefaults>)"));
+  EXPECT_DOUBLE_EQ(Styles().MasterCHP()->Size(), 14.0);
+  EXPECT_TRUE(Styles().MasterCHP()->Bold());
+  reader.DoStyles(Styles(), LoadStyles(R"(<w:docDefaults><w:pPrDefault><w:pPr><w:rPr><w:sz w:val="20"/>)"
+                                       R"(</w:rPr></w:pPr></w:pPrDefault><w:rPrDefault><w:rPr>)"
+                                       R"(<w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>)"));
+  EXPECT_DOUBLE_EQ(Styles().MasterCHP()->Size(), 11.0);
 }
 
 TEST_F(Props, StylesAreFoundOrAddedThenLinked) {
