@@ -446,14 +446,18 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   TQuarnLogPara* first = paras->First();
   TQuarnPhyPage* page = AddPage(ADoc, first, 0);
   double x = 0;
-  if (main) {
+  // The body, a header and a footer place their frames out of their flow.
+  const bool footer = pages->DocType() == aldtFooter;
+  const bool placing = main || footer || pages->DocType() == aldtHeader;
+  if (placing) {
     FPlaced = {};
     FBands.clear();
     FBandShifts.clear();
     FPlacedTops.clear();
   }
   DoParasHeight(page, paras, x, AY);
-  const bool framesMoved = main && ResolveFrameTops();
+  if (footer) LowerFooterFrames(paras);
+  const bool framesMoved = placing && ResolveFrameTops();
   if (stream) {
     BreakBodyTo(paras->Count() - 1);
     FLazy = {};
@@ -506,7 +510,7 @@ void TQuarnPaginatorDoc::BreakItem(TQuarnLogParas* AParas, TQuarnLogParaItem* AI
   TQuarnSEP* sep = nullptr;
   const double width = ItemWidth(AParas, AItem, AWidth, ADepth, sep);
   if (TQuarnLogPara* para = ParaOf(AItem)) {
-    if (ADepth == 0 && BodyFrame(para))
+    if (ADepth == 0 && StoryFrame(para))
       BreakPlacedFrame(para, width, sep, ACarryL, ACarryR);
     else
       BreakBesideFloats(para, FrameWidth(para, width), sep, ADepth, ACarryL, ACarryR);
@@ -565,7 +569,7 @@ bool TQuarnPaginatorDoc::CanStream(TQuarnLayoutDocument* ADoc) const {
   // So does a frame placed from the page or its margins.
   for (TQuarnLogParaItem* item : *model->Paras())
     if (TQuarnLogPara* para = ParaOf(item);
-        para && para->Frame() && para->Frame()->VAnchor != kFrameAnchorText && BodyFrame(para))
+        para && para->Frame() && para->Frame()->VAnchor != kFrameAnchorText && StoryFrame(para))
       return false;
   // Endnotes are broken after the body is stacked: the surface measures again after the pages.
   TQuarnLayoutDocument* notes = ADoc->LayoutNotes(true);
@@ -850,9 +854,23 @@ void MergeCarry(int32_t AWidth, int32_t ABeyond, double AHeight, double ASkip,
 
 }  // namespace
 
-bool TQuarnPaginatorDoc::BodyFrame(const TQuarnLogPara* APara) const {
-  return APara && APara->Frame() && !APara->Cell() && FMainDoc && FMainDoc->LayoutModel() &&
-         APara->Paras() == FMainDoc->LayoutModel()->Paras() && QuarnPlacedFrame(APara);
+bool TQuarnPaginatorDoc::StoryFrame(const TQuarnLogPara* APara) const {
+  if (!APara || !APara->Frame() || APara->Cell() || !FMainDoc) return false;
+  // The story the paragraph is laid out in: the body, or one of its headers and footers.
+  if (QuarnStoryPlacedFrame(FMainDoc, APara)) return true;
+  for (bool footer : {false, true})
+    for (TQuarnHeaderFooterKind kind : kKinds)
+      if (TQuarnLayoutDocument* hf = FMainDoc->LayoutHeaderFooter(footer, kind);
+          hf && hf->LayoutModel() && hf->LayoutModel()->Paras() == APara->Paras())
+        return QuarnStoryPlacedFrame(hf, APara);
+  return false;
+}
+
+const TQuarnSEP* TQuarnPaginatorDoc::FrameSEP(const TQuarnLogPara* APara, const TQuarnSEP* AOwn) const {
+  // A header or footer is printed on the body's pages, in the body's section.
+  TQuarnLogDocument* main = FMainDoc ? FMainDoc->LayoutModel() : nullptr;
+  if (main && main->SEP() && APara->Paras() != main->Paras()) return main->SEP();
+  return AOwn;
 }
 
 double TQuarnPaginatorDoc::FrameTop(const TQuarnLogPara* AFirst) const {
@@ -900,7 +918,7 @@ void TQuarnPaginatorDoc::BreakPlacedFrame(TQuarnLogPara* APara, double AColumn, 
   const TQuarnParaFrame* f = first->Frame();
   const double column = ppx * Finite(AColumn);
   const double w = QuarnFrameWidthPix(first, ppx);
-  const double x = QuarnFrameLeftPix(f, ASEP, column, w, ppx);
+  const double x = QuarnFrameLeftPix(f, FrameSEP(APara, ASEP), column, w, ppx);
   const double vGap = FrameGap(f->VSpace) * ppy, hGap = FrameGap(f->HSpace) * ppx;
   const double top = FGDI->PtToPixYF(FrameTop(first)) - vGap;
   const double bottom = top + vGap + FrameHeight(first) + vGap;
@@ -961,6 +979,20 @@ bool TQuarnPaginatorDoc::ResolveFrameTops() {
   return moved;
 }
 
+void TQuarnPaginatorDoc::LowerFooterFrames(TQuarnLogParas* AParas) {
+  // A footer stands on its distance from the page's bottom and grows upwards: its frames placed
+  // from the page were stacked from that line, and its top is known only now, from its flow's
+  // height (which they take no part in).
+  const double height = std::min(std::max(0.0, Finite(AParas->PixHeight())), 1e8);
+  for (TPlacedTop& placed : FPlacedTops) {
+    placed.Top += height;
+    TQuarnLogPara* first = QuarnFrameFirst(placed.First);
+    const TQuarnLogPara* last = QuarnFrameLast(first);
+    for (TQuarnLogPara* p = first; p; p = p == last ? nullptr : QuarnParaAfter(p))
+      for (TQuarnPhyRow* row : *p->Rows()) row->SetY(float(Finite(double(row->Y())) + height));
+  }
+}
+
 void TQuarnPaginatorDoc::PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, double AX, double AY) {
   const double ppx = PPIOf(FGDI->PixelsPerInchX()) / 72.0, ppy = PPIOf(FGDI->PixelsPerInchY()) / 72.0;
   TQuarnLogPara* first = QuarnFrameFirst(APara);
@@ -969,13 +1001,15 @@ void TQuarnPaginatorDoc::PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, 
   if (FLazy.Paras == APara->Paras()) BreakBodyTo(QuarnFrameLast(first)->Index());
   const double w = QuarnFrameWidthPix(first, ppx);
   if (APara == first || FPlaced.First != first) {
-    const TQuarnSEP* sep = APage->SEP() ? APage->SEP() : FDoc->LayoutModel()->SEP();
+    const TQuarnLogDocType story = FDoc->LayoutPages()->DocType();
+    const TQuarnSEP* sep = FrameSEP(APara, APage->SEP() ? APage->SEP() : FDoc->LayoutModel()->SEP());
     const double column = sep ? ppx * Finite(sep->GetClientWidth()) : w;
     double top = AY + FGDI->PtToPixYF(FrameTop(first));
     if (f->VAnchor != kFrameAnchorText && sep) {
       // From the page's top edge or its top margin, at the file's distance or aligned in the page
       // or between the margins; the body's top stands below the top margin and the room a tall
-      // header takes.
+      // header takes, a header's top at its distance from the page's top, a footer's bottom at its
+      // distance from the page's bottom (LowerFooterFrames moves its frames down with its top).
       const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetMargTop());
       const bool page = f->VAnchor == kFrameAnchorPage;
       const double from = page ? 0.0 : margTop;
@@ -999,14 +1033,21 @@ void TQuarnPaginatorDoc::PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, 
         default:
           break;
       }
-      top = FGDI->PtToPixYF(at - margTop) - APage->HeaderExHeight();
+      if (story == aldtHeader)
+        top = FGDI->PtToPixYF(at - Finite(sep->GetMargHeader()));
+      else if (story == aldtFooter)
+        top = FGDI->PtToPixYF(at - (pageH - Finite(sep->GetMargFooter())));
+      else
+        top = FGDI->PtToPixYF(at - margTop) - APage->HeaderExHeight();
       // The text beside it was broken for the place the last stacking found: ResolveFrameTops
       // compares the places once the body is stacked.
       FPlacedTops.push_back({first, APage, AY, top});
     }
     FPlaced = {first, QuarnFrameLeftPix(f, sep, column, w, ppx), Finite(top)};
-    // No text stands on the lines beside a frame that keeps it off its sides.
-    if (!TextBeside(f)) {
+    // No text stands on the lines beside a frame that keeps it off its sides. (A footer's frame
+    // placed from the page is placed from the footer's bottom, which its flow's height moves: such
+    // a frame keeps no lines of the footer empty.)
+    if (!TextBeside(f) && !(story == aldtFooter && f->VAnchor != kFrameAnchorText)) {
       const double vGap = FrameGap(f->VSpace) * ppy;
       FBands.push_back({APage, FPlaced.Y - vGap, FPlaced.Y + FrameHeight(first) + vGap});
     }
@@ -1450,7 +1491,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     if (FBreakHard) FHardBreakPage = APage;
   }
   // A paragraph of a placed frame stands where its frame is, out of the flow.
-  if (BodyFrame(APara)) {
+  if (StoryFrame(APara)) {
     rows->SetSpaceBefore(0);
     PlaceFrame(APage, APara, AX, AY);
     return broke;
@@ -1505,9 +1546,10 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     // The first note of a page brings the gap above the notes with it.
     if (!notes.empty() && APage->Footnotes()->Empty()) notesHeight += Finite(APage->RawFNotesHeight());
     const double rowHeight = Finite(row->Height());
-    // A row of the body that would stand beside a placed frame keeping text off its sides goes
-    // below it.
-    if (!FBands.empty() && inBody && !outOfFlow) AY = BelowBands(APage, AY, rowHeight);
+    // A row of the body, a header or a footer that would stand beside a placed frame keeping text
+    // off its sides goes below it.
+    if (!FBands.empty() && (inBody || (!APara->Cell() && InHeaderFooter(APara->Paras()))) && !outOfFlow)
+      AY = BelowBands(APage, AY, rowHeight);
     const bool forced = FBreakPending && i > 0;
     const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
     if ((forced || i == planned || room - notesHeight < AY + rowHeight) && !APage->Rows()->Empty()) {
@@ -1606,11 +1648,11 @@ double TQuarnPaginatorDoc::SpaceBefore(TQuarnLogPara* APara, bool AAtPageTop) {
   TQuarnLogPara* prev = list && APara->Index() > 0 ? ParaOf(list->GetItems(APara->Index() - 1)) : nullptr;
   // A placed frame takes no room in the flow: the paragraph above it meets this one.
   // (Frames one after another are passed over a bounded number of times.)
-  for (int32_t i = 0; prev && i < 64 && BodyFrame(prev); ++i) {
+  for (int32_t i = 0; prev && i < 64 && StoryFrame(prev); ++i) {
     const TQuarnLogPara* first = QuarnFrameFirst(prev);
     prev = first->Index() > 0 ? ParaOf(list->GetItems(first->Index() - 1)) : nullptr;
   }
-  if (prev && BodyFrame(prev)) prev = nullptr;
+  if (prev && StoryFrame(prev)) prev = nullptr;
   if (!data) return 0;
   if (SpacingCollapses(APara, prev)) return TopBorderRoom(APara);
   double spacing = std::max(0.0, Finite(data->SpaceBefore()));

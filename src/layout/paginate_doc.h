@@ -287,10 +287,11 @@ class TQuarnPaginatorDoc {
   // pages just stacked put the paragraphs; answers whether one moved by more than half a point
   // (the rows beside it must be broken again).
   bool ResolveSideTops(TQuarnLayoutDocument* ADoc);
-  // Frames of the body placed from the page or its margins (QuarnPlacedFrame), by their first
-  // paragraph: their top in points from where they stand in the flow (the top of the paragraph
-  // after them), as the last stacking put them. A frame not in the map stands where it is in the
-  // flow for line breaking; one placed from its paragraph is at the file's distance from it.
+  // Frames of the stories (the body, a header or a footer) placed from the page or its margins
+  // (QuarnPlacedFrame), by their first paragraph: their top in points from where they stand in the
+  // flow (the top of the paragraph after them), as the last stacking put them. A frame not in the map stands
+  // where it is in the flow for line breaking; one placed from its paragraph is at the file's distance from
+  // it.
   std::unordered_map<const TQuarnLogPara*, double> FFrameTops;
   // The frame being stacked: its first paragraph, and in pixels its left edge from the column's
   // and where its next paragraph starts.
@@ -299,7 +300,7 @@ class TQuarnPaginatorDoc {
     double X = 0, Y = 0;
   };
   TPlacedFrame FPlaced;
-  // The stretches down a page (pixels) of the body's placed frames that keep text off their sides.
+  // The stretches down a page (pixels) of the story's placed frames that keep text off their sides.
   struct TBand {
     const TQuarnPhyPage* Page = nullptr;
     double Top = 0, Bottom = 0;
@@ -313,7 +314,7 @@ class TQuarnPaginatorDoc {
     double At = 0, Amount = 0;
   };
   std::vector<TBandShift> FBandShifts;
-  // The body's frames placed from the page or its margins as the stacking placed them: where they
+  // The story's frames placed from the page or its margins as the stacking placed them: where they
   // stand in the flow and their top (pixels down their page).
   struct TPlacedTop {
     const TQuarnLogPara* First = nullptr;
@@ -325,8 +326,11 @@ class TQuarnPaginatorDoc {
   // line breaking counts (less what bands moved the text between); answers whether one moved by
   // more than half a point (the text after it must be broken again).
   bool ResolveFrameTops();
-  // Whether APara is a paragraph of one of the body's placed frames.
-  bool BodyFrame(const TQuarnLogPara* APara) const;
+  // Whether APara is a paragraph of a placed frame of the body, a header or a footer.
+  bool StoryFrame(const TQuarnLogPara* APara) const;
+  // The section a placed frame of APara stands in: the body's for a header's or footer's frame,
+  // else AOwn, the one its story gives.
+  const TQuarnSEP* FrameSEP(const TQuarnLogPara* APara, const TQuarnSEP* AOwn) const;
   // The top of the frame starting at AFirst in points from its place in the flow, for line
   // breaking; its height in pixels (its paragraphs, or the height the file gives).
   double FrameTop(const TQuarnLogPara* AFirst) const;
@@ -336,6 +340,9 @@ class TQuarnPaginatorDoc {
   // text runs beside it, or across the column where the text goes on below it.
   void BreakPlacedFrame(TQuarnLogPara* APara, double AColumn, TQuarnSEP* ASEP, TFloatCarry& ACarryL,
                         TFloatCarry& ACarryR);
+  // Moves the frames a footer (of paragraphs AParas) placed from the page down by its height, once
+  // it is stacked: they were placed from the footer's bottom.
+  void LowerFooterFrames(TQuarnLogParas* AParas);
   // Stacks a paragraph of a placed frame where the frame stands on APage; the flow below (AY)
   // does not move.
   void PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, double AX, double AY);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/layout_document.h"
+#include "layout/phy_pages.h"
 #include "model/core/border_styles.h"
+#include "model/document/log_document.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
 #include "model/text/log_para.h"
@@ -103,6 +106,16 @@ bool QuarnPlacedFrame(const TQuarnLogPara* APara) {
   if (f->VAnchor == kFrameAnchorText && QuarnLeftFrame(f)) return false;
   // Each paragraph of a frame tells the same: a frame is placed whole or not at all.
   return !QuarnOutOfFlowFrame(QuarnFrameFirst(APara));
+}
+
+bool QuarnStoryPlacedFrame(TQuarnLayoutDocument* ADoc, const TQuarnLogPara* APara) {
+  if (!ADoc || !APara || !APara->Frame() || APara->Cell() || !ADoc->LayoutModel() ||
+      APara->Paras() != ADoc->LayoutModel()->Paras())
+    return false;
+  const TQuarnPhyPages* pages = ADoc->LayoutPages();
+  const bool story = ADoc->LayoutMain() == ADoc ||
+                     (pages && (pages->DocType() == aldtHeader || pages->DocType() == aldtFooter));
+  return story && QuarnPlacedFrame(APara);
 }
 
 TQuarnLogPara* QuarnFrameFirst(const TQuarnLogPara* APara) {

@@ -5,6 +5,7 @@
 
 namespace quarn {
 
+class TQuarnLayoutDocument;
 class TQuarnLogPara;
 class TQuarnParaFrame;
 class TQuarnSEP;
@@ -50,6 +51,11 @@ bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara);
 // cap takes, nor one placed from its paragraph at the left edge: it stands where it is placed, out
 // of the flow. Paragraphs framed alike one after another form one such frame.
 bool QuarnPlacedFrame(const TQuarnLogPara* APara);
+
+// Whether APara, a paragraph of ADoc, stands in a placed frame (QuarnPlacedFrame) out of ADoc's
+// flow: a frame of the body's own paragraphs, or of a header's or footer's (a letterhead's logo
+// or address block placed from the page). Frames in cells, notes and text boxes stay in their flow.
+bool QuarnStoryPlacedFrame(TQuarnLayoutDocument* ADoc, const TQuarnLogPara* APara);
 
 // The first (last) paragraph of the frame APara stands in: the paragraphs next to it framed
 // alike, as far as they go (bounded, as a damaged file may frame thousands alike).

@@ -412,6 +412,10 @@ void TQuarnTextRender::PaintPage() {
       prev = para;
       continue;
     }
+    // A header's or footer's placed frame is not held to its band: it stands anywhere on the page.
+    PageClip wide(FGDI, FClip,
+                  FBandOwner && FClip && para->Frame() && QuarnStoryPlacedFrame(FDoc, para) ? &FBandOwnerRect
+                                                                                            : nullptr);
     if (para != prev) {
       // The paragraph's extent on this page: from this row to its last row here.
       int32_t last = i;
@@ -599,9 +603,8 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
   const bool bordered = borders && (Drawn(borders->Left()) || Drawn(borders->Top()) ||
                                     Drawn(borders->Right()) || Drawn(borders->Bottom()));
   const double ppx = FGDI->PixelsPerInchX() / 72.0;
-  // A frame the body places on the page stands out of its flow (QuarnPlacedFrame).
-  const bool placed = FDoc && FDoc->LayoutMain() == FDoc && FDoc->LayoutModel() &&
-                      APara->Paras() == FDoc->LayoutModel()->Paras() && QuarnPlacedFrame(APara);
+  // A frame the body, a header or a footer places on the page stands out of its flow.
+  const bool placed = QuarnStoryPlacedFrame(FDoc, APara);
   // A frame's box is as tall as the file makes it, at least (or exactly) its height from its top;
   // a placed frame of several paragraphs is, from its first paragraph's top to its last one's box.
   bool exact = false;
@@ -626,8 +629,12 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
         // A placed frame's box stands where the frame does, as wide as the frame.
         const TQuarnLogPara* first = QuarnFrameFirst(APara);
         const double w = QuarnFrameWidthPix(first, ppx);
-        const double x =
-            FPaintX + QuarnFrameLeftPix(first->Frame(), FPage->SEP(), FPage->ClientWidth(), w, ppx);
+        // A header's or footer's frame stands in the body's section, as it was laid out.
+        TQuarnLayoutDocument* main = FBandOwner ? FDoc->LayoutMain() : nullptr;
+        const TQuarnSEP* sep = main && main->LayoutModel() && main->LayoutModel()->SEP()
+                                   ? main->LayoutModel()->SEP()
+                                   : FPage->SEP();
+        const double x = FPaintX + QuarnFrameLeftPix(first->Frame(), sep, FPage->ClientWidth(), w, ppx);
         PaintParaBorders(APara, x, ATop, x + w, ABottom);
       } else {
         PaintParaBorders(APara, FPaintX, ATop, FPaintX + FramedWidth(APara, FPage->ClientWidth(), ppx),

@@ -99,7 +99,9 @@
 #     rule and a first column's line beside banded fills, bands whose nil inside lines replace
 #     the table's, bands of two rows and columns (make_xml_style_part_lines.py); frames placed
 #     from the margins at a distance and aligned right and at the bottom, with text flowing
-#     around them (make_xml_placed_frames.py); a line of code in a style that turns word wrapping
+#     around them (make_xml_placed_frames.py); a header's and a footer's frames placed from the
+#     page, a letterhead's logo block and a line at the page's bottom (make_xml_header_frames.py);
+#     a line of code in a style that turns word wrapping
 #     off, in one run and in a run per token, and the same line where wrapping is on
 #     (make_xml_word_wrap_off.py); words boxed by a border of their own, without shading and
 #     with it (make_xml_run_border.py); VML horizontal rules with no height that can be read and
@@ -271,6 +273,8 @@ made="$made xml_continuous_page_sizes"
 made="$made xml_style_part_lines"
 /usr/bin/python3 "$here/make_xml_placed_frames.py" "$work"
 made="$made xml_placed_frames"
+/usr/bin/python3 "$here/make_xml_header_frames.py" "$work"
+made="$made xml_header_frames"
 /usr/bin/python3 "$here/make_xml_word_wrap_off.py" "$work"
 made="$made xml_word_wrap_off"
 /usr/bin/python3 "$here/make_xml_run_border.py" "$work"
