@@ -29,6 +29,18 @@ class TableBorderRoom : public ::testing::Test {
   static inline std::vector<std::pair<std::string, Box>> Words;
 };
 
+// Rows with no border anywhere between them, unnamed or named "none", stand a body line apart:
+// their cells' margins are none and nothing else takes room between them.
+TEST_F(TableBorderRoom, RowsWithoutBordersStandALineApart) {
+  const double line = Top("Body2") - Top("Body1");
+  for (const char* table : {"Bare", "None"})
+    for (int row = 1; row < 4; ++row) {
+      const std::string name = table + std::to_string(row), before = table + std::to_string(row - 1);
+      EXPECT_NEAR(Top(name) - Top(before), line, 0.2) << name;
+    }
+  EXPECT_NEAR(Top("Bare0") - Top("Body3"), line, 0.2);
+}
+
 // A table whose only borders are its outer top and bottom ones draws nothing between its rows,
 // and its rows follow each other as those of a table without borders do.
 TEST_F(TableBorderRoom, InsideRowsKeepNoRoomForTheTablesOuterBorders) {

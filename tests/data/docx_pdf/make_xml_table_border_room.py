@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Writes xml_table_border_room.docx: hand-written WordprocessingML for the end-to-end tests of
-the room table rows keep for the borders between them. Three tables of four one-line rows, each
-cell's text naming its table and row:
+the room table rows keep for the borders between them. Three one-line paragraphs "Body1".."Body3"
+(the pitch of a line), then four tables of four one-line rows, each cell's text naming its table
+and row; the cells keep the default top and bottom margins of none:
 
-  1. "Bare0".."Bare3": a table without borders, the yardstick of a row's pitch.
+  1. "Bare0".."Bare3": a table without borders anywhere: its rows follow each other a body line
+     apart, as nothing stands between them.
   2. "Outer0".."Outer3": a table whose style "OuterRules" draws only a 1.5 pt top and bottom
      border around the table (no inside borders): the rows inside keep no room for those.
   3. "Ruled0".."Ruled3": a table without borders whose first row's cell has a 3 pt bottom
      border of its own (a header rule): the row below keeps room for it.
+  4. "None0".."None3": a table whose borders are all named and "none": its rows stand as those
+     of the table without any.
 
 Usage: make_xml_table_border_room.py OUTPUT_DIR
 """
@@ -29,11 +33,16 @@ def table(name, tblpr="", header_tcpr=""):
             f'<w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>{rows}</w:tbl>')
 
 
+none = "".join(f'<w:{side} w:val="none" w:sz="0" w:space="0" w:color="auto"/>'
+               for side in ("top", "left", "bottom", "right", "insideH", "insideV"))
+
 body = [
+    p("Body1"), p("Body2"), p("Body3"),
     table("Bare"), p(""),
     table("Outer", '<w:tblStyle w:val="OuterRules"/>'), p(""),
     table("Ruled", "", '<w:tcBorders><w:bottom w:val="single" w:sz="24" w:space="0" w:color="000000"/>'
-                       '</w:tcBorders>'),
+                       '</w:tcBorders>'), p(""),
+    table("None", f"<w:tblBorders>{none}</w:tblBorders>"),
 ]
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
