@@ -807,6 +807,17 @@ double QuarnRowSpacingFactor(const TQuarnParaData* AData) {
   return std::isfinite(v) && v > 0 ? std::min(v, 132.0) : 1.0;
 }
 
+double QuarnLineAdvance(const TQuarnPhyRow* ARow, double ALineSpacing) {
+  const double rowHeight = QuarnFinite(ARow->Height());
+  const double advance =
+      ARow->Ascent() > ARow->LineHeight() ? rowHeight : QuarnFinite(ARow->LineHeight() * ALineSpacing);
+  return advance > 0 ? advance : rowHeight;
+}
+
+double QuarnRowAdvance(const TQuarnPhyRow* ARow, double ALineSpacing) {
+  return ARow->Flags().Contains(aprfLineGoesOn) ? 0 : QuarnLineAdvance(ARow, ALineSpacing);
+}
+
 bool QuarnBreaksInWords(const TQuarnPAPX* APAPX) {
   if (!APAPX) return false;
   // The paragraph's own setting, else the nearest style of its based-on chain that has one (a
@@ -983,7 +994,11 @@ void TQuarnRowPaginateStack::CloseLine() {
       r->SetLineHeight(static_cast<float>(lineHeight));
     }
   FLineFirstRow = FRowIndex + 1;
-  FFloatSize->Dec((ascent + descent) * QuarnRowSpacingFactor(rows->ParaData()));
+  // The floats beside the paragraph are passed by the room the line takes where it is placed,
+  // leading and line spacing included: by its ascent and descent alone the text would fall
+  // behind the floats a little every line, and lines below a tall float would still be narrowed.
+  if (last >= 0)
+    FFloatSize->Dec(QuarnLineAdvance(rows->Items(last), QuarnRowSpacingFactor(rows->ParaData())));
   FFloatSize->StartLine();
 }
 

@@ -42,6 +42,14 @@ bool QuarnBreaksPage(const TQuarnCharRun* ACR);
 // The factor a paragraph's rows advance by: its line spacing for the proportional kinds, 1 for
 // exact and at-least spacing, whose rows already carry their fixed height (never 0 or less).
 double QuarnRowSpacingFactor(const TQuarnParaData* AData);
+// The room a line takes in the stack: its line height times the paragraph's line spacing
+// (ALineSpacing, QuarnRowSpacingFactor), or its own height when its ascent is taller than the line
+// (an inline picture); never nothing. The stacking places lines by it and the line breaking steps
+// past the floats beside a paragraph by it, so both agree on where each line stands.
+double QuarnLineAdvance(const TQuarnPhyRow* ARow, double ALineSpacing);
+// A row's share of that room: none for a piece of a line beside a float whose next piece stands
+// at the same height, the line's for the line's last piece (or a row that is the whole line).
+double QuarnRowAdvance(const TQuarnPhyRow* ARow, double ALineSpacing);
 // The height in points that exact or at-least line spacing asks for; the model keeps those
 // values in lines of 12 points (240ths of a line in the file are twentieths of a point), and a
 // height beyond 1584 points (22 inches) is damage. 0 for the proportional kinds.

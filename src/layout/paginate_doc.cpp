@@ -128,15 +128,9 @@ bool SnapsToGrid(TQuarnLogPara* APara) {
   return StyledBoolean(papx, oqpiSnapToGrid, !papx->PAP() || papx->PAP()->SnapToGrid());
 }
 
-// The room a row takes in the stack: its line height times the paragraph's line spacing, or its
-// own height when its ascent is taller than the line (an inline picture); never nothing.
-double RowAdvance(TQuarnPhyRow* ARow, double ALineSpacing) {
-  // A piece of a line beside a float: the line's next piece stands at the same height.
-  if (ARow->Flags().Contains(aprfLineGoesOn)) return 0;
-  const double rowHeight = Finite(ARow->Height());
-  double advance =
-      ARow->Ascent() > ARow->LineHeight() ? rowHeight : Finite(ARow->LineHeight() * ALineSpacing);
-  return advance > 0 ? advance : rowHeight;
+// The room a row takes in the stack, the line breaking's own measure (QuarnRowAdvance).
+double RowAdvance(const TQuarnPhyRow* ARow, double ALineSpacing) {
+  return QuarnRowAdvance(ARow, ALineSpacing);
 }
 
 double LineSpacingOf(TQuarnLogPara* APara) { return QuarnRowSpacingFactor(APara->Rows()->ParaData()); }

@@ -264,6 +264,49 @@ TEST(LineBreaking, FloatsNarrowTheRowsOrPutTheTextBelowThem) {
   }
 }
 
+// The breaking passes a float by each line's whole advance, leading and line spacing included, as
+// the lines are placed: the rows whose tops stand above the float's bottom are narrowed, the first
+// one below it has the whole width. Rows are 15 pixels apart at single spacing, 12 of them text
+// (ascent 9, descent 3); the float is 60 pixels wide and 40 tall.
+TEST(LineBreaking, FloatsEndWhereThePlacedLinesPassThem) {
+  struct Case {
+    const char* name;
+    TQuarnPAPLineSpacingType kind;
+    double value;      // lines of 12 pt, or a multiple
+    double advance;    // pixels from row to row
+    int32_t narrowed;  // rows beside the float
+  } cases[] = {
+      {"single", aplstSingle, 1, 15, 3},
+      {"one and a half lines", aplstMultiple, 1.5, 22.5, 2},
+      {"at least 20 pt", aplstAtLeast, 20.0 / 12, 20, 2},
+      {"exactly 12 pt", aplstExactly, 1, 12, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutDoc d;
+    TQuarnLogPara* p =
+        d.Runs({u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp qqq rrr sss ttt uuu "
+                u"vvv www xxx yyy zzz"});
+    p->PAPX()->SetLineSpacingType(c.kind);
+    p->PAPX()->SetLineSpacing(c.value);
+    d.Paginator->SetPixGrWidthL(60);
+    d.Paginator->SetPixGrHeightL(40);
+    d.Break(p, 160);
+    ASSERT_GT(p->Rows()->Count(), c.narrowed + 1);
+    double top = 0;
+    for (int32_t i = 0; i < p->Rows()->Count(); ++i) {
+      const TQuarnPhyRow* r = p->Rows()->Items(i);
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(r->XOffset(), i < c.narrowed ? 60 : 0);
+      EXPECT_EQ(top < 40, i < c.narrowed) << "row top " << top;
+      const double advance = QuarnLineAdvance(r, QuarnRowSpacingFactor(p->Rows()->ParaData()));
+      EXPECT_NEAR(advance, c.advance, 1e-3);
+      top += advance;
+    }
+    ExpectSaneRows(p);
+  }
+}
+
 TEST(LineBreaking, JustifiedRowsGetExtraPerSpaceButNotTheLastShortRow) {
   LayoutDoc d;
   TQuarnLogPara* p = d.Runs({u"aaa bbb ccc ddd eee"});

@@ -31,8 +31,9 @@
 #     the default paragraph style, and on first rows that start at another indent
 #     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py); boxes inside the column
-#     with text on both sides of them (make_xml_float_both_sides.py); bordered paragraphs in
-#     frames of a given width and of none (make_xml_framed_borders.py).
+#     with text on both sides of them (make_xml_float_both_sides.py); lines beside a tall box under
+#     proportional, at-least and exact line spacing (make_xml_float_line_steps.py); bordered
+#     paragraphs in frames of a given width and of none (make_xml_framed_borders.py).
 #     (make_xml_inherited_tabs.py); a section's line grid and a paragraph with widow control off
 #     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
 #     line and floating (make_xml_effect_extent.py); VML drawings: a text box in an untyped shape,
@@ -162,6 +163,8 @@ made="$made xml_inherited_tabs"
 made="$made xml_float_stacking"
 /usr/bin/python3 "$here/make_xml_float_both_sides.py" "$work"
 made="$made xml_float_both_sides"
+/usr/bin/python3 "$here/make_xml_float_line_steps.py" "$work"
+made="$made xml_float_line_steps"
 /usr/bin/python3 "$here/make_xml_framed_borders.py" "$work"
 made="$made xml_framed_borders"
 /usr/bin/python3 "$here/make_xml_page_field_tabs.py" "$work"
