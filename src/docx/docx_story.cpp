@@ -567,13 +567,15 @@ void TQuarnDocxStoryReader::DoRuby(TCT_Ruby* ARuby, TQuarnLogPara* APara, TQuarn
   TQuarnCharRun* last = nullptr;
   for (int32_t i = from; i < runs->Count(); ++i) {
     TQuarnCharRun* run = runs->Items(i);
-    if (!run->IsTextKind() || run->GetText().empty()) continue;
+    if (!run->IsTextKind() || run->RawText().empty()) continue;
     if (!first) first = run;
     last = run;
   }
   if (!first) return;
-  first->SetRawText(u"(" + first->GetText());
-  last->SetRawText(last->GetText() + u")");
+  // The stored text, not the shown one: a guide in capitals or small capitals would otherwise
+  // have its case changed for good.
+  first->SetRawText(u"(" + first->RawText());
+  last->SetRawText(last->RawText() + u")");
 }
 
 // --- hyperlink targets -----------------------------------------------------------------------

@@ -237,7 +237,7 @@ void TQuarnSelections::SelectBetweenTags(const UString& AStartTag, const UString
   // An empty tag would match everywhere without advancing.
   if (AStartTag.empty() || AEndTag.empty()) return;
   for (TQuarnLogPara* p = FDoc->FirstPara(); p; p = FDoc->NextPara(p)) {
-    UString text = p->GetText();
+    UString text = p->GetStoredText();  // tags as typed, whatever case shows them
     size_t from = 0;
     for (;;) {
       size_t s = text.find(AStartTag, from);

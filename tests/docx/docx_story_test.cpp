@@ -923,6 +923,18 @@ TEST(DocxStory, RubyKeepsItsBaseAndItsGuide) {
     }
 }
 
+// A guide in capitals or small capitals gets its brackets around the text it holds, not around
+// the text in its shown case: that would change the guide's words for good.
+TEST(DocxStory, RubyGuideInCapitalsKeepsItsTypedCase) {
+  for (const char* caps : {"<w:smallCaps/>", "<w:caps/>"}) {
+    SCOPED_TRACE(caps);
+    Story s;
+    s.Load(P(R("<w:ruby><w:rubyPr><w:hps w:val=\"11\"/></w:rubyPr><w:rt>" + R("<w:t>Tou</w:t>", caps) +
+               R("<w:t>Kyou</w:t>", caps) + "</w:rt><w:rubyBase>" + T("Tokyo") + "</w:rubyBase></w:ruby>")));
+    EXPECT_EQ(s.Para(0)->PlainText(), u"Tokyo(TouKyou)");
+  }
+}
+
 TEST(DocxStory, TableLookInBothForms) {
   const struct {
     const char* look;

@@ -589,6 +589,51 @@ double PropValue(const TQuarnPropRow* ARow, const TQuarnPropList& AList) {
 
 // The property each format command changes, as its users know it; every command has its row and
 // every row names that property.
+// Capitals and small capitals are a way of showing the text, not the text: typing, undoing,
+// deleting, cutting and pasting (through the clipboard's formatted text and as plain text) in such
+// runs keep the case the user typed.
+TEST_F(Undo, EditsInRunsShownInCapitalsKeepTheStoredCase) {
+  auto stored = [this] {
+    UString s;
+    TQuarnLogPara* p = doc.Paras()->GetParas(0);
+    for (int32_t i = 0; i < p->Count(); ++i) s += p->GetItems(i)->RawText();
+    return s;
+  };
+  for (const TQuarnChpId caps : {oqciSmallCaps, oqciAllCaps}) {
+    SCOPED_TRACE(caps == oqciSmallCaps ? "small capitals" : "all capitals");
+    doc.Clear();
+    undo.Clear();
+    TQuarnLogPara* p = doc.AppendPara(u"Mixed Case");
+    p->Runs()->Items(0)->AddCHPX()->SetChpxAsBoolean(caps, true);
+    undo.EndUndo();
+    MoveTo(0, 3);
+    Type(u"Xy");
+    EXPECT_EQ(stored(), u"MiXyxed Case");
+    undo.Undo();  // one typed character a command, so one undo each
+    undo.Undo();
+    EXPECT_EQ(stored(), u"Mixed Case");
+    Type(u"Qz");
+    EXPECT_EQ(stored(), u"MiQzxed Case");
+    // A deletion and its undo, a cut and its paste, a copy pasted as plain text.
+    Select(0, 1, 0, 5);
+    Command([&] { doc.CmdDelete(oqcDelSelection); });
+    while (!undo.Empty() && stored() != u"MiQzxed Case") undo.Undo();
+    EXPECT_EQ(stored(), u"MiQzxed Case");
+    Select(0, 1, 0, 5);
+    Command([&] { doc.CmdClipboard(oqcClipboardCut); });
+    EXPECT_EQ(stored(), u"xed Case");
+    MoveTo(0, 5);
+    Command([&] { doc.CmdClipboard(oqcClipboardPaste); });
+    EXPECT_EQ(stored(), u"xed MiQzCase");
+    Select(0, 9, 0, 13);
+    Command([&] { doc.CmdClipboard(oqcClipboardCopy); });
+    MoveTo(0, 1);
+    Command([&] { doc.CmdClipboard(oqcClipboardPastePlain); });
+    EXPECT_EQ(stored(), u"Casexed MiQzCase");
+    EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
+}
+
 TEST(FormatTable, EveryCommandNamesItsProperty) {
   struct Case {
     TQuarnCommand cmd;

@@ -196,6 +196,34 @@ TEST(ParaEditTest, FindTextMovesPastEachMatch) {
   EXPECT_EQ(at, 5);
 }
 
+// Capitals and small capitals change how text is shown, not the text: a selection's text (what a
+// copy puts on the clipboard) and a match-case search take it in the case it was typed.
+TEST(ParaEditTest, CopiesAndSearchesTakeTextShownInCapitalsAsTyped) {
+  for (const TQuarnChpId caps : {oqciSmallCaps, oqciAllCaps}) {
+    SCOPED_TRACE(caps == oqciSmallCaps ? "small capitals" : "all capitals");
+    TestDoc doc;
+    TQuarnCHPX shown(doc.Styles->MasterCHP());
+    shown.SetChpxAsBoolean(caps, true);
+    TQuarnLogPara* p = doc.Paras->AppendPara();
+    p->Runs()->Add(&shown)->SetRawText(u"Mixed Case");
+    TQuarnLogPara* q = doc.Paras->AppendPara();
+    q->Runs()->Add(&shown)->SetRawText(u"Next Line");
+    ASSERT_EQ(p->GetText(), caps == oqciSmallCaps ? u"mixed case" : u"MIXED CASE");
+    TQuarnLogSelection sel;
+    sel.First()->Assign(p, 3);
+    sel.Last()->Assign(p, 8);
+    EXPECT_EQ(sel.GetPlainText(), u"xed C");
+    sel.Last()->Assign(q, 5);
+    EXPECT_EQ(sel.GetPlainText(), u"xed Case\r\nNext");
+    p->BeginFindText(u"Case", 1, {aftoMatchCase});
+    int32_t at = -1;
+    EXPECT_TRUE(p->FindTextNext(at));
+    EXPECT_EQ(at, 7);
+    p->BeginFindText(u"CASE", 1, {aftoMatchCase});
+    EXPECT_FALSE(p->FindTextNext(at));
+  }
+}
+
 TEST(ParaEditTest, BulletsAndListParagraphStyle) {
   TestDoc doc;
   TQuarnParaStyle* lp = doc.Styles->AddPara(u"ListParagraph");

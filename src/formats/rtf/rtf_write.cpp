@@ -507,7 +507,7 @@ int32_t TRtfWriter::DoSimpleField(TQuarnLogPara* APara, int32_t AIndex) {
     DoCHPX(APara->OwnPAPX(), r);
     DoRevision(r);
     FOut += ' ';
-    Text(r->Text());
+    Text(r->RawText());  // as typed: capitals shown by "\caps" stay a property
     FOut += '}';
   }
   Raw("}}");

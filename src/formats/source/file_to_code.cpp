@@ -392,7 +392,8 @@ void TCodeWriter::CharRun(const TQuarnCharRun* ARun) {
   }
   switch (ARun->Type_()) {
     case acrtText:
-      L(u"  Para.AppendPlainText(" + chpArg + TQuarnFileToCode::WText(ARun->Text()) + u");");
+      // As typed: capitals and small capitals are in the CHPX statements above.
+      L(u"  Para.AppendPlainText(" + chpArg + TQuarnFileToCode::WText(ARun->RawText()) + u");");
       break;
     case acrtTab:
       L(u"  Para.AppendTab;");

@@ -122,10 +122,10 @@ TQuarnCHP* TQuarnCharRun::MasterCHP() const {
 
 UString TQuarnCharRun::GetText() const {
   if (FCHPX && FCHPX->TextTransform()) {
-    if (FCHPX->GetAllCaps()) return UpperCase(FText.Str());
-    if (FCHPX->GetSmallCaps()) return LowerCase(FText.Str());
+    if (FCHPX->GetAllCaps()) return UpperCase(GetStoredText());
+    if (FCHPX->GetSmallCaps()) return LowerCase(GetStoredText());
   }
-  return FText.Str();
+  return GetStoredText();
 }
 
 UString TQuarnCharRun::GetPlainText() const {
@@ -673,7 +673,7 @@ TQuarnCharRunFootnote::~TQuarnCharRunFootnote() {
   if (FFootnote && FFootnote->CharRun() == this) FFootnote->SetCharRun(nullptr);
 }
 
-UString TQuarnCharRunFootnote::GetText() const {
+UString TQuarnCharRunFootnote::GetStoredText() const {
   return FFootnote ? IntToStr(int64_t(FFootnote->Index()) + 1) : UString(u"?");
 }
 

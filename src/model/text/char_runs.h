@@ -161,7 +161,13 @@ class TQuarnCharRun : public TQuarnIndexObject {
   TQuarnCharRun& operator=(const TQuarnCharRun&) = delete;
 
   // --- virtual operations -----------------------------------------------------------------
+  // The text as shown: the stored text in the case capitals or small capitals show it in. Only
+  // for showing and measuring; what is copied, searched, saved or written back takes the stored
+  // text, or a round trip would bake the shown case into the words.
   virtual UString GetText() const;
+  // The text as the document holds it, in the case it was typed in; a note's mark answers the
+  // number it shows.
+  virtual UString GetStoredText() const { return FText.Str(); }
   virtual void Assign(const TQuarnCharRun* CR);
   // A run of the same kind from the parent's CreateSame, not added to any list.
   virtual TQuarnCharRun* Clone() const;
@@ -480,7 +486,7 @@ class TQuarnCharRunFootnote : public TQuarnCharRun {
                         const TQuarnCHPX* AList = nullptr);
   ~TQuarnCharRunFootnote() override;
   TQuarnCharRunType Type_() const override { return FIsRef ? acrtFootnoteRef : acrtFootnote; }
-  UString GetText() const override;
+  UString GetStoredText() const override;
   void MakeEndnote(bool AEndnote) {
     FIsEndnote = AEndnote;
     Changed();

@@ -451,6 +451,12 @@ UString TQuarnLogPara::GetText() const {
   return s;
 }
 
+UString TQuarnLogPara::GetStoredText() const {
+  UString s;
+  for (TQuarnCharRun* r : RunList()) s += r->GetStoredText();
+  return s;
+}
+
 UString TQuarnLogPara::GetPlainText() const {
   UString s;
   for (TQuarnCharRun* r : RunList()) s += r->GetPlainText();
@@ -479,10 +485,11 @@ UString TQuarnLogPara::AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const {
   TQuarnCharRun* r1 = RunList().FindAbsolute(ACharPos1, true);
   TQuarnCharRun* r2 = RunList().FindAbsolute(ACharPos2, true);
   if (!r1 || !r2) return UString();
-  if (r1 == r2) return Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1, ACharPos2 - ACharPos1 + 1);
-  UString s = Copy(r1->GetText(), ACharPos1 - r1->StartPos() + 1);
-  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) s += RunList().Items(i)->GetText();
-  s += Copy(r2->GetText(), 1, ACharPos2 - r2->StartPos() + 1);
+  // The stored text: a copy pasted back must not come back in the case capitals show it in.
+  if (r1 == r2) return Copy(r1->GetStoredText(), ACharPos1 - r1->StartPos() + 1, ACharPos2 - ACharPos1 + 1);
+  UString s = Copy(r1->GetStoredText(), ACharPos1 - r1->StartPos() + 1);
+  for (int32_t i = r1->Index() + 1; i < r2->Index(); ++i) s += RunList().Items(i)->GetStoredText();
+  s += Copy(r2->GetStoredText(), 1, ACharPos2 - r2->StartPos() + 1);
   return s;
 }
 
@@ -497,7 +504,7 @@ UString TQuarnLogPara::AsPlainTextLeft(int32_t ACharPos) const {
 UString TQuarnLogPara::AsPlainTextRight(int32_t ACharPos) const {
   TQuarnCharRun* r = RunList().FindAbsolute(ACharPos, true);
   if (!r) return UString();
-  UString s = Copy(r->GetText(), ACharPos - r->StartPos() + 1);
+  UString s = Copy(r->GetStoredText(), ACharPos - r->StartPos() + 1);
   for (int32_t i = r->Index() + 1; i < RunList().Count(); ++i) s += RunList().Items(i)->GetPlainText();
   return s;
 }
@@ -1285,7 +1292,9 @@ void TQuarnLogPara::BeginFindText(const UString& AText, int32_t ACharPos, TQuarn
   find->SetFindOptions(AOptions);
   bool mc = AOptions.Contains(aftoMatchCase);
   find->SetFindText(mc ? AText : UpperCase(AText));
-  find->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+  // The stored text, as typed: a match-case search finds what the document says, not the case
+  // capitals or small capitals show it in.
+  find->SetFindSrcText(mc ? GetStoredText() : UpperCase(GetStoredText()));
 }
 
 bool TQuarnLogPara::FindTextNext(int32_t& ACharPos) {
@@ -1314,7 +1323,7 @@ void TQuarnLogPara::InvalidateFind() {
   QuarnLogParaFindData* find = Find();
   if (!find) return;
   bool mc = find->FindOptions().Contains(aftoMatchCase);
-  find->SetFindSrcText(mc ? GetText() : UpperCase(GetText()));
+  find->SetFindSrcText(mc ? GetStoredText() : UpperCase(GetStoredText()));
 }
 
 // --- plain appends -----------------------------------------------------------------------------------

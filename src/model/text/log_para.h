@@ -206,8 +206,11 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   // --- text and position queries ---------------------------------------------------------------
   int32_t Len() const;
   int32_t TextLength() const;
+  // As shown (capitals and small capitals in their shown case): for showing only.
   UString GetText() const;
   UString Text() const { return GetText(); }
+  // As stored, in the case typed: what a copy or a search takes.
+  UString GetStoredText() const;
   UString PlainText() const { return GetPlainText(); }
   UString AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const;
   UString AsPlainTextLeft(int32_t ACharPos) const;
