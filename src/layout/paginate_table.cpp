@@ -120,6 +120,9 @@ class TTableFit {
         break;
     }
     FTableWidth = std::min(FTableWidth, FAvail);
+    // A width in points a little past the room still holds columns saved within it, as their
+    // author laid them out; a share of the text holds no more than the room.
+    FPreferred = FTapx->GetWidthType() == atwtPoints ? Sane(FTapx->GetWidth()) : FTableWidth;
     FRows = std::max(0, ATable->Count());
     FWidths.resize(size_t(FRows));
     FContent.resize(size_t(FRows));
@@ -181,6 +184,8 @@ class TTableFit {
   bool FMeasure;
   TSideMargins FMargins;
   double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
+  // The width the file prefers for the table before it is brought within the room (0: none).
+  double FPreferred = 0;
   int32_t FRows = 0;
   std::vector<std::vector<double>> FWidths, FContent, FNeed;
   std::vector<double> FRooms;
@@ -287,7 +292,7 @@ void TTableFit::BringWithinRoom(double AWidest) {
   // without regard to the table's width, as some producers write a full width table over equal
   // columns) widen alike to fill it. Words that do not fit the narrowed columns widen theirs
   // later, at the others' expense. A fixed layout keeps its columns.
-  if (!FTable->FixedLayout() && FTableWidth > 0 && AWidest > FTableWidth + kSnap)
+  if (!FTable->FixedLayout() && FTableWidth > 0 && AWidest > FPreferred + kSnap)
     target = target > 0 ? std::min(target, FTableWidth) : FTableWidth;
   if (target == 0 && !FTable->FixedLayout() && FTableWidth > 0 && AWidest > 0 &&
       AWidest < FTableWidth - kSnap)
@@ -377,7 +382,7 @@ std::vector<double> TTableFit::FitColumns(const std::vector<double>& AColW,
   double room = std::max(std::max(0.0, FAvail - first), std::min(given, 2 * FAvail));
   // A table of a stated width keeps it: columns with room to spare give it up to the words of
   // the others, and the table grows past that width only as far as its words need.
-  if (FTableWidth > 0) room = std::min(room, std::max(FTableWidth - first, floors));
+  if (FPreferred > 0) room = std::min(room, std::max(FPreferred - first, floors));
   if (total > room) {
     if (slack >= total - room) {
       // Columns with room to spare give it up in proportion to what they have.
