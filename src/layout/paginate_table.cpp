@@ -120,6 +120,9 @@ class TTableFit {
         break;
     }
     FTableWidth = std::min(FTableWidth, FAvail);
+    // A width in points a little past the room still holds columns saved within it, as their
+    // author laid them out; a share of the text holds no more than the room.
+    FPreferred = FTapx->GetWidthType() == atwtPoints ? Sane(FTapx->GetWidth()) : FTableWidth;
     FRows = std::max(0, ATable->Count());
     FWidths.resize(size_t(FRows));
     FContent.resize(size_t(FRows));
@@ -136,12 +139,13 @@ class TTableFit {
   // Widths the file gives may take a table a little past its room, into the margin, as their
   // author laid it out; content-sized columns never do, and a table more than twice as wide as
   // its room is damaged. Either is brought within the room, all rows alike so the columns stay
-  // lined up. An autofit table narrower than its preferred width widens to it, all rows alike.
+  // lined up. An autofit table of a preferred width is brought to it, all rows alike.
   void BringWithinRoom(double AWidest);
   // Pass 2: lay the cells out at those widths, noting the widest word of each.
   void LayOutCells();
   // Pass 3 (not for fixed layouts): columns whose words do not fit widen, taking the room from
-  // columns with room to spare, never beyond the table's room. Columns are the distinct edges of
+  // columns with room to spare, never beyond the table's room (its preferred width, where it has
+  // one, unless its words need more). Columns are the distinct edges of
   // all rows' cells, so rows stay lined up.
   void WidenForWords();
   // Where the table's first cell's text goes: at its indent (or a cell margin past it, where the
@@ -180,6 +184,8 @@ class TTableFit {
   bool FMeasure;
   TSideMargins FMargins;
   double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
+  // The width the file prefers for the table before it is brought within the room (0: none).
+  double FPreferred = 0;
   int32_t FRows = 0;
   std::vector<std::vector<double>> FWidths, FContent, FNeed;
   std::vector<double> FRooms;
@@ -280,14 +286,14 @@ void TTableFit::BringWithinRoom(double AWidest) {
     for (double x : c) sized = sized || x > 0;
   double target = 0;
   if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) target = FAvail;
-  // A table the file makes a share of the text is that wide: columns saved wider than the share
-  // (a grid laid out for a wider page) narrow alike, unless the table's layout is fixed to them.
-  if (FTapx->GetWidthType() == atwtPercent && !FTable->FixedLayout() && FTableWidth > 0 &&
-      AWidest > FTableWidth + kSnap)
+  // An autofit table is laid out at the width the file prefers for it, in points or as a share of
+  // the text: columns saved wider (a grid laid out for a wider page, or left as it was when the
+  // table's width was set) narrow alike to it, and columns that fall short of it (a grid written
+  // without regard to the table's width, as some producers write a full width table over equal
+  // columns) widen alike to fill it. Words that do not fit the narrowed columns widen theirs
+  // later, at the others' expense. A fixed layout keeps its columns.
+  if (!FTable->FixedLayout() && FTableWidth > 0 && AWidest > FPreferred + kSnap)
     target = target > 0 ? std::min(target, FTableWidth) : FTableWidth;
-  // An autofit table is laid out at the width the file prefers for it: columns that fall short
-  // of it (a grid written without regard to the table's width, as some producers write a full
-  // width table over equal columns) widen alike to fill it. A fixed layout keeps its columns.
   if (target == 0 && !FTable->FixedLayout() && FTableWidth > 0 && AWidest > 0 &&
       AWidest < FTableWidth - kSnap)
     target = FTableWidth;
@@ -373,7 +379,10 @@ std::vector<double> TTableFit::FitColumns(const std::vector<double>& AColW,
   const double first = FEdges.empty() ? 0.0 : double(FEdges[0]) * kSnap;
   double given = 0;
   for (double w : AColW) given += w;
-  const double room = std::max(std::max(0.0, FAvail - first), std::min(given, 2 * FAvail));
+  double room = std::max(std::max(0.0, FAvail - first), std::min(given, 2 * FAvail));
+  // A table of a stated width keeps it: columns with room to spare give it up to the words of
+  // the others, and the table grows past that width only as far as its words need.
+  if (FPreferred > 0) room = std::min(room, std::max(FPreferred - first, floors));
   if (total > room) {
     if (slack >= total - room) {
       // Columns with room to spare give it up in proportion to what they have.

@@ -1,8 +1,8 @@
 // The widths text is broken at, from hand-written DOCX files: footnotes in a document whose
 // sections differ in width (tests/data/docx_pdf/make_xml_note_widths.py) and tables whose width
 // is a share of the text but whose saved grid is wider (make_xml_table_share_width.py), or whose
-// preferred width is wider than their grid (make_xml_table_short_grid.py). Where pdftotext finds
-// the words.
+// preferred width is wider (make_xml_table_short_grid.py) or narrower (make_xml_table_narrow_width.py)
+// than their grid. Where pdftotext finds the words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +95,35 @@ TEST(TableShortGrid, AnAutofitTableWidensToTheWidthItPrefers) {
     EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
     EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
   }
+}
+
+// The text runs from x 50 to 350; each table's grid is 240 pt wide (three columns of 80 pt). An
+// autofit table that prefers 150 pt, in points or as half the text, or whose cells' own widths
+// agree with the grid, narrows its columns alike to it; a fixed layout, or a table of no width of
+// its own, keeps the grid's widths. A word too long for its narrowed column keeps that column as
+// wide as the word and its 5 pt margin, and the other columns give up the room, so the table
+// still ends 150 pt from its start (its last word 5 pt short of that, its cells' right margin).
+TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
+  const Words all = quarn::pdftest::ConvertFixture("xml_table_narrow_width.docx", "-f 1 -l 1").Words;
+  if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  struct Case {
+    const char* mid;
+    const char* right;
+    double midLeft, rightEnd;
+  };
+  for (const Case& c :
+       {Case{"Mid1", "Right1", 100, 200}, Case{"Mid2", "Right2", 130, 290}, Case{"Mid3", "Right3", 100, 200},
+        Case{"Mid5", "Right5", 100, 200}, Case{"Mid6", "Right6", 130, 290}}) {
+    SCOPED_TRACE(c.mid);
+    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
+    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
+  }
+  const auto word = FindWord(all, "Unbrokenwords"), mid = FindWord(all, "Mid4");
+  EXPECT_GT(word.x2 - word.x1, 60);
+  EXPECT_NEAR(word.y1, mid.y1, 1.0);
+  EXPECT_GE(mid.x1, word.x2 + 4);
+  EXPECT_LT(mid.x1, word.x2 + 10);
+  EXPECT_NEAR(FindWord(all, "Right4").x2, 195, 1.5);
 }
 
 }  // namespace
