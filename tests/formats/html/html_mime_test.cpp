@@ -31,6 +31,10 @@ TEST(HtmlMime, MessagesAreToldFromPages) {
   EXPECT_FALSE(QuarnIsMimeMessage("Subject: only a header\n\ntext"));  // names no content
   EXPECT_FALSE(QuarnIsMimeMessage("Content-Type: text/html"));         // no blank line ends it
   EXPECT_FALSE(QuarnIsMimeMessage(""));
+  // The clipboard's HTML format starts with header-like lines too; it is a page.
+  EXPECT_FALSE(QuarnIsMimeMessage(
+      "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000200\r\n"
+      "StartFragment:0000000141\r\nEndFragment:0000000164\r\n<html><body>x</body></html>"));
 }
 
 // The page is the part the multipart's start parameter names, not merely the first HTML part;
