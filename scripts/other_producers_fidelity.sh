@@ -17,7 +17,9 @@
 #   npm html-to-docx and officegen: scripts/other_producers_npm_html.js (HTML with inline CSS:
 #     letters, invoices, reports, lists, tables with borders, merges and shading, pictures as data
 #     URLs, page breaks, headers and footers; officegen's paragraphs, lists, tables, pictures,
-#     headers and footers); installed beside docx, each group skipped when its install fails.
+#     headers and footers); html-docx-js (the same pages as one imported chunk of MIME HTML; the
+#     LibreOffice references of these print empty, so their scores say little); installed beside
+#     docx, each group skipped when its install fails.
 #   AbiWord (when installed): other LibreOffice templates (every third, offset by one) and the HTML
 #     pages above, saved as DOCX by AbiWord's own writer. It writes section breaks without header
 #     distances, repeated w:ind/w:spacing elements and rows of exact height 0; LibreOffice prints
@@ -106,9 +108,12 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
         echo "npm could not install html-to-docx@1: the npmhtml_*.docx group is skipped" >&2
     npm install --prefix "$OUT/npm_html" --no-audit --no-fund officegen@0.6 >/dev/null 2>&1 ||
         echo "npm could not install officegen@0.6: the npmog_*.docx group is skipped" >&2
-    if [ -d "$OUT/npm_html/node_modules/html-to-docx" ] || [ -d "$OUT/npm_html/node_modules/officegen" ]; then
+    npm install --prefix "$OUT/npm_html" --no-audit --no-fund html-docx-js@0.3 >/dev/null 2>&1 ||
+        echo "npm could not install html-docx-js@0.3: the npmhdj_*.docx group is skipped" >&2
+    if [ -d "$OUT/npm_html/node_modules/html-to-docx" ] || [ -d "$OUT/npm_html/node_modules/officegen" ] ||
+        [ -d "$OUT/npm_html/node_modules/html-docx-js" ]; then
         NODE_PATH="$OUT/npm_html/node_modules" node "$ROOT/scripts/other_producers_npm_html.js" "$DOCX" ||
-            echo "some npm html-to-docx or officegen documents were not made" >&2
+            echo "some npm html-to-docx, officegen or html-docx-js documents were not made" >&2
     fi
 else
     echo "node or npm not found: the npm groups are skipped" >&2

@@ -1,11 +1,13 @@
-// Writes DOCX files with two npm packages that write their own WordprocessingML, for
+// Writes DOCX files with three npm packages that write their own WordprocessingML, for
 // scripts/other_producers_fidelity.sh, the way those packages' users write them:
 //   html-to-docx: HTML with inline CSS (headings, coloured and aligned paragraphs, indents, fonts
 //     and sizes, lists, tables with borders, merged cells and backgrounds, pictures as data URLs,
 //     page breaks, headers and footers with page numbers);
 //   officegen: paragraphs with options, lists, tables with widths and shading, pictures, page
-//     breaks, headers and footers.
-// Either package may be missing: the documents of the other are still made.
+//     breaks, headers and footers;
+//   html-docx-js: html-to-docx's pages (bodies only: it writes no headers or footers) as the
+//     document's one imported chunk of MIME HTML, the body holding nothing else.
+// Any package may be missing: the documents of the others are still made.
 // Usage: NODE_PATH=DIR/node_modules node other_producers_npm_html.js OUTDIR
 "use strict";
 const fs = require("fs");
@@ -30,6 +32,7 @@ function tryRequire(name) {
 }
 const HTMLtoDOCX = tryRequire("html-to-docx");
 const officegen = tryRequire("officegen");
+const htmlDocx = tryRequire("html-docx-js");
 
 const PNG_A = png(240, 160, 60, 90, 200);
 const PNG_B = png(120, 120, 200, 60, 40);
@@ -360,5 +363,19 @@ function saveOfficegen(name, fill) {
             }
         }
     }
-    process.exit(failed || (!HTMLtoDOCX && !officegen) ? 1 : 0);
+    if (htmlDocx) {
+        for (const [name, [body]] of Object.entries(html)) {
+            try {
+                const page = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>${body}</body></html>`;
+                // A Buffer under Node in older releases of the package, a Blob in newer ones.
+                const made = htmlDocx.asBlob(page);
+                const buf = Buffer.isBuffer(made) ? made : Buffer.from(await made.arrayBuffer());
+                fs.writeFileSync(path.join(OUT, `npmhdj_${name}.docx`), buf);
+            } catch (e) {
+                failed++;
+                console.error(`npmhdj_${name}: ${e.message}`);
+            }
+        }
+    }
+    process.exit(failed || (!HTMLtoDOCX && !officegen && !htmlDocx) ? 1 : 0);
 })();

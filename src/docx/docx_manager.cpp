@@ -579,6 +579,31 @@ TQuarnPicture* TDocxManager::FindPictureByRId(UStringView ARId) const {
   return target.empty() ? nullptr : FindPictureByTarget(target);
 }
 
+std::unique_ptr<TStream> TDocxManager::OpenRelatedPart(UStringView ARId, UString& AContentType,
+                                                       UString& APartName) {
+  AContentType.clear();
+  APartName.clear();
+  TOPCItem* part = FCurrOPCItem ? FCurrOPCItem : FOPC->Document();
+  TOPCItem* item = part ? part->Find(ARId) : nullptr;
+  if (!item || item->TargetMode() != otmInternal) return nullptr;
+  APartName = item->AbsoluteTarget();
+  TOPC_ContentTypes& types = FOPC->ContentTypes();
+  int32_t at = types.FindOverride(u"/" + APartName);
+  if (at < 0) {
+    const size_t dot = APartName.rfind(u'.');
+    const UString ext = dot == UString::npos || APartName.find(u'/', dot) != UString::npos
+                            ? UString()
+                            : APartName.substr(dot + 1);
+    at = ext.empty() ? -1 : types.FindDefault(ext);
+    if (at < 0 && !ext.empty()) at = types.FindDefault(LowerCase(ext));
+  }
+  if (at >= 0) {
+    UString type = types.Items(at)->ContentType();
+    AContentType = LowerCase(Trim(UStringView(type).substr(0, type.find(u';'))));
+  }
+  return FOPC->ItemReadStream(item);
+}
+
 // --- saving --------------------------------------------------------------------------------------
 
 UString TDocxManager::CoreTemplate() {

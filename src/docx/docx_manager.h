@@ -106,6 +106,11 @@ class TDocxManager {
   TQuarnPicture* FindPictureByTarget(const UString& ATarget) const;
   // The picture a relationship id of the current part refers to; nullptr when none.
   TQuarnPicture* FindPictureByRId(UStringView ARId) const;
+  // The part a relationship id of the current part names (imported external content): a stream
+  // over it, its content type from the package's content types (lower case, without parameters;
+  // empty when none is declared) and its name in the package. nullptr when the id names nothing
+  // or an external target; raises when the package lacks the part.
+  std::unique_ptr<TStream> OpenRelatedPart(UStringView ARId, UString& AContentType, UString& APartName);
 
   // --- saving ----------------------------------------------------------------------------------
   void BeginSaveToStream(TStream& AStream);

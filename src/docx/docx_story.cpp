@@ -276,6 +276,8 @@ void TQuarnDocxStoryReader::DoBlock(TCT_BlockContent* item, TQuarnLogParas& APar
   } else if (TCT_CustomXmlBlock* custom = item->CustomXml()) {
     // Paragraphs and tables of block-level custom XML stand in the story like a control's.
     DoBlocks(custom->Content(), AParas, &pending);
+  } else if (TCT_AltChunk* chunk = item->AltChunk()) {
+    DoAltChunk(chunk, AParas);
   }
 }
 

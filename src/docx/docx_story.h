@@ -38,6 +38,7 @@ class TQuarnSEP;
 class TQuarnDocxPropReader;
 class TDocxManager;
 class TKIVReader;
+class TCT_AltChunk;
 class TCT_BlockContent;
 class TCT_BlockContents;
 class TCT_P;
@@ -235,6 +236,9 @@ class TQuarnDocxStoryReader {
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
   void DoBlock(TCT_BlockContent* AItem, TQuarnLogParas& AParas, BlockPending& APending);
+  // Imported external content: the part the chunk's relationship names, read by its format's
+  // reader into AParas after its items (docx_story_chunks.cpp).
+  void DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& AParas);
   // The starts still waiting after a story's last block.
   void FinishBlocks(TQuarnLogParas& AParas, BlockPending& APending);
   // The end of DoParas: open fields and comments of the story.

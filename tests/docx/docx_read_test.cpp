@@ -10,6 +10,7 @@
 #include "base/exception.h"
 #include "docx/docx_install.h"
 #include "docx/docx_manager.h"
+#include "docx/docx_write.h"
 #include "editor/paginate_doc_fixture.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
@@ -991,6 +992,54 @@ struct FixtureDoc : Doc {
     EXPECT_TRUE(ModelInvariants(Editor.Paras()));
   }
 };
+
+// The story as text: each paragraph's text, each table as its cells' stories in brackets.
+UString Story(TQuarnLogParas* AParas) {
+  UString s;
+  for (TQuarnLogParaItem* it : *AParas) {
+    if (it->Type_() == alptPara) {
+      s += it->AsPara()->GetPlainText() + u"|";
+      continue;
+    }
+    s += u"[";
+    for (TQuarnTableRow* r : *it->AsTable()->Rows())
+      for (TQuarnTableCell* c : *r) s += u"(" + Story(c->Paras()) + u")";
+    s += u"]|";
+  }
+  return s;
+}
+
+// Imported content (w:altChunk) stands where its chunk stands: a MIME HTML page (with its table,
+// list and picture) in the body, a plain HTML page in a cell, plain text; a chunk whose part is
+// missing and one without a relationship are skipped with a warning each. A save writes what was
+// imported as the document's own paragraphs, and they read back the same.
+TEST(DocxReadOtherProducers, ImportedChunksStandWhereTheyStand) {
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx_read/xml_alt_chunks.docx")));
+  EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
+  const UString story = Story(d.Editor.Paras());
+  // The picture's paragraph has no text of its own.
+  EXPECT_EQ(story,
+            u"Before|Chunk heading|Caf\u00e9 text joined||[(North|)(South|)]|First item|Second item|Between|"
+            u"[(Cell own|Cell html text|Second cell para|Cell end|)(Other cell|)]|Text one|Text two|After|");
+  int32_t listed = 0;
+  for (TQuarnLogParaItem* it : *d.Editor.Paras())
+    if (it->Type_() == alptPara && it->AsPara()->PAPX() && it->AsPara()->PAPX()->GetNumbering()) ++listed;
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(d.Editor.Pictures()->Count(), 1);
+  int32_t chunkWarnings = 0;
+  for (const UString& w : reader.Warnings())
+    if (w.find(u"altChunk") != UString::npos) ++chunkWarnings;
+  EXPECT_EQ(chunkWarnings, 2) << Utf16ToUtf8(reader.Warnings().Text());
+
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+  Doc again;
+  again.Load(bytes);
+  EXPECT_EQ(Story(again.Editor.Paras()), story);
+}
 
 TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
   FixtureDoc d("xml_macro_button");

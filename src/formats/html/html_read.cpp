@@ -1,5 +1,7 @@
 #include "formats/html/html_read_internal.h"
 
+#include <optional>
+
 namespace quarn {
 
 namespace htmlread {
@@ -911,13 +913,42 @@ void TQuarnReadHTML::LoadFromStream(TStream& AStream, bool AAppend) {
 }
 
 void TQuarnReadHTML::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) {
+  // A page saved as a MIME message reads as its page, its pictures taken from the parts beside it.
+  std::optional<TBytesStream> mime;
+  FMimeResources.clear();
+  {
+    const int64_t at = AStream.Position();
+    std::string head(static_cast<size_t>(std::clamp<int64_t>(AStream.Size() - at, 0, 8192)), '\0');
+    head.resize(static_cast<size_t>(
+        std::max<int64_t>(AStream.Read(head.data(), static_cast<int64_t>(head.size())), 0)));
+    AStream.SetPosition(at);
+    if (QuarnIsMimeMessage(head)) {
+      TQuarnMimePage page;
+      if (!QuarnReadMimeHtml(AStream.ReadAll(), page))
+        throw Exception(u"The MIME message holds no HTML page");
+      mime.emplace(page.Html);
+      FMimeResources = std::move(page.Resources);
+    }
+  }
+  TStream& source = mime ? static_cast<TStream&>(*mime) : AStream;
   TQuarnEditorUpdateScope update(FEditor);
   bool main = !AParas || AParas == FDoc->Paras();
   if (!AParas) AParas = FDoc->Paras();
   QuarnLoadWellFormed(AParas, [&] {
     THtmlWalker walker(*this, AParas, main);
-    walker.Load(AStream, AAppend);
+    walker.Load(source, AAppend);
   });
+  FMimeResources.clear();
+}
+
+const TQuarnMimeResource* TQuarnReadHTML::MimeResource(const UString& ASrc) const {
+  if (FMimeResources.empty()) return nullptr;
+  const std::string src = Utf16ToUtf8(ASrc);
+  const std::string cid =
+      src.size() > 4 && LowerCase(std::string_view(src).substr(0, 4)) == "cid:" ? src.substr(4) : "";
+  for (const TQuarnMimeResource& r : FMimeResources)
+    if ((!r.Location.empty() && r.Location == src) || (!cid.empty() && r.ContentId == cid)) return &r;
+  return nullptr;
 }
 
 void TQuarnReadHTML::ReadCSS(const UString& AText) { FExtraCSS += AText + u"\n"; }

@@ -11,10 +11,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
+#include "formats/html/html_mime.h"
 #include "model/document/import_text.h"
 
 namespace quarn {
@@ -49,7 +51,8 @@ class TQuarnReadHTML : public TQuarnImportDoc {
   void LoadFromFileStream(TStream& AStream, const UString& AFilename, TQuarnLogParas* AParas);
   // Unless AAppend the document is cleared first.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
-  // Reads into AParas (nil: the document's own list).
+  // Reads into AParas (nil: the document's own list). A stream that begins as a MIME message
+  // (a page saved as ".mht") reads as the page it holds; one without an HTML part raises.
   void LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, bool AAppend) override;
 
   // Parses style-sheet text into the sheet used by the next load (after the page's own sheets).
@@ -77,6 +80,9 @@ class TQuarnReadHTML : public TQuarnImportDoc {
 
  private:
   friend class THtmlWalker;
+  // The part of the MIME message being read that a picture's address names; nil when none.
+  const TQuarnMimeResource* MimeResource(const UString& ASrc) const;
+
   TQuarnLogDocEditor* FEditor;
   bool FStrictHtml5 = false;
   uint8_t FOptions = arhoIgnoreAlignOnLI;
@@ -85,6 +91,7 @@ class TQuarnReadHTML : public TQuarnImportDoc {
   UString FExtraCSS;
   TStringList FDefaultCSS;
   TGetFileEvent FGetFileEvent;
+  std::vector<TQuarnMimeResource> FMimeResources;  // while a MIME message is read
 };
 
 }  // namespace quarn

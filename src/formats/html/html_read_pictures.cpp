@@ -27,6 +27,14 @@ TQuarnPicture* THtmlWalker::ReadPicture(const UString& ASrc) {
     }
   }
   try {
+    if (const TQuarnMimeResource* r = file.empty() ? FOwner.MimeResource(ASrc) : nullptr) {
+      // A picture of the MIME message the page came in.
+      UString type = Utf8ToUtf16(r->ContentType);
+      UString ext = type.rfind(u"image/", 0) == 0 ? type.substr(6) : UString(u"png");
+      if (ext == u"jpeg") ext = u"jpg";
+      TBytesStream s(r->Bytes);
+      return pics->AddPicture(s, ext, ASrc);
+    }
     if (file.empty() && ASrc.rfind(u"data:", 0) == 0) {
       // data:[type][;base64],payload: the writer's form for pictures without a folder.
       size_t comma = ASrc.find(u',');

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "base/exception.h"
+#include "base/format.h"
 #include "base/output_file.h"
 #include "base/streams.h"
 #include "editor/log_editor.h"

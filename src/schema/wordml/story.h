@@ -454,11 +454,15 @@ class TCT_BlockContent : public TKIVBase {
   TCT_CustomXmlBlock* Create_CustomXml();  // first use
   TCT_SdtBlock* Sdt() const { return FSdt.get(); }
   TCT_SdtBlock* Create_Sdt();
+  // Imported external content (w:altChunk): the part its relationship names stands here.
+  TCT_AltChunk* AltChunk() const { return FAltChunk.get(); }
+  TCT_AltChunk* Create_AltChunk();  // first use
 
   QUARN_KIV_ELEMENT_OVERRIDES;
 
  private:
   std::unique_ptr<TCT_CustomXmlBlock> FCustomXml;
+  std::unique_ptr<TCT_AltChunk> FAltChunk;
   std::unique_ptr<TCT_SdtBlock> FSdt;
   std::unique_ptr<TCT_P> FP;
   std::unique_ptr<TCT_Tbl> FTbl;

@@ -63,13 +63,14 @@ void TCT_P::Clear() {
 
 // --- block items -----------------------------------------------------------------------------
 
-TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner) : TKIVBase(owner, 5, 0) {}
+TCT_BlockContent::TCT_BlockContent(TKIVDocBase* owner) : TKIVBase(owner, 6, 0) {}
 TCT_BlockContent::~TCT_BlockContent() = default;
 
 TCT_P* TCT_BlockContent::Create_P() { return KivFirstUse(FP, FOwner); }
 TCT_Tbl* TCT_BlockContent::Create_Tbl() { return KivFirstUse(FTbl, FOwner); }
 TCT_SdtBlock* TCT_BlockContent::Create_Sdt() { return KivFirstUse(FSdt, FOwner); }
 TCT_CustomXmlBlock* TCT_BlockContent::Create_CustomXml() { return KivFirstUse(FCustomXml, FOwner); }
+TCT_AltChunk* TCT_BlockContent::Create_AltChunk() { return KivFirstUse(FAltChunk, FOwner); }
 
 TEG_RunLevelElts& TCT_BlockContent::EG_RunLevelElts() {
   if (!FEG_RunLevelElts) FEG_RunLevelElts = KivMakeUnique<TEG_RunLevelElts>(FOwner, nullptr);
@@ -82,11 +83,12 @@ TKIVBase* TCT_BlockContent::HandleElement(TKivReadXML& reader) {
   if (name == "tbl") return Took(Create_Tbl());
   if (name == "sdt") return Took(Create_Sdt());
   if (name == "customXml") return Took(Create_CustomXml());
+  if (name == "altChunk") return Took(Create_AltChunk());
   return EG_RunLevelElts().HandleElement(reader);
 }
 
 int32_t TCT_BlockContent::CheckAssigned() {
-  int32_t n = KivCheckChild(FCustomXml.get()) + KivCheckChild(FSdt.get()) +
+  int32_t n = KivCheckChild(FCustomXml.get()) + KivCheckChild(FSdt.get()) + KivCheckChild(FAltChunk.get()) +
               (FEG_RunLevelElts ? FEG_RunLevelElts->CheckAssigned() : 0);
   if (FP) {
     FP->CheckAssigned();
@@ -101,6 +103,7 @@ int32_t TCT_BlockContent::CheckAssigned() {
 void TCT_BlockContent::Write(TKivWriteXML& writer) {
   if (FCustomXml) KivWriteElement(writer, FCustomXml.get(), u"customXml");
   KivWriteChild(writer, FSdt.get(), u"sdt");
+  KivWriteChild(writer, FAltChunk.get(), u"altChunk");
   if (FP) {
     if (FP->Assigneds().Contains(xaAttributes)) FP->WriteAttributes(writer);
     writer.BeginTag(u"p");
@@ -119,6 +122,7 @@ void TCT_BlockContent::Clear() {
   FAssigneds.Clear();
   FCustomXml.reset();
   FSdt.reset();
+  FAltChunk.reset();
   FP.reset();
   FTbl.reset();
   FEG_RunLevelElts.reset();

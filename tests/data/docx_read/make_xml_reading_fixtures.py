@@ -20,15 +20,28 @@ names what it shows.
   the scheme colour accent1 and outlined in tx2. Shown: a 5B9BD5 rectangle outlined in 44546A
   (not the default scheme's 4F81BD and 1F497D).
 
-Needs python3-docx for the last file.
+  xml_alt_chunks.docx: a body made partly of imported content (w:altChunk), as HTML converters
+  write it. In order: the paragraph "Before"; a MIME HTML chunk (multipart/related, its page
+  quoted-printable UTF-8) holding the heading "Chunk heading", the paragraph "Café text joined"
+  (its line broken by a soft line break), a picture given as a second part by its address, a
+  table of one row "North" | "South" and a list "First item", "Second item"; the paragraph
+  "Between"; a table whose first cell holds "Cell own", a plain HTML chunk ("Cell html text",
+  "Second cell para") and "Cell end", its second cell "Other cell"; a chunk whose part is missing
+  from the package; a chunk whose relationship does not exist; a plain-text chunk of the lines
+  "Text one" and "Text two"; the paragraph "After".
+
+Needs python3-docx for the pydocx file.
 
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
 """
+import base64
 import os
+import quopri
 import sys
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docx_pdf"))
-from docx_package import write_docx  # noqa: E402
+from docx_package import black_png, write_docx  # noqa: E402
 
 NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
@@ -109,8 +122,63 @@ def theme_scheme_colours(out):
     d.save(os.path.join(out, "pydocx_theme_scheme_colours.docx"))
 
 
+def alt_chunks(out):
+    page = ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><h1>Chunk heading</h1>'
+            '<p>Caf\u00e9 text joined</p><p><img src="file:///C:/fake/image0.png" width="8" height="8"></p>'
+            '<table border="1"><tr><td>North</td><td>South</td></tr></table>'
+            '<ul><li>First item</li><li>Second item</li></ul></body></html>')
+    # Quoted-printable with its lines cut at 76 characters by soft line breaks, as mailers write it.
+    qp = quopri.encodestring(page.encode("utf-8")).decode("ascii")
+    png = base64.encodebytes(black_png()).decode("ascii")
+    mht = ('MIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n    type="text/html";\r\n'
+           '    boundary="----=chunkPart"\r\n\r\n\r\n------=chunkPart\r\n'
+           'Content-Type: text/html;\r\n    charset="utf-8"\r\nContent-Transfer-Encoding: quoted-printable\r\n'
+           'Content-Location: file:///C:/fake/document.html\r\n\r\n' + qp.replace("\n", "\r\n") +
+           '\r\n------=chunkPart\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n'
+           'Content-Location: file:///C:/fake/image0.png\r\n\r\n' + png.replace("\n", "\r\n") +
+           '\r\n------=chunkPart--\r\n')
+    html = '<html><body><p>Cell <b>html</b> text</p><p>Second cell para</p></body></html>'
+    cell = '<w:tcPr><w:tcW w:w="4000" w:type="dxa"/></w:tcPr>'
+    body = (p(run("Before")) + '<w:altChunk r:id="mhtChunk"/>' + p(run("Between"))
+            + '<w:tbl><w:tblPr><w:tblW w:w="8000" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/>'
+            f'<w:gridCol w:w="4000"/></w:tblGrid><w:tr><w:tc>{cell}' + p(run("Cell own"))
+            + '<w:altChunk r:id="htmlChunk"><w:altChunkPr><w:matchSrc/></w:altChunkPr></w:altChunk>'
+            + p(run("Cell end")) + f'</w:tc><w:tc>{cell}' + p(run("Other cell")) + '</w:tc></w:tr></w:tbl>'
+            + '<w:altChunk r:id="goneChunk"/><w:altChunk r:id="noSuchRel"/><w:altChunk r:id="textChunk"/>'
+            + p(run("After")))
+    office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    rels = ''.join(f'<Relationship Id="{rid}" Type="{office}aFChunk" Target="{target}"/>'
+                   for rid, target in (("mhtChunk", "/word/afchunk.mht"), ("htmlChunk", "chunk.html"),
+                                       ("goneChunk", "missing.htm"), ("textChunk", "notes.txt")))
+    head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    entries = [
+        ("[Content_Types].xml", head + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         '<Default Extension="xml" ContentType="application/xml"/>'
+         '<Default Extension="html" ContentType="text/html"/><Default Extension="txt" ContentType="text/plain"/>'
+         '<Override PartName="/word/document.xml" '
+         'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
+         '<Override PartName="/word/afchunk.mht" ContentType="message/rfc822"/></Types>'),
+        ("_rels/.rels", head + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+         f'<Relationship Id="rId1" Type="{office}officeDocument" Target="word/document.xml"/></Relationships>'),
+        ("word/_rels/document.xml.rels",
+         head + f'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{rels}'
+         '</Relationships>'),
+        ("word/document.xml", document(body)),
+        ("word/afchunk.mht", mht),
+        ("word/chunk.html", html),
+        ("word/notes.txt", "Text one\r\nText two\r\n"),
+    ]
+    with zipfile.ZipFile(os.path.join(out, "xml_alt_chunks.docx"), "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
     pattern_shading(out_dir)
+    alt_chunks(out_dir)
     theme_scheme_colours(out_dir)
