@@ -1728,6 +1728,10 @@ struct TRowEdge {
   // How far the lines and gaps of a doubled or tripled border reach from the row's edge beyond
   // where a plain line of the border's width reaches.
   double Excess = 0;
+  // How far the borders reach past the edge away from the row, a plain line drawn wholly beyond
+  // it and a doubled or tripled one about it: below the last row, what the table's bottom rule
+  // takes from the text after it.
+  double Beyond = 0;
 };
 
 TRowEdge RowEdge(const TQuarnTableRow* ARow, bool ATop) {
@@ -1737,6 +1741,7 @@ TRowEdge RowEdge(const TQuarnTableRow* ARow, bool ATop) {
     if (b && b->Style() > stbNone) {
       edge.Widest = std::max(edge.Widest, Finite(b->DrawnWidth()));
       edge.Excess = std::max(edge.Excess, (b->DrawnWidth() - Finite(b->Width())) / 2);
+      edge.Beyond = std::max(edge.Beyond, (Finite(b->DrawnWidth()) + Finite(b->Width())) / 2);
     }
   }
   return edge;
@@ -1872,8 +1877,10 @@ bool TQuarnPaginatorDoc::DoTableHeight(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     NoteHeaderRows(walk, APage, i, AY);
   }
   FRepeat = outer;
-  // Likewise below the last row.
-  if (ATable->Count() > 0) AY += walk.K * above.Excess;
+  // The last row's bottom border is drawn below its edge, where no row below keeps room for it:
+  // the table keeps that room, so the text after a table with a thick rule under it stands clear
+  // of the rule (inside the table, the row below keeps the room, counted once there).
+  if (ATable->Count() > 0) AY += walk.K * above.Beyond;
   ATable->SetMaxWidth(walk.SumWidths);
   walk.Segments.push_back({walk.SegPage, std::move(walk.Area), AY, std::max(0, ATable->Count() - 1)});
   for (TTableWalk::Segment& seg : walk.Segments)
@@ -1970,6 +1977,9 @@ bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage
     if (!firstPara) firstPara = p;
     need = std::max(need, CellMargins(cell, AWalk).Top + Finite(p->Rows()->GetItems(0)->Height()));
   }
+  // The rule under the row is drawn below its edge: where the row ends the page, the page keeps
+  // room for that too, so the rule does not run into the bottom margin.
+  need += AWalk.K * RowEdge(ARow, false).Beyond;
   const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
   if (!firstPara || AY + AWalk.K * ABorder + need <= room) return false;
   const double bottom = AY;

@@ -13,6 +13,18 @@ and row; the cells keep the default top and bottom margins of none:
   4. "None0".."None3": a table whose borders are all named and "none": its rows stand as those
      of the table without any.
 
+Then, for bottom borders of 0.5, 1.5, 3 and 6 pt (NN = 05, 15, 30, 60), two tables of two rows,
+each followed by a paragraph "AfterTNN" / "AfterCNN":
+
+  5. "TNNr0", "TNNr1": the table's own bottom border (tblBorders) under its last row only.
+  6. "CNNr0", "CNNr1": every cell's bottom border (tcBorders), under both rows: the second row
+     keeps room for the rule over it, and the paragraph after the table for the rule under it.
+
+Then, after a page break and an empty paragraph 4.5 pt down, "Brk0".."Brk39": forty one-line rows
+whose cells have a 6 pt bottom border, running over the second page's foot. Without room for the
+rule under the row that ends the page, the text of the last row there would end about a point
+above the body's foot and its rule run into the bottom margin.
+
 Usage: make_xml_table_border_room.py OUTPUT_DIR
 """
 import os
@@ -25,10 +37,10 @@ def p(text):
     return f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p>'
 
 
-def table(name, tblpr="", header_tcpr=""):
+def table(name, tblpr="", header_tcpr="", rows=4, tcpr=""):
     rows = "".join(
-        f'<w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/>{header_tcpr if i == 0 else ""}</w:tcPr>'
-        f'{p(name + str(i))}</w:tc></w:tr>' for i in range(4))
+        f'<w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/>{header_tcpr if i == 0 else ""}{tcpr}</w:tcPr>'
+        f'{p(name + str(i))}</w:tc></w:tr>' for i in range(rows))
     return (f'<w:tbl><w:tblPr>{tblpr}<w:tblW w:w="4000" w:type="dxa"/></w:tblPr>'
             f'<w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>{rows}</w:tbl>')
 
@@ -44,6 +56,15 @@ body = [
                        '</w:tcBorders>'), p(""),
     table("None", f"<w:tblBorders>{none}</w:tblBorders>"),
 ]
+for eighths in (4, 12, 24, 48):
+    nn = f"{eighths * 10 // 8:02d}"
+    under = f'<w:bottom w:val="single" w:sz="{eighths}" w:space="0" w:color="000000"/>'
+    body += [table(f"T{nn}r", f"<w:tblBorders>{under}</w:tblBorders>", rows=2), p(f"AfterT{nn}"),
+             table(f"C{nn}r", "", rows=2, tcpr=f"<w:tcBorders>{under}</w:tcBorders>"), p(f"AfterC{nn}")]
+thick = '<w:bottom w:val="single" w:sz="48" w:space="0" w:color="000000"/>'
+body += ['<w:p><w:r><w:br w:type="page"/></w:r></w:p>',
+         '<w:p><w:pPr><w:spacing w:before="90"/></w:pPr></w:p>',
+         table("Brk", "", rows=40, tcpr=f"<w:tcBorders>{thick}</w:tcBorders>")]
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
             + "".join(body)
