@@ -1723,6 +1723,8 @@ namespace {
 // first (last) row and the inside border elsewhere. A row's bottom edge is read once, for its own
 // height and for the room the row below keeps, as the lookup runs for every cell of every row.
 struct TRowEdge {
+  // Some cell has a border there (drawn or not).
+  bool Any = false;
   // The widest border drawn there, a doubled or tripled one with all its lines and gaps.
   double Widest = 0;
   // How far the lines and gaps of a doubled or tripled border reach from the row's edge beyond
@@ -1738,7 +1740,9 @@ TRowEdge RowEdge(const TQuarnTableRow* ARow, bool ATop) {
   TRowEdge edge;
   for (const TQuarnTableCell* cell : *ARow) {
     const TQuarnDocPropBorder* b = ATop ? cell->BorderTop() : cell->BorderBottom();
-    if (b && b->Style() > stbNone) {
+    if (!b) continue;
+    edge.Any = true;
+    if (b->Style() > stbNone) {
       edge.Widest = std::max(edge.Widest, Finite(b->DrawnWidth()));
       edge.Excess = std::max(edge.Excess, (b->DrawnWidth() - Finite(b->Width())) / 2);
       edge.Beyond = std::max(edge.Beyond, (Finite(b->DrawnWidth()) + Finite(b->Width())) / 2);
@@ -1750,11 +1754,12 @@ TRowEdge RowEdge(const TQuarnTableRow* ARow, bool ATop) {
 // The room a row keeps above its text for the border over it, in points: the widest border drawn
 // there, whether it is a top border of the row's cells (ATop) or a bottom border of the cells of
 // the row above (AAboveBottom, a header row's rule), so a row inside a table whose only borders
-// are its outer ones keeps no room for them, and a row with no border over it at all keeps none
-// either: its height is its cells' margins and text, so a borderless form of many short rows stands
-// as tall as its rows' text and margins add up to.
+// are its outer ones keeps no room for them. A row with no border over it at all keeps half a
+// point.
 double RowTopBorderRoom(const TRowEdge& ATop, const TRowEdge* AAboveBottom) {
-  return AAboveBottom ? std::max(ATop.Widest, AAboveBottom->Widest) : ATop.Widest;
+  const bool any = ATop.Any || (AAboveBottom && AAboveBottom->Any);
+  const double best = AAboveBottom ? std::max(ATop.Widest, AAboveBottom->Widest) : ATop.Widest;
+  return any ? best : 0.5;
 }
 
 }  // namespace

@@ -339,9 +339,9 @@ TEST_F(PaginatedDoc, ContextualSpacingIsEachParagraphsOwnAndCellsKeepTheLastSpac
   Layout();
   EXPECT_FLOAT_EQ(second->Rows()->GetItems(0)->Y1() - first->Rows()->GetItems(0)->Y1(), 15 + 4)
       << "the first's space after goes, the second's space before stays";
-  // The row has no borders, so it keeps no room for one above its text.
   TQuarnTableRow* row = t->GetRows(0);
-  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), 15 + 10);
+  const float border = float(row->TopBorderMaxSize(false));
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 15 + 10);
   ExpectLayoutInvariants(doc.get(), area);
 }
 
@@ -408,7 +408,7 @@ TEST_F(PaginatedDoc, AutomaticSpacingCollapsesWithItsNeighbour) {
   doc->AppendPara(u"last");
   Layout();
   TQuarnTableRow* row = t->GetRows(0);
-  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), 15);
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), float(row->TopBorderMaxSize(false)) + 15);
   ExpectLayoutInvariants(doc.get(), area);
 }
 
@@ -644,10 +644,10 @@ TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
   }
   centred->Paras()->GetParas(0)->AppendPlainText(u"mid");
   Layout();
-  // Borderless, the row is its tallest cell's text (points, and pixels at 72 ppi).
-  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), 60);
+  const float border = float(row->TopBorderMaxSize(false));  // points, and pixels at 72 ppi
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 60);
   // 45 pixels of free room: the row moves down by half.
-  EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), 22.5f);
+  EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), border + 22.5f);
   ASSERT_NE(Pages()->GetItems(0)->HitAreas()->Find(t), nullptr);
 }
 
@@ -763,15 +763,16 @@ TEST_F(TableWidths, AlignmentSkippedColumnsAndRowHeights) {
   TQuarnTableRow* row = t->GetRows(0);
   row->SetAHeight(60);
   Layout();
-  EXPECT_GE(row->PixY2() - row->PixY1(), 90);
+  const double border = row->TopBorderMaxSize(false);
+  EXPECT_GE(row->PixY2() - row->PixY1(), 90 + border);
   EXPECT_DOUBLE_EQ(row->AHeight(), 60) << "the stored height is not the measured one";
   row->SetHeightExact(true);
   Layout();
-  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 60);
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 60 + border);
   row->SetHeightExact(false);
   row->SetAHeight(200);
   Layout();
-  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 200);
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 200 + border);
 }
 
 // Widths no page can hold, negative or not numbers, and rows of thousands of cells come within

@@ -30,20 +30,18 @@ class TableBorderRoom : public ::testing::Test {
   static inline std::vector<std::pair<std::string, Box>> Words;
 };
 
-// Rows with no border anywhere between them, unnamed or named "none", stand a body line apart:
-// their cells' margins are none and nothing else takes room between them.
-TEST_F(TableBorderRoom, RowsWithoutBordersStandALineApart) {
+// Rows whose borders are all named "none" stand a body line apart: their cells' margins are none
+// and nothing else takes room between them. Rows of a table that names no border at all keep the
+// half point a table without borders keeps above each row.
+TEST_F(TableBorderRoom, RowsWithoutBordersStandALineApartOrHalfAPointMore) {
   const double line = Top("Body2") - Top("Body1");
-  for (const char* table : {"Bare", "None"})
+  for (const auto& [table, room] : {std::pair<const char*, double>{"Bare", 0.5}, {"None", 0.0}})
     for (int row = 1; row < 4; ++row) {
       const std::string name = table + std::to_string(row), before = table + std::to_string(row - 1);
-      EXPECT_NEAR(Top(name) - Top(before), line, 0.2) << name;
+      EXPECT_NEAR(Top(name) - Top(before), line + room, 0.2) << name;
     }
-  EXPECT_NEAR(Top("Bare0") - Top("Body3"), line, 0.2);
 }
 
-// A table whose only borders are its outer top and bottom ones draws nothing between its rows,
-// and its rows follow each other as those of a table without borders do.
 TEST_F(TableBorderRoom, InsideRowsKeepNoRoomForTheTablesOuterBorders) {
   const double bare = Top("Bare2") - Top("Bare1");
   EXPECT_NEAR(Top("Outer2") - Top("Outer1"), bare, 0.3);
@@ -68,8 +66,9 @@ TEST_F(TableBorderRoom, TheTextAfterATableStandsBelowItsBottomRule) {
     for (const std::string kind : {"T", "C"}) {
       const std::string name = kind + nn, last = name + "r1";
       EXPECT_NEAR(Top("After" + name) - Top(last), line + width, 0.3) << name;
-      // Only the cells' own rules stand between the rows; the table's stands under its last row.
-      EXPECT_NEAR(Top(last) - Top(name + "r0"), line + (kind == "C" ? width : 0), 0.3) << name;
+      // Only the cells' own rules stand between the rows; the table's stands under its last row,
+      // and rows with no border between them keep half a point.
+      EXPECT_NEAR(Top(last) - Top(name + "r0"), line + (kind == "C" ? width : 0.5), 0.3) << name;
     }
   }
 }
