@@ -64,25 +64,6 @@ double QuarnFrameHeight(const TQuarnLogPara* APara, bool& AExact) {
   return std::min(f->H / 20.0, 1e5);
 }
 
-bool QuarnLeftFrame(const TQuarnParaFrame* AFrame) {
-  return AFrame->XAlign == kFrameLeft && (AFrame->X == TQuarnParaFrame::NotSet || AFrame->X == 0) &&
-         (AFrame->HAnchor == kFrameAnchorText || AFrame->HAnchor == kFrameAnchorMargin);
-}
-
-bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara) {
-  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
-  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
-  if (f->Wrap != kFrameWrapAround && f->Wrap != kFrameWrapTight && f->Wrap != kFrameWrapThrough) return false;
-  const TQuarnLogPara* next = QuarnParaAfter(APara);
-  if (f->XAlign == kFrameCentred || f->XAlign == kFrameRight) return next != nullptr;
-  if (!QuarnLeftFrame(f) || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return false;
-  // Paragraphs framed alike form one frame, which stays in the flow unless it is placed. (Beside
-  // a frame as wide as its column no piece of a line is wide enough, so the text goes on below
-  // it.)
-  const TQuarnLogPara* before = QuarnParaBefore(APara);
-  return next && !next->Frame() && !(before && before->Frame());
-}
-
 namespace {
 
 bool SameFrame(const TQuarnParaFrame* A, const TQuarnParaFrame* B) {
@@ -92,6 +73,45 @@ bool SameFrame(const TQuarnParaFrame* A, const TQuarnParaFrame* B) {
          A->YAlign == B->YAlign && A->HRule == B->HRule;
 }
 
+bool TextAround(const TQuarnParaFrame* AFrame) {
+  return AFrame->Wrap == kFrameWrapAround || AFrame->Wrap == kFrameWrapTight ||
+         AFrame->Wrap == kFrameWrapThrough;
+}
+
+// A frame the file places down the page from the page or its margins (at a distance, or aligned).
+bool PlacedFromPage(const TQuarnParaFrame* AFrame) {
+  return AFrame->VAnchor != kFrameAnchorText &&
+         (AFrame->Y != TQuarnParaFrame::NotSet || AFrame->YAlign != kFrameInline);
+}
+
+}  // namespace
+
+bool QuarnLeftFrame(const TQuarnParaFrame* AFrame) {
+  return AFrame->XAlign == kFrameLeft && (AFrame->X == TQuarnParaFrame::NotSet || AFrame->X == 0) &&
+         (AFrame->HAnchor == kFrameAnchorText || AFrame->HAnchor == kFrameAnchorMargin);
+}
+
+bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
+  if (!TextAround(f)) return false;
+  const TQuarnLogPara* next = QuarnParaAfter(APara);
+  const TQuarnLogPara* before = QuarnParaBefore(APara);
+  // A frame of several paragraphs, or one placed from the page or its margins, is a placed frame
+  // (QuarnPlacedFrame): its paragraphs stand one under the other where it is placed, which this
+  // way of standing each at the top of the paragraph after it cannot give them.
+  if (f->XAlign == kFrameCentred || f->XAlign == kFrameRight)
+    return next != nullptr && !SameFrame(next->Frame(), f) && !(before && SameFrame(before->Frame(), f)) &&
+           !PlacedFromPage(f);
+  if (!QuarnLeftFrame(f) || f->W == TQuarnParaFrame::NotSet || f->W <= 0) return false;
+  // Paragraphs framed alike form one frame, which stays in the flow unless it is placed. (Beside
+  // a frame as wide as its column no piece of a line is wide enough, so the text goes on below
+  // it.)
+  return next && !next->Frame() && !(before && before->Frame());
+}
+
+namespace {
+
 // A frame longer than this many paragraphs is a damaged file's: its walk stops there.
 constexpr int32_t kMaxFrameParas = 4096;
 
@@ -100,8 +120,16 @@ constexpr int32_t kMaxFrameParas = 4096;
 bool QuarnPlacedFrame(const TQuarnLogPara* APara) {
   const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
   if (!f || f->DropCap != 0 || !APara->Rows()->ParaData()) return false;
-  // Without a place down the page the frame stands in the flow, where its paragraph is.
-  if (f->Y == TQuarnParaFrame::NotSet && f->YAlign == kFrameInline) return false;
+  // Without a place down the page the frame stands in the flow, where its paragraph is; one of
+  // several paragraphs at the right or the centre that text runs around and more of its list
+  // follows stands there out of the flow, beside the text after it, as one of a single paragraph
+  // does (QuarnOutOfFlowFrame).
+  if (f->Y == TQuarnParaFrame::NotSet && f->YAlign == kFrameInline) {
+    if ((f->XAlign != kFrameRight && f->XAlign != kFrameCentred) || !TextAround(f)) return false;
+    const TQuarnLogPara* first = QuarnFrameFirst(APara);
+    const TQuarnLogPara* last = QuarnFrameLast(first);
+    if (first == last || !QuarnParaAfter(last)) return false;
+  }
   // One placed from its paragraph at the left edge stands in the flow as well (or beside it).
   if (f->VAnchor == kFrameAnchorText && QuarnLeftFrame(f)) return false;
   // Each paragraph of a frame tells the same: a frame is placed whole or not at all.

@@ -39,9 +39,11 @@ constexpr int32_t kFrameInline = 0, kFrameTop = 1, kFrameMiddle = 2, kFrameBotto
 // A frame at the left edge of the text or the margin: aligned left, or at no offset there.
 bool QuarnLeftFrame(const TQuarnParaFrame* AFrame);
 
-// A paragraph in a frame that text runs around, aligned to the right (or centre) of the column
-// and followed by another paragraph of its list (a page number beside a header's text): it
-// stands out of the flow, at the top of the paragraph after it, and takes no room of its own.
+// A frame of one paragraph that text runs around, aligned to the right (or centre) of the column,
+// not placed from the page or its margins, and followed by another paragraph of its list (a page
+// number beside a header's text): it stands out of the flow, at the top of the paragraph after
+// it, and takes no room of its own. (A frame of several paragraphs so aligned, or one placed from
+// the page, is a placed frame, its paragraphs one under the other.)
 // So does a frame of one paragraph at the left edge of the text or the margin, of a width the
 // file gives, that text runs around (a boxed note beside the text).
 bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara);
@@ -49,7 +51,9 @@ bool QuarnOutOfFlowFrame(const TQuarnLogPara* APara);
 // A paragraph in a frame the file places down the page (at a distance from the page, the margin
 // or the paragraph, or aligned in the page or margin) that neither QuarnOutOfFlowFrame nor a drop
 // cap takes, nor one placed from its paragraph at the left edge: it stands where it is placed, out
-// of the flow. Paragraphs framed alike one after another form one such frame.
+// of the flow. Paragraphs framed alike one after another form one such frame. So does a frame of
+// several paragraphs aligned right or centred that text runs around with no place down the page,
+// when more of its list follows: it stands at its place in the flow.
 bool QuarnPlacedFrame(const TQuarnLogPara* APara);
 
 // Whether APara, a paragraph of ADoc, stands in a placed frame (QuarnPlacedFrame) out of ADoc's

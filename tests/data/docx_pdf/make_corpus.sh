@@ -104,6 +104,8 @@
 #     from the margins at a distance and aligned right and at the bottom, with text flowing
 #     around them (make_xml_placed_frames.py); a header's and a footer's frames placed from the
 #     page, a letterhead's logo block and a line at the page's bottom (make_xml_header_frames.py);
+#     frames of three paragraphs aligned right in a header and the body, placed from the page and
+#     where they come in the flow, text running beside them (make_xml_right_frames.py);
 #     a line of code in a style that turns word wrapping
 #     off, in one run and in a run per token, and the same line where wrapping is on
 #     (make_xml_word_wrap_off.py); words boxed by a border of their own, without shading and
@@ -282,6 +284,8 @@ made="$made xml_style_part_lines"
 made="$made xml_placed_frames"
 /usr/bin/python3 "$here/make_xml_header_frames.py" "$work"
 made="$made xml_header_frames"
+/usr/bin/python3 "$here/make_xml_right_frames.py" "$work"
+made="$made xml_right_frames"
 /usr/bin/python3 "$here/make_xml_word_wrap_off.py" "$work"
 made="$made xml_word_wrap_off"
 /usr/bin/python3 "$here/make_xml_run_border.py" "$work"
