@@ -261,9 +261,21 @@ class TQuarnDocxStoryReader {
   // columns, starting at 0); empty without a grid. A nested table keeps its own while it is read.
   std::vector<double> FGrid;
   // The table being read: whether a row disagrees with its grid's column count (the grid is
-  // stale), and the widths in twips its cells gave, which then stand instead.
+  // stale), and the widths its cells prefer (w:tcW in twips or as a share of the table), which
+  // stand instead of a stale grid and size the columns of an autofit table.
   bool FGridStale = false;
-  std::vector<std::pair<TQuarnTableCell*, double>> FOwnWidths;
+  struct TOwnWidth {
+    TQuarnTableCell* Cell;
+    // The cell's row (its index in the table) and the grid columns it stands on.
+    int32_t Row, Column, Span;
+    // Value is a share of the table (0..1), else points.
+    bool Share;
+    double Value;
+  };
+  std::vector<TOwnWidth> FOwnWidths;
+  // Sizes an autofit table's cells from the widths they prefer where those disagree with its grid.
+  static void FitGridToCells(TQuarnTable* ATable, const std::vector<double>& AGrid,
+                             const std::vector<TOwnWidth>& AOwn);
   std::unordered_map<UString, TQuarnHyperlink*> FLinkById;
   std::unordered_map<UString, TQuarnHyperlink*> FLinkByAddress;
   int32_t FLinksIndexed = 0;

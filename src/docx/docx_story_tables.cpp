@@ -1,6 +1,7 @@
 // Tables of the DOCX story converter: rows with their heights, cells with their paragraphs,
 // merges, spans and alignment, and the markup and content controls standing between them.
 #include <algorithm>
+#include <cmath>
 
 #include "docx/docx_manager.h"
 #include "docx/docx_story.h"
@@ -111,7 +112,7 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   }
   std::swap(FGrid, grid);
   bool stale = false;
-  std::vector<std::pair<TQuarnTableCell*, double>> own;
+  std::vector<TOwnWidth> own;
   std::swap(FGridStale, stale);
   std::swap(FOwnWidths, own);
   DoRowContents(ATbl->Rows(), table, gridCols);
@@ -120,8 +121,12 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   std::swap(FOwnWidths, own);
   // A grid that some row does not fill exactly (cells inserted or deleted without it, a tracked
   // change rejected by a tool) lays out no column right: the cells' own widths stand instead.
-  if (stale)
-    for (const auto& [cell, width] : own) cell->SetWidth(width);
+  if (stale) {
+    for (const TOwnWidth& o : own)
+      if (!o.Share) o.Cell->SetWidth(o.Value);
+  } else if (!table->FixedLayout()) {
+    FitGridToCells(table, grid, own);
+  }
   if (table->Rows()->Count() == 0) {
     Warn(u"Table without rows dropped");
     AParas.Delete(table->Index());
@@ -137,6 +142,99 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
       if (c->GetMergedRoot() && !(below && below->GetMerged())) c->SetMergedRoot(false);
       column += std::max(1, c->GridSpan());
     }
+  }
+}
+
+// An autofit table is laid out from the widths its cells prefer: the grid the file keeps is only
+// where its producer last put the columns, and producers that size the cells themselves (HTML
+// converters, report generators, scripts setting cell widths) leave it as placeholders, equal or
+// empty columns. Each grid column takes the first width a cell of that one column prefers (later
+// rows that disagree give way to it, as the columns stay lined up); a cell spanning columns shares
+// what it prefers beyond their known widths among those of its columns no single cell sizes, as
+// the grid has them (evenly where the grid has none). A share is of the table's own width in
+// points, else of the grid's. Columns no cell sizes keep the grid's width, and a table whose cells
+// agree with its grid is left exactly as read. Rows whose cells add up to different widths are not
+// one table's columns but a table part way through an edit (cells deleted or merged with their
+// widths left as they were): their grid is where the producer resolved them, and it stands.
+void TQuarnDocxStoryReader::FitGridToCells(TQuarnTable* ATable, const std::vector<double>& AGrid,
+                                           const std::vector<TOwnWidth>& AOwn) {
+  // Widths closer than this (points) agree: producers round twips differently.
+  constexpr double kAgree = 1.0;
+  if (AGrid.size() < 2 || AOwn.empty() || !(AGrid.back() > 0)) return;
+  const size_t cols = AGrid.size() - 1;
+  const TQuarnTAPX* tapx = ATable->TAPX();
+  const double whole = tapx && tapx->GetWidthType() == atwtPoints && tapx->GetWidth() > 0
+                           ? std::min(tapx->GetWidth(), kMaxLength)
+                           : AGrid.back();
+  auto points = [&](const TOwnWidth& AOwnWidth) {
+    return std::clamp(AOwnWidth.Share ? AOwnWidth.Value * whole : AOwnWidth.Value, 0.0, kMaxLength);
+  };
+  // Rows' totals closer than this share of the widest agree.
+  constexpr double kSameTotal = 0.02;
+  std::vector<double> rowTotal(size_t(ATable->Rows()->Count()), 0.0);
+  std::vector<int32_t> rowSized(rowTotal.size(), 0);
+  for (const TOwnWidth& o : AOwn)
+    if (o.Row >= 0 && size_t(o.Row) < rowTotal.size()) {
+      rowTotal[size_t(o.Row)] += points(o);
+      ++rowSized[size_t(o.Row)];
+    }
+  double least = kMaxLength * double(cols), most = 0;
+  for (size_t r = 0; r < rowTotal.size(); ++r) {
+    const TQuarnTableRow* row = ATable->Rows()->Items(int32_t(r));
+    // Only rows that size every cell and leave no grid columns empty tell the table's width.
+    if (rowSized[r] != row->Count() || row->GridBefore() > 0 || row->WidthAfter() > 0) continue;
+    least = std::min(least, rowTotal[r]);
+    most = std::max(most, rowTotal[r]);
+  }
+  if (most > 0 && most - least > kSameTotal * most) return;
+  std::vector<double> pref(cols, -1.0);
+  for (const TOwnWidth& o : AOwn)
+    if (o.Span == 1 && o.Column >= 0 && size_t(o.Column) < cols && pref[size_t(o.Column)] < 0)
+      pref[size_t(o.Column)] = points(o);
+  for (const TOwnWidth& o : AOwn) {
+    if (o.Span <= 1 || o.Column < 0 || size_t(o.Column) >= cols) continue;
+    const size_t first = size_t(o.Column), end = std::min(cols, first + size_t(o.Span));
+    double known = 0, open = 0;
+    size_t unknown = 0;
+    for (size_t k = first; k < end; ++k) {
+      if (pref[k] >= 0) {
+        known += pref[k];
+      } else {
+        open += AGrid[k + 1] - AGrid[k];
+        ++unknown;
+      }
+    }
+    const double extra = points(o) - known;
+    if (unknown == 0 || !(extra > 0)) continue;
+    for (size_t k = first; k < end; ++k)
+      if (pref[k] < 0)
+        pref[k] = open > 0 ? extra * (AGrid[k + 1] - AGrid[k]) / open : extra / double(unknown);
+  }
+  std::vector<double> at(cols + 1, 0.0);
+  bool agree = true;
+  for (size_t k = 0; k < cols; ++k) {
+    const double given = AGrid[k + 1] - AGrid[k];
+    const double w = pref[k] >= 0 ? pref[k] : given;
+    agree = agree && std::fabs(w - given) <= kAgree;
+    at[k + 1] = at[k] + w;
+  }
+  if (agree) return;
+  auto width = [&](int32_t AFirst, int32_t ACount) {
+    if (AFirst < 0 || ACount <= 0 || size_t(AFirst) + size_t(ACount) > cols) return 0.0;
+    return at[size_t(AFirst) + size_t(ACount)] - at[size_t(AFirst)];
+  };
+  for (int32_t r = 0; r < ATable->Rows()->Count(); ++r) {
+    TQuarnTableRow* row = ATable->Rows()->Items(r);
+    int32_t column = row->GridBefore();
+    if (row->WidthBefore() > 0 && GridWidth(AGrid, 0, column) > 0) row->SetWidthBefore(width(0, column));
+    for (TQuarnTableCell* cell : *row) {
+      const int32_t span = std::max(1, cell->GridSpan());
+      if (const double w = width(column, span); w > 0) cell->SetWidth(w);
+      column += span;
+    }
+    const int32_t after = int32_t(cols) - column;
+    if (row->WidthAfter() > 0 && GridWidth(AGrid, column, after) > 0)
+      row->SetWidthAfter(width(column, after));
   }
 }
 
@@ -298,11 +396,14 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTable
     ApplyCellProps(tcPr, ACell);
   }
   // The grid is the file's own resolved layout of the columns: it gives the cell its width
-  // whenever it holds the cell's columns (a stale grid gives way to the cells' own widths once
-  // the table is read). Without it a width in twips stands, a percentage is a share of the
-  // table, and anything else (auto, nil, none, zero) is left for the layout to fit.
-  if (ACell->Props()->WidthType() == atwtPoints && ACell->Props()->Width() > 0)
-    FOwnWidths.emplace_back(ACell, ACell->Props()->Width());
+  // whenever it holds the cell's columns (a stale grid, and that of an autofit table whose cells
+  // prefer other widths, give way to the cells' own widths once the table is read). Without it a
+  // width in twips stands, a percentage is a share of the table, and anything else (auto, nil,
+  // none, zero) is left for the layout to fit.
+  if (const TQuarnTAPWidthType type = ACell->Props()->WidthType();
+      (type == atwtPoints || type == atwtPercent) && ACell->Props()->Width() > 0)
+    FOwnWidths.push_back(
+        {ACell, ARow->Index(), AUsedCols, span, type == atwtPercent, ACell->Props()->Width()});
   if (const double w = GridWidth(FGrid, AUsedCols, span); w > 0) {
     ACell->SetWidth(w);
   } else if (ACell->Props()->WidthType() == atwtPercent) {

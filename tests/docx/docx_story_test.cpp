@@ -818,8 +818,9 @@ TEST(DocxStory, TablesNestedToTheXmlDepthLimit) {
 }
 
 // Cell widths come from the grid when it holds the cell's columns (unless a row shows the grid is
-// stale); without it a width in twips stands, a percentage ("NN%" or fiftieths) is a share of the table and
-// anything else is left for the layout. Rows keep their height rule and the grid columns they skip.
+// stale, or the cells of an autofit table prefer other widths: twips, or a share of the grid's
+// width); without it a width in twips stands, a percentage ("NN%" or fiftieths) is a share of the
+// table and anything else is left for the layout. Rows keep their height rule and the grid columns they skip.
 TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
   auto grid = [](std::initializer_list<int> cols) {
     std::string g = "<w:tblGrid>";
@@ -838,7 +839,12 @@ TEST(DocxStory, TableWidthsHeightsAndSkippedColumns) {
   const WidthCase cases[] = {
       {"auto zero with a grid", grid({2880}), tcw("0", "auto"), atwtPoints, 144},
       {"no tcW with a grid", grid({1440}), "", atwtPoints, 72},
-      {"the grid wins over twips", grid({1440}), tcw("4000", "dxa"), atwtPoints, 72},
+      {"the grid wins over twips in a fixed layout",
+       "<w:tblPr><w:tblLayout w:type=\"fixed\"/></w:tblPr>" + grid({1440}), tcw("4000", "dxa"), atwtPoints,
+       72},
+      {"twips win over the grid of an autofit table", grid({1440}), tcw("4000", "dxa"), atwtPoints, 200},
+      {"a share wins over the grid of an autofit table", grid({2880}), tcw("2500", "pct"), atwtPoints, 72},
+      {"twips within a point of the grid leave it", grid({1440}), tcw("1455", "dxa"), atwtPoints, 72},
       {"a grid of zero widths", grid({0}), tcw("2000", "dxa"), atwtPoints, 100},
       {"twips without a grid", "", tcw("2000", "dxa"), atwtPoints, 100},
       {"fiftieths of a percent", "", tcw("2500", "pct"), atwtPercent, 0.5},

@@ -2,7 +2,8 @@
 // sections differ in width (tests/data/docx_pdf/make_xml_note_widths.py) and tables whose width
 // is a share of the text but whose saved grid is wider (make_xml_table_share_width.py), or whose
 // preferred width is wider (make_xml_table_short_grid.py) or narrower (make_xml_table_narrow_width.py)
-// than their grid. Where pdftotext finds the words.
+// than their grid, or whose cells prefer widths their grid does not have (make_xml_table_cell_widths.py).
+// Where pdftotext finds the words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,31 @@ TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
   EXPECT_GE(mid.x1, word.x2 + 4);
   EXPECT_LT(mid.x1, word.x2 + 10);
   EXPECT_NEAR(FindWord(all, "Right4").x2, 195, 1.5);
+}
+
+// The text runs from x 50 to 350; each grid is three columns of 50 pt (or of none), the cells'
+// own widths disagreeing with it. An autofit table is laid out from its cells' widths, in points
+// or as shares of its own width; where rows disagree the first row's widths stand for all, and a
+// cell spanning two columns shares its width between them as the grid does. A fixed layout, a
+// table whose cells agree with the grid, or one whose rows add up to different widths keeps the
+// grid's widths.
+TEST(TableCellWidths, AnAutofitTableTakesTheWidthsItsCellsPrefer) {
+  const Words all = quarn::pdftest::ConvertFixture("xml_table_cell_widths.docx", "").Words;
+  if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  struct Case {
+    const char* mid;
+    const char* right;
+    double midLeft, rightEnd;
+  };
+  for (const Case& c :
+       {Case{"Mid1", "Right1", 200, 300}, Case{"Mid2", "Right2", 200, 300}, Case{"Mid3", "Right3", 200, 300},
+        Case{"Mid4", "Right4", 200, 300}, Case{"Down4", "Right4", 200, 300}, Case{"Mid5", "Right5", 100, 200},
+        Case{"Mid6", "Right6", 100, 200}, Case{"Down7", "Right7", 150, 300}, Case{"Mid8", "Right8", 100, 200},
+        Case{"Down8", "Right8", 100, 200}}) {
+    SCOPED_TRACE(c.mid);
+    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
+    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
+  }
 }
 
 }  // namespace

@@ -95,7 +95,8 @@
 #     (make_xml_choice_lines.py); autofit tables that prefer a width wider than their grid, as a
 #     converter writes a full-width table over columns that do not fill it (make_xml_table_short_grid.py);
 #     autofit tables that prefer a width narrower than their grid, one with a word that keeps its
-#     column wide (make_xml_table_narrow_width.py);
+#     column wide (make_xml_table_narrow_width.py); autofit tables whose cells prefer widths that
+#     their grid of placeholders does not have, and a fixed one (make_xml_table_cell_widths.py);
 #     cells aligned down by their table style, whole or by its first-row part (make_xml_style_cell_valign.py);
 #     continuous sections that turn the page landscape and back, and one that keeps its page size
 #     (make_xml_continuous_page_sizes.py); lines from table styles' conditional parts: a header
@@ -274,6 +275,8 @@ made="$made xml_choice_picture"
 made="$made xml_table_short_grid"
 /usr/bin/python3 "$here/make_xml_table_narrow_width.py" "$work"
 made="$made xml_table_narrow_width"
+/usr/bin/python3 "$here/make_xml_table_cell_widths.py" "$work"
+made="$made xml_table_cell_widths"
 /usr/bin/python3 "$here/make_xml_style_cell_valign.py" "$work"
 made="$made xml_style_cell_valign"
 /usr/bin/python3 "$here/make_xml_continuous_page_sizes.py" "$work"
