@@ -119,12 +119,18 @@ else
     echo "node or npm not found: the npm groups are skipped" >&2
 fi
 
+# The templates the LibreOffice group leaves (every third, offset by one), copied as ODT into the
+# folder $1 with the prefix $2, for the AbiWord and Calligra groups.
+other_templates() {
+    mkdir -p "$1"
+    find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 2' | while read -r f; do
+        cp "$f" "$1/$2$(basename "$(dirname "$f")")_$(basename "$f" .ott).odt"
+    done
+}
+
 # AbiWord documents.
 if command -v abiword >/dev/null 2>&1; then
-    mkdir -p "$SRC/abi"
-    find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 2' | while read -r f; do
-        cp "$f" "$SRC/abi/abi_$(basename "$(dirname "$f")")_$(basename "$f" .ott).odt"
-    done
+    other_templates "$SRC/abi" abi_
     for f in "$SRC"/html/*.html; do cp "$f" "$SRC/abi/abi_$(basename "$f")"; done
     for f in "$SRC"/abi/*; do
         name=$(basename "$f"); name=${name%.*}
@@ -137,10 +143,7 @@ fi
 
 # Calligra Words documents (its converter wants absolute paths; it crashes on some templates).
 if command -v calligraconverter >/dev/null 2>&1; then
-    mkdir -p "$SRC/cal"
-    find /usr/lib/libreoffice/share/template -name '*.ott' | sort | awk 'NR % 3 == 2' | while read -r f; do
-        cp "$f" "$SRC/cal/$(basename "$(dirname "$f")")_$(basename "$f" .ott).odt"
-    done
+    other_templates "$SRC/cal" ""
     cp "$SRC"/lo/html_*.odt "$SRC/cal/" 2>/dev/null || true
     for md in /usr/share/doc/nodejs/SECURITY.md /usr/share/doc/nodejs/api/events.md; do
         [ -f "$md" ] || continue

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/code_page.h"
+#include "base/number_utils.h"
 #include "base/ustring.h"
 #include "formats/html/html_dom.h"
 #include "xml/xml_utils.h"
@@ -296,12 +297,7 @@ bool QuarnReadMimeHtml(std::string_view ABytes, TQuarnMimePage& APage) {
 }
 
 std::string QuarnDecodeQuotedPrintable(std::string_view AText) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
+  auto hex = [](char c) { return DigitValue(static_cast<unsigned char>(c), true); };
   std::string out;
   out.reserve(AText.size());
   for (size_t i = 0; i < AText.size(); ++i) {
