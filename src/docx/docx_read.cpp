@@ -849,10 +849,10 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(sz->Code())) ASEP.SetPageCode(sz->Code());
     if (IsSet(sz->W())) ASEP.SetPageWidth(std::clamp(sz->W() / 20.0, kMinPage, QuarnDocxMaxLength));
     if (IsSet(sz->H())) ASEP.SetPageHeight(std::clamp(sz->H() / 20.0, kMinPage, QuarnDocxMaxLength));
-    // The width and height make the page; a stated orientation turns a page given the other way
-    // round, and without one a page wider than tall stays landscape.
-    if (IsSet(sz->W()) && IsSet(sz->H()) && IsSet(sz->Orient()))
-      ASEP.SetLandscape(sz->Orient() == stpoLandscape);
+    // The width and height make the page whatever w:orient says: the orientation only tells a
+    // printer which way to feed the paper, and the format's own producers lay out a "landscape"
+    // page given taller than wide as a tall page (generators write the attribute without swapping
+    // the sizes). The orientation is not kept apart: a page wider than tall is landscape.
   }
   if (TCT_PageMar* m = c.PgMar()) {
     // Negative top and bottom margins keep the text off the header or footer; the distance is

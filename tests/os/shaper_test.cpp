@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -210,7 +211,9 @@ TEST(Shaper, BadTextShapesWithoutFailingInLinearTime) {
     EXPECT_FALSE(runs.empty());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  double small = time(50'000), large = time(500'000);
+  // The best of three runs each: a loaded machine slows single runs, rarely all three.
+  auto best = [&](size_t units) { return std::min({time(units), time(units), time(units)}); };
+  const double small = best(50'000), large = best(500'000);
   EXPECT_LT(large, small * 10 * 3) << small << " s for 50,000 units, " << large << " s for 500,000";
 }
 

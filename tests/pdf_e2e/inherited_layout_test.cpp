@@ -84,9 +84,16 @@ TEST(InheritedLayout, TheLastLineOfAHeaderOrFooterKeepsItsSpaceAfter) {
   EXPECT_NEAR(top.y1 - head.y1, (head.y2 - head.y1) + 30, 2.5);
 }
 
-// A page 400 pt wide and 300 tall without an orientation stays so. A paragraph's own stop adds
-// to its style's dotted right stop; a cleared one takes the style's centred stop away.
-TEST(InheritedLayout, AWidePageStaysWideAndOwnStopsJoinTheStyles) {
+// The sizes make the page whatever orientation it states: a page 400 pt wide and 300 tall that
+// says portrait stays wide, and one 300 wide and 400 tall that says landscape stays tall. A
+// paragraph's own stop adds to its style's dotted right stop; a cleared one takes the style's
+// centred stop away.
+TEST(InheritedLayout, APageKeepsItsSizesAndOwnStopsJoinTheStyles) {
+  {
+    QUARN_CONVERT_OR_SKIP(tall, "xml_tall_landscape.docx");
+    EXPECT_NEAR(tall.PageW, 300, 0.5);
+    EXPECT_NEAR(tall.PageH, 400, 0.5);
+  }
   QUARN_CONVERT_OR_SKIP(c, "xml_orient_tabs.docx");
   EXPECT_NEAR(c.PageW, 400, 0.5);
   EXPECT_NEAR(c.PageH, 300, 0.5);

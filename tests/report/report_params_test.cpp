@@ -171,9 +171,11 @@ TEST(ReportParams, LongColourListsParseInLinearTime) {
     for (int i = 0; i < 2; ++i) t = std::min(t, timeOf(AGroups, false));
     return t;
   };
+  // Twenty times the groups: linear parsing takes about 20x the time, quadratic 400x. The bound
+  // sits far from both, because a loaded machine can stretch one size's best run several-fold.
   const double small = std::max(best(10000), 1e-4);
-  const double large = best(100000);
-  EXPECT_LT(large, small * 40);  // linear: 10x the groups, far from 100x the time
+  const double large = best(200000);
+  EXPECT_LT(large, small * 120);
 }
 
 TEST(ReportParams, SymbolTablesLookUpIgnoringCase) {

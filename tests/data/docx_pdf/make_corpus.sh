@@ -48,9 +48,9 @@
 #     a file-name field, symbol and mathematical characters, font classes declared by the font
 #     table, a macro-enabled package with a lower-case content-types part
 #     (make_xml_filename_symbols.py);
-#     spacing from the defaults in a table without a
-#     style and after a header's and a footer's last line, a wide page without an orientation,
-#     a paragraph's stops added to its style's, a style that takes a list away, an empty label
+#     spacing from the defaults in a table without a style and after a header's and a footer's
+#     last line, pages whose stated orientation disagrees with their sizes (wide and tall), a
+#     paragraph's stops added to its style's, a style that takes a list away, an empty label
 #     with nothing after it, a section without a page size (make_xml_inherited_layout.py);
 #     paragraphs that ask for a page break before them, from their style or themselves, and that
 #     keep their lines together (make_xml_page_break_before.py); a form whose footnotes have no
@@ -143,7 +143,7 @@ made="$made xml_lists_counters_indents_labels"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
 /usr/bin/python3 "$here/make_xml_inherited_layout.py" "$work"
-made="$made xml_cell_header_spacing xml_orient_tabs xml_list_no_number xml_no_page_size"
+made="$made xml_cell_header_spacing xml_orient_tabs xml_list_no_number xml_no_page_size xml_tall_landscape"
 /usr/bin/python3 "$here/make_xml_floats.py" "$work"
 made="$made xml_floats_in_cells"
 /usr/bin/python3 "$here/make_xml_page_fill.py" "$work"

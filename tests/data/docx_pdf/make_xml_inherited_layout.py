@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes four hand-written WordprocessingML documents for the end-to-end tests of what a
+"""Writes five hand-written WordprocessingML documents for the end-to-end tests of what a
 paragraph, a table or a page takes from defaults, styles and the locale:
 
 xml_cell_header_spacing.docx: the document's defaults give every paragraph 20 pt after it. A
@@ -10,7 +10,7 @@ margins of 30 pt and the header and footer 20 pt from the edges; the header's on
 and the footer's (FootWord) each have 30 pt after them, so the footer's line ends 50 pt above the
 page's bottom and the header, 20 + line + 30 pt tall, pushes the body below the 30 pt margin.
 
-xml_orient_tabs.docx: a page 400 pt wide and 300 pt tall with no orientation stated, 50 pt
+xml_orient_tabs.docx: a page 400 pt wide and 300 pt tall that calls itself portrait, 50 pt
 margins. The style "Toc" has a dotted right stop at 250 pt from the margin; "Pair" a centred stop
 at 100 pt and a right one at 250 pt. Lines:
     TocA<tab>TocB<tab>TocC   style Toc, adds a left stop at 50 pt: TocB starts at x = 100,
@@ -23,6 +23,9 @@ Then Delta, whose list level has an empty label, w:suff nothing, a 72 pt left in
 hanging one: Delta starts at the margin plus 36 pt (x = 86 on a 50 pt margin).
 
 xml_no_page_size.docx: a section with margins but no w:pgSz; one line, Paperless.
+
+xml_tall_landscape.docx: a page 300 pt wide and 400 pt tall that calls itself landscape (as some
+generators write a landscape request without swapping the sizes); one line, Upright.
 
 Usage: make_xml_inherited_layout.py OUTPUT_DIR
 """
@@ -84,7 +87,7 @@ write_docx(os.path.join(out, "xml_cell_header_spacing.docx"),
            document(body, sect('<w:pgSz w:w="6000" w:h="8000"/>', 600, refs)),
            parts=[("styles", styles(packed, after=400)), ("header", header), ("footer", footer)])
 
-# A page wider than tall without w:orient; a paragraph's stops added to and cleared from its
+# A page wider than tall whose orientation says portrait; a paragraph's stops added to and cleared from its
 # style's.
 stop_styles = ('<w:style w:type="paragraph" w:styleId="Toc"><w:name w:val="Toc"/><w:basedOn w:val="Normal"/>'
                '<w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="5000"/></w:tabs></w:pPr></w:style>'
@@ -96,7 +99,7 @@ toc = ('<w:p><w:pPr><w:pStyle w:val="Toc"/><w:tabs><w:tab w:val="left" w:pos="10
 pair = ('<w:p><w:pPr><w:pStyle w:val="Pair"/><w:tabs><w:tab w:val="clear" w:pos="2000"/></w:tabs></w:pPr>'
         f'{run("PairA")}<w:r><w:tab/></w:r>{run("PairB")}</w:p>')
 write_docx(os.path.join(out, "xml_orient_tabs.docx"),
-           document(toc + pair, sect('<w:pgSz w:w="8000" w:h="6000"/>', 1000)),
+           document(toc + pair, sect('<w:pgSz w:w="8000" w:h="6000" w:orient="portrait"/>', 1000)),
            parts=[("styles", styles(stop_styles))])
 
 # A style based on a numbered style that takes the number away; a level with no label and nothing
@@ -123,5 +126,9 @@ write_docx(os.path.join(out, "xml_list_no_number.docx"),
 
 # No page size at all.
 write_docx(os.path.join(out, "xml_no_page_size.docx"), document(para("Paperless"), sect("", 1000)),
+           parts=[("styles", styles(""))])
+# A tall page that says landscape.
+write_docx(os.path.join(out, "xml_tall_landscape.docx"),
+           document(para("Upright"), sect('<w:pgSz w:w="6000" w:h="8000" w:orient="landscape"/>', 1000)),
            parts=[("styles", styles(""))])
 print(out)
