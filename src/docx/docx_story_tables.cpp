@@ -156,6 +156,8 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
 // agree with its grid is left exactly as read. Rows whose cells add up to different widths are not
 // one table's columns but a table part way through an edit (cells deleted or merged with their
 // widths left as they were): their grid is where the producer resolved them, and it stands.
+// Columns taken from the cells are marked as such, for layout to fit them to the room the table
+// finds, which is not known while it is read.
 void TQuarnDocxStoryReader::FitGridToCells(TQuarnTable* ATable, const std::vector<double>& AGrid,
                                            const std::vector<TOwnWidth>& AOwn) {
   // Widths closer than this (points) agree: producers round twips differently.
@@ -219,6 +221,9 @@ void TQuarnDocxStoryReader::FitGridToCells(TQuarnTable* ATable, const std::vecto
     at[k + 1] = at[k] + w;
   }
   if (agree) return;
+  // Preferences, unlike a grid laid out for the page, may add up to more than the page (or the
+  // cell holding the table) has room for: layout brings them within it.
+  ATable->SetPreferredColumns(true);
   auto width = [&](int32_t AFirst, int32_t ACount) {
     if (AFirst < 0 || ACount <= 0 || size_t(AFirst) + size_t(ACount) > cols) return 0.0;
     return at[size_t(AFirst) + size_t(ACount)] - at[size_t(AFirst)];

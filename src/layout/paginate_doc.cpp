@@ -2123,9 +2123,12 @@ double TQuarnPaginatorDoc::RowHeight(TQuarnTableRow* ARow, double ABorder, doubl
   const double k = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
   const double extra = AExcess;
   const double margins = ACells.LastTop + ACells.LastBottom;
-  double rowPix = ARow->HeightExact() && stored > 0
-                      ? std::max(0.0, stored - margins)
-                      : std::max(stored - margins, ACells.RowBottom - AY + k * extra);
+  // The stored height is the whole row's, from its top edge: the room kept above the text for the
+  // border over it (AY has already passed it) and the cells' margins stand inside it, so a row of
+  // a given height is that tall and rows of one height stand at that pitch whatever their rules.
+  const double inside = std::max(0.0, stored - k * Finite(ABorder) - margins);
+  double rowPix =
+      ARow->HeightExact() && stored > 0 ? inside : std::max(inside, ACells.RowBottom - AY + k * extra);
   // A row that ran on to later pages owes on its last page only what its height asks beyond the
   // room it took on the pages before: asked again there, a tall row would push what follows it
   // onto a page of its own.

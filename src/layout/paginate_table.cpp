@@ -284,6 +284,9 @@ void TTableFit::BringWithinRoom(double AWidest) {
   bool sized = false;
   for (const std::vector<double>& c : FContent)
     for (double x : c) sized = sized || x > 0;
+  // Columns the cells prefer (not a grid laid out for the page) are no author's placing in the
+  // margin: like columns sized to their content, they give way to the room.
+  sized = sized || (FTable->PreferredColumns() && !FTable->FixedLayout());
   double target = 0;
   if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) target = FAvail;
   // An autofit table is laid out at the width the file prefers for it, in points or as a share of

@@ -645,9 +645,10 @@ TEST_F(PaginatedDoc, TableRowsKeepTheirFileHeightAndCentreTheirCells) {
   centred->Paras()->GetParas(0)->AppendPlainText(u"mid");
   Layout();
   const float border = float(row->TopBorderMaxSize(false));  // points, and pixels at 72 ppi
-  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), border + 60);
-  // 45 pixels of free room: the row moves down by half.
-  EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), border + 22.5f);
+  // The file's height is the whole row's, the room for the border over it included.
+  EXPECT_FLOAT_EQ(row->PixY2() - row->PixY1(), 60);
+  // Below the border, 45 pixels less the border's of free room: the row moves down by half.
+  EXPECT_FLOAT_EQ(centred->Paras()->GetParas(0)->Rows()->GetItems(0)->Y1(), border + (45 - border) / 2);
   ASSERT_NE(Pages()->GetItems(0)->HitAreas()->Find(t), nullptr);
 }
 
@@ -766,13 +767,14 @@ TEST_F(TableWidths, AlignmentSkippedColumnsAndRowHeights) {
   const double border = row->TopBorderMaxSize(false);
   EXPECT_GE(row->PixY2() - row->PixY1(), 90 + border);
   EXPECT_DOUBLE_EQ(row->AHeight(), 60) << "the stored height is not the measured one";
+  // A stored height holds the room for the border over the row.
   row->SetHeightExact(true);
   Layout();
-  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 60 + border);
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 60);
   row->SetHeightExact(false);
   row->SetAHeight(200);
   Layout();
-  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 200 + border);
+  EXPECT_DOUBLE_EQ(row->PixY2() - row->PixY1(), 200);
 }
 
 // Widths no page can hold, negative or not numbers, and rows of thousands of cells come within

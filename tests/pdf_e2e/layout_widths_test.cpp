@@ -132,7 +132,8 @@ TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
 // or as shares of its own width; where rows disagree the first row's widths stand for all, and a
 // cell spanning two columns shares its width between them as the grid does. A fixed layout, a
 // table whose cells agree with the grid, or one whose rows add up to different widths keeps the
-// grid's widths.
+// grid's widths. Cells that prefer more than the room (the text, or the cell holding the table)
+// shrink alike to it.
 TEST(TableCellWidths, AnAutofitTableTakesTheWidthsItsCellsPrefer) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_cell_widths.docx", "").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
@@ -145,7 +146,8 @@ TEST(TableCellWidths, AnAutofitTableTakesTheWidthsItsCellsPrefer) {
        {Case{"Mid1", "Right1", 200, 300}, Case{"Mid2", "Right2", 200, 300}, Case{"Mid3", "Right3", 200, 300},
         Case{"Mid4", "Right4", 200, 300}, Case{"Down4", "Right4", 200, 300}, Case{"Mid5", "Right5", 100, 200},
         Case{"Mid6", "Right6", 100, 200}, Case{"Down7", "Right7", 150, 300}, Case{"Mid8", "Right8", 100, 200},
-        Case{"Down8", "Right8", 100, 200}}) {
+        Case{"Down8", "Right8", 100, 200}, Case{"Mid9", "Right9", 200, 350},
+        Case{"Mid10", "Right10", 100, 200}}) {
     SCOPED_TRACE(c.mid);
     EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
     EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);

@@ -16,7 +16,7 @@ using Box = quarn::pdftest::TWordBox;
 class TableBorderRoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Words = quarn::pdftest::ConvertFixture("xml_table_border_room.docx", "-f 1 -l 2").Words;
+    Words = quarn::pdftest::ConvertFixture("xml_table_border_room.docx", "-f 1 -l 4").Words;
   }
   void SetUp() override {
     if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
@@ -88,6 +88,17 @@ TEST_F(TableBorderRoom, TheRowEndingAPageKeepsRoomForItsBottomRule) {
   ASSERT_GT(onPage, 20);
   EXPECT_LT(onPage, 40) << "the table should run on to the next page";
   EXPECT_LE(last + line + 6, foot + 0.3);
+}
+
+// A row's stored height, least or exact, is the whole row's: the room over its text for the
+// border above it stands inside it, so rows of 36 pt stand 36 pt apart with their 0.5 pt rules
+// between them, as without any.
+TEST_F(TableBorderRoom, ARowOfAStoredHeightIsThatTallWithItsBorder) {
+  for (const char* table : {"Least", "Exact", "Open"})
+    for (int row = 1; row < 3; ++row) {
+      const std::string name = table + std::to_string(row), before = table + std::to_string(row - 1);
+      EXPECT_NEAR(Top(name) - Top(before), 36, 0.2) << name;
+    }
 }
 
 }  // namespace

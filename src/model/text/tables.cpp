@@ -1486,6 +1486,7 @@ void TQuarnTable::Assign(const TQuarnTable* ATable, int32_t ARow1, int32_t ARow2
   FName = ATable->FName;
   FMaxWidth = ATable->FMaxWidth;
   FFixedLayout = ATable->FFixedLayout;
+  FPreferredColumns = ATable->FPreferredColumns;
   FRightToLeft = ATable->FRightToLeft;
   FEdgeAtIndent = ATable->FEdgeAtIndent;
   FLook = ATable->FLook;

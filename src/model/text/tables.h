@@ -574,6 +574,10 @@ class TQuarnTable : public TQuarnLogParaItem {
   bool StyleMarksHeaderRow() const;
   bool FixedLayout() const { return FFixedLayout; }
   void SetFixedLayout(bool v) { FFixedLayout = v; }
+  // The columns are the widths the cells prefer, not a layout a producer resolved for a page: an
+  // autofit table of such columns wider than its room gives way to the room, all columns alike.
+  bool PreferredColumns() const { return FPreferredColumns; }
+  void SetPreferredColumns(bool v) { FPreferredColumns = v; }
   // The cells of each row stand from right to left: the first cell at the right.
   bool RightToLeft() const { return FRightToLeft; }
   void SetRightToLeft(bool v) { FRightToLeft = v; }
@@ -608,6 +612,7 @@ class TQuarnTable : public TQuarnLogParaItem {
   TQuarnFloatResEvent FParentWidth;
   double FMaxWidth = 0;
   bool FFixedLayout = false;
+  bool FPreferredColumns = false;
   bool FRightToLeft = false;
   bool FEdgeAtIndent = false;
   // Set while the width of an auto-width table is being summed, so a percent-width cell of

@@ -96,7 +96,8 @@
 #     converter writes a full-width table over columns that do not fill it (make_xml_table_short_grid.py);
 #     autofit tables that prefer a width narrower than their grid, one with a word that keeps its
 #     column wide (make_xml_table_narrow_width.py); autofit tables whose cells prefer widths that
-#     their grid of placeholders does not have, and a fixed one (make_xml_table_cell_widths.py);
+#     their grid of placeholders does not have, some wider than their room, and a fixed one
+#     (make_xml_table_cell_widths.py);
 #     cells aligned down by their table style, whole or by its first-row part (make_xml_style_cell_valign.py);
 #     continuous sections that turn the page landscape and back, and one that keeps its page size
 #     (make_xml_continuous_page_sizes.py); lines from table styles' conditional parts: a header

@@ -25,6 +25,12 @@ whose cells have a 6 pt bottom border, running over the second page's foot. With
 rule under the row that ends the page, the text of the last row there would end about a point
 above the body's foot and its rule run into the bottom margin.
 
+Then, on a page of their own, three tables of three rows 36 pt tall (w:trHeight 720), each cell's text
+at its top: "Least0".."Least2" with 0.5 pt borders all round and between the rows, "Exact0"..
+"Exact2" the same with the height exact, and "Open0".."Open2" without borders. A row's height is
+its whole height, the room above its text for the border over it included: the rows of each
+table stand 36 pt apart, not 36.5.
+
 Usage: make_xml_table_border_room.py OUTPUT_DIR
 """
 import os
@@ -37,9 +43,9 @@ def p(text):
     return f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p>'
 
 
-def table(name, tblpr="", header_tcpr="", rows=4, tcpr=""):
+def table(name, tblpr="", header_tcpr="", rows=4, tcpr="", trpr=""):
     rows = "".join(
-        f'<w:tr><w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/>{header_tcpr if i == 0 else ""}{tcpr}</w:tcPr>'
+        f'<w:tr>{trpr}<w:tc><w:tcPr><w:tcW w:w="4000" w:type="dxa"/>{header_tcpr if i == 0 else ""}{tcpr}</w:tcPr>'
         f'{p(name + str(i))}</w:tc></w:tr>' for i in range(rows))
     return (f'<w:tbl><w:tblPr>{tblpr}<w:tblW w:w="4000" w:type="dxa"/></w:tblPr>'
             f'<w:tblGrid><w:gridCol w:w="4000"/></w:tblGrid>{rows}</w:tbl>')
@@ -65,6 +71,14 @@ thick = '<w:bottom w:val="single" w:sz="48" w:space="0" w:color="000000"/>'
 body += ['<w:p><w:r><w:br w:type="page"/></w:r></w:p>',
          '<w:p><w:pPr><w:spacing w:before="90"/></w:pPr></w:p>',
          table("Brk", "", rows=40, tcpr=f"<w:tcBorders>{thick}</w:tcBorders>")]
+half = "".join(f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
+               for side in ("top", "left", "bottom", "right", "insideH", "insideV"))
+body += ['<w:p><w:r><w:br w:type="page"/></w:r></w:p>',
+         table("Least", f"<w:tblBorders>{half}</w:tblBorders>", rows=3,
+               trpr='<w:trPr><w:trHeight w:val="720"/></w:trPr>'), p(""),
+         table("Exact", f"<w:tblBorders>{half}</w:tblBorders>", rows=3,
+               trpr='<w:trPr><w:trHeight w:val="720" w:hRule="exact"/></w:trPr>'), p(""),
+         table("Open", "", rows=3, trpr='<w:trPr><w:trHeight w:val="720" w:hRule="atLeast"/></w:trPr>')]
 
 document = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:document {W}><w:body>'
             + "".join(body)
