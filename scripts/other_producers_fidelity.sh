@@ -20,6 +20,9 @@
 #     headers and footers); html-docx-js (the same pages as one imported chunk of MIME HTML; the
 #     LibreOffice references of these print empty, so their scores say little); installed beside
 #     docx, each group skipped when its install fails.
+#   R officer and flextable (when installed): scripts/other_producers_officer.R (the package's own
+#     template, data frames in its table styles, flextable themes, merges, shading and borders, a
+#     table of contents, pictures, landscape sections, headers and footers with page fields).
 #   AbiWord (when installed): other LibreOffice templates (every third, offset by one) and the HTML
 #     pages above, saved as DOCX by AbiWord's own writer. It writes section breaks without header
 #     distances, repeated w:ind/w:spacing elements and rows of exact height 0; LibreOffice prints
@@ -117,6 +120,14 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
     fi
 else
     echo "node or npm not found: the npm groups are skipped" >&2
+fi
+
+# R officer and flextable documents (when Rscript and both packages are installed).
+if command -v Rscript >/dev/null 2>&1 && Rscript -e 'library(officer); library(flextable)' >/dev/null 2>&1; then
+    Rscript "$ROOT/scripts/other_producers_officer.R" "$DOCX" >/dev/null 2>&1 ||
+        echo "some R officer documents were not made" >&2
+else
+    echo "Rscript with officer and flextable not found: the rof_*.docx group is skipped" >&2
 fi
 
 # The templates the LibreOffice group leaves (every third, offset by one), copied as ODT into the

@@ -248,8 +248,13 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
   const TKivAttrTable* table = AttrTable();
   if (!table) return;
   const TKivEnumTable& enums = table->Enums ? *table->Enums : G_KIV_Enums();
+  bool tookOne = false;
+  int32_t seen = 0;  // attributes of the element, namespace declarations left out
   for (int32_t i = 0; i < attributes.Count(); ++i) {
-    if (table->FirstOnly && i > 0) break;
+    // A class of one attribute takes the first attribute of its name wherever it stands in the
+    // tag: attribute order carries no meaning, and producers put attributes of their own before
+    // w:val ("<w:tblStyle w:stlname=... w:val=...>"), which must not cost the element its value.
+    if (table->FirstOnly && tookOne) break;
     std::string own;
     std::string_view name;
     if (attributes.IsSliced(i)) {
@@ -261,6 +266,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     // Namespace declarations are no attributes of the element (the root keeps them).
     std::string_view raw = attributes.IsSliced(i) ? attributes.RawNameView(i) : name;
     if (raw.substr(0, 5) == "xmlns" && (raw.size() == 5 || raw[5] == ':')) continue;
+    ++seen;
     int32_t found = -1;
     if (table->KeyKind == kkkName) {
       for (size_t d = 0; d < table->Defs.size() && found < 0; ++d)
@@ -287,9 +293,12 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
       if (same) found = table->Aliases[a].Def;
     }
     if (found < 0) {
-      if (!table->SkipUnknownNames) UnknownAttribute(attributes.GetAttributes(i));
+      // Such a class reports only a first attribute that is not its own, as it always did.
+      if (!table->SkipUnknownNames && !(table->FirstOnly && seen > 1))
+        UnknownAttribute(attributes.GetAttributes(i));
       continue;
     }
+    tookOne = true;
     const TKivAttrDef& def = table->Defs[static_cast<size_t>(found)];
     void* field = AttrField(found);
     if (!field) continue;

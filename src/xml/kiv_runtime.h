@@ -177,7 +177,7 @@ struct TKivAttrTable {
   std::span<const TKivAttrDef> Defs;
   TKivKeyKind KeyKind = kkkHashA;
   const TKivEnumTable* Enums = nullptr;  // nullptr: the shared table
-  bool FirstOnly = false;                // classes that look at the first attribute of a tag only
+  bool FirstOnly = false;                // classes of one attribute: the first of its name is read
   TKivCountRule CountRule = kcrRequiredAsOne;
   TKivUnknownEnum UnknownEnum = kueReport;
   // A defaulted boolean whose text is no boolean form keeps its value; when set, it is also

@@ -1,7 +1,8 @@
 // A document as libraries that build DOCX from code write it (tests/data/docx_pdf/
-// make_xml_code_written.py): no font named anywhere, a tab written as a character of the text, and
-// a header referred to by the second section only. Read back by pdftotext and pdffonts on Letter
-// pages with 1-inch margins (the text column from 72 to 540 pt).
+// make_xml_code_written.py): no font named anywhere, a tab written as a character of the text, a
+// header referred to by the second section only, and a style named after an attribute of the
+// producer's own. Read back by pdftotext and pdffonts on Letter pages with 1-inch margins (the
+// text column from 72 to 540 pt).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,6 +42,13 @@ TEST_F(CodeWritten, ATabCharacterOfTheTextGoesToTheTabStop) {
   const Box name = Word("Name"), dated = Word("Dated");
   EXPECT_NEAR(dated.x2, 540, 1.5) << "right-aligned at the stop";
   EXPECT_NEAR(dated.y1, name.y1, 0.5) << "on the same line";
+}
+
+// An attribute of the producer's own before w:val does not cost a w:pStyle its style: BigWord
+// prints at the style's 20 pt, not the default 10.
+TEST_F(CodeWritten, AStyleNamedAfterAnotherAttributeIsTaken) {
+  const Box big = Word("BigWord"), plain = Word("FirstPage");
+  EXPECT_GT(big.y2 - big.y1, 1.6 * (plain.y2 - plain.y1));
 }
 
 // A header only the second section refers to is not shown on the first section's page.

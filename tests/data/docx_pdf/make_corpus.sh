@@ -42,9 +42,10 @@
 #     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
 #     table cell placed from the page, laid out in the cell or not, DrawingML and VML
 #     (make_xml_cell_placed_boxes.py); a document as libraries writing from code make it: no font
-#     named, a tab character in the text, a header only a later section refers to
-#     (make_xml_code_written.py); a picture offered as a shapes' choice with a floating VML
-#     fallback, and a text box offered the same way (make_xml_choice_picture.py);
+#     named, a tab character in the text, a header only a later section refers to, a
+#     style named after an attribute of the producer's own (make_xml_code_written.py); a picture
+#     offered as a shapes' choice with a floating VML fallback, and a text box offered the same way
+#     (make_xml_choice_picture.py);
 #     a file-name field, symbol and mathematical characters, font classes declared by the font
 #     table, a macro-enabled package with a lower-case content-types part
 #     (make_xml_filename_symbols.py);
