@@ -256,7 +256,7 @@ TEST(WordParts, StylesEdges) {
   // A style without (or with an empty) id, an exception without attributes, latent styles
   // without attributes, children out of order, two names, an empty docDefaults, an empty
   // revision id (written empty again), a table style whose conditional format names its type
-  // after another attribute.
+  // after another attribute (the type is still read; the other attribute is reported).
   std::string in = Wrap(
       "styles",
       "<w:docDefaults><w:rPrDefault/></w:docDefaults>"
@@ -278,7 +278,8 @@ TEST(WordParts, StylesEdges) {
       "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:rsid w:val=\"\"/><w:tblPr><w:tblStyleRowBandSize "
       "w:val=\"1\"/>"
       "<w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
-      "<w:tblStylePr><w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr></w:tblStylePr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr>"
+      "</w:tblStylePr>"
       "<w:tblStylePr w:type=\"band1Horz\"><w:trPr><w:cantSplit w:val=\"on\"/></w:trPr></w:tblStylePr>"
       "</w:style><w:style/>");
   EXPECT_EQ(PartRoundTrip<TDocxStyles>(in, want), std::vector<std::string>{"Unknown Attribute \"foo\""});
