@@ -310,6 +310,13 @@ void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
     ApplyParaProps(nullptr, APara);
   }
   MovePageBreak(APara);
+  if (FS.EmptyRunPara == APara) {
+    // Typing into the empty line takes the empty run's properties; a paragraph that shows
+    // something has its text's own.
+    if (APara->ShowsOnlyMark()) APara->SetEmptyRunCHPX(FS.EmptyRunCHPX.get());
+    FS.EmptyRunPara = nullptr;
+    FS.EmptyRunCHPX.reset();
+  }
   if (APara->Runs()->Empty()) APara->Runs()->Add();
 }
 
@@ -421,7 +428,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
   const bool carriesText = !text.empty() || !delText.empty() || sym;
-  if (!inner && !carriesText) return nullptr;
+  if (!inner && !carriesText) {
+    KeepEmptyRunProps(AOwnR, APara);
+    return nullptr;
+  }
 
   TQuarnCharRuns* runs = APara->Runs();
   TQuarnCharRun* run = nullptr;

@@ -166,6 +166,9 @@ class TQuarnDocxStoryReader {
   // Properties through the prop reader, with their tracked format changes
   // (docx_story_props.cpp).
   void ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun);
+  // An empty run becomes no run (it would be measured as a line of its size); its properties
+  // wait in the state for the end of APara.
+  void KeepEmptyRunProps(TCT_R* AOwnR, const TQuarnLogPara* APara);
   // Whether the runs being read stand inside a table of contents field (its result, or a field
   // nested in it such as an entry's page reference).
   bool InTableOfContents() const;
@@ -229,6 +232,10 @@ class TQuarnDocxStoryReader {
     TCT_RunTrackChange* CurrRunTrackChange = nullptr;
     int CurrChangeKind = -1;
     bool InFormField = false;
+    // The properties of the last empty run (no content) of the paragraph being read, which keeps
+    // them when it ends up showing nothing.
+    const TQuarnLogPara* EmptyRunPara = nullptr;
+    std::shared_ptr<TQuarnCHPX> EmptyRunCHPX;
   };
   struct BlockPending {
     TEG_RangeMarkupElements* Group = nullptr;

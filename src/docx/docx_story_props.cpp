@@ -8,6 +8,7 @@
 #include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 #include "schema/wordml/story.h"
 
@@ -47,6 +48,17 @@ void TQuarnDocxStoryReader::ApplyRunProps(TCT_R* AOwnR, TQuarnCharRun* ARun) {
   // A run whose properties hold nothing carries no list; one holding only a format change
   // keeps it, or the change would be lost.
   if (chpx->Count() == 0) ARun->DeleteCHPX();
+}
+
+void TQuarnDocxStoryReader::KeepEmptyRunProps(TCT_R* AOwnR, const TQuarnLogPara* APara) {
+  TCT_RPr* rpr = AOwnR ? AOwnR->EG_RPr().RPr() : nullptr;
+  TQuarnRootData* rd = APara ? APara->RootData() : nullptr;
+  if (!rpr || !rd || !rd->MasterCHP() || !FContext.Props) return;
+  auto chpx = std::make_shared<TQuarnCHPX>(rd->MasterCHP());
+  FContext.Props->DoCHPX(rpr, *chpx);
+  if (chpx->Count() == 0) return;
+  FS.EmptyRunPara = APara;
+  FS.EmptyRunCHPX = std::move(chpx);
 }
 
 bool TQuarnDocxStoryReader::InTableOfContents() const {

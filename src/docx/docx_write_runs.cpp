@@ -559,6 +559,10 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
         DoGraphic(graphics->GetItems(i), *contents.Add()->EG_ContentRunContent().AddRun(), false);
   for (TQuarnCharRun* run = APara->Count() > 0 ? APara->GetItems(0) : nullptr; run; run = run->Next())
     run = DoParaRun(run, contents);
+  // The properties of the empty run the paragraph was read with go back as such a run, so that
+  // typing into the empty line still takes them after the file is opened again.
+  if (const TQuarnCHPX* kept = APara->EmptyRunCHPX(); kept && APara->ShowsOnlyMark())
+    PutCHPX(kept, contents.Add()->EG_ContentRunContent().AddRun()->EG_RPr());
   if (TQuarnPAPX* papx = APara->OwnPAPX()) DoParaMark(papx, AP);
   if (TQuarnParaFrame* f = APara->Frame()) DoFrame(*f, *AP.Create_PPr()->PPrBase()->Create_FramePr());
 }

@@ -814,6 +814,20 @@ void TQuarnLogDocEditor::SetRangeFormat(TQuarnLogPara* APara, int32_t ACP1, int3
   APara->MakeDirty();
 }
 
+void TQuarnLogDocEditor::TakeBlankFormat(TQuarnLogPara* APara, int32_t ACP, int32_t ALen,
+                                         const TQuarnCHPX& AFormat) {
+  if (AFormat.Count() == 0) return;
+  TQuarnCharRuns* runs = APara->Runs();
+  for (int32_t i = 0; i < runs->Count(); ++i) {
+    TQuarnCharRun* r = runs->Items(i);
+    // A run formatted already (the format chosen at the caret, or taken over from the line
+    // before by a new paragraph) keeps its formatting.
+    if (r->Len() == 0 || !r->IsTextKind() || r->StartPos() >= ACP + ALen || r->EndPos() <= ACP) continue;
+    if (r->CHPX() && r->CHPX()->Count() > 0) continue;
+    r->SetCHPX(&AFormat);
+  }
+}
+
 void TQuarnLogDocEditor::InsertTextUI(const UString& S, bool InCRLeft) {
   // Text typed over a selection takes the formatting of the selection's first character, which
   // the deletion takes away with the runs that carried it.
@@ -825,7 +839,19 @@ void TQuarnLogDocEditor::InsertTextUI(const UString& S, bool InCRLeft) {
   }
   TQuarnCaretLogPhyPosition* c = FCaretPos.get();
   if (!IsEmpty() && c->Para()) {
+    // A paragraph that shows only its mark shows the line in its empty run's or its mark's
+    // formatting, and that is what the person typing there expects the text to take.
+    std::unique_ptr<TQuarnCHPX> blankFormat;
+    if (!overSelection)
+      if (const TQuarnCHPX* f = c->Para()->TypingCHPX()) {
+        blankFormat = std::make_unique<TQuarnCHPX>(f->CHP());
+        blankFormat->Assign(f, Styles());
+        // The mark's own tracked change and spelling state are not the text's.
+        blankFormat->Remove(oqciRevision);
+        blankFormat->Remove(oqciMisspelled);
+      }
     c->Para()->InsertText(S, c->CharPos(), InCRLeft);
+    if (blankFormat && !S.empty()) TakeBlankFormat(c->Para(), c->CharPos(), int32_t(S.size()), *blankFormat);
   } else {
     InsertParaUI(S);
     c->Clear();

@@ -421,6 +421,9 @@ class TQuarnLogDocEditor : public TQuarnLogDocument, public TQuarnLayoutDocument
   // Gives the text runs holding characters ACP1 up to ACP2 (exclusive) of APara exactly ACHPX
   // (no own properties for nil), splitting runs at both ends.
   void SetRangeFormat(TQuarnLogPara* APara, int32_t ACP1, int32_t ACP2, const TQuarnCHPX* ACHPX);
+  // Gives AFormat to the text runs holding characters ACP up to ACP + ALen of APara that have
+  // no own properties: text typed into a paragraph that showed only its mark.
+  void TakeBlankFormat(TQuarnLogPara* APara, int32_t ACP, int32_t ALen, const TQuarnCHPX& AFormat);
   void InsertTabUI();
   void InsertLineBreakUI();
   void InsertPageBreakUI();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
 #include "model/text/tables.h"
+#include "package/zip_archive_intf.h"
+#include "support/test_data.h"
 #include "support/ustring_printer.h"
 
 namespace quarn {
@@ -305,6 +308,91 @@ TEST_F(EditorWork, FontNameIsUndoneAndTypingOverASelectionKeepsItsFormat) {
   Select(Para(0), 5, Para(0), 9);
   E->KeyPress(u'z');
   EXPECT_EQ(Runs(), u"[Acmez]|");
+}
+
+// --- empty formatted lines --------------------------------------------------------------------------
+
+// The paragraph at AIndex of a saved DOCX document's body, as written.
+std::string SavedParaXml(const std::string& AFile, int32_t AIndex) {
+  TFileStream f(AFile, fmOpenRead);
+  TXLSZipArchiveIntfXLS zip;
+  zip.LoadFromStream(f);
+  if (zip.Find(u"word/document.xml") < 0) return std::string();
+  std::unique_ptr<TStream> e = zip.OpenStream(u"word/document.xml");
+  std::string xml;
+  char buf[4096];
+  for (int64_t n; (n = e->Read(buf, sizeof buf)) > 0;) xml.append(buf, static_cast<size_t>(n));
+  size_t at = 0;
+  for (int32_t i = 0;; ++i) {
+    size_t a = xml.find("<w:p>", at), b = xml.find("<w:p ", at);
+    at = std::min(a, b);
+    if (at == std::string::npos) return std::string();
+    const size_t end = xml.find("</w:p>", at);
+    if (i == AIndex) return xml.substr(at, end == std::string::npos ? end : end - at);
+    at = end;
+  }
+}
+
+// A file's empty line shows in the formatting of an empty run it holds, else of its paragraph
+// mark, and text typed there takes that formatting; undoing the typing gives the line back with
+// it, and a save before or after the undo writes it.
+TEST_F(EditorWork, TypingIntoAnEmptyFormattedLineTakesItsFormattingAndUndoKeepsIt) {
+  struct Case {
+    int32_t Para;
+    const char16_t* Typed;             // the paragraph's runs after typing "xy"
+    std::vector<std::string> Written;  // what the saved paragraph holds, typed or not
+  };
+  const Case cases[] = {
+      {1, u"[xy b 24]", {"<w:b", "w:sz w:val=\"48\""}},            // an empty run without children
+      {3, u"[xy b i 24]", {"<w:b", "<w:i", "w:sz w:val=\"48\""}},  // an empty run with an empty w:t
+      {5, u"[xy i 18]", {"<w:i", "w:sz w:val=\"36\""}},            // the paragraph mark alone
+      {6, u"[xy b 24]", {"<w:b", "w:sz w:val=\"48\""}},            // an empty run before the mark
+      {0, u"[Beforexy]", {"Before"}},                              // text before the caret
+  };
+  const std::string typed = TempPath("empty_typed.docx");
+  const std::string undone = TempPath("empty_undone.docx");
+  auto paraRuns = [this](int32_t AIndex) {
+    const UString all = Runs();
+    size_t from = 0;
+    for (int32_t i = 0; i < AIndex; ++i) from = all.find(u'|', from) + 1;
+    return all.substr(from, all.find(u'|', from) - from);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Para);
+    E->LoadFromFile(U(TestDataPath("ui/xml_empty_formatted_paras.docx")));
+    const UString loaded = Runs();
+    const int32_t end = Para(c.Para)->EndOfParaPos();
+    MoveTo(Para(c.Para), std::max(end, 1));
+    Type(u"xy");
+    EXPECT_EQ(paraRuns(c.Para), c.Typed);
+    E->SaveToFile(U(typed));
+    UndoAll();
+    EXPECT_EQ(Runs(), loaded);
+    E->SaveToFile(U(undone));
+    for (const std::string& file : {typed, undone}) {
+      const std::string xml = SavedParaXml(file, c.Para);
+      for (const std::string& part : c.Written)
+        EXPECT_NE(xml.find(part), std::string::npos) << file << ": " << xml;
+    }
+    // The file saved after the undo types as the original did.
+    E->LoadFromFile(U(undone));
+    EXPECT_EQ(Runs(), loaded);
+    MoveTo(Para(c.Para), std::max(end, 1));
+    Type(u"xy");
+    EXPECT_EQ(paraRuns(c.Para), c.Typed);
+  }
+
+  // Deleting the empty line together with the text around it, then undoing that, gives the line
+  // back with what typing there takes.
+  E->LoadFromFile(U(TestDataPath("ui/xml_empty_formatted_paras.docx")));
+  Select(Para(0), 4, Para(2), 3);
+  E->CommandUI(oqcDelSelection);
+  ASSERT_EQ(Para(0)->GetPlainText(), u"Befddle");
+  UndoAll();
+  ASSERT_EQ(Para(2)->GetPlainText(), u"Middle");
+  MoveTo(Para(1), 1);
+  Type(u"xy");
+  EXPECT_EQ(paraRuns(1), u"[xy b 24]");
 }
 
 // --- views and page settings -----------------------------------------------------------------------

@@ -159,6 +159,36 @@ void TQuarnLogPara::SetPilcrow(bool v) {
   OwnRare().Pilcrow = v;
 }
 
+TQuarnLogPara::Rare::~Rare() = default;
+
+void TQuarnLogPara::SetEmptyRunCHPX(const TQuarnCHPX* ACHPX) {
+  if (!ACHPX || ACHPX->Count() == 0) {
+    if (Rare* r = RareRecord()) r->EmptyRunCHPX.reset();
+    return;
+  }
+  TQuarnRootData* rd = RootData();
+  auto copy = std::make_unique<TQuarnCHPX>(rd && rd->MasterCHP() ? rd->MasterCHP() : ACHPX->CHP());
+  copy->Assign(ACHPX, rd ? rd->Styles() : nullptr);
+  OwnRare().EmptyRunCHPX = std::move(copy);
+}
+
+bool TQuarnLogPara::ShowsOnlyMark() const {
+  return RunList().Empty() || EndOfParaPos() <= RunList().First()->StartPos();
+}
+
+const TQuarnCHPX* TQuarnLogPara::TypingCHPX() const {
+  if (!ShowsOnlyMark()) return nullptr;
+  // A run with properties of its own (a format chosen at the caret, or the format of the text
+  // before a new paragraph) decides instead.
+  for (int32_t i = 0; i < RunList().Count(); ++i)
+    if (const TQuarnCharRun* r = RunList().Items(i); r->IsTextKind() && r->CHPX() && r->CHPX()->Count() > 0)
+      return nullptr;
+  if (const TQuarnCHPX* run = EmptyRunCHPX()) return run;
+  const TQuarnPAPX* papx = PAPXRecord();
+  const TQuarnCHPX* mark = papx ? papx->CHPX() : nullptr;
+  return mark && mark->Count() > 0 ? mark : nullptr;
+}
+
 TQuarnLogPara::Rare& TQuarnLogPara::OwnRare() {
   if (Rare* r = RareRecord()) return *r;
   auto* r = new Rare;  // first: nothing changes when it cannot be made
@@ -258,6 +288,7 @@ void TQuarnLogPara::Clear() {
     r->Find.reset();
     r->NumbText.clear();
     r->Name.clear();
+    r->EmptyRunCHPX.reset();
     // The paragraph lives on: its life token stays valid, and it keeps its frame and its mark.
     if (!r->Life && !r->Frame && r->Pilcrow) DropRare();
   }
@@ -297,6 +328,7 @@ void TQuarnLogPara::Assign(const TQuarnLogPara* APara, bool AAssignText) {
   if (AAssignText) {
     RunList().Assign(APara->Runs());
     SetPilcrow(APara->Pilcrow());
+    SetEmptyRunCHPX(APara->EmptyRunCHPX());
   }
   TQuarnStyles* dst = RootData() ? RootData()->Styles() : nullptr;
   TQuarnStyles* src = APara->RootData() ? APara->RootData()->Styles() : nullptr;
@@ -349,6 +381,8 @@ void TQuarnLogPara::Clone(TQuarnLogParas* AParas, const TQuarnLogPos* ALogPos1,
   int32_t cp1 = ALogPos1->CharPos(), cp2 = ALogPos2->CharPos();
   if (cp2 <= cp1 || RunList().Empty()) {
     if (p->RunList().Empty()) p->RunList().Add();
+    // A copy of nothing from a paragraph that shows nothing keeps what typing into it takes.
+    if (ShowsOnlyMark()) p->SetEmptyRunCHPX(EmptyRunCHPX());
     return;
   }
   TQuarnCharRun* r1 = RunList().FindAbsolute(cp1, true);

@@ -416,6 +416,18 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   void SetName(const UString& v);
   bool Pilcrow() const { return RareRecord() ? RareRecord()->Pilcrow : true; }
   void SetPilcrow(bool v);
+  // The formatting of an empty run (properties and no content) a file gave the paragraph while
+  // it showed nothing. No run holds it, so the empty line is measured by its mark as any other;
+  // text typed into the paragraph takes it (TypingCHPX) and a save writes it back. Nil when none.
+  const TQuarnCHPX* EmptyRunCHPX() const { return RareRecord() ? RareRecord()->EmptyRunCHPX.get() : nullptr; }
+  // Keeps a copy; nil or a list without items drops it.
+  void SetEmptyRunCHPX(const TQuarnCHPX* ACHPX);
+  // No runs, or only runs of no length: the paragraph shows its mark alone.
+  bool ShowsOnlyMark() const;
+  // The formatting text typed into a paragraph that shows only its mark takes: its empty run's,
+  // else its mark's own (the line shows in it). Nil when the paragraph shows text, when one of
+  // its runs has properties of its own (they decide), or when it has neither.
+  const TQuarnCHPX* TypingCHPX() const;
 
   // Fires the list's dirty-paragraph event with this paragraph.
   void MakeDirty();
@@ -447,8 +459,9 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   };
   // What few paragraphs have, held apart so that a paragraph without any of it (a table cell's
   // paragraph, most body text) carries one word: the section that ends at it, its search state,
-  // frame, floating graphics and texts, and a paragraph mark left out of a copied range. It holds
-  // the properties and the rows too while it exists.
+  // frame, floating graphics and texts, a paragraph mark left out of a copied range and the
+  // formatting of an empty run it was read with. It holds the properties and the rows too while
+  // it exists.
   struct Rare : Own {
     std::unique_ptr<QuarnLogParaFindData> Find;
     std::unique_ptr<TQuarnGraphicObjList> Graphics;
@@ -457,7 +470,9 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
     UString NumbText;
     UString Name;
     std::shared_ptr<const void> Life;  // made when LifeToken is first asked for
+    std::unique_ptr<TQuarnCHPX> EmptyRunCHPX;
     bool Pilcrow = true;
+    ~Rare();
   };
   Rare& OwnRare();
   // The rare record, or nil while the paragraph has none.

@@ -791,6 +791,8 @@ void TQuarnLogParas::Insert(const TQuarnLogPos* ALogPos, const TQuarnLogParas* A
     fill->Runs()->Append(src->Runs());
     fill->CombineCharRuns();
     if (fill->Runs()->Empty()) fill->Runs()->Add();
+    // An empty line inserted whole keeps the format typing into it takes.
+    if (src->EmptyRunCHPX() && fill->ShowsOnlyMark()) fill->SetEmptyRunCHPX(src->EmptyRunCHPX());
     fill->InvalidateFind();
   }
   if (lastItem->Type_() == alptTable && lead < AParas->Count()) {
