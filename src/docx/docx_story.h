@@ -247,7 +247,8 @@ class TQuarnDocxStoryReader {
   // A chunk that is a Word document of its own (a package, or a bare main document part made
   // into one): read into a document of its own, its body then copied into AParas.
   void DoDocumentChunk(const std::string& ABytes, const UString& AName, TQuarnLogParas& AParas);
-  // The list levels of the content copied from ANested into AParas from item AFrom on.
+  // The list levels of the content copied from ANested into AParas from item AFrom on (and the
+  // note marks whose notes stayed behind dropped).
   void CopyChunkLists(TQuarnLogDocEditor& ANested, TQuarnLogParas& AParas, int32_t AFrom);
   // The starts still waiting after a story's last block.
   void FinishBlocks(TQuarnLogParas& AParas, BlockPending& APending);

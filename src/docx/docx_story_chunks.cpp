@@ -211,9 +211,28 @@ void TQuarnDocxStoryReader::DoDocumentChunk(const std::string& ABytes, const USt
   CopyChunkLists(nested, AParas, from);
 }
 
+namespace {
+// The imported document's notes stay behind: a copied note mark refers to none and would print as
+// an unknown mark, so it goes. A paragraph keeps at least its one empty run.
+void DropOrphanNoteMarks(TQuarnLogPara* APara) {
+  TQuarnCharRuns* runs = APara->Runs();
+  bool dropped = false;
+  for (int32_t i = runs->Count() - 1; i >= 0; --i) {
+    TQuarnCharRun* run = runs->Items(i);
+    if ((run->Type_() == acrtFootnote || run->Type_() == acrtFootnoteRef) &&
+        !static_cast<TQuarnCharRunFootnote*>(run)->Footnote()) {
+      runs->Delete(i);
+      dropped = true;
+    }
+  }
+  if (dropped && runs->Count() == 0) runs->Add();
+}
+}  // namespace
+
 // Property lists copied between documents leave out their list levels: those belong to the other
 // document's numbering store. The lists the imported content uses are copied into this document's
 // store as lists of their own, and each copied paragraph (in tables too) takes its level's copy.
+// Note marks that lost their notes are dropped on the way.
 void TQuarnDocxStoryReader::CopyChunkLists(TQuarnLogDocEditor& ANested, TQuarnLogParas& AParas,
                                            int32_t AFrom) {
   TQuarnRootData* root = AParas.RootManager();
@@ -253,6 +272,7 @@ void TQuarnDocxStoryReader::CopyChunkLists(TQuarnLogDocEditor& ANested, TQuarnLo
         const TQuarnPAPX* papx = src->AsPara()->OwnPAPX();
         if (const TQuarnNumbering* level = papx ? papx->GetNumbering() : nullptr)
           if (TQuarnNumbering* copy = levelOf(level)) dst->AsPara()->PAPX()->SetNumbering(copy);
+        DropOrphanNoteMarks(dst->AsPara());
         continue;
       }
       TQuarnTableRows* srcRows = src->AsTable()->Rows();

@@ -1089,6 +1089,13 @@ TEST(DocxReadOtherProducers, NestedWordDocumentsStandWhereTheirChunksStand) {
   ASSERT_NE(listed, nullptr);
   ASSERT_NE(listed->GetNumbering(), nullptr);
   EXPECT_EQ(listed->GetNumbering()->Owner(), d.Editor.Numberings());
+  // The nested document's notes stay behind, and so does the mark of its note.
+  TQuarnLogPara* last = para(u"Nested last");
+  ASSERT_NE(last, nullptr);
+  for (int32_t i = 0; i < last->Runs()->Count(); ++i) {
+    const TQuarnCharRunType type = last->Runs()->Items(i)->Type_();
+    EXPECT_TRUE(type != acrtFootnote && type != acrtFootnoteRef) << i;
+  }
   // One section, the outer document's portrait page: the nested section break is not taken.
   for (TQuarnLogParaItem* it : *d.Editor.Paras())
     if (it->Type_() == alptPara) {

@@ -36,7 +36,8 @@ names what it shows.
   own style "Accent" in green (00FF00), and whose body holds the heading "Nested heading", the
   paragraph "Accent para" in "Accent", "Bold words" (bold) + " plain", the list item "Listed item" (numbered "1."), a table of one row
   "Cell A" | "Cell B", a paragraph holding an 18 pt picture, "Nested section end" closing a
-  landscape section, and "Nested last"; the paragraph "Between"; a chunk that is a bare main
+  landscape section, and "Nested last" with a footnote mark (its note "Nested note" stays behind
+  with the nested document, so the mark goes); the paragraph "Between"; a chunk that is a bare main
   document part of this package with its own styles part (a style "Quote", italic) and picture,
   holding "Quoted text" in "Quote" and a paragraph with the picture; a chunk whose package is
   broken; a chunk naming the main document itself; the paragraph "After". Shown: the chunks'
@@ -236,14 +237,16 @@ def docx_chunks(out):
                    f'<w:tc>{p(run("Cell A"))}</w:tc><w:tc>{p(run("Cell B"))}</w:tc></w:tr></w:tbl>'
                    + p(picture(18, 18))
                    + p(run("Nested section end"), f'<w:sectPr>{landscape}</w:sectPr>')
-                   + p(run("Nested last")))
+                   + p(run("Nested last") + '<w:r><w:footnoteReference w:id="1"/></w:r>'))
+    notes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+             f'<w:footnotes {NS}><w:footnote w:id="1">{p(run("Nested note"))}</w:footnote></w:footnotes>')
     numbering = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
                  f'<w:numbering {NS}><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>'
                  '<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/>'
                  '</w:pPr></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
                  '</w:numbering>')
     nested = _package(_chunk_document(nested_body, PIC_NS, landscape),
-                      parts=[("styles", nested_styles), ("numbering", numbering)],
+                      parts=[("styles", nested_styles), ("numbering", numbering), ("footnotes", notes)],
                       images=[("rIdImg", "media/nested.png", "image/png", black_png())])
     bare = _chunk_document(p(run("Quoted text"), '<w:pStyle w:val="Quote"/>') + p(picture(18, 18)), PIC_NS)
     body = (p(run("Before")) + '<w:altChunk r:id="pkgChunk"/>' + p(run("Between"))
