@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <unordered_set>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -587,6 +588,11 @@ std::unique_ptr<TStream> TDocxManager::OpenRelatedPart(UStringView ARId, UString
   TOPCItem* item = part ? part->Find(ARId) : nullptr;
   if (!item || item->TargetMode() != otmInternal) return nullptr;
   APartName = item->AbsoluteTarget();
+  AContentType = ContentTypeOf(APartName);
+  return FOPC->ItemReadStream(item);
+}
+
+UString TDocxManager::ContentTypeOf(const UString& APartName) {
   TOPC_ContentTypes& types = FOPC->ContentTypes();
   int32_t at = types.FindOverride(u"/" + APartName);
   if (at < 0) {
@@ -597,11 +603,116 @@ std::unique_ptr<TStream> TDocxManager::OpenRelatedPart(UStringView ARId, UString
     at = ext.empty() ? -1 : types.FindDefault(ext);
     if (at < 0 && !ext.empty()) at = types.FindDefault(LowerCase(ext));
   }
-  if (at >= 0) {
-    UString type = types.Items(at)->ContentType();
-    AContentType = LowerCase(Trim(UStringView(type).substr(0, type.find(u';'))));
+  if (at < 0) return UString();
+  UString type = types.Items(at)->ContentType();
+  return LowerCase(Trim(UStringView(type).substr(0, type.find(u';'))));
+}
+
+namespace {
+std::string XmlAttr(const UString& AText) {
+  std::string s;
+  for (char c : Utf16ToUtf8(AText)) {
+    switch (c) {
+      case '&':
+        s += "&amp;";
+        break;
+      case '<':
+        s += "&lt;";
+        break;
+      case '>':
+        s += "&gt;";
+        break;
+      case '"':
+        s += "&quot;";
+        break;
+      default:
+        s += c;
+    }
   }
-  return FOPC->ItemReadStream(item);
+  return s;
+}
+}  // namespace
+
+std::string TDocxManager::PackageOfRelatedPart(UStringView ARId, int64_t AMaxSize) {
+  TOPCItem* from = FCurrOPCItem ? FCurrOPCItem : FOPC->Document();
+  TOPCItem* item = from ? from->Find(ARId) : nullptr;
+  if (!item || item->TargetMode() != otmInternal || item->AbsoluteTarget().empty())
+    throw Exception("the relationship names no part of the package");
+  const UString main = item->AbsoluteTarget();
+  if (from && from->AbsoluteTarget() == main) throw Exception("it is the very part that holds the chunk");
+  int64_t total = 0;
+  auto read = [&](TOPCItem* AItem) {
+    std::unique_ptr<TStream> s = FOPC->ItemReadStream(AItem);
+    if (!s) throw Exception("a part it relates is missing");
+    total += s->Size();
+    if (total > AMaxSize)
+      throw Exception(Format("its parts are larger than %d MB", static_cast<int>(AMaxSize >> 20)));
+    return s->ReadAll();
+  };
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+  std::vector<std::pair<UString, std::string>> parts;
+  parts.emplace_back(main, read(item));
+  std::unordered_set<UString> taken{main};
+  std::string types = head +
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" ContentType=\"application/"
+                      "vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Override PartName=\"/" +
+                      XmlAttr(main) +
+                      "\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+  std::string partRels = head + "<Relationships xmlns=\"" + rels + "\">";
+  for (int32_t i = 0; i < item->Count(); ++i) {
+    TOPCItem* child = item->Items(i);
+    const bool internal = child->TargetMode() == otmInternal;
+    partRels += "<Relationship Id=\"" + XmlAttr(child->Id()) + "\" Type=\"" + XmlAttr(child->Type_()) +
+                "\" Target=\"" + XmlAttr(child->GetTarget()) + "\"" +
+                (internal ? std::string() : std::string(" TargetMode=\"External\"")) + "/>";
+    const UString name = internal ? child->AbsoluteTarget() : UString();
+    if (name.empty() || !taken.insert(name).second) continue;
+    // A related part the package lacks is left out: the nested document's reader meets a
+    // missing part as it meets one in any package.
+    std::string data;
+    try {
+      data = read(child);
+    } catch (const EOutOfResources&) {
+      throw;
+    } catch (const Exception&) {
+      if (total > AMaxSize) throw;
+      continue;
+    }
+    parts.emplace_back(name, std::move(data));
+    const UString type = ContentTypeOf(name);
+    if (!type.empty())
+      types += "<Override PartName=\"/" + XmlAttr(name) + "\" ContentType=\"" + XmlAttr(type) + "\"/>";
+  }
+  partRels += "</Relationships>";
+  types += "</Types>";
+  // The part's relationships stand beside it, in the _rels folder of its folder.
+  const size_t slash = main.rfind(u'/');
+  const UString relsName = (slash == UString::npos ? UString() : main.substr(0, slash + 1)) + u"_rels/" +
+                           (slash == UString::npos ? main : main.substr(slash + 1)) + u".rels";
+  parts.emplace_back(relsName, std::move(partRels));
+  parts.emplace_back(u"[Content_Types].xml", std::move(types));
+  parts.emplace_back(
+      u"_rels/.rels",
+      head + "<Relationships xmlns=\"" + rels +
+          "\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/officeDocument\" Target=\"" +
+          XmlAttr(main) + "\"/></Relationships>");
+  TBytesStream out;
+  {
+    TXLSZipArchive zip;
+    zip.SetStoreRelativePath(true);
+    zip.OpenWrite(out);
+    for (auto& [name, data] : parts) {
+      TBytesStream s(data);
+      zip.AddStream(name, s);
+    }
+    zip.Close();
+  }
+  return std::string(out.Bytes().begin(), out.Bytes().end());
 }
 
 // --- saving --------------------------------------------------------------------------------------

@@ -111,6 +111,13 @@ class TDocxManager {
   // empty when none is declared) and its name in the package. nullptr when the id names nothing
   // or an external target; raises when the package lacks the part.
   std::unique_ptr<TStream> OpenRelatedPart(UStringView ARId, UString& AContentType, UString& APartName);
+  // A package of its own (the bytes of a ZIP archive) for a bare main document part that a
+  // relationship of the current part names, as imported content given as a part of this package
+  // rather than as a package: that part as its main document, with the parts it relates directly
+  // (styles, numbering, pictures ...) under their names here. Raises when the id names no part
+  // of the package, when it names the current part itself, and when the parts together are
+  // larger than AMaxSize bytes.
+  std::string PackageOfRelatedPart(UStringView ARId, int64_t AMaxSize);
 
   // --- saving ----------------------------------------------------------------------------------
   void BeginSaveToStream(TStream& AStream);
@@ -196,6 +203,9 @@ class TDocxManager {
 
  private:
   void ErrorError(TKivPErrors* AErrors);
+  // The content type the package declares for a part (lower case, without parameters), empty
+  // when none.
+  UString ContentTypeOf(const UString& APartName);
   template <class TDoc>
   void PrepareRead(TDoc& ADoc);
   void LoadDom(TKivSimpleDOM& ADom, TStream& AStream);

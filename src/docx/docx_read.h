@@ -56,6 +56,12 @@ class TQuarnReadDOCX {
   // takes them (nullptr when there are none).
   const TStringList* CommentLines(int32_t AId) const;
   TQuarnDocxStoryReader& Story() { return *FStory; }
+  // For a document imported whole into another: how deep it stands inside such chunks and the
+  // digests of the chunks that hold it (see TQuarnDocxStoryContext).
+  void SetChunkNesting(int32_t ADepth, std::vector<uint64_t> ADigests) {
+    FStoryContext.ChunkDepth = ADepth;
+    FStoryContext.ChunkDigests = std::move(ADigests);
+  }
 
   // --- steps of a load ---------------------------------------------------------------------------
   void DoPAP();

@@ -91,6 +91,11 @@ struct TQuarnDocxStoryContext {
   // declares none. Drawings laid out in the cell that are placed before the layout (VML groups)
   // are aligned in it.
   double CellTextWidth = 0;
+  // Documents imported whole (w:altChunk of a Word document) are read by a reader of their own:
+  // how deep the document being read stands inside such chunks (0: the file itself), and a
+  // digest of each enclosing chunk's bytes, so a chunk that holds itself is not read again.
+  int32_t ChunkDepth = 0;
+  std::vector<uint64_t> ChunkDigests;
 };
 
 // The namespace prefixes whose alternate-content choices the DOCX reader converts: the main
@@ -246,6 +251,12 @@ class TQuarnDocxStoryReader {
   // Imported external content: the part the chunk's relationship names, read by its format's
   // reader into AParas after its items (docx_story_chunks.cpp).
   void DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& AParas);
+  // A chunk that is a Word document of its own (a package, or a bare main document part made
+  // into one): read into a document of its own, its body then copied into AParas.
+  void DoDocumentChunk(const std::string& ABytes, const UString& AName, TQuarnLogParas& AParas);
+  // The list levels of the content copied from ANested into AParas from item AFrom on (and the
+  // note marks whose notes stayed behind dropped).
+  void CopyChunkLists(TQuarnLogDocEditor& ANested, TQuarnLogParas& AParas, int32_t AFrom);
   // The starts still waiting after a story's last block.
   void FinishBlocks(TQuarnLogParas& AParas, BlockPending& APending);
   // The end of DoParas: open fields and comments of the story.

@@ -1041,6 +1041,94 @@ TEST(DocxReadOtherProducers, ImportedChunksStandWhereTheyStand) {
   EXPECT_EQ(Story(again.Editor.Paras()), story);
 }
 
+// Word documents imported whole (w:altChunk of a nested package, and of a bare main document
+// part with its own styles and picture) stand where their chunks stand, in the outer document's
+// one section: "heading 1" keeps the outer document's style, the nested-only styles come along
+// by name, direct formatting and pictures too. A broken package and a chunk naming the main part
+// itself are skipped with a warning each. A save keeps the imported content.
+TEST(DocxReadOtherProducers, NestedWordDocumentsStandWhereTheirChunksStand) {
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx_read/xml_docx_chunks.docx")));
+  EXPECT_TRUE(ModelInvariants(d.Editor.Paras()));
+  const UString story = Story(d.Editor.Paras());
+  EXPECT_EQ(story,
+            u"Before|Nested heading|Accent para|Bold words plain|Listed item|[(Cell A|)(Cell B|)]||Nested "
+            u"section end|"
+            u"Nested last|Between|Quoted text||After|");
+  auto para = [&](UStringView AText) -> TQuarnLogPara* {
+    for (TQuarnLogParaItem* it : *d.Editor.Paras())
+      if (it->Type_() == alptPara && it->AsPara()->GetPlainText() == AText) return it->AsPara();
+    return nullptr;
+  };
+  auto styleName = [&](UStringView AText) -> UString {
+    TQuarnLogPara* p = para(AText);
+    TQuarnParaStyle* st = p && p->OwnPAPX() ? p->OwnPAPX()->Style() : nullptr;
+    return st ? st->Name() : UString(u"none");
+  };
+  TQuarnStyles* styles = d.Editor.Styles();
+  TQuarnStyle* heading = styles->FindByName(u"heading 1", astPara);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(para(u"Nested heading")->OwnPAPX()->Style(), heading);
+  EXPECT_EQ(heading->StyleCHPX()->GetColor(), 0xFF0000u);
+  int32_t headings = 0;
+  for (int32_t i = 0; i < styles->Count(); ++i)
+    if (styles->GetStyle(i)->Name() == u"heading 1") ++headings;
+  EXPECT_EQ(headings, 1);
+  EXPECT_EQ(styleName(u"Accent para"), u"Accent");
+  EXPECT_EQ(styleName(u"Quoted text"), u"Quote");
+  ASSERT_NE(styles->FindByName(u"Quote", astPara), nullptr);
+  EXPECT_TRUE(styles->FindByName(u"Quote", astPara)->StyleCHPX()->GetItalic());
+  EXPECT_EQ(styles->FindByName(u"Accent", astPara)->StyleCHPX()->GetColor(), 0x00FF00u);
+  TQuarnLogPara* bold = para(u"Bold words plain");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_TRUE(bold->Runs()->Items(0)->GetValidCHPX()->GetBold());
+  EXPECT_FALSE(bold->Runs()->Items(bold->Runs()->Count() - 1)->GetValidCHPX()->GetBold());
+  // The list comes along into this document's numbering store.
+  const TQuarnPAPX* listed = para(u"Listed item")->OwnPAPX();
+  ASSERT_NE(listed, nullptr);
+  ASSERT_NE(listed->GetNumbering(), nullptr);
+  EXPECT_EQ(listed->GetNumbering()->Owner(), d.Editor.Numberings());
+  // The nested document's notes stay behind, and so does the mark of its note.
+  TQuarnLogPara* last = para(u"Nested last");
+  ASSERT_NE(last, nullptr);
+  for (int32_t i = 0; i < last->Runs()->Count(); ++i) {
+    const TQuarnCharRunType type = last->Runs()->Items(i)->Type_();
+    EXPECT_TRUE(type != acrtFootnote && type != acrtFootnoteRef) << i;
+  }
+  // One section, the outer document's portrait page: the nested section break is not taken.
+  for (TQuarnLogParaItem* it : *d.Editor.Paras())
+    if (it->Type_() == alptPara) {
+      EXPECT_EQ(it->AsPara()->SEP(), nullptr) << Utf16ToUtf8(it->AsPara()->GetPlainText());
+    }
+  EXPECT_LT(d.Editor.SEP()->GetPageWidth(), d.Editor.SEP()->GetPageHeight());
+  EXPECT_EQ(d.Editor.Pictures()->Count(), 2);
+  int32_t chunkWarnings = 0;
+  for (const UString& w : reader.Warnings())
+    if (w.find(u"altChunk") != UString::npos) ++chunkWarnings;
+  EXPECT_EQ(chunkWarnings, 2) << Utf16ToUtf8(reader.Warnings().Text());
+
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+  Doc again;
+  again.Load(bytes);
+  EXPECT_EQ(Story(again.Editor.Paras()), story);
+}
+
+// Chunks nested in chunks are read down to a fixed depth; deeper ones are skipped with a warning.
+TEST(DocxReadOtherProducers, NestedDocumentChunksStopAtAFixedDepth) {
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx_read/xml_docx_chunk_depth.docx")));
+  EXPECT_EQ(Story(d.Editor.Paras()),
+            u"Level 0|Level 1|Level 2|Level 3|Level 4|Level 5|Level 6|Level 7|Level 8|");
+  int32_t deep = 0;
+  for (const UString& w : reader.Warnings())
+    if (w.find(u"deep") != UString::npos) ++deep;
+  EXPECT_EQ(deep, 1) << Utf16ToUtf8(reader.Warnings().Text());
+}
+
 TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
   FixtureDoc d("xml_macro_button");
   EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");

@@ -201,6 +201,25 @@ TEST(Styles, AppendBringsInMissingStylesOnce) {
   EXPECT_EQ(dst.Count(), 3);
 }
 
+// A style brought in by name whose id another style of the store holds gets an id of its own;
+// inside one copy scope, references to the source's styles then find the copies by name.
+TEST(Styles, AppendedStylesKeepIdsUniqueAndMapByNameInsideAScope) {
+  TQuarnStyles src;
+  TQuarnParaStyle* heading = src.AddPara(u"Heading1", u"heading 1");
+  TQuarnParaStyle* title = src.AddPara(u"Title", u"Title");
+  TQuarnStyles dst;
+  TQuarnStyle* taken = dst.AddPara(u"Heading1", u"Chapter");
+  TQuarnStyle* ownTitle = dst.AddPara(u"TitleId", u"Title");
+  TQuarnStyles::CopyScope scope(&dst);
+  dst.Append(&src);
+  TQuarnStyle* copied = dst.FindByName(u"heading 1", astPara);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Id(), u"Heading11");
+  EXPECT_EQ(dst.Find(u"Heading1"), taken);
+  EXPECT_EQ(dst.MapStyle(heading), copied);
+  EXPECT_EQ(dst.MapStyle(title), ownTitle);
+}
+
 TEST(Styles, WalkBasedOnVisitsNearestFirstAndEndsOnLoops) {
   TQuarnStyles styles;
   TQuarnParaStyle* a = styles.AddPara(u"A");

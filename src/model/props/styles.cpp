@@ -24,21 +24,6 @@ bool SameAsciiText(UStringView a, UStringView b) {
 constexpr int32_t MaxStyleIdAttempts = 1000;
 }  // namespace
 
-// Marks a copy of styles into the store; the map of copies is dropped when the outermost copy
-// ends, so it never outlives the styles it was made from.
-class TQuarnStyles::CopyScope {
- public:
-  explicit CopyScope(TQuarnStyles* AStyles) : FStyles(AStyles) { ++FStyles->FCopyDepth; }
-  ~CopyScope() {
-    if (--FStyles->FCopyDepth == 0) FStyles->FCopyMap.clear();
-  }
-  CopyScope(const CopyScope&) = delete;
-  CopyScope& operator=(const CopyScope&) = delete;
-
- private:
-  TQuarnStyles* FStyles;
-};
-
 // --- TQuarnStyle ----------------------------------------------------------------------------------
 
 void TQuarnStyle::Assign(const TQuarnStyle* AStyle, TQuarnStyles* AStyles) {
@@ -361,7 +346,14 @@ void TQuarnStyles::Append(const TQuarnStyles* AStyles) {
       FCopyMap[src.get()] = have;
       continue;
     }
-    TQuarnStyle* style = AddStyle(src->FId, src->FName, src->Type_());
+    // A style this store lacks by name may still have its id taken by another: ids name one
+    // style each, so the new one's is made unique as Add makes it.
+    UString id = src->FId;
+    for (int32_t attempts = 0; Find(id);) {
+      if (++attempts > MaxStyleIdAttempts) throw Exception("Can not create style id");
+      id += u'1';
+    }
+    TQuarnStyle* style = AddStyle(id, src->FName, src->Type_());
     FCopyMap[src.get()] = style;
     added.emplace_back(src.get(), style);
   }

@@ -297,8 +297,24 @@ class TQuarnStyles {
   const UString& Theme() const { return FTheme; }
   void SetTheme(const UString& v) { FTheme = v; }
 
+  // Marks a copy of styles into the store. The map of copies (source style to the copy made of
+  // it, or to the style of the same name this store had) lives while any scope is open, so a
+  // caller that appends another document's styles and then copies that document's content
+  // inside one scope has the content's style references follow the same mapping.
+  class CopyScope {
+   public:
+    explicit CopyScope(TQuarnStyles* AStyles) : FStyles(AStyles) { ++FStyles->FCopyDepth; }
+    ~CopyScope() {
+      if (--FStyles->FCopyDepth == 0) FStyles->FCopyMap.clear();
+    }
+    CopyScope(const CopyScope&) = delete;
+    CopyScope& operator=(const CopyScope&) = delete;
+
+   private:
+    TQuarnStyles* FStyles;
+  };
+
  private:
-  class CopyScope;
   TQuarnStyle* NewStyle(TQuarnStyleType AType);
   TQuarnStyle* AddStyle(const UString& AId, const UString& AName, TQuarnStyleType AType);
   void FreeStyles();

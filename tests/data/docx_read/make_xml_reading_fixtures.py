@@ -30,18 +30,36 @@ names what it shows.
   from the package; a chunk whose relationship does not exist; a plain-text chunk of the lines
   "Text one" and "Text two"; the paragraph "After".
 
+  xml_docx_chunks.docx: Word documents imported whole (w:altChunk), as document assemblers write
+  them. Its own styles: "heading 1" in red (FF0000). In order: the paragraph "Before"; a chunk
+  that is a nested package (content type of a .docx) whose styles give "heading 1" in blue and an
+  own style "Accent" in green (00FF00), and whose body holds the heading "Nested heading", the
+  paragraph "Accent para" in "Accent", "Bold words" (bold) + " plain", the list item "Listed item" (numbered "1."), a table of one row
+  "Cell A" | "Cell B", a paragraph holding an 18 pt picture, "Nested section end" closing a
+  landscape section, and "Nested last" with a footnote mark (its note "Nested note" stays behind
+  with the nested document, so the mark goes); the paragraph "Between"; a chunk that is a bare main
+  document part of this package with its own styles part (a style "Quote", italic) and picture,
+  holding "Quoted text" in "Quote" and a paragraph with the picture; a chunk whose package is
+  broken; a chunk naming the main document itself; the paragraph "After". Shown: the chunks'
+  text between "Before", "Between" and "After" on one portrait section, "Nested heading" in red,
+  "Accent para" in green, "Bold words" bold, "Quoted text" italic, two pictures.
+
+  xml_docx_chunk_depth.docx: documents nested as chunks ten deep, each holding "Level N" and the
+  next as a chunk. Shown: "Level 0" to "Level 8"; the deeper ones are skipped.
+
 Needs python3-docx for the pydocx file.
 
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
 """
 import base64
+import io
 import os
 import quopri
 import sys
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docx_pdf"))
-from docx_package import black_png, write_docx  # noqa: E402
+from docx_package import NS as PIC_NS, black_png, picture, write_docx  # noqa: E402
 
 NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
@@ -176,9 +194,126 @@ def alt_chunks(out):
             z.writestr(info, data)
 
 
+def _zip(path, entries):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
+
+
+def _styles(body):
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            f'<w:styles {NS}><w:style w:type="paragraph" w:default="1" w:styleId="Normal">'
+            f'<w:name w:val="Normal"/></w:style>{body}</w:styles>')
+
+
+def _style(sid, name, rpr):
+    return (f'<w:style w:type="paragraph" w:styleId="{sid}"><w:name w:val="{name}"/><w:basedOn w:val="Normal"/>'
+            f'<w:rPr>{rpr}</w:rPr></w:style>')
+
+
+def _chunk_document(body, ns=NS, sect=""):
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document {ns}><w:body>{body}'
+            f'<w:sectPr>{sect}</w:sectPr></w:body></w:document>')
+
+
+def _package(document, parts=(), images=()):
+    buf = io.BytesIO()
+    write_docx(buf, document, parts=parts, images=images)
+    return buf.getvalue()
+
+
+def docx_chunks(out):
+    landscape = '<w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/>'
+    nested_styles = _styles(_style("Heading1", "heading 1", '<w:color w:val="0000FF"/>')
+                            + _style("Accent", "Accent", '<w:color w:val="00FF00"/>'))
+    nested_body = (p(run("Nested heading"), '<w:pStyle w:val="Heading1"/>')
+                   + p(run("Accent para"), '<w:pStyle w:val="Accent"/>')
+                   + p('<w:r><w:rPr><w:b/></w:rPr><w:t>Bold words</w:t></w:r>' + run(" plain"))
+                   + p(run("Listed item"), '<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>')
+                   + '<w:tbl><w:tblPr><w:tblW w:w="6000" w:type="dxa"/></w:tblPr><w:tblGrid>'
+                   '<w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid><w:tr>'
+                   f'<w:tc>{p(run("Cell A"))}</w:tc><w:tc>{p(run("Cell B"))}</w:tc></w:tr></w:tbl>'
+                   + p(picture(18, 18))
+                   + p(run("Nested section end"), f'<w:sectPr>{landscape}</w:sectPr>')
+                   + p(run("Nested last") + '<w:r><w:footnoteReference w:id="1"/></w:r>'))
+    notes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+             f'<w:footnotes {NS}><w:footnote w:id="1">{p(run("Nested note"))}</w:footnote></w:footnotes>')
+    numbering = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                 f'<w:numbering {NS}><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>'
+                 '<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/>'
+                 '</w:pPr></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+                 '</w:numbering>')
+    nested = _package(_chunk_document(nested_body, PIC_NS, landscape),
+                      parts=[("styles", nested_styles), ("numbering", numbering), ("footnotes", notes)],
+                      images=[("rIdImg", "media/nested.png", "image/png", black_png())])
+    bare = _chunk_document(p(run("Quoted text"), '<w:pStyle w:val="Quote"/>') + p(picture(18, 18)), PIC_NS)
+    body = (p(run("Before")) + '<w:altChunk r:id="pkgChunk"/>' + p(run("Between"))
+            + '<w:altChunk r:id="xmlChunk"/><w:altChunk r:id="brokenChunk"/><w:altChunk r:id="selfChunk"/>'
+            + p(run("After")))
+    office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    rels = ''.join(f'<Relationship Id="{rid}" Type="{office}{kind}" Target="{target}"/>'
+                   for rid, kind, target in (("pkgChunk", "aFChunk", "/word/nested.docx"),
+                                             ("xmlChunk", "aFChunk", "chunk/part.xml"),
+                                             ("brokenChunk", "aFChunk", "broken.docx"),
+                                             ("selfChunk", "aFChunk", "document.xml"),
+                                             ("rIdStyles", "styles", "styles.xml")))
+    part_rels = ''.join(f'<Relationship Id="{rid}" Type="{office}{kind}" Target="{target}"/>'
+                        for rid, kind, target in (("rIdS", "styles", "partstyles.xml"),
+                                                  ("rIdImg", "image", "../media/part.png")))
+    head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    wml = "application/vnd.openxmlformats-officedocument.wordprocessingml."
+    rels_ns = "http://schemas.openxmlformats.org/package/2006/relationships"
+    _zip(os.path.join(out, "xml_docx_chunks.docx"), [
+        ("[Content_Types].xml", head + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         '<Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/>'
+         f'<Default Extension="docx" ContentType="{wml}document"/>'
+         f'<Override PartName="/word/document.xml" ContentType="{wml}document.main+xml"/>'
+         f'<Override PartName="/word/chunk/part.xml" ContentType="{wml}document.main+xml"/>'
+         f'<Override PartName="/word/styles.xml" ContentType="{wml}styles+xml"/>'
+         f'<Override PartName="/word/chunk/partstyles.xml" ContentType="{wml}styles+xml"/></Types>'),
+        ("_rels/.rels", head + f'<Relationships xmlns="{rels_ns}">'
+         f'<Relationship Id="rId1" Type="{office}officeDocument" Target="word/document.xml"/></Relationships>'),
+        ("word/_rels/document.xml.rels", head + f'<Relationships xmlns="{rels_ns}">{rels}</Relationships>'),
+        ("word/document.xml", document(body)),
+        ("word/styles.xml", _styles(_style("Heading1", "heading 1", '<w:color w:val="FF0000"/>'))),
+        ("word/nested.docx", nested),
+        ("word/chunk/part.xml", bare),
+        ("word/chunk/_rels/part.xml.rels", head + f'<Relationships xmlns="{rels_ns}">{part_rels}</Relationships>'),
+        ("word/chunk/partstyles.xml", _styles(_style("Quote", "Quote", "<w:i/>"))),
+        ("word/media/part.png", black_png(4)),
+        ("word/broken.docx", b"PK\x03\x04 this is no archive"),
+    ])
+
+    chunk = b""
+    for level in range(9, -1, -1):
+        entries = [("[Content_Types].xml", head + '<Types xmlns="http://schemas.openxmlformats.org/package/'
+                    '2006/content-types"><Default Extension="rels" ContentType="application/'
+                    'vnd.openxmlformats-package.relationships+xml"/>'
+                    f'<Default Extension="docx" ContentType="{wml}document"/>'
+                    f'<Override PartName="/word/document.xml" ContentType="{wml}document.main+xml"/></Types>'),
+                   ("_rels/.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship Id="rId1" '
+                    f'Type="{office}officeDocument" Target="word/document.xml"/></Relationships>')]
+        body = p(run(f"Level {level}"))
+        if chunk:
+            body += '<w:altChunk r:id="rIdNext"/>'
+            entries += [("word/_rels/document.xml.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship '
+                         f'Id="rIdNext" Type="{office}aFChunk" Target="level.docx"/></Relationships>'),
+                        ("word/level.docx", chunk)]
+        entries.append(("word/document.xml", document(body)))
+        buf = io.BytesIO()
+        _zip(buf, entries)
+        chunk = buf.getvalue()
+    with open(os.path.join(out, "xml_docx_chunk_depth.docx"), "wb") as f:
+        f.write(chunk)
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
     pattern_shading(out_dir)
     alt_chunks(out_dir)
+    docx_chunks(out_dir)
     theme_scheme_colours(out_dir)
