@@ -41,6 +41,16 @@ click() {
   xdotool click 1
   sleep 0.4
 }
+# A click that opens a list, picker or menu: a loaded machine may map it late, and a click sent
+# before it shows lands on the window below. Waits for the window's picture to change when import
+# is there to see it.
+click_opens() {
+  if command -v import >/dev/null; then
+    then_changes "$wid" click "$1" || fail "$1 opened nothing"
+  else
+    click "$1"
+  fi
+}
 
 # Each ribbon page as the window shows it, against its golden. A loaded machine may paint the
 # page late: the window is captured again until it matches (15 s at most), not once after a pause.
@@ -80,7 +90,7 @@ xdotool key shift+Home
 sleep 0.2
 click "button:FontBold"
 # The size combo: its list opens below it; typing is not needed, the rows are clicked.
-click "button:FontSize"
+click_opens "button:FontSize"
 read -r sx sy < <(awk '$1 == "button:FontSize" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
 # Rows of the size list: 8 9 10 11 12 14 ...; each row is the list's item height.
 row_h=$(awk '$1 == "comborow" {print $2; exit}' "$tmp/layout.txt")
@@ -91,7 +101,7 @@ sleep 0.4
 # The colour picker of the font colour's split part opens below the button: a swatch of the theme
 # colours' first row (below two 20-pixel title bands), an accent colour to the right of the text
 # colours.
-click "split:FontColor"
+click_opens "split:FontColor"
 read -r cx cy < <(awk '$1 == "button:FontColor" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
 xdotool mousemove --window "$wid" $((cx + 82)) $((cy + 1 + 48))
 sleep 0.2
@@ -104,13 +114,14 @@ sleep 0.2
 xdotool key Return
 sleep 0.4
 # Save through the application menu: the File tab, then its second entry.
-click "tab:File"
+click_opens "tab:File"
 read -r fx fy < <(awk '$1 == "tab:File" {print $2, $3 + $5; exit}' "$tmp/layout.txt")
 mh=$(awk '$1 == "menurow" {print $2; exit}' "$tmp/layout.txt")
 xdotool mousemove --window "$wid" $((fx + 40)) $((fy + mh + mh / 2))
 sleep 0.2
 xdotool click 1
-sleep 0.8
+# Saved when the title loses its modified mark.
+title_becomes "$wid" "letter.docx - Quarn" || fail "the application menu did not save"
 kill -TERM "$pid"
 wait "$pid"
 status=$?
