@@ -51,19 +51,29 @@ grep -qi '<html\|<p' <<<"$html" || fail "text/html is no HTML: ${html:0:80}"
 grep -q 'copied line' <<<"$html" || fail "text/html lacks the text"
 echo "ok: copied text read by xclip as text, RTF and HTML"
 
-# Pastes of what another program offers: HTML, then plain text.
+# Pastes of what another program offers: HTML, then plain text. A paste fetches the clipboard
+# while the program runs on, so the next offer must wait until the pasted words are drawn (where
+# import and compare can see it), or a loaded machine pastes the second offer twice.
+paste_new_line() {
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key ctrl+End Return
+  if command -v import >/dev/null && command -v compare >/dev/null; then
+    sleep 0.3
+    then_changes "$wid" xdotool key ctrl+v || fail "the paste of $1 showed nothing"
+  else
+    xdotool key ctrl+v
+    sleep 0.5
+  fi
+}
 printf '<p>Pasted <b>bold</b> words</p>' >"$tmp/in.html"
 offer text/html "$tmp/in.html"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool key ctrl+End Return ctrl+v
-sleep 0.5
+paste_new_line HTML
 printf 'plain \xc3\xbc words' >"$tmp/in.txt"
 offer UTF8_STRING "$tmp/in.txt"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool key ctrl+End Return ctrl+v
-sleep 0.5
+paste_new_line text
 xdotool key ctrl+s
-sleep 0.8
+# Saved when the title loses its modified mark.
+title_becomes "$wid" "notes.txt - Quarn" || fail "Ctrl+S did not save"
 stop_xclip
 kill -TERM "$pid"
 wait "$pid"
