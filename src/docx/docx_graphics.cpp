@@ -931,7 +931,8 @@ void TQuarnDocxGraphicsReader::PlaceDrawing(TQuarnGraphicRotate* obj, TCT_ShapeP
     // wider side: a float in the column's left half (or its middle) keeps the text to its right.
     const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr;
     TQuarnFloatFrame frame;
-    if (sep) frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+    if (sep)
+      frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
     mode = SideOfFloat(*obj, frame);
     // The file may name the side the text keeps to: text on the left leaves the object at its
     // right, and the reverse.
@@ -1135,8 +1136,8 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
     TQuarnFloatFrame frame;
     double pageHeight = 0, margTop = 0, margBottom = 0;
     if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr) {
-      frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
-      pageHeight = sep->GetPageHeight(), margTop = sep->GetMargTop(), margBottom = sep->GetMargBottom();
+      frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
+      pageHeight = sep->GetPageHeight(), margTop = sep->GetTextMargTop(), margBottom = sep->GetMargBottom();
     }
     if (!AGroup->FStyle.empty()) {
       std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
@@ -1351,7 +1352,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   UString anchorText;
   TQuarnFloatFrame frame;
   if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr)
-    frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+    frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);

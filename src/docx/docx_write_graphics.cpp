@@ -831,7 +831,7 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
       pict->FShapew10Wrap = stw10wSquare;
       TQuarnFloatFrame frame;
       if (const TQuarnSEP* sep = FDoc.SEP())
-        frame = {sep->GetClientWidth(), sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+        frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
       const double left = QuarnSideFloatLeft(*AShape, frame);
       static const char16_t* const aligns[] = {u"absolute", u"left",   u"center",
                                                u"right",    u"inside", u"outside"};

@@ -867,9 +867,9 @@ TQuarnEditor::TLayoutInputs TQuarnEditor::LayoutInputs() const {
   const TQuarnSEP* sep = FMainDoc->SEP();
   in.PageWidth = sep->GetPageWidth();
   in.PageHeight = sep->GetPageHeight();
-  in.MargLeft = sep->GetMargLeft();
-  in.MargRight = sep->GetMargRight();
-  in.MargTop = sep->GetMargTop();
+  in.MargLeft = sep->GetTextMargLeft();
+  in.MargRight = sep->GetTextMargRight();
+  in.MargTop = sep->GetTextMargTop();
   in.MargBottom = sep->GetMargBottom();
   in.Web = FMainDoc->DOP() && FMainDoc->DOP()->WebLayout();
   return in;

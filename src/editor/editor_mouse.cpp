@@ -437,8 +437,8 @@ void TQuarnEditor::ShapeMouseUp() {
   TQuarnGraphicObj* gr = InsertShape(pos.Para(), static_cast<int32_t>(FCurrShapeId & 0x7FFF));
   if (!gr) return;
   TQuarnSEP* sep = page->SEP() ? page->SEP() : FMainDoc->SEP();
-  gr->SetPosLeft((x - page->AbsX1()) / FGDI->PixelsPerInchX() * 72 - sep->GetMargLeft());
-  gr->SetPosTop((y - page->AbsY1()) / FGDI->PixelsPerInchY() * 72 - sep->GetMargTop());
+  gr->SetPosLeft((x - page->AbsX1()) / FGDI->PixelsPerInchX() * 72 - sep->GetTextMargLeft());
+  gr->SetPosTop((y - page->AbsY1()) / FGDI->PixelsPerInchY() * 72 - sep->GetTextMargTop());
   if (gr->Type_() >= agtRectangle && (FCurrShapeId & 0x8000)) {
     gr->SetWidth(150);
     gr->SetHeight(100);

@@ -296,7 +296,7 @@ double TQuarnPaginatorDoc::ClientBottom(const TQuarnPhyPage* APage) const {
 
 double TQuarnPaginatorDoc::ClientTop(const TQuarnPhyPage* APage) const {
   if (!OwnGeometry(APage)) return ClientTop();
-  return FGDI->PtToPixYF(Finite(APage->SEP()->GetMargTop()));
+  return FGDI->PtToPixYF(Finite(APage->SEP()->GetTextMargTop()));
 }
 
 void TQuarnPaginatorDoc::FindSections(TQuarnLayoutDocument* ADoc) {
@@ -709,7 +709,7 @@ void TQuarnPaginatorDoc::OwnSideRoom(TQuarnLogPara* APara, double AWidth, TQuarn
     // from the column's edge to the float's far side, and from its top to its bottom, each with
     // the room of its turned corners and effects and its wrap distance.
     TQuarnFloatFrame frame{AWidth};
-    if (ASEP) frame = {AWidth, ASEP->GetMargLeft(), ASEP->GetMargRight(), ASEP->GetPageWidth()};
+    if (ASEP) frame = {AWidth, ASEP->GetTextMargLeft(), ASEP->GetTextMargRight(), ASEP->GetPageWidth()};
     const double x = QuarnSideFloatLeft(*g, frame), top = ADepth == 0 ? SideTop(g) : paraTop(g);
     const double taken = g->Wrap() == agow_ParaLeft ? x + g->Width() + g->ReachRight() + g->OMargRight()
                                                     : AWidth - x + g->ReachLeft() + g->OMargLeft();
@@ -1004,7 +1004,7 @@ void TQuarnPaginatorDoc::PlaceFrame(TQuarnPhyPage* APage, TQuarnLogPara* APara, 
       // or between the margins; the body's top stands below the top margin and the room a tall
       // header takes, a header's top at its distance from the page's top, a footer's bottom at its
       // distance from the page's bottom (LowerFooterFrames moves its frames down with its top).
-      const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetMargTop());
+      const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetTextMargTop());
       const bool page = f->VAnchor == kFrameAnchorPage;
       const double from = page ? 0.0 : margTop;
       const double span = page ? pageH : pageH - margTop - Finite(sep->GetMargBottom());
@@ -1128,7 +1128,7 @@ bool TQuarnPaginatorDoc::ResolveSideTops(TQuarnLayoutDocument* ADoc) {
       if (!page) continue;
       sep = page->SEP() ? page->SEP() : sep;
       if (!sep) continue;
-      paraTop = Finite(sep->GetMargTop()) + page->HeaderExHeight() * ky + rowTop;
+      paraTop = Finite(sep->GetTextMargTop()) + page->HeaderExHeight() * ky + rowTop;
     } else if (!sep) {
       continue;
     } else if (kind == aldtHeader) {
@@ -1909,7 +1909,7 @@ bool TQuarnPaginatorDoc::DoPlacedTable(TQuarnPhyPage*& APage, TQuarnTable* ATabl
     return broke;
   }
   const double h = y;
-  const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetMargTop());
+  const double pageH = Finite(sep->GetPageHeight()), margTop = Finite(sep->GetTextMargTop());
   double top = 0, span = pageH;
   if (f->FVertAnchor != kTableFromPage) {
     top = margTop;

@@ -460,7 +460,7 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
     // indent is; aligned, its edges meet the column's (the page's) as an aligned table's do.
     double origin = 0, span = FText;
     if (floating->FHorzAnchor == kFloatFromPage && ASEP) {
-      origin = -Sane(ASEP->GetMargLeft());
+      origin = -Sane(ASEP->GetTextMargLeft());
       span = Sane(ASEP->GetPageWidth());
     }
     switch (floating->FTblpXSpec) {

@@ -46,9 +46,9 @@ void TQuarnPaintDoc::PlacePage(TQuarnPhyPage* APage, double AX1, double AY1) {
   if (sep) {
     pageW = FGDI->PtToPixXF(sep->GetPageWidth());
     pageH = FGDI->PtToPixYF(sep->GetPageHeight());
-    left = FGDI->PtToPixXF(sep->GetMargLeft());
-    right = FGDI->PtToPixXF(sep->GetMargRight());
-    top = FGDI->PtToPixYF(sep->GetMargTop());
+    left = FGDI->PtToPixXF(sep->GetTextMargLeft());
+    right = FGDI->PtToPixXF(sep->GetTextMargRight());
+    top = FGDI->PtToPixYF(sep->GetTextMargTop());
     bottom = FGDI->PtToPixYF(sep->GetMargBottom());
   }
   APage->SetAbs(AX1, AY1, AX1 + pageW, AY1 + pageH);
@@ -64,9 +64,9 @@ void TQuarnPaintDoc::CalcArea() {
   FArea->SetY1(0);
   FArea->SetX2(w);
   FArea->SetY2(h);
-  FArea->SetCX1(FGDI->PtToPixXF(sep->GetMargLeft()));
-  FArea->SetCY1(FGDI->PtToPixYF(sep->GetMargTop()));
-  FArea->SetCX2(w - FGDI->PtToPixXF(sep->GetMargRight()));
+  FArea->SetCX1(FGDI->PtToPixXF(sep->GetTextMargLeft()));
+  FArea->SetCY1(FGDI->PtToPixYF(sep->GetTextMargTop()));
+  FArea->SetCX2(w - FGDI->PtToPixXF(sep->GetTextMargRight()));
   FArea->SetCY2(h - FGDI->PtToPixYF(sep->GetMargBottom()));
 }
 
@@ -93,7 +93,7 @@ void TQuarnPaintDoc::SaveArea(double ANewWidth, double ANewHeight) {
   FArea->Save();
   FScrArea->Save();
   TQuarnSEP* sep = DocSEP();
-  const double top = sep && FGDI ? FGDI->PtToPixYF(sep->GetMargTop()) : 0;
+  const double top = sep && FGDI ? FGDI->PtToPixYF(sep->GetTextMargTop()) : 0;
   const double bottom = sep && FGDI ? FGDI->PtToPixYF(sep->GetMargBottom()) : 0;
   FArea->SetX1(0);
   FArea->SetY1(0);

@@ -185,12 +185,12 @@ double QuarnFrameLeftPix(const TQuarnParaFrame* AFrame, const TQuarnSEP* ASEP, d
   // The stretch the frame is placed in: the column, the room between the margins, or the page.
   double left = 0, span = AColumn;
   if (ASEP && AFrame->HAnchor != kFrameAnchorText) {
-    const double margL = ASEP->GetMargLeft(), pageW = ASEP->GetPageWidth();
+    const double margL = ASEP->GetTextMargLeft(), pageW = ASEP->GetPageWidth();
     if (AFrame->HAnchor == kFrameAnchorPage) {
       left = -margL * APixPerPt;
       span = pageW * APixPerPt;
     } else {
-      span = (pageW - margL - ASEP->GetMargRight()) * APixPerPt;
+      span = (pageW - margL - ASEP->GetTextMargRight()) * APixPerPt;
     }
   }
   // An alignment stands instead of a distance; left (the file's default) leaves the distance.

@@ -318,6 +318,20 @@ struct TGrFrame {
   double ML, MT, MR, MB, PW, PH, CW, CH, W, H;
 };
 
+// A section's text frame (its margins, gutter and all) around a graphic of AW x AH points.
+TGrFrame FrameOf(const TQuarnSEP& ASEP, double AW, double AH) {
+  return {ASEP.GetTextMargLeft(),
+          ASEP.GetTextMargTop(),
+          ASEP.GetTextMargRight(),
+          ASEP.GetMargBottom(),
+          ASEP.GetPageWidth(),
+          ASEP.GetPageHeight(),
+          ASEP.GetClientWidth(),
+          ASEP.GetClientHeight(),
+          AW,
+          AH};
+}
+
 // Where the anchor paragraph stands (all zero when the graphic has no anchor on this page): its column's left
 // and its first row's top, measured from its text's origin o; and where the body page's top stands from the
 // top of the page the float is drawn from (a footer's page begins where its text does, far down the body
@@ -458,20 +472,14 @@ void ApplyPercentSize(TQuarnGraphicObj* AGr, const TGrFrame& f) {
 
 void QuarnApplyPercentSize(TQuarnGraphicObj* AGr, const TQuarnSEP* ASEP) {
   if (!AGr || !ASEP) return;
-  const TGrFrame f{ASEP->GetMargLeft(),    ASEP->GetMargTop(),      ASEP->GetMargRight(),
-                   ASEP->GetMargBottom(),  ASEP->GetPageWidth(),    ASEP->GetPageHeight(),
-                   ASEP->GetClientWidth(), ASEP->GetClientHeight(), AGr->Width(),
-                   AGr->Height()};
+  const TGrFrame f = FrameOf(*ASEP, AGr->Width(), AGr->Height());
   ApplyPercentSize(AGr, f);
 }
 
 double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP) {
   if (!ASEP || AGr.VertPosRel() == agovprParagraph || AGr.VertPosRel() == agovprLine)
     return std::numeric_limits<double>::quiet_NaN();
-  const TGrFrame f{
-      ASEP->GetMargLeft(),  ASEP->GetMargTop(),    ASEP->GetMargRight(),   ASEP->GetMargBottom(),
-      ASEP->GetPageWidth(), ASEP->GetPageHeight(), ASEP->GetClientWidth(), ASEP->GetClientHeight(),
-      AGr.Width(),          AGr.Height()};
+  const TGrFrame f = FrameOf(*ASEP, AGr.Width(), AGr.Height());
   const double top = GraphicTop(&AGr, f, TGrAnchor{});
   return std::isfinite(top) ? top : std::numeric_limits<double>::quiet_NaN();
 }
@@ -480,10 +488,7 @@ double QuarnSideFloatPageTop(const TQuarnGraphicObj& AGr, const TQuarnSEP* ASEP)
 // computed value that is not finite leaves the one it would replace.
 void TQuarnPhyPage::ApplyGraphicPosition(TQuarnGraphicObj* AGr, TQuarnGDI* AGDI, double AExHeight) {
   if (!AGr || !FSEP) return;
-  const TGrFrame f{FSEP->GetMargLeft(),    FSEP->GetMargTop(),      FSEP->GetMargRight(),
-                   FSEP->GetMargBottom(),  FSEP->GetPageWidth(),    FSEP->GetPageHeight(),
-                   FSEP->GetClientWidth(), FSEP->GetClientHeight(), AGr->Width(),
-                   AGr->Height()};
+  const TGrFrame f = FrameOf(*FSEP, AGr->Width(), AGr->Height());
   const double kx = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchX()) : 72.0);
   const double ky = 72.0 / (AGDI ? PPI(AGDI->PixelsPerInchY()) : 72.0);
 

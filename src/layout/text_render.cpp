@@ -553,7 +553,7 @@ void TQuarnTextRender::DrawParaGraphics(TQuarnLogPara* APara, double ATop) {
       // by its offset.
       TQuarnFloatFrame frame{(textRight - textLeft) / ppx};
       if (const TQuarnSEP* sep = FPage->SEP(); sep && !APara->Cell())
-        frame = {frame.Column, sep->GetMargLeft(), sep->GetMargRight(), sep->GetPageWidth()};
+        frame = {frame.Column, sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
       const double x = textLeft + QuarnSideFloatLeft(*g, frame) * ppx;
       double y = ATop + QuarnSideFloatTop(*g) * ppy;
       // One placed from its paragraph counts from the paragraph's top, above its space before.

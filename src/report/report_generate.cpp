@@ -85,9 +85,9 @@ void TQuarnReportPaginate::CalcArea() {
   FArea->SetY1(0);
   FArea->SetX2(std::nearbyint(sep->GetPageWidth() * px));
   FArea->SetY2(std::nearbyint(sep->GetPageHeight() * py));
-  FArea->SetCX1(std::nearbyint(sep->GetMargLeft() * px));
-  FArea->SetCY1(std::nearbyint(sep->GetMargTop() * py));
-  FArea->SetCX2(std::nearbyint((sep->GetPageWidth() - sep->GetMargRight()) * px));
+  FArea->SetCX1(std::nearbyint(sep->GetTextMargLeft() * px));
+  FArea->SetCY1(std::nearbyint(sep->GetTextMargTop() * py));
+  FArea->SetCX2(std::nearbyint((sep->GetPageWidth() - sep->GetTextMargRight()) * px));
   FArea->SetCY2(std::nearbyint((sep->GetPageHeight() - sep->GetMargBottom()) * py));
 }
 

@@ -1348,6 +1348,30 @@ TEST(DocxWriteDocument, SectionVerticalAlignmentIsWrittenBack) {
   EXPECT_EQ(DocumentPart(b.Save()), xml);
 }
 
+// The gutter and the margins are written back apart, as read: the layout adds the gutter to the
+// left margin, the model does not.
+TEST(DocxWriteDocument, SectionGutterAndMarginsAreWrittenBackApart) {
+  Doc a;
+  a.Load(Package(R"(<w:p><w:pPr><w:sectPr><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" )"
+                 R"(w:left="1440" w:header="720" w:footer="720" w:gutter="720"/></w:sectPr></w:pPr></w:p>)" +
+                     Para("body"),
+                 R"(<w:sectPr><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1800" )"
+                 R"(w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>)"));
+  const std::string xml = DocumentPart(a.Save());
+  EXPECT_EQ(Count(xml, R"(w:left="1440")"), 1u) << xml;
+  EXPECT_EQ(Count(xml, R"(w:left="1800")"), 1u) << xml;
+  EXPECT_EQ(Count(xml, R"(w:gutter="720")"), 1u) << xml;
+  Doc b;
+  b.Load(a.Save());
+  const TQuarnSEP* first = b.Editor.Paras()->Items(0)->AsPara()->SEP();
+  ASSERT_NE(first, nullptr);
+  EXPECT_DOUBLE_EQ(first->GetMargLeft(), 72);
+  EXPECT_DOUBLE_EQ(first->GetGutter(), 36);
+  EXPECT_DOUBLE_EQ(first->GetTextMargLeft(), 108);
+  EXPECT_DOUBLE_EQ(b.Editor.SEP()->GetMargLeft(), 90);
+  EXPECT_DOUBLE_EQ(b.Editor.SEP()->GetGutter(), 0);
+}
+
 // A picture inside a floating text box (make_pydocx_textbox_picture.py) stays in the box with its
 // bytes when the document is saved.
 TEST(DocxWriteDocument, APictureInsideATextBoxIsKept) {

@@ -81,6 +81,39 @@ TEST_F(SectionFixture, WebLayoutTakesPageAndMarginsFromTheOptions) {
   EXPECT_EQ(sep.GetPageWidth(), 600);
 }
 
+// The gutter widens the text frame's left margin and narrows the text, columns and all, while
+// the stored margins stay as given; web layout has no gutter, and a gutter wider than the room
+// the margins leave takes only that room.
+TEST_F(SectionFixture, TheGutterWidensTheTextFramesLeftMargin) {
+  EXPECT_EQ(master.GetMargLeft(), 72);
+  EXPECT_EQ(master.GetTextMargLeft(), 77);
+  EXPECT_EQ(master.GetTextMargRight(), 72);
+  EXPECT_EQ(master.GetTextMargTop(), 72);
+  EXPECT_EQ(master.GetClientWidth(), 451);
+  EXPECT_EQ(master.GetClientHeight(), 656);
+  TQuarnSEP sep(&master, &dop);
+  sep.SetGutter(36);
+  EXPECT_EQ(sep.GetMargLeft(), 72);
+  EXPECT_EQ(sep.GetTextMargLeft(), 108);
+  EXPECT_EQ(sep.GetClientWidth(), 420);
+  sep.AddCols(2, 20);
+  ASSERT_EQ(sep.Cols()->Count(), 2);
+  EXPECT_EQ(sep.Cols()->GetItems(0)->Width(), 200);
+  sep.SetGutter(-1);  // unset: the master's
+  EXPECT_EQ(sep.GetTextMargLeft(), 77);
+  for (double damaged :
+       {1e9, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    sep.SetGutter(damaged);
+    EXPECT_GE(sep.GetClientWidth(), 0) << damaged;
+    EXPECT_LE(sep.GetTextMargLeft(), 528) << damaged;
+  }
+  sep.SetGutter(36);
+  dop.SetWebLayout(true);
+  dop.SetScreenWidth(800);
+  EXPECT_EQ(sep.GetTextMargLeft(), 18);
+  EXPECT_EQ(sep.GetClientWidth(), 764);
+}
+
 TEST_F(SectionFixture, ColumnsAndClamping) {
   TQuarnSEP sep(&master, &dop);
   sep.SetMargLeft(66);

@@ -128,6 +128,15 @@ double TQuarnSEP::GetMargBottom() const {
 double TQuarnSEP::GetMargHeader() const { return Fallback(FMargHeader, &TQuarnSEP::FMargHeader); }
 double TQuarnSEP::GetMargFooter() const { return Fallback(FMargFooter, &TQuarnSEP::FMargFooter); }
 double TQuarnSEP::GetGutter() const { return Fallback(FGutter, &TQuarnSEP::FGutter); }
+double TQuarnSEP::GetTextMargLeft() const {
+  const double left = GetMargLeft(), gutter = GetGutter();
+  // A gutter the fall-back leaves unset (or a damaged one) adds nothing; one wider than the room
+  // the margins leave takes only that room, so the gutter alone never turns the text width
+  // negative.
+  if (Web() || !(gutter > 0)) return left;
+  const double room = GetPageWidth() - left - GetMargRight();
+  return room > 0 ? left + std::min(gutter, room) : left;
+}
 
 int32_t TQuarnSEP::GetPageCode() const {
   if (FPageCode >= 0 || !FMasterSEP) return FPageCode;

@@ -84,9 +84,17 @@ class TQuarnSEP {
   double GetMargHeader() const;
   double GetMargFooter() const;
   double GetGutter() const;
+  // The margins of the text frame, the room the section's text, headers and footers keep from the
+  // page's edges: the page margins with the gutter (the room for the binding) added to the left
+  // one. Margins and gutter are stored apart, as files and the page setup hold them; everything
+  // that places text or objects on the page measures from these. Web layout has no gutter.
+  double GetTextMargLeft() const;
+  double GetTextMargTop() const { return GetMargTop(); }
+  double GetTextMargRight() const { return GetMargRight(); }
   int32_t GetPageCode() const;
-  double GetClientWidth() const { return GetPageWidth() - GetMargLeft() - GetMargRight(); }
-  double GetClientHeight() const { return GetPageHeight() - GetMargTop() - GetMargBottom(); }
+  // The text frame's size.
+  double GetClientWidth() const { return GetPageWidth() - GetTextMargLeft() - GetTextMargRight(); }
+  double GetClientHeight() const { return GetPageHeight() - GetTextMargTop() - GetMargBottom(); }
   // Room between the header distance and the top margin (footer: bottom margin and footer
   // distance); values the section leaves unset come from the master.
   double GetHeightHeader() const;

@@ -173,8 +173,9 @@ void TQuarnWriter::SetupRuler(TQuarnPhyPage* APage) {
     r->SetOptions(options);
   }
   FHRuler->SetPageWidth(RulerCm(sep->GetPageWidth()));
-  FHRuler->SetLeftMargin(RulerCm(sep->GetMargLeft()));
-  FHRuler->SetRightMargin(RulerCm(sep->GetMargRight()));
+  // The ruler's margins are the text frame's, where the text stands: the left one takes the gutter.
+  FHRuler->SetLeftMargin(RulerCm(sep->GetTextMargLeft()));
+  FHRuler->SetRightMargin(RulerCm(sep->GetTextMargRight()));
   FHRuler->SetInset(RoundPix(APage->AbsX1()) + FLeftGutterSz);
   FVRuler->SetPageHeight(RulerCm(sep->GetPageHeight()));
   FVRuler->SetTopMargin(RulerCm(sep->GetMargTop()));
@@ -344,11 +345,19 @@ void TQuarnWriter::HRulerItemRelease(TDragInfo& AInfo) {
       FEditor->Command(oqcFormatParaIndentRight, TQuarnCommandValue::Double(right));
       break;
     }
-    case diMarginGrip:
+    case diMarginGrip: {
       // Through the setting commands: the section(s) of the caret or selection change, no other.
-      FEditor->Command(oqcSettingPageMargLeft, TQuarnCommandValue::Double(RulerPt(FHRuler->LeftMargin())));
+      // The grip stands at the text frame's edge; the margin is that less the gutter the ruler's
+      // section (the one SetupRuler showed) keeps.
+      TQuarnLogDocEditor* doc = FEditor->MainDoc();
+      const std::vector<TQuarnSEP*> sections = doc->SelectedSections();
+      const TQuarnSEP* sep = sections.empty() ? doc->SEP() : sections.front();
+      const double gutter = sep ? sep->GetTextMargLeft() - sep->GetMargLeft() : 0.0;
+      FEditor->Command(oqcSettingPageMargLeft,
+                       TQuarnCommandValue::Double(std::max(0.0, RulerPt(FHRuler->LeftMargin()) - gutter)));
       FEditor->Command(oqcSettingPageMargRight, TQuarnCommandValue::Double(RulerPt(FHRuler->RightMargin())));
       break;
+    }
     case diTab: {
       // A tab dragged off the ruler is still in the collection while its release is reported:
       // it is marked as deleting and must not come back into the document.
