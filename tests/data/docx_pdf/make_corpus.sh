@@ -115,7 +115,9 @@
 #     with it (make_xml_run_border.py); VML horizontal rules with no height that can be read and
 #     with one (make_xml_vml_rule.py); a style that breaks the page only through the style it is
 #     based on (make_xml_inherited_switches.py); small capitals from a character style and set
-#     directly, in a justified paragraph too (make_xml_small_caps.py).
+#     directly, in a justified paragraph too (make_xml_small_caps.py); a report generator's
+#     centred fixed table whose cells drop their margins for indented paragraphs, and text of the
+#     automatic colour on dark and light cell shading (make_xml_report_tables.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -301,6 +303,8 @@ made="$made xml_vml_rule"
 made="$made xml_inherited_switches"
 /usr/bin/python3 "$here/make_xml_small_caps.py" "$work"
 made="$made xml_small_caps"
+/usr/bin/python3 "$here/make_xml_report_tables.py" "$work"
+made="$made xml_report_tables"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
