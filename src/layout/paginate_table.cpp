@@ -448,10 +448,12 @@ double TTableFit::Left(const TQuarnSEP* ASEP) const {
     for (double x : FWidths[size_t(r)]) s += x;
     rowWidth = std::max(rowWidth, s);
   }
-  // The place answered is that of the first cell's text in a left-to-right table; a right-to-left
-  // table lays its row out from a left border that first cell's left margin before that place.
-  const double m =
-      rtl && first ? Sane(FTapx->CalcCellMargLeft(first->ReadProps())) : Sane(FTapx->GetCellMargLeft());
+  // The place answered is that of the first cell's text in a left-to-right table, which its row
+  // puts that cell's own left margin (the table's where it has none) in from the border; a
+  // right-to-left table lays its row out from a left border that first cell's left margin before
+  // that place. Either way the border stands where the alignment puts it, whatever margin the
+  // first cell keeps.
+  const double m = Sane(first ? FTapx->CalcCellMargLeft(first->ReadProps()) : FTapx->GetCellMargLeft());
   if (floating) {
     // A floating table stands where the file places it across the page, from the text column or
     // the margin (one and the same in a section of one column) or from the page's edge: at a

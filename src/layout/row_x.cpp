@@ -71,10 +71,16 @@ double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun) {
 
 double TQuarnRowX::AlignWidth(TQuarnGDI* AGDI, const TQuarnPhyRow* ARow) {
   if (!ARow) return 0;
+  // The line width the row was broken for is its text area less the paragraph's indents (and the
+  // floats beside it), in a cell as on the page: aligned in the cell's whole text width instead, a
+  // right-aligned or centred row of an indented paragraph would stand its indents out of place,
+  // past the cell's edge. A row never broken falls back to the cell's text width.
+  const double broken = QuarnFinite(ARow->PagWidth());
   const TQuarnLogPara* para = ARow->Para();
   const TQuarnTableCell* cell = para ? para->Cell() : nullptr;
-  if (cell && AGDI) return QuarnFinite(cell->LayoutTextWidth() * AGDI->PixelsPerInchX() / 72.0);
-  return ARow->PagWidth();
+  if (cell && AGDI && !(broken > 0))
+    return QuarnFinite(cell->LayoutTextWidth() * AGDI->PixelsPerInchX() / 72.0);
+  return broken;
 }
 
 void TQuarnRowX::BeginRow(const TQuarnPhyRow* ARow, double ALeft, double AWidth) {

@@ -78,8 +78,8 @@ class TQuarnRowX {
  public:
   explicit TQuarnRowX(TQuarnGDI* AGDI) : FGDI(AGDI) {}
 
-  // The width a row is aligned in: its cell's client width in a table, else the line width it
-  // was broken for.
+  // The width a row is aligned in: the line width it was broken for (in a table cell too), else,
+  // for a cell's row not yet broken, the cell's text width.
   static double AlignWidth(TQuarnGDI* AGDI, const TQuarnPhyRow* ARow);
   // Starts ARow of a text area whose left edge is ALeft and which is AWidth wide: the pen goes
   // to where the row begins. A width that is not a number counts as the row's own.

@@ -32,6 +32,16 @@ namespace {
 
 const UString kParaMark = u"\u00B6";
 
+constexpr uint32_t kAutoColor = 0xFF000000u;
+
+// Whether text of the automatic colour is hard to read on AColor (0x00RRGGBB): its brightness, as
+// the eye weighs the three primaries, is well below the middle.
+bool DarkGround(uint32_t AColor) {
+  constexpr double kDark = 0.4 * 255;
+  const double r = double((AColor >> 16) & 0xFF), g = double((AColor >> 8) & 0xFF), b = double(AColor & 0xFF);
+  return 0.299 * r + 0.587 * g + 0.114 * b < kDark;
+}
+
 // The complex field a linked run marks, nil for any other marker.
 TQuarnComplexField* ComplexOf(const TQuarnCharRunLinked* ALinked) {
   return ALinked->LinkedType() == acrltComplexField ? ALinked->AsComplex() : nullptr;
@@ -108,8 +118,39 @@ void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACH
   if (APAPX)
     if (TQuarnParaStyle* s = APAPX->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (ACHPX) FFontData->Apply(ACHPX);
+  ContrastAutoColor(nullptr);
   FMisspelled = ACHPX && ACHPX->Misspelled();
   FGDI->SetFont(FFontData.get());
+}
+
+void TQuarnTextPrint::ContrastAutoColor(const TQuarnCharRun* CR) {
+  const uint32_t colour = FFontData->Color();
+  if (colour != kAutoColor && colour != 0) return;
+  uint32_t ground = FFontData->HighlightColor();
+  if (ground == kAutoColor) ground = FFontData->FillColor();
+  if (ground == kAutoColor && FPara) ground = FPara->ReadPAPX()->GetStyleColor();
+  // A cell without a fill of its own shows the one of the cell holding its table.
+  constexpr int32_t kMaxDepth = 64;
+  int32_t depth = 0;
+  for (const TQuarnTableCell* cell = FPara ? FPara->Cell() : nullptr;
+       ground == kAutoColor && cell && depth < kMaxDepth; cell = cell->ParentCell(), ++depth)
+    ground = cell->ShownFillColor();
+  if (ground == kAutoColor || !DarkGround(ground)) return;
+  // Black is the automatic colour only where no style or run asks for a colour and the document's
+  // defaults stand: resolved again without those defaults, such a run keeps a colour no file
+  // writes. Black a run asks for itself stays black.
+  if (colour == 0) {
+    if (!CR) return;
+    constexpr uint32_t kNoneAsked = 0xFE000001u;
+    TQuarnRunFontInputs in;
+    CR->FontInputs(FPara ? FPara->ReadPAPX() : nullptr, in);
+    in.Master = nullptr;
+    TQuarnFontDataDoc asked;
+    asked.SetColor(kNoneAsked);
+    CR->SetupFontData(&asked, in);
+    if (asked.Color() != kNoneAsked) return;
+  }
+  FFontData->SetColor(0xFFFFFFu);
 }
 
 void TQuarnTextPrint::SetupRunFormat(const TQuarnCharRun* CR) {
@@ -117,6 +158,7 @@ void TQuarnTextPrint::SetupRunFormat(const TQuarnCharRun* CR) {
     const TQuarnPAPX* papx = FPara ? FPara->ReadPAPX() : nullptr;
     if (FMasterCHP) FFontData->Apply(FMasterCHP);
     CR->SetupFontData(FFontData.get(), papx);
+    ContrastAutoColor(CR);
     FFormatRun = CR;
   }
   FMisspelled = CR->CHPX() && CR->CHPX()->Misspelled();

@@ -142,6 +142,10 @@ class TQuarnTextPrint {
   // The run's font resolved as the line breaker measured it, so that drawn text lines up with
   // the widths the rows were built from.
   void SetupRunFormat(const TQuarnCharRun* CR);
+  // Text of the automatic colour is black unless what lies behind it (its highlight or shading,
+  // else its paragraph's, else its cell's fill) is dark: there it prints white, to be read. CR is
+  // the run whose font FFontData holds (null for a list label, which is automatic only as such).
+  void ContrastAutoColor(const TQuarnCharRun* CR);
 
   TQuarnGDI* FGDI;
   TQuarnPhyPage* FPage = nullptr;

@@ -116,7 +116,9 @@
 #     with one (make_xml_vml_rule.py); a style that breaks the page only through the style it is
 #     based on (make_xml_inherited_switches.py); small capitals from a character style and set
 #     directly, in a justified paragraph too (make_xml_small_caps.py); a section whose gutter
-#     widens its left margin, followed by one without (make_xml_section_gutter.py).
+#     widens its left margin, followed by one without (make_xml_section_gutter.py); a report
+#     generator's centred fixed table whose cells drop their margins for indented paragraphs, and
+#     text of the automatic colour on dark and light cell shading (make_xml_report_tables.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -304,6 +306,8 @@ made="$made xml_inherited_switches"
 made="$made xml_small_caps"
 /usr/bin/python3 "$here/make_xml_section_gutter.py" "$work"
 made="$made xml_section_gutter"
+/usr/bin/python3 "$here/make_xml_report_tables.py" "$work"
+made="$made xml_report_tables"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
