@@ -1009,6 +1009,22 @@ UString Story(TQuarnLogParas* AParas) {
   return s;
 }
 
+// The reader warned AWarnings times of a chunk it skipped, and the document saved and read again
+// tells the same story.
+void ExpectChunkWarningsAndSavedStory(TQuarnReadDOCX& AReader, Doc& ADoc, int32_t AWarnings,
+                                      const UString& AStory) {
+  int32_t chunkWarnings = 0;
+  for (const UString& w : AReader.Warnings())
+    if (w.find(u"altChunk") != UString::npos) ++chunkWarnings;
+  EXPECT_EQ(chunkWarnings, AWarnings) << Utf16ToUtf8(AReader.Warnings().Text());
+  TBytesStream saved;
+  TQuarnWriteDOCX(ADoc.Editor).SaveToStream(saved);
+  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+  Doc again;
+  again.Load(bytes);
+  EXPECT_EQ(Story(again.Editor.Paras()), AStory);
+}
+
 // Imported content (w:altChunk) stands where its chunk stands: a MIME HTML page (with its table,
 // list and picture) in the body, a plain HTML page in a cell, plain text; a chunk whose part is
 // missing and one without a relationship are skipped with a warning each. A save writes what was
@@ -1028,17 +1044,7 @@ TEST(DocxReadOtherProducers, ImportedChunksStandWhereTheyStand) {
     if (it->Type_() == alptPara && it->AsPara()->PAPX() && it->AsPara()->PAPX()->GetNumbering()) ++listed;
   EXPECT_EQ(listed, 2);
   EXPECT_EQ(d.Editor.Pictures()->Count(), 1);
-  int32_t chunkWarnings = 0;
-  for (const UString& w : reader.Warnings())
-    if (w.find(u"altChunk") != UString::npos) ++chunkWarnings;
-  EXPECT_EQ(chunkWarnings, 2) << Utf16ToUtf8(reader.Warnings().Text());
-
-  TBytesStream saved;
-  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
-  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
-  Doc again;
-  again.Load(bytes);
-  EXPECT_EQ(Story(again.Editor.Paras()), story);
+  ExpectChunkWarningsAndSavedStory(reader, d, 2, story);
 }
 
 // Word documents imported whole (w:altChunk of a nested package, and of a bare main document
@@ -1103,17 +1109,7 @@ TEST(DocxReadOtherProducers, NestedWordDocumentsStandWhereTheirChunksStand) {
     }
   EXPECT_LT(d.Editor.SEP()->GetPageWidth(), d.Editor.SEP()->GetPageHeight());
   EXPECT_EQ(d.Editor.Pictures()->Count(), 2);
-  int32_t chunkWarnings = 0;
-  for (const UString& w : reader.Warnings())
-    if (w.find(u"altChunk") != UString::npos) ++chunkWarnings;
-  EXPECT_EQ(chunkWarnings, 2) << Utf16ToUtf8(reader.Warnings().Text());
-
-  TBytesStream saved;
-  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
-  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
-  Doc again;
-  again.Load(bytes);
-  EXPECT_EQ(Story(again.Editor.Paras()), story);
+  ExpectChunkWarningsAndSavedStory(reader, d, 2, story);
 }
 
 // Chunks nested in chunks are read down to a fixed depth; deeper ones are skipped with a warning.
