@@ -74,4 +74,17 @@ TEST_F(ReportTables, AutomaticTextColourStandsOutFromItsCellsShading) {
   }
 }
 
+// A list label of the automatic colour follows the same rule as the text on a black cell: a number
+// and a bullet print white; a label whose level asks for red stays red.
+TEST_F(ReportTables, AutomaticLabelColourStandsOutFromItsCellsFill) {
+  int light = 0, dark = 0;
+  for (const char* label : {"1.", "\u2022"}) {
+    SCOPED_TRACE(label);
+    Count(Word(label), light, dark);
+    EXPECT_GT(light, 10);
+  }
+  Count(Word("1)"), light, dark);
+  EXPECT_EQ(light, 0);
+}
+
 }  // namespace
