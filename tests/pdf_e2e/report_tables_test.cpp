@@ -87,4 +87,11 @@ TEST_F(ReportTables, AutomaticLabelColourStandsOutFromItsCellsFill) {
   EXPECT_EQ(light, 0);
 }
 
+// A cell's list label starts where the cell's other paragraphs do, inside its 5.4 pt left margin,
+// not at its border: "1." lines up with "Red" above it, "1)" with "Navy".
+TEST_F(ReportTables, ListLabelStartsInsideItsCellsMargin) {
+  EXPECT_NEAR(Word("1.").x1, Word("Red").x1, 1);
+  EXPECT_NEAR(Word("1)").x1, Word("Navy").x1, 1);
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ cells shaded black (a solid pattern of 000000), D9D9D9 and 1F3864 ("Dark", "Ligh
 below "Dark" a red run ("Red") and beside it a run asking for black ("Inked"), each in a cell filled
 black. A third row of black-filled cells holds list paragraphs: "Numbered" after the label "1." and
 "Bulleted" after a bullet, both labels of the automatic colour, and "Marked" after the label "1)",
-whose level asks for red.
+whose level asks for red. Each label starts inside its cell's 5.4 pt margin, under the text above.
 
 Usage: make_xml_report_tables.py OUTPUT_DIR
 """
