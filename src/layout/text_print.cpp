@@ -123,7 +123,7 @@ void TQuarnTextPrint::SetupFormat(const TQuarnPAPX* APAPX, const TQuarnCHPX* ACH
   FGDI->SetFont(FFontData.get());
 }
 
-void TQuarnTextPrint::ContrastAutoColor(const TQuarnCharRun* CR) {
+void TQuarnTextPrint::ContrastAutoColor(const TQuarnCharRun* CR, const TQuarnNumbering* ALevel) {
   const uint32_t colour = FFontData->Color();
   if (colour != kAutoColor && colour != 0) return;
   uint32_t ground = FFontData->HighlightColor();
@@ -136,19 +136,31 @@ void TQuarnTextPrint::ContrastAutoColor(const TQuarnCharRun* CR) {
        ground == kAutoColor && cell && depth < kMaxDepth; cell = cell->ParentCell(), ++depth)
     ground = cell->ShownFillColor();
   if (ground == kAutoColor || !DarkGround(ground)) return;
-  // Black is the automatic colour only where no style or run asks for a colour and the document's
-  // defaults stand: resolved again without those defaults, such a run keeps a colour no file
-  // writes. Black a run asks for itself stays black.
+  // Black is the automatic colour only where nothing the file writes asks for a colour and the
+  // document's defaults stand: resolved again without those defaults, such text keeps a colour no
+  // file writes. A run's colour is asked for by the run, its styles or its table's style; a list
+  // label's by its level, the paragraph's style or the paragraph's mark. Black asked for stays
+  // black.
   if (colour == 0) {
-    if (!CR) return;
+    const TQuarnPAPX* papx = FPara ? FPara->ReadPAPX() : nullptr;
     constexpr uint32_t kNoneAsked = 0xFE000001u;
-    TQuarnRunFontInputs in;
-    CR->FontInputs(FPara ? FPara->ReadPAPX() : nullptr, in);
-    in.Master = nullptr;
     TQuarnFontDataDoc asked;
     asked.SetColor(kNoneAsked);
-    CR->SetupFontData(&asked, in);
-    if (asked.Color() != kNoneAsked) return;
+    if (CR) {
+      TQuarnRunFontInputs in;
+      CR->FontInputs(papx, in);
+      in.Master = nullptr;
+      CR->SetupFontData(&asked, in);
+    } else if (ALevel) {
+      if (papx) {
+        if (TQuarnParaStyle* s = papx->GetStyle()) asked.Apply(static_cast<const TQuarnStyle*>(s));
+        asked.Apply(papx->CHPX());
+      }
+      asked.Apply(ALevel->CHPX());
+    } else {
+      return;
+    }
+    if (asked.Color() != kNoneAsked && asked.Color() != kAutoColor) return;
   }
   FFontData->SetColor(0xFFFFFFu);
 }
@@ -903,8 +915,10 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
     FFontData->Apply(papx->CHPX());
     if (level->CHPX()) FFontData->Apply(level->CHPX());
     FFontData->ChooseScriptFont(APara->NumbText());
-    FGDI->SetFont(FFontData.get());
   }
+  // A label of the automatic colour stands out from a dark fill behind it as its text does.
+  ContrastAutoColor(nullptr, level);
+  FGDI->SetFont(FFontData.get());
   // The label opens its paragraph's first row: a centred or right-aligned row moves it along with
   // the text, by as much as the row's alignment moves the row's start.
   double shift = 0;

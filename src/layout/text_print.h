@@ -30,6 +30,7 @@ class TQuarnLogSelection;
 class TQuarnLogSelections;
 class TQuarnCharRun;
 class TQuarnCharRunLinked;
+class TQuarnNumbering;
 class TQuarnGraphicObj;
 class TQuarnBitmap;
 class TQuarnPhyRow;
@@ -144,8 +145,9 @@ class TQuarnTextPrint {
   void SetupRunFormat(const TQuarnCharRun* CR);
   // Text of the automatic colour is black unless what lies behind it (its highlight or shading,
   // else its paragraph's, else its cell's fill) is dark: there it prints white, to be read. CR is
-  // the run whose font FFontData holds (null for a list label, which is automatic only as such).
-  void ContrastAutoColor(const TQuarnCharRun* CR);
+  // the run whose font FFontData holds, else ALevel the list level whose label it holds; with
+  // neither, only a colour that resolves to the automatic one counts as such.
+  void ContrastAutoColor(const TQuarnCharRun* CR, const TQuarnNumbering* ALevel = nullptr);
 
   TQuarnGDI* FGDI;
   TQuarnPhyPage* FPage = nullptr;

@@ -430,11 +430,9 @@ void TQuarnTextRender::PaintPage() {
       if (row->IsFirst()) {
         DrawParaGraphics(para, top);
         if (para->ReadPAPX()->GetNumbering()) {
-          double x = FPaintX;
-          if (para->ReadPAPX()->RTL())
-            x = cell ? cell->PixX2() + FPaintX : FPaintX + FPage->ClientWidth();
-          else if (cell)
-            x = cell->PixX1() + FPaintX;
+          const bool rtl = para->ReadPAPX()->RTL();
+          double x = rtl ? FPaintX + FPage->ClientWidth() : FPaintX;
+          if (cell) x = FPaintX + CellLabelEdge(cell, rtl);
           FTextPrint->PrintNumbering(para, x, y);
         }
       }
@@ -498,8 +496,8 @@ void TQuarnTextRender::PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_
       SetupPAPX(FPaintY1 + first->Y() + ADy - first->Ascent(), FPaintY1 + last->Y() + ADy + last->Descent(),
                 para);
       if (first->IsFirst() && para->ReadPAPX()->GetNumbering()) {
-        const double x = para->ReadPAPX()->RTL() ? cell->PixX2() + FPaintX : cell->PixX1() + FPaintX;
-        FTextPrint->PrintNumbering(para, x, FPaintY1 + first->Y() + ADy);
+        FTextPrint->PrintNumbering(para, FPaintX + CellLabelEdge(cell, para->ReadPAPX()->RTL()),
+                                   FPaintY1 + first->Y() + ADy);
       }
       for (int32_t i = 0; i < rows->Count(); ++i) {
         TQuarnPhyRow* row = rows->Items(i);
@@ -512,6 +510,12 @@ void TQuarnTextRender::PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_
       }
     }
   }
+}
+
+double TQuarnTextRender::CellLabelEdge(const TQuarnTableCell* ACell, bool ARTL) const {
+  const TQuarnCellSides m = QuarnCellSideMargins(ACell);
+  const double ppx = FGDI->PixelsPerInchX() / 72.0;
+  return ARTL ? ACell->PixX2() - m.Right * ppx : ACell->PixX1() + m.Left * ppx;
 }
 
 void TQuarnTextRender::DrawCells(TQuarnTableCell* ACell) {

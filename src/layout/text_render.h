@@ -84,6 +84,9 @@ class TQuarnTextRender {
   void PaintRepeatedRow(TQuarnTableRow* ARow, double ADy, int32_t ADepth);
   // The cell and the cells it is nested in, outermost first, each drawn once per page.
   void DrawCells(TQuarnTableCell* ACell);
+  // Where a list label in ACell starts, across the page's text area: inside the cell's margin on
+  // its paragraph's start side (the right one when ARTL), where the paragraph's rows start.
+  double CellLabelEdge(const TQuarnTableCell* ACell, bool ARTL) const;
   // The document that fills AGr's text box, nil when there is none.
   TQuarnLayoutDocument* TextBoxDocument(TQuarnGraphicObj* AGr) const;
   void RenderBox(TQuarnLayoutDocument* ABoxDoc, double AX1, double AY1, double AX2, double AY2,

@@ -74,4 +74,24 @@ TEST_F(ReportTables, AutomaticTextColourStandsOutFromItsCellsShading) {
   }
 }
 
+// A list label of the automatic colour follows the same rule as the text on a black cell: a number
+// and a bullet print white; a label whose level asks for red stays red.
+TEST_F(ReportTables, AutomaticLabelColourStandsOutFromItsCellsFill) {
+  int light = 0, dark = 0;
+  for (const char* label : {"1.", "\u2022"}) {
+    SCOPED_TRACE(label);
+    Count(Word(label), light, dark);
+    EXPECT_GT(light, 10);
+  }
+  Count(Word("1)"), light, dark);
+  EXPECT_EQ(light, 0);
+}
+
+// A cell's list label starts where the cell's other paragraphs do, inside its 5.4 pt left margin,
+// not at its border: "1." lines up with "Red" above it, "1)" with "Navy".
+TEST_F(ReportTables, ListLabelStartsInsideItsCellsMargin) {
+  EXPECT_NEAR(Word("1.").x1, Word("Red").x1, 1);
+  EXPECT_NEAR(Word("1)").x1, Word("Navy").x1, 1);
+}
+
 }  // namespace

@@ -118,7 +118,8 @@
 #     directly, in a justified paragraph too (make_xml_small_caps.py); a section whose gutter
 #     widens its left margin, followed by one without (make_xml_section_gutter.py); a report
 #     generator's centred fixed table whose cells drop their margins for indented paragraphs, and
-#     text of the automatic colour on dark and light cell shading (make_xml_report_tables.py).
+#     text and list labels of the automatic colour on dark and light cell shading
+#     (make_xml_report_tables.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
