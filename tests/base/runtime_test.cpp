@@ -221,9 +221,10 @@ TEST(ObjectList, EditsLeaveTheItemsAVectorWouldHold) {
       }
       ASSERT_EQ(std::vector<Tracked*>(list.begin(), list.end()), model) << round << "/" << step;
       ASSERT_EQ(list.Count(), int32_t(model.size()));
-      if (!model.empty())
+      if (!model.empty()) {
         EXPECT_EQ(list.IndexOf(model.back()),
                   int32_t(std::find(model.begin(), model.end(), model.back()) - model.begin()));
+      }
     }
   }
   EXPECT_TRUE(freed.empty());  // the list owned none of them

@@ -413,7 +413,9 @@ TEST(ParaEditTest, PropertiesRowsAndRareRecordSurviveEachOther) {
     // handed out again at once, so the same address is the same record).
     auto check = [&] {
       EXPECT_EQ(p->OwnPAPX(), props);
-      if (rows) EXPECT_EQ(p->Rows(), rows);
+      if (rows) {
+        EXPECT_EQ(p->Rows(), rows);
+      }
     };
     for (Step s : order) {
       if (s == kProps) props = p->PAPX();

@@ -335,8 +335,12 @@ TEST(TablesTest, StoredHeightSkipsAndBordersKeepTheirValuesInAnyOrder) {
       EXPECT_EQ(ARow->WidthBefore(), skips ? 30 : 0) << name;
       EXPECT_EQ(ARow->WidthAfter(), skips ? 12 : 0) << name;
       EXPECT_EQ(ARow->Props() != nullptr, ABorders && borders) << name;
-      if (ASame) EXPECT_EQ(ARow->Props(), borders) << name;
-      if (!ASame && ARow->Props()) EXPECT_NE(ARow->Props(), borders) << name;
+      if (ASame) {
+        EXPECT_EQ(ARow->Props(), borders) << name;
+      }
+      if (!ASame && ARow->Props()) {
+        EXPECT_NE(ARow->Props(), borders) << name;
+      }
     };
     check(r, true, true);
     std::unique_ptr<TQuarnTableRow> clone(r->Clone());

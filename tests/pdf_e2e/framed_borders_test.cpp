@@ -48,7 +48,9 @@ TEST_F(FramedBorders, BordersSpanTheFrameNotTheColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Word);
     EXPECT_TRUE(TopBorderAt(c.Word, c.Inside));
-    if (c.Outside > 0) EXPECT_FALSE(TopBorderAt(c.Word, c.Outside));
+    if (c.Outside > 0) {
+      EXPECT_FALSE(TopBorderAt(c.Word, c.Outside));
+    }
   }
 }
 

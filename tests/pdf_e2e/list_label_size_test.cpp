@@ -42,7 +42,9 @@ TEST(ListLabelSize, ALabelTakesTheSizeOfTheTextItStandsBefore) {
     ASSERT_GT(textHeight, 0);
     EXPECT_NEAR(labelHeight / textHeight, c.Ratio, 0.03);
     // On the text's line: the same baseline, so the bottoms of boxes of one font meet.
-    if (c.Ratio == 1.0) EXPECT_NEAR(label.y2, text.y2, 0.5);
+    if (c.Ratio == 1.0) {
+      EXPECT_NEAR(label.y2, text.y2, 0.5);
+    }
   }
 }
 

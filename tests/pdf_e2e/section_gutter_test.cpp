@@ -39,7 +39,9 @@ TEST_F(SectionGutter, TheGutterWidensItsSectionsLeftMargin) {
   // the right margin of the page whose width it was broken at.
   int pageOfHeader = 0;
   for (const auto& [text, box] : Converted.Words) {
-    if (text == "FootMark" && box.page == 2) EXPECT_NEAR(box.x2, 612 - 72, 1.0);
+    if (text == "FootMark" && box.page == 2) {
+      EXPECT_NEAR(box.x2, 612 - 72, 1.0);
+    }
     if (text != "HeadMark") continue;
     ++pageOfHeader;
     EXPECT_EQ(box.page, pageOfHeader);

@@ -124,7 +124,9 @@ TEST_F(TableLines, ShadedCellsMeetAndHairlinesStayThin) {
   // The words themselves print white on the dark fill: only the room around them is looked at.
   auto onWord = [](const Box& AWord, double AX) { return AX >= AWord.x1 && AX <= AWord.x2; };
   for (double x = a.x1 - 3; x < b.x2 + 3; x += 0.5)
-    if (!onWord(a, x) && !onWord(b, x)) EXPECT_LT(At(x, y), 128) << "light at " << x;
+    if (!onWord(a, x) && !onWord(b, x)) {
+      EXPECT_LT(At(x, y), 128) << "light at " << x;
+    }
   const Box ha = Word("HairA"), hb = Word("HairB");
   const double hy = (ha.y1 + ha.y2) / 2;
   double ink = 0;  // points of black across the line
