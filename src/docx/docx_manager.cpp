@@ -22,6 +22,7 @@
 #include "model/props/sep.h"
 #include "os/fonts/font_catalog.h"
 #include "schema/wordml/frame.h"
+#include "xml/xml_writer.h"
 
 namespace quarn {
 
@@ -609,26 +610,10 @@ UString TDocxManager::ContentTypeOf(const UString& APartName) {
 }
 
 namespace {
+// An attribute value of the package's generated XML parts, escaped as the XML writer escapes one.
 std::string XmlAttr(const UString& AText) {
   std::string s;
-  for (char c : Utf16ToUtf8(AText)) {
-    switch (c) {
-      case '&':
-        s += "&amp;";
-        break;
-      case '<':
-        s += "&lt;";
-        break;
-      case '>':
-        s += "&gt;";
-        break;
-      case '"':
-        s += "&quot;";
-        break;
-      default:
-        s += c;
-    }
-  }
+  KivAppendEscaped(s, AText, true);
   return s;
 }
 }  // namespace

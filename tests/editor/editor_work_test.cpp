@@ -374,7 +374,7 @@ TEST_F(EditorWork, TypingIntoAnEmptyFormattedLineTakesItsFormattingAndUndoKeepsI
       for (const std::string& part : c.Written)
         EXPECT_NE(xml.find(part), std::string::npos) << file << ": " << xml;
     }
-    // The file saved after the undo types as the original did.
+    // The file saved after the undo takes typing as the file first loaded did.
     E->LoadFromFile(U(undone));
     EXPECT_EQ(Runs(), loaded);
     MoveTo(Para(c.Para), std::max(end, 1));

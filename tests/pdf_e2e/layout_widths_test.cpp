@@ -6,6 +6,7 @@
 // Where pdftotext finds the words.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,21 @@ namespace {
 
 using Words = std::vector<std::pair<std::string, quarn::pdftest::TWordBox>>;
 using quarn::pdftest::FindWord;
+
+// Each table's word standing in its middle column starts at midLeft and the word ending its right
+// column ends at rightEnd (points, within 1.5).
+struct TColumnCase {
+  const char* mid;
+  const char* right;
+  double midLeft, rightEnd;
+};
+void ExpectColumns(const Words& all, std::initializer_list<TColumnCase> cases) {
+  for (const TColumnCase& c : cases) {
+    SCOPED_TRACE(c.mid);
+    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
+    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
+  }
+}
 
 class NoteWidths : public ::testing::Test {
  protected:
@@ -85,17 +101,10 @@ TEST_F(TableShareWidth, ATableThatIsAShareOfTheTextIsThatWide) {
 TEST(TableShortGrid, AnAutofitTableWidensToTheWidthItPrefers) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_short_grid.docx", "-f 1 -l 1").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  struct Case {
-    const char* mid;
-    const char* right;
-    double midLeft, rightEnd;
-  };
-  for (const Case& c : {Case{"Mid1", "Right1", 150, 350}, Case{"Mid2", "Right2", 130, 290},
-                        Case{"Mid3", "Right3", 110, 230}, Case{"Mid4", "Right4", 110, 230}}) {
-    SCOPED_TRACE(c.mid);
-    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
-    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
-  }
+  ExpectColumns(all, {{"Mid1", "Right1", 150, 350},
+                      {"Mid2", "Right2", 130, 290},
+                      {"Mid3", "Right3", 110, 230},
+                      {"Mid4", "Right4", 110, 230}});
 }
 
 // The text runs from x 50 to 350; each table's grid is 240 pt wide (three columns of 80 pt). An
@@ -107,18 +116,11 @@ TEST(TableShortGrid, AnAutofitTableWidensToTheWidthItPrefers) {
 TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_narrow_width.docx", "-f 1 -l 1").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  struct Case {
-    const char* mid;
-    const char* right;
-    double midLeft, rightEnd;
-  };
-  for (const Case& c :
-       {Case{"Mid1", "Right1", 100, 200}, Case{"Mid2", "Right2", 130, 290}, Case{"Mid3", "Right3", 100, 200},
-        Case{"Mid5", "Right5", 100, 200}, Case{"Mid6", "Right6", 130, 290}}) {
-    SCOPED_TRACE(c.mid);
-    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
-    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
-  }
+  ExpectColumns(all, {{"Mid1", "Right1", 100, 200},
+                      {"Mid2", "Right2", 130, 290},
+                      {"Mid3", "Right3", 100, 200},
+                      {"Mid5", "Right5", 100, 200},
+                      {"Mid6", "Right6", 130, 290}});
   const auto word = FindWord(all, "Unbrokenwords"), mid = FindWord(all, "Mid4");
   EXPECT_GT(word.x2 - word.x1, 60);
   EXPECT_NEAR(word.y1, mid.y1, 1.0);
@@ -137,21 +139,18 @@ TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
 TEST(TableCellWidths, AnAutofitTableTakesTheWidthsItsCellsPrefer) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_cell_widths.docx", "").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
-  struct Case {
-    const char* mid;
-    const char* right;
-    double midLeft, rightEnd;
-  };
-  for (const Case& c :
-       {Case{"Mid1", "Right1", 200, 300}, Case{"Mid2", "Right2", 200, 300}, Case{"Mid3", "Right3", 200, 300},
-        Case{"Mid4", "Right4", 200, 300}, Case{"Down4", "Right4", 200, 300}, Case{"Mid5", "Right5", 100, 200},
-        Case{"Mid6", "Right6", 100, 200}, Case{"Down7", "Right7", 150, 300}, Case{"Mid8", "Right8", 100, 200},
-        Case{"Down8", "Right8", 100, 200}, Case{"Mid9", "Right9", 200, 350},
-        Case{"Mid10", "Right10", 100, 200}}) {
-    SCOPED_TRACE(c.mid);
-    EXPECT_NEAR(FindWord(all, c.mid).x1, c.midLeft, 1.5);
-    EXPECT_NEAR(FindWord(all, c.right).x2, c.rightEnd, 1.5);
-  }
+  ExpectColumns(all, {{"Mid1", "Right1", 200, 300},
+                      {"Mid2", "Right2", 200, 300},
+                      {"Mid3", "Right3", 200, 300},
+                      {"Mid4", "Right4", 200, 300},
+                      {"Down4", "Right4", 200, 300},
+                      {"Mid5", "Right5", 100, 200},
+                      {"Mid6", "Right6", 100, 200},
+                      {"Down7", "Right7", 150, 300},
+                      {"Mid8", "Right8", 100, 200},
+                      {"Down8", "Right8", 100, 200},
+                      {"Mid9", "Right9", 200, 350},
+                      {"Mid10", "Right10", 100, 200}});
 }
 
 }  // namespace
