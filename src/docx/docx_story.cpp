@@ -325,8 +325,9 @@ void TQuarnDocxStoryReader::MovePageBreak(TQuarnLogPara* APara) {
   if (runs->Count() < 2 || !runs->First()->IsPageBreak() || APara->Index() == 0) return;
   TQuarnLogPara* prev = APara->Prev();
   // A paragraph that ends a section keeps its page: the break after it would merge with the new
-  // section's and one page would be lost.
-  if (!prev || prev == APara || prev->SEP()) return;
+  // section's and one page would be lost. Nor does a break go into a table from the paragraph
+  // after it: a page break in a cell breaks no page, so the page would be lost too.
+  if (!prev || prev == APara || prev->SEP() || prev->Cell() != APara->Cell()) return;
   prev->Runs()->Add(runs->Detach(0));
 }
 
@@ -722,6 +723,24 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
     s->SetFirstPara(APara);
     prev = runs->Add(chpx);
     prev->SetRawText(shown);
+    CheckRevision(prev);
+    prev->SetReadOnly(true);
+  }
+  // A page number or page count saved without a result (generators write the begin, the
+  // instruction and the end, or an empty result) is still drawn with the page's number: one that
+  // stays complex gets a one-digit result, which the layout measures and the painter replaces, as
+  // it does a cached one (one that becomes a simple field below is given its text at layout).
+  const bool staysComplex = !field->CanBeSimpleField() || ABegin->Parent() != runs;
+  if (const TQuarnSimpleFieldType kind = QuarnInstrFieldTypeOf(field->InstrText());
+      s && staysComplex && (kind == asftPage || kind == asftNumpages) &&
+      (!s->FirstRun() || s->FirstRun() == prev)) {
+    const TQuarnCHPX* chpx = prev ? prev->CHPX() : nullptr;
+    if (!s->FirstRun()) {
+      s->SetFirstRun(ABegin->AddNext(chpx, runs));
+      s->SetFirstPara(APara);
+    }
+    prev = runs->Add(chpx);
+    prev->SetRawText(u"1");
     CheckRevision(prev);
     prev->SetReadOnly(true);
   }

@@ -399,12 +399,7 @@ TQuarnSimpleFieldType PageFieldOf(TQuarnCharRun* ARun) {
   TQuarnCharRunLinked* begin = separator->GetFirst();
   TQuarnComplexField* field = begin ? begin->AsComplex() : nullptr;
   if (!field) return asftUnknown;
-  const UString& instr = field->InstrText();
-  size_t a = 0;
-  while (a < instr.size() && instr[a] == u' ') ++a;
-  size_t b = a;
-  while (b < instr.size() && instr[b] != u' ' && instr[b] != u'\\') ++b;
-  return QuarnSimpleFieldTypeOf(UStringView(instr).substr(a, b - a));
+  return QuarnInstrFieldTypeOf(field->InstrText());
 }
 
 }  // namespace

@@ -185,12 +185,7 @@ bool QuarnRunShowsPageCount(TQuarnCharRun* ARun) {
   auto* linked = static_cast<TQuarnCharRunLinked*>(ARun);
   const TQuarnComplexField* field = linked->LinkedType() == acrltComplexField ? linked->AsComplex() : nullptr;
   if (!field) return false;
-  const UString& instr = field->InstrText();
-  size_t a = 0;
-  while (a < instr.size() && instr[a] == u' ') ++a;
-  size_t b = a;
-  while (b < instr.size() && instr[b] != u' ' && instr[b] != u'\\') ++b;
-  return QuarnSimpleFieldTypeOf(UStringView(instr).substr(a, b - a)) == asftNumpages;
+  return QuarnInstrFieldTypeOf(field->InstrText()) == asftNumpages;
 }
 
 bool QuarnShowsPageCount(TQuarnLogDocEditor* ADoc) {

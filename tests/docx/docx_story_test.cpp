@@ -225,6 +225,9 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
       {"the first paragraph keeps its page break", P(R("<w:br w:type=\"page\"/>") + T("two")), "<page> two"},
       {"a paragraph holding only a page break keeps it", P(T("one")) + P(R("<w:br w:type=\"page\"/>")),
        "one\n<page>"},
+      // A break in a cell breaks no page: moved into the table it would be lost.
+      {"a page break after a table stays out of it",
+       Tbl(Tr(Tc(P(T("x"))))) + P(R("<w:br w:type=\"page\"/>") + T("two")), "T(x)\n<page> two"},
       {"tables and nested controls of a block control are read in order",
        "<w:sdt><w:sdtContent>" + P(T("a")) + Tbl(Tr(Tc(P(T("x"))))) + "<w:sdt><w:sdtContent>" + P(T("b")) +
            "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + P(T("c")),
@@ -308,6 +311,13 @@ TEST(DocxStory, ComplexFields) {
       {"a begin without end stays its marker", P(Fld("begin") + Instr(" REF x ") + T("r")), "[F] r"},
       {"separate and end without begin are ignored", P(T("a") + Fld("separate") + Fld("end") + T("b")), "ab"},
       {"a field without separator has no result", P(Fld("begin") + Instr("PAGE") + Fld("end")), "{f:}"},
+      // A complex page field gets a result for the painter to draw the page's number over.
+      {"a complex page field without separator gets a result", P(Fld("begin") + Instr(" PAGE ") + Fld("end")),
+       "[F F| 1 F]"},
+      {"a complex page count with an empty result gets one",
+       P(Fld("begin") + Instr(" NUMPAGES ") + Fld("separate") + Fld("end")), "[F F| 1 F]"},
+      {"another complex field keeps its empty result",
+       P(Fld("begin") + Instr(" DATE ") + Fld("separate") + Fld("end")), "[F F| F]"},
       // Citation managers write pages of data into ADDIN instructions: with no result given,
       // nothing of the instruction is shown.
       {"an ADDIN field without result shows nothing",

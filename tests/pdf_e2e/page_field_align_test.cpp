@@ -53,3 +53,35 @@ TEST_F(PageFieldAlign, AlignedTextGoesByTheNumberDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page fields saved without a result (no separator, or nothing after it) from a hand-written DOCX
+// (tests/data/docx_pdf/make_xml_resultless_page_fields.py), and a page break opening the paragraph
+// after a table.
+class ResultlessPageFields : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Words = quarn::pdftest::ConvertFixture("xml_resultless_page_fields.docx", "").Words;
+  }
+  void SetUp() override {
+    if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  // The text of page APage's words, one blank between them.
+  static std::string PageText(int APage) {
+    std::string out;
+    for (const auto& [text, box] : Words)
+      if (box.page == APage) out += (out.empty() ? "" : " ") + text;
+    return out;
+  }
+  static inline std::vector<std::pair<std::string, Box>> Words;
+};
+
+// Each page shows its own number and the count; the break after the table starts page 2 instead of
+// being moved into the table's last cell, where it broke no page.
+TEST_F(ResultlessPageFields, ShowTheirPageAndTheBreakAfterATableStartsAPage) {
+  EXPECT_EQ(PageText(1), "Cell 1 Foot 1 of 2");
+  EXPECT_EQ(PageText(2), "Second Foot 2 of 2");
+}
+
+}  // namespace

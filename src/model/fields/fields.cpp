@@ -38,6 +38,14 @@ TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord) {
   return asftUnknown;
 }
 
+TQuarnSimpleFieldType QuarnInstrFieldTypeOf(UStringView AInstr) {
+  size_t a = 0;
+  while (a < AInstr.size() && AInstr[a] == u' ') ++a;
+  size_t b = a;
+  while (b < AInstr.size() && AInstr[b] != u' ' && AInstr[b] != u'\\') ++b;
+  return QuarnSimpleFieldTypeOf(AInstr.substr(a, b - a));
+}
+
 UString QuarnMergeFieldName(UStringView AInstr) {
   // Instructions read from files usually begin with a blank; the first word is the field type.
   UString t = Trim(AInstr);

@@ -63,6 +63,9 @@ using TQuarnHyperlinkEvent = Event<void(TQuarnHyperlink* AHyperlink)>;
 
 // The simple-field kind of an instruction's first word (any case); asftUnknown when none.
 TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord);
+// The simple-field kind of a whole instruction: its first word, after leading blanks and before a
+// blank or a switch (" PAGE \\* ARABIC " is a page field).
+TQuarnSimpleFieldType QuarnInstrFieldTypeOf(UStringView AInstr);
 // The merge-field name of an instruction: the text after the first word, without quotes and
 // switches.
 UString QuarnMergeFieldName(UStringView AInstr);
