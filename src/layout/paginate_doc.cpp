@@ -270,6 +270,12 @@ TQuarnSEP* QuarnFirstSection(TQuarnLogDocument* AModel) {
   return AModel->SEP();
 }
 
+double QuarnHeaderFooterWidth(const TQuarnSEP* APageSEP, const TQuarnSEP* ALastSEP, double AHomeWidth) {
+  if (!APageSEP || !ALastSEP || APageSEP == ALastSEP) return AHomeWidth;
+  const double width = std::max(0.0, Finite(APageSEP->GetClientWidth()));
+  return width == std::max(0.0, Finite(ALastSEP->GetClientWidth())) ? AHomeWidth : width;
+}
+
 TQuarnPaginatorDoc::TQuarnPaginatorDoc(TQuarnLayoutDocument* AMainDoc, TQuarnGDI* AGDI,
                                        TQuarnClientArea* AArea)
     : FPaginator(std::make_unique<TQuarnPaginatorImpl>(AMainDoc)),
@@ -554,6 +560,8 @@ bool TQuarnPaginatorDoc::CanStream(TQuarnLayoutDocument* ADoc) const {
   if (!FHooks.PagesFinal || FKeepRows || !IsMainDoc(ADoc)) return false;
   TQuarnLogDocument* model = ADoc->LayoutModel();
   if (model->DOP() && model->DOP()->WebLayout()) return false;
+  // Headers and footers laid out again for pages of another width measure while pages are painted.
+  if (HeaderWidthsVary(ADoc)) return false;
   // A float beside the text placed from the page moves with the stacked pages, and the body is
   // laid out again when one does (ResolveSideTops).
   for (TQuarnLogParaItem* item : *model->Paras())
@@ -1192,23 +1200,59 @@ void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
 
 // How far a laid-out header or footer reaches past the room between its distance from the page's
 // edge and the section's margin, in pixels: the body gives up that much of its height.
-double TQuarnPaginatorDoc::HeaderFooterOver(TQuarnLayoutDocument* AHF, bool AFooter,
-                                            const TQuarnSEP* ASEP) const {
+double TQuarnPaginatorDoc::HeaderFooterOver(double APix, bool AFooter, const TQuarnSEP* ASEP) const {
   const double room = ASEP ? (AFooter ? ASEP->GetHeightFooter() : ASEP->GetHeightHeader()) : 0.0;
   // The rows' height holds the first paragraph's space before.
-  const double over = AHF->LayoutModel()->Paras()->PixHeight() - FGDI->PtToPixYF(Finite(room));
+  const double over = APix - FGDI->PtToPixYF(Finite(room));
   return std::max(0.0, Finite(over));
+}
+
+bool TQuarnPaginatorDoc::HeaderWidthsVary(TQuarnLayoutDocument* ADoc) const {
+  const TQuarnSEP* last = ADoc->LayoutModel()->SEP();
+  if (FSections.empty() || !last) return false;
+  bool any = false;
+  for (bool footer : {false, true})
+    for (TQuarnHeaderFooterKind kind : kKinds) any = any || ADoc->LayoutHeaderFooter(footer, kind);
+  return any && std::any_of(FSections.begin(), FSections.end(), [&](const TQuarnSEP* ASEP) {
+           return QuarnHeaderFooterWidth(ASEP, last, -1) >= 0;
+         });
+}
+
+double TQuarnPaginatorDoc::HeaderFooterPix(TQuarnLayoutDocument* AHF, bool AFooter,
+                                           TQuarnHeaderFooterKind AKind, const TQuarnSEP* APageSEP) const {
+  const TQuarnSEP* last = FMainDoc && FMainDoc->LayoutModel() ? FMainDoc->LayoutModel()->SEP() : nullptr;
+  const double width = QuarnHeaderFooterWidth(APageSEP, last, FHFWidth);
+  if (width != FHFWidth)
+    for (const THFHeight& h : FHFHeights)
+      if (h.Footer == AFooter && h.Kind == AKind && h.Width == width) return h.Pix;
+  return AHF->LayoutModel()->Paras()->PixHeight();
 }
 
 void TQuarnPaginatorDoc::DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY) {
   TQuarnSEP* sep = AMain->LayoutModel()->SEP();
+  FHFWidth = AWidth;
+  FHFHeights.clear();
+  // A page of a section of another width shows the headers and footers laid out at its width (the
+  // painter lays them out again for it): their heights there are measured first, for the room
+  // those pages give the body, and the document's own width is laid out last, as it is kept.
+  std::vector<double> widths;
+  for (const TQuarnSEP* s : FSections)
+    if (const double w = QuarnHeaderFooterWidth(s, sep, -1);
+        w >= 0 && std::find(widths.begin(), widths.end(), w) == widths.end())
+      widths.push_back(w);
   for (bool footer : {false, true}) {
     for (TQuarnHeaderFooterKind kind : kKinds) {
       TQuarnLayoutDocument* hf = AMain->LayoutHeaderFooter(footer, kind);
       if (!hf) continue;
+      for (double w : widths) {
+        double x = AX, y = AY;
+        Paginate(hf, w, x, y, false);
+        FHFHeights.push_back({footer, kind, w, hf->LayoutModel()->Paras()->PixHeight()});
+      }
       double x = AX, y = AY;
       Paginate(hf, AWidth, x, y, false);
-      AMain->SetLayoutHeaderFooterPixHeight(footer, kind, HeaderFooterOver(hf, footer, sep));
+      AMain->SetLayoutHeaderFooterPixHeight(
+          footer, kind, HeaderFooterOver(hf->LayoutModel()->Paras()->PixHeight(), footer, sep));
     }
   }
   // The notes are laid out with every pagination, so their rows always match this surface.
@@ -1293,7 +1337,9 @@ TQuarnPhyPage* TQuarnPaginatorDoc::AddPage(TQuarnLayoutDocument* ADoc, TQuarnLog
     // the body and the floats placed from it stand lower.
     auto room = [&](bool AFooter, TQuarnHeaderFooterKind AKind) {
       TQuarnLayoutDocument* hf = ADoc->LayoutHeaderFooter(AFooter, AKind);
-      return hf ? HeaderFooterOver(hf, AFooter, pageSEP) + (AFooter ? 0 : 1) : -1.0;
+      return hf ? HeaderFooterOver(HeaderFooterPix(hf, AFooter, AKind, pageSEP), AFooter, pageSEP) +
+                      (AFooter ? 0 : 1)
+                : -1.0;
     };
     // Only the kind this page shows takes room: a first-page header without a title page, or an
     // even one without even-and-odd headers, is not drawn and must not push the body down.

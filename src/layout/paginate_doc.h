@@ -30,6 +30,12 @@ class TQuarnLogDocument;
 // holds, else the document's own (last) section.
 TQuarnSEP* QuarnFirstSection(TQuarnLogDocument* AModel);
 
+// The width in points the document's headers and footers are laid out at for a page of section
+// APageSEP: its own text width, or AHomeWidth (the width the whole document was laid out for)
+// when that is the text width of the document's own section ALastSEP, as on every page of a
+// document whose sections share one width.
+double QuarnHeaderFooterWidth(const TQuarnSEP* APageSEP, const TQuarnSEP* ALastSEP, double AHomeWidth);
+
 class TQuarnPaginatorDoc {
  public:
   // AArea is the page and client rectangle of the current section in pixels, kept up to date by
@@ -148,7 +154,15 @@ class TQuarnPaginatorDoc {
   void FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP = nullptr);
   void DoTextBoxes(TQuarnLayoutDocument* AMain);
   void DoHeadersFooters(TQuarnLayoutDocument* AMain, double AWidth, double AX, double AY);
-  double HeaderFooterOver(TQuarnLayoutDocument* AHF, bool AFooter, const TQuarnSEP* ASEP) const;
+  // How far a header or footer APix pixels tall reaches past its room in section ASEP.
+  double HeaderFooterOver(double APix, bool AFooter, const TQuarnSEP* ASEP) const;
+  // Whether a page of the main document ADoc shows a header or footer laid out at another width
+  // than the document's own section's (FindSections has run).
+  bool HeaderWidthsVary(TQuarnLayoutDocument* ADoc) const;
+  // The height in pixels of the header (AFooter false) or footer of AKind laid out for a page of
+  // section APageSEP.
+  double HeaderFooterPix(TQuarnLayoutDocument* AHF, bool AFooter, TQuarnHeaderFooterKind AKind,
+                         const TQuarnSEP* APageSEP) const;
   TQuarnPhyPage* AddPage(TQuarnLayoutDocument* ADoc, TQuarnLogPara* APara, int32_t ARowIndex);
   bool DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX, double& AY);
   bool DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APara, double& AX, double& AY);
@@ -265,6 +279,16 @@ class TQuarnPaginatorDoc {
   // document of one section keeps the area's geometry. The section of the pages being added.
   std::vector<TQuarnSEP*> FSections;
   TQuarnSEP* FCurrSEP = nullptr;
+  // The width the main document's headers and footers were last laid out at (points), and their
+  // heights laid out at the other widths its sections have, which the pages of those sections
+  // give the body: empty when every section has the document's own width.
+  double FHFWidth = 0;
+  struct THFHeight {
+    bool Footer;
+    TQuarnHeaderFooterKind Kind;
+    double Width, Pix;
+  };
+  std::vector<THFHeight> FHFHeights;
   // While the footnotes are laid out in a body of sections of different widths: their paragraph
   // list, and per paragraph the section of the body text referring to its note (nil when none
   // does), so that a note is broken at the width of the page it is printed on.

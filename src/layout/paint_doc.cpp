@@ -133,8 +133,24 @@ TQuarnLayoutDocument* TQuarnPaintDoc::ChooseHeaderFooter(TQuarnPhyPage* APage, b
   }
 }
 
+void TQuarnPaintDoc::FitHeaderFooter(TQuarnLayoutDocument* ADoc, TQuarnPhyPage* APage) {
+  TQuarnPhyPages* pages = ADoc ? ADoc->LayoutPages() : nullptr;
+  TQuarnLayoutDocument* main = FDocument ? FDocument->LayoutMain() : nullptr;
+  TQuarnPhyPages* mainPages = main ? main->LayoutPages() : nullptr;
+  if (!pages || pages->Count() == 0 || !mainPages || !main->LayoutModel() || !FGDI) return;
+  // The document's headers and footers are laid out at its own section's width; a page of a
+  // section of another width shows them laid out again at its own (a few lines: cheap, and only
+  // where the width changes from the page painted before).
+  const double width =
+      QuarnHeaderFooterWidth(APage->SEP(), main->LayoutModel()->SEP(), mainPages->PaginateWidth());
+  if (width == pages->PaginateWidth()) return;
+  TQuarnPaginatorDoc paginator(main, FGDI, FArea.get());
+  paginator.Paginate(ADoc, width, false);
+}
+
 TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
   TQuarnLayoutDocument* doc = ChooseHeaderFooter(APage, false);
+  FitHeaderFooter(doc, APage);
   TQuarnPhyPages* pages = doc ? doc->LayoutPages() : nullptr;
   if (!pages || pages->Count() == 0) return doc;
   TQuarnPhyPage* hp = pages->GetItems(0);
@@ -152,6 +168,7 @@ TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateHeader(TQuarnPhyPage* APage) {
 
 TQuarnLayoutDocument* TQuarnPaintDoc::GetAndUpdateFooter(TQuarnPhyPage* APage) {
   TQuarnLayoutDocument* doc = ChooseHeaderFooter(APage, true);
+  FitHeaderFooter(doc, APage);
   TQuarnPhyPages* pages = doc ? doc->LayoutPages() : nullptr;
   if (!pages || pages->Count() == 0) return doc;
   TQuarnPhyPage* fp = pages->GetItems(0);

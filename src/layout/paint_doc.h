@@ -50,7 +50,8 @@ class TQuarnPaintDoc {
   // One page size for printing or export; RestoreArea brings back the view's areas.
   void SaveArea(double ANewWidth, double ANewHeight);
   void RestoreArea();
-  // The header or footer a page shows, with its first page placed on that page; nil for none.
+  // The header or footer a page shows, laid out at the page's text width and with its first page
+  // placed on that page; nil for none.
   TQuarnLayoutDocument* GetAndUpdateHeader(TQuarnPhyPage* APage);
   TQuarnLayoutDocument* GetAndUpdateFooter(TQuarnPhyPage* APage);
 
@@ -91,6 +92,9 @@ class TQuarnPaintDoc {
   // geometry, or its own section's when that is another.
   void PlacePage(TQuarnPhyPage* APage, double AX1, double AY1);
   TQuarnLayoutDocument* ChooseHeaderFooter(TQuarnPhyPage* APage, bool AFooter) const;
+  // Lays the header or footer ADoc out again at the text width of APage when it was last laid out
+  // at another.
+  void FitHeaderFooter(TQuarnLayoutDocument* ADoc, TQuarnPhyPage* APage);
   void PaintPage(TQuarnTextRender& ARender, TQuarnPhyPage* APage);
   // Where CalcPagesScroll puts the first page, without touching the area.
   void PlaceFirstPage(TQuarnPhyPage* APage);

@@ -857,15 +857,17 @@ TQuarnPhyPage* TQuarnPhyPages::DoFindPage(const TQuarnLogPara* APara, int32_t AF
 
 TQuarnPhyPage* TQuarnPhyPages::FindPage(double AX, double AY) const {
   if (Empty()) return nullptr;
-  const TQuarnPhyPage* first = Items(0);
-  if (!(first->AbsX1() <= AX && AX <= first->AbsX2())) return nullptr;
   const bool compact = FYBounds.size() == size_t(Count());
   int32_t lo = 0, hi = Count() - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const double y1 = compact ? FYBounds[size_t(mid)].Y1 : Items(mid)->AbsY1();
     const double y2 = compact ? FYBounds[size_t(mid)].Y2 : Items(mid)->AbsY2();
-    if (y1 <= AY && AY <= y2) return Items(mid);
+    if (y1 <= AY && AY <= y2) {
+      // Each page is as wide as its own section's paper: the point must lie across this one.
+      TQuarnPhyPage* page = Items(mid);
+      return page->AbsX1() <= AX && AX <= page->AbsX2() ? page : nullptr;
+    }
     if (AY < y1)
       hi = mid - 1;
     else

@@ -641,6 +641,30 @@ TEST_F(EditorTest, AClickInTheBodyOfAPageWithAHeaderStaysInTheBody) {
   EXPECT_EQ(E->XYToDoc(x, bodyTop + 2), doc);
 }
 
+// A document whose narrow first section and wide last one share a header: a click in the header
+// of either page finds the header laid out at that page's width, whichever page was painted or
+// clicked last. Its right-aligned word ends at each page's right margin, so a click just inside
+// that margin lands at the word's end.
+TEST_F(EditorTest, AHeaderIsHitAtTheWidthOfItsPage) {
+  E->LoadFromFile(U(TestDataPath("docx_pdf/xml_header_widths_narrow_first.docx")));
+  TQuarnLogDocEditor* doc = E->MainDoc();
+  TQuarnLogDocEditor* header = doc->Headers()->Default_();
+  ASSERT_NE(header, nullptr);
+  ASSERT_EQ(doc->Pages()->Count(), 2);
+  for (int32_t i : {0, 1, 0, 1}) {
+    SCOPED_TRACE(i);
+    TQuarnPhyPage* page = doc->Pages()->GetItems(i);
+    // The word's line stands 25 to 45 pt down the page (one pixel a point here).
+    const double x = page->AbsCX2() - 2, y = page->AbsY1() + 35;
+    ASSERT_EQ(E->XYToDoc(x, y), header);
+    E->MouseCommand(oqcMouseDown, QuarnSsLeft, int32_t(x), int32_t(y));
+    E->MouseCommand(oqcMouseUp, QuarnSsLeft, int32_t(x), int32_t(y));
+    ASSERT_EQ(E->FocusDoc(), header);
+    EXPECT_EQ(header->CaretPos()->Para(), header->Paras()->GetParas(0));
+    EXPECT_GE(header->CaretPos()->CharPos(), 9);
+  }
+}
+
 TEST_F(EditorTest, ClicksPlaceTheCaretOnlyForTheLeftButtonOnARow) {
   SetText({u"hello world", u"second"});
   double x = 0, y = 0;

@@ -35,11 +35,11 @@ TEST_F(SectionGutter, TheGutterWidensItsSectionsLeftMargin) {
     else
       EXPECT_NEAR(w.x2, 612 - 72, 1.0);
   }
-  // The document's one header stands at each page's own frame; the right-aligned footer ends at
-  // the right margin of the page whose width it was broken at.
+  // The document's one header stands at each page's own frame; the right-aligned footer, laid out
+  // at each page's width, ends at its right margin on both pages.
   int pageOfHeader = 0;
   for (const auto& [text, box] : Converted.Words) {
-    if (text == "FootMark" && box.page == 2) {
+    if (text == "FootMark") {
       EXPECT_NEAR(box.x2, 612 - 72, 1.0);
     }
     if (text != "HeadMark") continue;
