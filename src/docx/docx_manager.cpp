@@ -365,6 +365,12 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
     optional(u"numbering", [&] {
       auto numbering = std::make_unique<TDocxNumbering>();
       PrepareRead(*numbering);
+      // A level's custom number format ("001, 002, 003, ...") comes in a choice that needs the
+      // 2010 edition's namespace, its fallback a plain decimal: the numbering part reads that
+      // choice, which holds nothing this reader does not know.
+      std::vector<UString> prefixes = QuarnDocxUnderstoodPrefixes();
+      prefixes.push_back(u"w14");
+      numbering->Reader().SetUnderstoodPrefixes(prefixes, false);
       numbering->LoadFromStream(*FOPC->ItemOpenStream(item));
       FDocxNumbering = std::move(numbering);
       TOPCItemList images;

@@ -9,6 +9,7 @@
 #include "editor/log_editor.h"
 #include "model/props/sep.h"
 #include "model/text/tables.h"
+#include "schema/wordml/frame.h"
 #include "schema/wordml/numbering.h"
 #include "schema/wordml/paragraph_properties.h"
 #include "schema/wordml/part_documents.h"
@@ -265,6 +266,12 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   if (AGroup->ICs()) ACHPX.SetAsBoolean(oqciItalicCs, AGroup->ICs()->GetIsOn());
   // w:rtl marks a run as right-to-left, complex-script text, whatever its characters.
   if (AGroup->Rtl()) ACHPX.SetRTL(AGroup->Rtl()->GetIsOn());
+  // The language of Latin text, as written (a tag, or the four digits of a numeric code): list
+  // labels in words follow it.
+  if (TCT_Language* lang = AGroup->Lang()) {
+    const UString val = WriteUnionTST_Lang(lang->PVal());
+    if (!val.empty() && val.size() <= 64) ACHPX.SetAsString(oqciLanguage, val);
+  }
 
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));

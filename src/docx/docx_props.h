@@ -57,6 +57,8 @@ inline constexpr double QuarnDocxMaxBorderEighths = 200.0;
 inline constexpr double QuarnDocxMaxBorderSpace = 31.0;  // points, the schema's range
 // The list levels a numbering reference or a level definition may name (ECMA-376: 0 to 8).
 inline constexpr int32_t QuarnDocxMaxListLevel = 8;
+// The most digits a zero-padded list counter is written with: a 32-bit counter's ten.
+inline constexpr int32_t QuarnDocxMaxListDigits = 10;
 
 class TQuarnDocxPropReader {
  public:

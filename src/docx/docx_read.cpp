@@ -115,6 +115,17 @@ TQuarnNumberingStyleType NumberStyle(uint16_t AFormat, TQuarnNumberingStyleExTyp
   }
 }
 
+// The digits a custom number format pads its counters to: the length of its sample's first
+// number when that number is all ASCII digits opening with a zero ("001" in "001, 002, 003,
+// ..."); 0 for any other sample.
+int32_t CustomFormatDigits(UStringView AFormat) {
+  size_t end = 0;
+  while (end < AFormat.size() && AFormat[end] >= u'0' && AFormat[end] <= u'9') ++end;
+  if (end < 2 || AFormat[0] != u'0') return 0;
+  if (end < AFormat.size() && AFormat[end] != u',' && AFormat[end] != u' ') return 0;
+  return static_cast<int32_t>(std::min<size_t>(end, QuarnDocxMaxListDigits));
+}
+
 void CollectText(TEG_PContentList& AList, UString& AText, int32_t ADepth = 0);
 void CollectItemText(TEG_PContent* AItem, UString& AText, int32_t ADepth);
 
@@ -538,6 +549,17 @@ void TNumberingRead::ReadLevel(TCT_Lvl* lvl, TQuarnNumbering* level) {
   // label styles do not name: left as it was, it kept the bullet a new level starts with and
   // printed its level text ("%2|") as the bullet.
   TQuarnNumberingStyleExType ex = anstxNone;
+  level->SetDigitWidth(0);
+  if (format == stnfCustom) {
+    // A custom format is known by its sample: zero-padded decimals ("001, 002, 003, ...") take
+    // as many digits as its first number; any other sample counts in plain decimals.
+    const int32_t width = CustomFormatDigits(lvl->NumFmt()->Format());
+    format = stnfDecimal;
+    if (width > 1) {
+      format = stnfDecimalZero;
+      level->SetDigitWidth(width);
+    }
+  }
   level->SetStyle(NumberStyle(format, ex));
   level->SetStyleEx(ex);
   if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());

@@ -23,6 +23,7 @@
 #include "model/props/tap.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "schema/wordml/frame.h"
 #include "schema/wordml/numbering.h"
 #include "schema/wordml/part_documents.h"
 #include "schema/wordml/section_properties.h"
@@ -162,6 +163,11 @@ void TQuarnWriteDOCX::DoStyles() {
   }
   rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
   if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
+  if (!chp->Language().empty()) {
+    TST_Lang lang;
+    ReadUnionTST_Lang(chp->Language(), lang);
+    rpr->Create_Lang()->SetPVal(lang);
+  }
 
   TQuarnPAP* pap = FDoc.MasterPAP();
   TCT_PPrBase* defaultPPr = defaults->Create_PPrDefault()->Create_PPr()->PPrBase();
@@ -318,7 +324,11 @@ void TQuarnWriteDOCX::DoNumbering() {
         TQuarnNumbering* level = list->Items(i);
         TCT_Lvl* lvl = levels->Add();
         lvl->SetIlvl(i);
-        if (level->StyleEx() != anstxNone) {
+        if (level->StyleEx() == anstxDecimalZero && level->DigitWidth() > 2) {
+          // Padding past two digits has no format of its own in the schema (later editions put
+          // a custom one in alternate content): the count is kept as plain decimals.
+          lvl->Create_NumFmt()->SetVal(stnfDecimal);
+        } else if (level->StyleEx() != anstxNone) {
           lvl->Create_NumFmt()->SetVal(static_cast<uint16_t>(level->StyleEx()));
         } else {
           static constexpr int32_t kFormats[] = {stnfNone,       stnfBullet,     stnfDecimal,     -1,

@@ -18,6 +18,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "schema/wordml/frame.h"
 
 namespace quarn {
 
@@ -257,6 +258,15 @@ void RunFontHint(const TRunPlace& P) {
                                                       : sthDefault);
 }
 
+// The language as it was read: a tag, or a numeric code's four digits (which read back as the code).
+void RunLanguage(const TRunPlace& P) {
+  UString lang;
+  if (!P.List.GetValue(oqciLanguage, lang) || lang.empty()) return;
+  TST_Lang value;
+  ReadUnionTST_Lang(lang, value);
+  Either(P.Elem, &TEG_RPrBase::Lang, &TEG_RPrBase::Create_Lang)->SetPVal(value);
+}
+
 constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciBold, OnOffPlace<&TEG_RPrBase::Create_B, TRunPlace>},
     {oqciItalic, OnOffPlace<&TEG_RPrBase::Create_I, TRunPlace>},
@@ -286,8 +296,9 @@ constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciEastAsia, RunEastAsia},
     {oqciCsFont, RunCsFont},
     {oqciFontHint, RunFontHint},
+    {oqciLanguage, RunLanguage},
 };
-constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciFontHint + 1>(kRunPlaces);
+constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciLanguage + 1>(kRunPlaces);
 
 TCT_Ind* Ind(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::Ind, &TCT_PPrBase::Create_Ind); }
 TCT_Spacing* Spacing(TCT_PPrBase& B) {

@@ -19,6 +19,7 @@
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
+#include "model/props/styles.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
@@ -118,51 +119,6 @@ UString QuarnListCounterText(TQuarnNumberingStyleType AStyle, int32_t ACounter) 
 
 namespace {
 
-// The counter in English words, lower case ("one hundred twenty-three"); ACounter is 1 ..
-// QuarnMaxNumberWords.
-UString CardinalWords(int32_t ACounter) {
-  static const char16_t* const small[] = {u"",        u"one",     u"two",       u"three",    u"four",
-                                          u"five",    u"six",     u"seven",     u"eight",    u"nine",
-                                          u"ten",     u"eleven",  u"twelve",    u"thirteen", u"fourteen",
-                                          u"fifteen", u"sixteen", u"seventeen", u"eighteen", u"nineteen"};
-  static const char16_t* const tens[] = {u"",      u"",      u"twenty",  u"thirty", u"forty",
-                                         u"fifty", u"sixty", u"seventy", u"eighty", u"ninety"};
-  const auto below1000 = [&](int32_t n) {
-    UString out;
-    if (n >= 100) {
-      out = UString(small[n / 100]) + u" hundred";
-      n %= 100;
-      if (n) out += u' ';
-    }
-    if (n >= 20) {
-      out += tens[n / 10];
-      if (n % 10) out += UString(u"-") + small[n % 10];
-    } else if (n > 0) {
-      out += small[n];
-    }
-    return out;
-  };
-  UString out;
-  if (ACounter >= 1000) {
-    out = below1000(ACounter / 1000) + u" thousand";
-    if (ACounter % 1000) out += u' ';
-  }
-  return out + below1000(ACounter % 1000);
-}
-
-// The ordinal of words: the last word becomes its ordinal ("twenty-one" -> "twenty-first").
-UString OrdinalWords(UString AWords) {
-  static const std::pair<const char16_t*, const char16_t*> irregular[] = {
-      {u"one", u"first"},    {u"two", u"second"}, {u"three", u"third"},   {u"five", u"fifth"},
-      {u"eight", u"eighth"}, {u"nine", u"ninth"}, {u"twelve", u"twelfth"}};
-  const size_t start = AWords.find_last_of(u" -") == UString::npos ? 0 : AWords.find_last_of(u" -") + 1;
-  const UString last = AWords.substr(start);
-  for (const auto& [word, ordinal] : irregular)
-    if (last == word) return AWords.substr(0, start) + ordinal;
-  if (!last.empty() && last.back() == u'y') return AWords.substr(0, AWords.size() - 1) + u"ieth";
-  return AWords + u"th";
-}
-
 UString Capitalized(UString AText) {
   if (!AText.empty()) AText[0] = UpperCase(AText.substr(0, 1))[0];
   return AText;
@@ -238,29 +194,24 @@ UString ReplacedDigits(int32_t ACounter, const char16_t* ADigits) {
 
 }  // namespace
 
-bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText) {
+bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText,
+                            TQuarnNumberLanguage ALanguage, int32_t ADigits) {
   switch (AStyle) {
-    case anstxOrdinal: {
-      // 11th, 12th and 13th in every hundred; otherwise by the last digit.
-      const int64_t n = ACounter;
-      const int64_t last = (n < 0 ? -n : n) % 10, lastTwo = (n < 0 ? -n : n) % 100;
-      const char16_t* suffix = lastTwo >= 11 && lastTwo <= 13 ? u"th"
-                               : last == 1                    ? u"st"
-                               : last == 2                    ? u"nd"
-                               : last == 3                    ? u"rd"
-                                                              : u"th";
-      AText = IntToStr(ACounter) + suffix;
+    case anstxOrdinal:
+      AText = QuarnOrdinalNumber(ACounter, ALanguage);
       return true;
-    }
     case anstxCardinalText:
     case anstxOrdinalText:
-      if (ACounter < 1 || ACounter > QuarnMaxNumberWords) return false;
-      AText = Capitalized(AStyle == anstxCardinalText ? CardinalWords(ACounter)
-                                                      : OrdinalWords(CardinalWords(ACounter)));
+      if (!QuarnNumberWords(ACounter, ALanguage, AStyle == anstxOrdinalText, AText)) return false;
+      AText = Capitalized(AText);
       return true;
-    case anstxDecimalZero:
-      AText = ACounter >= 0 && ACounter < 10 ? u"0" + IntToStr(ACounter) : IntToStr(ACounter);
+    case anstxDecimalZero: {
+      // At least two digits, or the level's own width; a negative counter stays as it is.
+      AText = IntToStr(ACounter);
+      const size_t width = size_t(std::clamp(ADigits, 2, 10));
+      if (ACounter >= 0 && AText.size() < width) AText.insert(0, width - AText.size(), u'0');
       return true;
+    }
     case anstxNumberInDash:
       AText = u"- " + IntToStr(ACounter) + u" -";
       return true;
@@ -614,10 +565,11 @@ const TQuarnNumbering* ListLevel(const TQuarnNumberingsList* AList, int32_t ALev
 // A counter written in its level's style; each level of a multilevel label keeps its own style
 // (an outline "II.b" mixes roman and letters, "1.2nd" decimals and ordinals), and only the number
 // takes the style's case.
-UString LevelNumberText(const TQuarnNumbering* ALevel, TQuarnNumberingStyleType AStyle, int32_t ACounter) {
+UString LevelNumberText(const TQuarnNumbering* ALevel, TQuarnNumberingStyleType AStyle, int32_t ACounter,
+                        TQuarnNumberLanguage ALanguage) {
   UString extended;
   if (ALevel && (AStyle == anstDecimal || AStyle == anstDecimalParen) &&
-      QuarnListCounterTextEx(ALevel->StyleEx(), ACounter, extended))
+      QuarnListCounterTextEx(ALevel->StyleEx(), ACounter, extended, ALanguage, ALevel->DigitWidth()))
     return extended;
   switch (AStyle) {
     case anstNone:
@@ -632,6 +584,20 @@ UString LevelNumberText(const TQuarnNumbering* ALevel, TQuarnNumberingStyleType 
     default:
       return QuarnListCounterText(AStyle, ACounter);
   }
+}
+
+// The language a label's words follow: the level's label formatting, else the paragraph mark's,
+// else its paragraph style's (through the styles it is based on), else the document's defaults.
+TQuarnNumberLanguage LabelLanguage(const TQuarnNumbering* ALevel, const TQuarnPAPX* APAPX,
+                                   const TQuarnCHP* AMaster) {
+  UString lang;
+  const auto own = [&](const TQuarnCHPX* AList) {
+    return AList && AList->GetValue(oqciLanguage, lang) && !lang.empty();
+  };
+  if (own(ALevel ? ALevel->CHPX() : nullptr) || own(APAPX ? APAPX->CHPX() : nullptr) ||
+      (APAPX && WalkBasedOn(APAPX->GetStyle(), [&](const TQuarnStyle* s) { return own(s->StyleCHPX()); })))
+    return QuarnNumberLanguage(lang);
+  return AMaster ? QuarnNumberLanguage(AMaster->Language()) : anlEnglish;
 }
 
 }  // namespace
@@ -681,6 +647,7 @@ void TQuarnPaginatorImpl::DoParaNumbering(TQuarnLogPara* APara) {
   // The placeholders, each the counter of its level; a level above that was never used shows
   // its start value ("1.1.1" for a third-level heading that opens the document).
   const UString& text = num->Text();
+  const TQuarnNumberLanguage language = LabelLanguage(num, papx, FMasterCHP);
   result.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
@@ -688,7 +655,7 @@ void TQuarnPaginatorImpl::DoParaNumbering(TQuarnLogPara* APara) {
       const TQuarnNumbering* lvl = d == level ? num : ListLevel(list, d);
       const int32_t value =
           d == level ? counter : (counters.Used[size_t(d)] ? counters.Value[size_t(d)] : LevelStart(lvl));
-      result += LevelNumberText(lvl, lvl ? lvl->Style() : num->Style(), value);
+      result += LevelNumberText(lvl, lvl ? lvl->Style() : num->Style(), value, language);
       ++i;
       continue;
     }

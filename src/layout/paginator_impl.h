@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ustring.h"
+#include "layout/number_words.h"
 #include "layout/paginate.h"
 #include "model/props/numbering.h"
 
@@ -35,14 +36,15 @@ UString QuarnListCounterText(TQuarnNumberingStyleType AStyle, int32_t ACounter);
 inline constexpr int32_t QuarnMaxLetterNumberLength = 256;
 
 // The number text of a counter in one of the extended formats the engine writes itself without
-// the host's numbering event: ordinals ("1st", "22nd"), English words ("Twelve", "Twelfth"),
-// zero-padded decimals ("07"), numbers in dashes ("- 7 -"), the Chinese, Taiwanese and Japanese
-// counting systems, ideographic and full-width digits and enclosed numbers (circled, with a full
-// stop or in parentheses 1 to 20, ideographs in circles 1 to 10). False for the other formats and for
-// counters a format does not cover (words below 1 or above QuarnMaxNumberWords, an enclosed number past its
-// range), which keep decimal.
-bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText);
-inline constexpr int32_t QuarnMaxNumberWords = 999999;
+// the host's numbering event: ordinals ("1st", "22nd") and words ("Twelve", "Twelfth") in
+// ALanguage (see number_words.h), zero-padded decimals ("07", or ADigits digits when that is
+// more: "007"), numbers in dashes ("- 7 -"), the Chinese, Taiwanese and Japanese counting
+// systems, ideographic and full-width digits and enclosed numbers (circled, with a full stop or in
+// parentheses 1 to 20, ideographs in circles 1 to 10). False for the other formats and for
+// counters a format does not cover (words below 1 or past the language's largest, an enclosed
+// number past its range), which keep decimal.
+bool QuarnListCounterTextEx(TQuarnNumberingStyleExType AStyle, int32_t ACounter, UString& AText,
+                            TQuarnNumberLanguage ALanguage = anlEnglish, int32_t ADigits = 0);
 
 class TQuarnPaginatorImpl : public TQuarnPaginator {
  public:

@@ -258,6 +258,85 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
   EXPECT_EQ(n.FindList(404), nullptr);
 }
 
+// Later editions write a custom format in alternate content whose choice needs their namespace
+// and whose fallback is plain decimal: the sample's first number sets the padding ("001" three
+// digits), a sample that is no padded number counts in decimals. A save writes a format every
+// reader knows (two digits as decimalZero, more as the fallback's decimal), and the languages of
+// the defaults, a style and a paragraph mark go out and come back as read.
+TEST(DocxReadNumbering, CustomPaddedFormatsAndLanguagesRoundTrip) {
+  const auto custom = [](int AIlvl, const char* AFormat) {
+    return "<w:lvl w:ilvl=\"" + std::to_string(AIlvl) +
+           "\"><w:start w:val=\"1\"/><mc:AlternateContent "
+           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><mc:Choice "
+           "Requires=\"w14\"><w:numFmt w:val=\"custom\" w:format=\"" +
+           AFormat +
+           "\"/></mc:Choice><mc:Fallback><w:numFmt w:val=\"decimal\"/></mc:Fallback></mc:AlternateContent>"
+           "<w:lvlText w:val=\"%1.\"/></w:lvl>";
+  };
+  const std::string numbering = "<w:abstractNum w:abstractNumId=\"3\">" + custom(0, "001, 002, 003, ...") +
+                                custom(1, "0001, 0002, 0003, ...") + custom(2, "01, 02, 03, ...") +
+                                custom(3, "a, b, c, ...") + Lvl(4, "decimalZero") +
+                                "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"3\"/></w:num>";
+  const std::string styles =
+      "<w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"de-DE\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+      "w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Fr\"><w:name w:val=\"Fr\"/><w:rPr><w:lang "
+      "w:val=\"fr-FR\"/></w:rPr></w:style>";
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Fr\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"
+      "<w:rPr><w:lang w:val=\"040C\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+  DocxPackage pkg(DocumentXml(body));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", numbering));
+  pkg.Word("styles", "rS", "styles.xml", WordXml("w:styles", styles));
+  Doc d;
+  d.Load(pkg.Build());
+  const auto expectLevels = [](TQuarnNumberings& n, const int32_t(&AWidths)[5],
+                               const TQuarnNumberingStyleExType(&AFormats)[5]) {
+    ASSERT_NE(n.FindList(3), nullptr);
+    for (int32_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(n.Find(3, i), nullptr);
+      EXPECT_EQ(n.Find(3, i)->Style(), anstDecimal);
+      EXPECT_EQ(n.Find(3, i)->StyleEx(), AFormats[i]);
+      EXPECT_EQ(n.Find(3, i)->DigitWidth(), AWidths[i]);
+    }
+  };
+  expectLevels(*d.Editor.Numberings(), {3, 4, 2, 0, 0},
+               {anstxDecimalZero, anstxDecimalZero, anstxDecimalZero, anstxNone, anstxDecimalZero});
+  const auto expectLanguages = [](Doc& ADoc) {
+    EXPECT_EQ(ADoc.Editor.Styles()->MasterCHP()->Language(), u"de-DE");
+    UString lang;
+    TQuarnStyle* fr = ADoc.Editor.Styles()->Find(u"Fr");
+    ASSERT_NE(fr, nullptr);
+    EXPECT_TRUE(fr->StyleCHPX() && fr->StyleCHPX()->GetValue(oqciLanguage, lang));
+    EXPECT_EQ(lang, u"fr-FR");
+    const TQuarnPAPX* papx = ADoc.Editor.Paras()->Items(0)->AsPara()->ReadPAPX();
+    ASSERT_TRUE(papx && papx->CHPX());
+    EXPECT_TRUE(papx->CHPX()->GetValue(oqciLanguage, lang));
+    EXPECT_EQ(lang, u"040C");
+  };
+  expectLanguages(d);
+
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+  Doc again;
+  again.Load(bytes);
+  // The saved definition has an id of the writer's choosing: the list of five levels.
+  TQuarnNumberingsList* list = nullptr;
+  for (TQuarnNumberingsList* l : *again.Editor.Numberings())
+    if (l && l->Count() == 5) list = l;
+  ASSERT_NE(list, nullptr);
+  const TQuarnNumberingStyleExType written[] = {anstxNone, anstxNone, anstxDecimalZero, anstxNone,
+                                                anstxDecimalZero};
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(list->Items(i)->Style(), anstDecimal) << i;
+    EXPECT_EQ(list->Items(i)->StyleEx(), written[i]) << i;
+  }
+  expectLanguages(again);
+}
+
 // A w:num with level overrides is a list of its own (its items count apart, from the override's
 // start); a definition that only links a numbering style takes the levels of the style's list;
 // w:lvlRestart is kept for the counters and "none" shows no number.

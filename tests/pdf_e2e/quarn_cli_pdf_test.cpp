@@ -307,6 +307,46 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   EXPECT_NE(label("BulletSymbol").find("\u2022"), std::string::npos) << label("BulletSymbol");
 }
 
+// List labels in words and ordinals follow the paragraph's language: its mark's, its style's
+// (through the style it is based on), a numeric language code, else the document's defaults; a
+// custom "001" format in alternate content pads to three digits (tests/data/docx_pdf/
+// make_xml_list_languages.py).
+TEST(QuarnConvertPdf, ListLabelsInTheParagraphsLanguageAndPadded) {
+  QUARN_REQUIRE_TOOL("pdftotext");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  Folder f;
+  const std::string out = f / "languages.pdf";
+  TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_list_languages.docx' '" + out + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string text = RunTool("pdftotext -layout '" + out + "' -").Output;
+  auto label = [&](const std::string& AItem) {
+    const size_t at = text.find(AItem);
+    if (at == std::string::npos) return std::string("<missing>");
+    const size_t line = text.rfind('\n', at) + 1;
+    std::string before = text.substr(line, at - line);
+    before.erase(0, before.find_first_not_of(' '));
+    before.erase(before.find_last_not_of(' ') + 1);
+    return before;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"FrMark", "Soixante et onze."},
+      {"FrStyle1", "Premier:"},
+      {"FrStyle2", "Deuxième:"},
+      {"FrOrd1", "1er)"},
+      {"FrOrd2", "2e)"},
+      {"DeMark", "Einundzwanzig."},
+      {"RuMark", "Сороковой:"},
+      {"EsCode", "Undécimo:"},
+      {"EnDefault", "Twenty-one."},
+      {"Padded7", "007."},
+      {"Padded8", "008."},
+      {"Zero9", "09."},
+      {"Zero10", "10."},
+  };
+  for (const auto& [item, expected] : cases) EXPECT_EQ(label(item), expected) << item << "\n" << text;
+}
+
 // Lines of exactly 20 pt in a body 200 pt tall (tests/data/docx_pdf/make_xml_page_fill.py): ten fill
 // page 1 to its bottom margin, the eleventh alone starts page 2; no room is kept for footnotes the
 // document does not have.

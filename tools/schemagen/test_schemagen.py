@@ -597,9 +597,9 @@ class WordprocessingMode(unittest.TestCase):
                         if t.endswith(".toml") and t != "family.toml")
         model = g.Model(fam, tables)
         self.assertEqual(len(model.enums), 69)
-        # 589 names, the four types that were left out (23 names) included; level suffixes are
+        # 590 names, the four types that were left out (23 names) included; level suffixes are
         # the runtime's.
-        self.assertEqual(len(model.names), 612)
+        self.assertEqual(len(model.names), 613)
         names = dict(model.names)
         self.assertEqual(names["stffSwiss"], 4)
         self.assertEqual(names["ststparagraph"], 0)

@@ -90,6 +90,7 @@ void TQuarnCHP::Assign(const TQuarnCHP* ACHP) {
   FAscii = ACHP->FAscii;
   FhAnsi = ACHP->FhAnsi;
   FCsFont = ACHP->FCsFont;
+  FLanguage = ACHP->FLanguage;
   FSizeCs = ACHP->FSizeCs;
   FSize = ACHP->FSize;
   FItalic = ACHP->FItalic;
@@ -181,6 +182,9 @@ void TQuarnCHP::Merge(const TQuarnCHPX* AList) {
         break;
       case oqciCsFont:
         FCsFont = AList->GetString(i);
+        break;
+      case oqciLanguage:
+        FLanguage = AList->GetString(i);
         break;
       case oqciSizeCs:
         FSizeCs = it.ValFloat;
@@ -411,8 +415,9 @@ constexpr TQuarnPropRow kChpRows[] = {
     {oqciBoldCs, oqcitBoolean, u"BoldCs"},
     {oqciItalicCs, oqcitBoolean, u"ItalicCs"},
     {oqciFontHint, oqcitInteger, u"FontHint"},
+    {oqciLanguage, oqcitString, u"Language"},
 };
-static_assert(std::size(kChpRows) == oqciFontHint + 1 && QuarnRowsIndexedById(kChpRows));
+static_assert(std::size(kChpRows) == oqciLanguage + 1 && QuarnRowsIndexedById(kChpRows));
 
 // The value of a typed getter by id, or Default when the id's row has no getter of that kind.
 template <typename R>

@@ -121,6 +121,9 @@ class TQuarnCHP {
   void SetCsFont(const UString& v) { FCsFont = v; }
   double SizeCs() const { return FSizeCs; }
   void SetSizeCs(double v) { FSizeCs = v; }
+  // The language of the text (see oqciLanguage); empty when none is set.
+  const UString& Language() const { return FLanguage; }
+  void SetLanguage(const UString& v) { FLanguage = v; }
   double Size() const { return FSize; }
   void SetSize(double v) { FSize = v; }
   bool Italic() const { return FItalic; }
@@ -167,6 +170,7 @@ class TQuarnCHP {
   UString FAscii;
   UString FhAnsi;
   UString FCsFont;
+  UString FLanguage;
   double FSizeCs = 0;
   double FSize = 0;
   bool FItalic = false;

@@ -110,6 +110,7 @@ void TQuarnNumbering::Assign(const TQuarnNumbering* ANumbering) {
   FAlign = ANumbering->FAlign;
   FStartVal = ANumbering->FStartVal;
   FRestartAfter = ANumbering->FRestartAfter;
+  FDigitWidth = ANumbering->FDigitWidth;
   FCHPX->Assign(ANumbering->FCHPX.get(), nullptr);
   FPAPX->Assign(ANumbering->FPAPX.get(), nullptr);
   TQuarnPicture* picture = ANumbering->FPicture;

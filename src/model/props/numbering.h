@@ -119,8 +119,8 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   void InitMultilevel(TQuarnMultilevelListStyle AStyle, int32_t ALevel);
   // Shows APicture as the picture bullet (taking a use of it; a previous one is released).
   void AddPicture(TQuarnPicture* APicture);
-  // Takes over the settings of another level: style, format, suffix, text, alignment, start
-  // value, label and paragraph formatting and picture bullet. Level number and list stay.
+  // Takes over the settings of another level: style, format (with its digit width), suffix, text,
+  // alignment, start value, label and paragraph formatting and picture bullet. Level number and list stay.
   void Assign(const TQuarnNumbering* ANumbering);
   void GetDebugList(TStringList& AList, UStringView AIndent) const;
 
@@ -139,6 +139,10 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   void SetAlign(TQuarnPapTextAlign v) { FAlign = v; }
   int32_t StartVal() const { return FStartVal; }
   void SetStartVal(int32_t v) { FStartVal = v; }
+  // The fewest digits a zero-padded level (anstxDecimalZero) writes its counter with: 0 is the
+  // format's own two ("01"); a custom format's sample sets more ("001" three).
+  int32_t DigitWidth() const { return FDigitWidth; }
+  void SetDigitWidth(int32_t v) { FDigitWidth = v; }
   // Which outer level makes this level count from its start value again: -1 any outer level
   // (the usual outline), 0 none (the level counts on through the whole list), n a level 1 .. n
   // (counted from 1) but not the levels between.
@@ -163,6 +167,7 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   TQuarnPapTextAlign FAlign = oqptaLeft;
   int32_t FStartVal = 0;
   int32_t FRestartAfter = -1;
+  int32_t FDigitWidth = 0;
   std::unique_ptr<TQuarnCHPX> FCHPX;
   std::unique_ptr<TQuarnPAPX> FPAPX;
   TQuarnPicture* FPicture = nullptr;

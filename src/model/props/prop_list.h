@@ -72,7 +72,10 @@ enum TQuarnChpId : uint8_t {
   oqciSizeCs,
   oqciBoldCs,
   oqciItalicCs,
-  oqciFontHint
+  oqciFontHint,
+  // The language of the text (w:lang w:val: a tag such as "fr-FR", or a numeric code written as
+  // four hexadecimal digits), which words numbers are written in.
+  oqciLanguage
 };
 
 enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };

@@ -14,6 +14,8 @@
 #     widths, fixed grids and table styles give them, with row heights, merges and nesting;
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
 #     lists (make_xml_lists.py): counters per list, overrides, outline levels, indents, label fonts;
+#     list labels in words and ordinals in the paragraph's language, zero-padded and custom padded
+#     decimals (make_xml_list_languages.py);
 #     a Windows metafile picture (make_xml_wmf_picture.py, the metafile from tools/emf_fixtures);
 #     text boxes floating beside text in table cells and the body (make_xml_floats.py); pages of
 #     exact-height lines that fill the body to its bottom margin (make_xml_page_fill.py); border
@@ -147,6 +149,8 @@ made="$made xml_tables_widths_heights_styles"
 made="$made xml_paragraphs_spacing_background_ruby"
 /usr/bin/python3 "$here/make_xml_lists.py" "$work"
 made="$made xml_lists_counters_indents_labels"
+/usr/bin/python3 "$here/make_xml_list_languages.py" "$work"
+made="$made xml_list_languages"
 /usr/bin/python3 "$here/make_xml_wmf_picture.py" "$work"
 made="$made xml_wmf_picture"
 /usr/bin/python3 "$here/make_xml_inherited_layout.py" "$work"

@@ -22,7 +22,7 @@ TEST(WordEnums, EveryTypeHasItsStatedValues) {
   };
   const Case cases[] = {
       {StrTST_Border, 191, u"nil", u"zigZagStitch"},
-      {StrTST_NumberFormat, 60, u"decimal", u"thaiCounting"},
+      {StrTST_NumberFormat, 61, u"decimal", u"custom"},
       {StrTST_Shd, 38, u"nil", u"pct95"},
       {StrTST_OnOff, 6, u"true", u"1"},
       {StrTST_Jc, 10, u"left", u"thaiDistribute"},
@@ -57,7 +57,7 @@ TEST(WordEnums, TheModelsBorderStylesAreTheSchemasList) {
 
 TEST(WordEnums, NamesJoinTheSharedTableOnce) {
   std::span<const TKivEnumName> names = G_KIV_WordEnumsNames();
-  EXPECT_EQ(names.size(), 612u);  // every type but the level suffixes, which the runtime registers
+  EXPECT_EQ(names.size(), 613u);  // every type but the level suffixes, which the runtime registers
   TKivEnumTable& table = G_KIV_WordEnums();
   EXPECT_EQ(&table, &G_KIV_Enums());
   int32_t before = table.Count();
