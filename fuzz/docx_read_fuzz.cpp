@@ -3,7 +3,10 @@
 // the main part's relationships, footnotes, endnotes, comments) or, for any other value, makes
 // the rest the whole package. The body, the header, the notes and the comment each hold a
 // picture related from their own part, and the body a VML text box, so the graphics readers
-// run behind every story selector.
+// run behind every story selector. Selectors 12 to 17 make the rest the part of content imported
+// into the body and a table cell (w:altChunk): a nested package, a bare main document part, a MIME
+// HTML message, HTML, RTF and plain text, in a body of a section with a gutter and an empty
+// formatted run.
 // Small limits keep bombs and deep nesting quick to refuse.
 // Seed corpus: fuzz/docx_read_seeds.py DIR (the committed DOCX fixtures and the parts of the
 // package below, each behind its selector byte).
@@ -100,6 +103,46 @@ std::string BuildPackage(uint8_t AWhich, const std::string& AData) {
   return raw.Build();
 }
 
+// Selectors 12 to 17: the rest as the part of an imported chunk of each kind.
+std::string BuildChunkPackage(uint8_t AWhich, const std::string& AData) {
+  struct Kind {
+    const char* Name;
+    const char* Type;
+  };
+  static const Kind kinds[] = {
+      {"word/nested.docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+      {"word/chunk/part.xml",
+       "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
+      {"word/afchunk.mht", "message/rfc822"},
+      {"word/chunk.html", "text/html"},
+      {"word/chunk.rtf", "application/rtf"},
+      {"word/chunk.txt", "text/plain"},
+  };
+  const Kind& kind = kinds[AWhich - 12];
+  const std::string body =
+      "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"40\"/></w:rPr></w:r></w:p><w:altChunk r:id=\"rChunk\"/>"
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Cell</w:t></w:r></w:p><w:altChunk r:id=\"rChunk\"/>"
+      "<w:p/></w:tc></w:tr></w:tbl><w:p><w:r><w:t>After</w:t></w:r></w:p>";
+  const std::string sect =
+      "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:left=\"1440\" "
+      "w:right=\"1440\" w:gutter=\"720\"/><w:rtlGutter/></w:sectPr>";
+  DocxPackage pkg(DocumentXml(body, sect));
+  pkg.Word(
+         "styles", "rS", "styles.xml",
+         WordXml("w:styles", "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:rPr><w:b/></w:rPr></w:style>"))
+      .Add(kind.Name, AData, kind.Type)
+      .Rel("word/document.xml", "rChunk", "aFChunk", kind.Name + 5);
+  // The bare main part relates a styles part and a picture of its own.
+  if (AWhich == 13)
+    pkg.Add("word/chunk/partstyles.xml",
+            WordXml("w:styles", "<w:style w:type=\"paragraph\" w:styleId=\"Q\"/>"),
+            std::string(kCtPrefix) + "styles+xml")
+        .Rel("word/chunk/part.xml", "rS", "styles", "partstyles.xml")
+        .Add("word/media/image1.png", TinyPng())
+        .Rel("word/chunk/part.xml", "rImg", "image", "../media/image1.png");
+  return pkg.Build();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   if (size < 1) return 0;
   std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string bytes = data[0] < 11 ? BuildPackage(data[0], rest) : rest;
+  std::string bytes = data[0] < 11                     ? BuildPackage(data[0], rest)
+                      : data[0] >= 12 && data[0] <= 17 ? BuildChunkPackage(data[0], rest)
+                                                       : rest;
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
   TQuarnReadDOCX reader(doc);

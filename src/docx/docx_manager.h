@@ -50,6 +50,10 @@ struct TDocxReadLimits {
   // Tabs, breaks, symbols and hyphens inside runs: each becomes an item of the paragraph (and of
   // its layout) as a run does, and a run holds any number of them.
   int64_t MaxInlineItems = 1'500'000;
+  // Imported content (w:altChunk) read by one load, at every depth of documents imported whole:
+  // a chunk named many times by a document that is itself named many times would otherwise be
+  // read a number of times that grows with the power of the depth.
+  int32_t MaxChunks = 1000;
 
   static TKivReadLimits DefaultXml() {
     TKivReadLimits l;

@@ -364,6 +364,7 @@ TQuarnReadDOCX::TQuarnReadDOCX(TQuarnLogDocEditor& ADoc)
   FStoryContext.Props = FProps.get();
   FStoryContext.Manager = FManager.get();
   FStoryContext.Warnings = &FWarnings;
+  FStoryContext.ChunkBudget = &FChunkBudget;
   // Section breaks of the body get their properties (and their headers and footers) here.
   FStoryContext.DoSEP = [this](TCT_SectPr* ASectPr, TQuarnSEP* ASEP) {
     if (ASectPr && ASEP) DoSEP(ASectPr, *ASEP);

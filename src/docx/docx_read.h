@@ -58,9 +58,11 @@ class TQuarnReadDOCX {
   TQuarnDocxStoryReader& Story() { return *FStory; }
   // For a document imported whole into another: how deep it stands inside such chunks and the
   // digests of the chunks that hold it (see TQuarnDocxStoryContext).
-  void SetChunkNesting(int32_t ADepth, std::vector<uint64_t> ADigests) {
+  // Such a reader counts its chunks against the budget of the load that holds it.
+  void SetChunkNesting(int32_t ADepth, std::vector<uint64_t> ADigests, TQuarnDocxChunkBudget* ABudget) {
     FStoryContext.ChunkDepth = ADepth;
     FStoryContext.ChunkDigests = std::move(ADigests);
+    if (ABudget) FStoryContext.ChunkBudget = ABudget;
   }
 
   // --- steps of a load ---------------------------------------------------------------------------
@@ -130,6 +132,8 @@ class TQuarnReadDOCX {
   std::vector<SectionRefs> FSectionRefs;
   SectionRefs FFinalRefs;
   TQuarnDocxStoryContext FStoryContext;
+  // The chunks of this load, unless it is a document imported whole into another load.
+  TQuarnDocxChunkBudget FChunkBudget;
   std::unique_ptr<TQuarnDocxStoryReader> FStory;
   // The theme's scheme colours, which drawings' scheme colours name; the story context points at
   // them once a theme with a whole colour scheme was read.

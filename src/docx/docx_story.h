@@ -64,6 +64,17 @@ class TCT_Bookmark;
 class TCT_MoveBookmark;
 class TCT_PermStart;
 
+// What the imported chunks (w:altChunk) of one load have cost, counted over the file and every
+// document imported whole inside it: the chunks read, the bytes of their parts, and the
+// paragraphs (in tables too) they brought. Once a bound of the load's limits is reached the
+// further chunks are skipped, with one warning.
+struct TQuarnDocxChunkBudget {
+  int64_t Chunks = 0;
+  int64_t Bytes = 0;
+  int64_t Paragraphs = 0;
+  bool Warned = false;
+};
+
 // What the story converter works on and with. The document-level reader fills it once per load;
 // CurrDoc changes while a header, footer or note document is filled.
 struct TQuarnDocxStoryContext {
@@ -96,6 +107,9 @@ struct TQuarnDocxStoryContext {
   // digest of each enclosing chunk's bytes, so a chunk that holds itself is not read again.
   int32_t ChunkDepth = 0;
   std::vector<uint64_t> ChunkDigests;
+  // What the chunks of the whole load have brought so far, shared with the readers of the
+  // documents imported whole inside it; nullptr: nothing is counted.
+  TQuarnDocxChunkBudget* ChunkBudget = nullptr;
 };
 
 // The namespace prefixes whose alternate-content choices the DOCX reader converts: the main
@@ -254,6 +268,9 @@ class TQuarnDocxStoryReader {
   // A chunk that is a Word document of its own (a package, or a bare main document part made
   // into one): read into a document of its own, its body then copied into AParas.
   void DoDocumentChunk(const std::string& ABytes, const UString& AName, TQuarnLogParas& AParas);
+  // Whether the load's chunk budget still holds what was charged to it; false (with a warning the
+  // first time) when it is spent and the chunk AId is to be skipped.
+  bool ChunkBudgetLeft(const UString& AId);
   // The list levels of the content copied from ANested into AParas from item AFrom on (and the
   // note marks whose notes stayed behind dropped).
   void CopyChunkLists(TQuarnLogDocEditor& ANested, TQuarnLogParas& AParas, int32_t AFrom);

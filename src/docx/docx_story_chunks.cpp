@@ -10,6 +10,7 @@
 // part is missing and a part its reader refuses are skipped with a warning; the rest of the
 // document loads as it is.
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,9 @@ constexpr int64_t MaxChunkSize = int64_t(64) << 20;
 
 // Documents imported whole inside documents imported whole: deeper ones are skipped.
 constexpr int32_t MaxChunkDepth = 8;
+
+// The parts of all chunks of one load together: one part named by many chunks counts each time.
+constexpr int64_t MaxChunkBytes = int64_t(256) << 20;
 
 enum class ChunkKind { Html, Rtf, Text, Document, Other };
 
@@ -82,6 +86,52 @@ uint64_t Digest(const std::string& ABytes) {
 
 bool IsZip(const std::string& ABytes) { return ABytes.compare(0, 4, "PK\x03\x04") == 0; }
 
+// The paragraphs of AParas from item AFrom on, those in its tables' cells too.
+int64_t CountParagraphs(const TQuarnLogParas& AParas, int32_t AFrom) {
+  int64_t n = 0;
+  std::vector<const TQuarnLogParas*> stack;
+  auto visit = [&](const TQuarnLogParas& AList, int32_t AStart) {
+    for (int32_t i = std::max(AStart, 0); i < AList.Count(); ++i) {
+      const TQuarnLogParaItem* item = AList.Items(i);
+      if (item->Type_() == alptPara) {
+        ++n;
+        continue;
+      }
+      for (TQuarnTableRow* row : *item->AsTable()->Rows())
+        for (TQuarnTableCell* cell : *row) stack.push_back(cell->Paras());
+    }
+  };
+  visit(AParas, AFrom);
+  while (!stack.empty()) {
+    const TQuarnLogParas* list = stack.back();
+    stack.pop_back();
+    visit(*list, 0);
+  }
+  return n;
+}
+
+// Charges the paragraphs a chunk brought into a list (after the items it had) to the load's
+// budget once the chunk is read, whichever way its reading ends. What the chunks of a document
+// imported whole brought is charged already, inside its load, and is not charged twice.
+class ParagraphCharge {
+ public:
+  ParagraphCharge(TQuarnDocxChunkBudget* ABudget, const TQuarnLogParas& AParas)
+      : FBudget(ABudget), FParas(AParas), FFrom(AParas.Count()), FBefore(ABudget ? ABudget->Paragraphs : 0) {}
+  ~ParagraphCharge() {
+    if (!FBudget) return;
+    const int64_t inner = FBudget->Paragraphs - FBefore;
+    FBudget->Paragraphs += std::max<int64_t>(0, CountParagraphs(FParas, FFrom) - inner);
+  }
+  ParagraphCharge(const ParagraphCharge&) = delete;
+  ParagraphCharge& operator=(const ParagraphCharge&) = delete;
+
+ private:
+  TQuarnDocxChunkBudget* FBudget;
+  const TQuarnLogParas& FParas;
+  int32_t FFrom;
+  int64_t FBefore;
+};
+
 }  // namespace
 
 void TQuarnDocxStoryReader::DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& AParas) {
@@ -91,6 +141,8 @@ void TQuarnDocxStoryReader::DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& APa
     return;
   }
   if (!FContext.Manager || !FContext.Doc) return;
+  if (FContext.ChunkBudget) ++FContext.ChunkBudget->Chunks;
+  if (!ChunkBudgetLeft(id)) return;
   UString type, name;
   std::unique_ptr<TStream> part;
   try {
@@ -117,9 +169,12 @@ void TQuarnDocxStoryReader::DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& APa
                 static_cast<int>(MaxChunkSize >> 20)));
     return;
   }
+  if (FContext.ChunkBudget) FContext.ChunkBudget->Bytes += size;
+  if (!ChunkBudgetLeft(id)) return;
   // The readers take a stream they may seek in: the part in memory.
   std::string data = part->ReadAll();
   part.reset();
+  ParagraphCharge charge(FContext.ChunkBudget, AParas);
   if (kind == ChunkKind::Document) {
     std::string package = std::move(data);
     // A bare main document part (rather than a package holding one) is made a package of its own
@@ -183,7 +238,9 @@ void TQuarnDocxStoryReader::DoDocumentChunk(const std::string& ABytes, const USt
     TQuarnReadDOCX reader(nested);
     std::vector<uint64_t> digests = FContext.ChunkDigests;
     digests.push_back(digest);
-    reader.SetChunkNesting(FContext.ChunkDepth + 1, std::move(digests));
+    reader.SetChunkNesting(FContext.ChunkDepth + 1, std::move(digests), FContext.ChunkBudget);
+    // The nested package is read within the bounds this load was given.
+    reader.Manager().SetLimits(FContext.Manager->Limits());
     TBytesStream stream(ABytes);
     reader.LoadFromStream(stream);
     for (const UString& w : reader.Warnings()) Warn(AName + u": " + w);
@@ -209,6 +266,25 @@ void TQuarnDocxStoryReader::DoDocumentChunk(const std::string& ABytes, const USt
     para->SetPilcrow(true);
   }
   CopyChunkLists(nested, AParas, from);
+}
+
+bool TQuarnDocxStoryReader::ChunkBudgetLeft(const UString& AId) {
+  TQuarnDocxChunkBudget* budget = FContext.ChunkBudget;
+  if (!budget) return true;
+  const TDocxReadLimits& limits = FContext.Manager->Limits();
+  if (budget->Chunks <= limits.MaxChunks && budget->Paragraphs < limits.MaxParagraphs &&
+      budget->Bytes <= MaxChunkBytes)
+    return true;
+  if (!budget->Warned) {
+    budget->Warned = true;
+    Warn(Format(
+        u"Imported content (altChunk) \"%s\" and the chunks after it are skipped: the document imports "
+        u"more than %d chunks, %d paragraphs or %d MB through them",
+        AId, limits.MaxChunks,
+        static_cast<int>(std::min<int64_t>(limits.MaxParagraphs, std::numeric_limits<int32_t>::max())),
+        static_cast<int>(MaxChunkBytes >> 20)));
+  }
+  return false;
 }
 
 namespace {

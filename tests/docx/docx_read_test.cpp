@@ -1204,6 +1204,41 @@ TEST(DocxReadOtherProducers, NestedDocumentChunksStopAtAFixedDepth) {
   EXPECT_EQ(deep, 1) << Utf16ToUtf8(reader.Warnings().Text());
 }
 
+// Each document nested in the fixture names the next one's package as a chunk eight times: read
+// whole, the deepest would be read eight to the eighth times, a hang and a document of millions of
+// paragraphs from a file of 10 KB. The chunks of one load, at every depth, are read while the
+// load's bounds on chunks and paragraphs hold; the rest are skipped with one warning, and the
+// nested readers keep to the bounds the outer load was given.
+TEST(DocxReadOtherProducers, ChunksNamedOverAndOverAreReadWithinTheLoadsBounds) {
+  struct Case {
+    int32_t MaxChunks;
+    int64_t MaxParagraphs;
+    int32_t AtLeast, AtMost;  // paragraphs of the document
+  };
+  const TDocxReadLimits defaults;
+  // Chunks: each brings one paragraph. Paragraphs: a nested document's own paragraph is charged
+  // once its chunks are read, so up to one per level of nesting more comes in.
+  for (const Case& c : {Case{40, defaults.MaxParagraphs, 41, 41}, Case{defaults.MaxChunks, 30, 31, 31 + 8}}) {
+    Doc d;
+    TQuarnReadDOCX reader(d.Editor);
+    TDocxReadLimits limits;
+    limits.MaxChunks = c.MaxChunks;
+    limits.MaxParagraphs = c.MaxParagraphs;
+    reader.Manager().SetLimits(limits);
+    reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx_read/xml_docx_chunk_fanout.docx")));
+    const UString story = Story(d.Editor.Paras());
+    EXPECT_EQ(
+        story.rfind(u"Level 0|Level 1|Level 2|Level 3|Level 4|Level 5|Level 6|Level 7|Level 8|Level 8|", 0),
+        0u);
+    EXPECT_GE(d.Editor.Paras()->Count(), c.AtLeast) << c.MaxChunks;
+    EXPECT_LE(d.Editor.Paras()->Count(), c.AtMost) << c.MaxChunks;
+    int32_t skipped = 0;
+    for (const UString& w : reader.Warnings())
+      if (w.find(u"chunks after it are skipped") != UString::npos) ++skipped;
+    EXPECT_EQ(skipped, 1) << Utf16ToUtf8(reader.Warnings().Text());
+  }
+}
+
 TEST(DocxReadOtherProducers, MacroButtonsWithoutResultShowTheirText) {
   FixtureDoc d("xml_macro_button");
   EXPECT_EQ(Text(&d.Editor), u"Dear CUSTOMER|[Text]|[Sign here]|");

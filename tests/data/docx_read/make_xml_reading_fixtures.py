@@ -47,6 +47,11 @@ names what it shows.
   xml_docx_chunk_depth.docx: documents nested as chunks ten deep, each holding "Level N" and the
   next as a chunk. Shown: "Level 0" to "Level 8"; the deeper ones are skipped.
 
+  xml_docx_chunk_fanout.docx: documents nested as chunks nine deep, each holding "Level N" and
+  the next one's package, which its body names as a chunk eight times over. Read whole, the
+  deepest level would be read eight to the eighth times. Shown: "Level 0" and as much of the
+  rest as the reader's bound on imported chunks lets in.
+
 Needs python3-docx for the pydocx file.
 
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
@@ -224,6 +229,35 @@ def _package(document, parts=(), images=()):
     return buf.getvalue()
 
 
+def _nested_chunks(levels, fanout):
+    """A package of levels nested documents, each holding "Level N" and the next one's package,
+    which its body names as a chunk fanout times."""
+    head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    wml = "application/vnd.openxmlformats-officedocument.wordprocessingml."
+    office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    rels_ns = "http://schemas.openxmlformats.org/package/2006/relationships"
+    chunk = b""
+    for level in range(levels - 1, -1, -1):
+        entries = [("[Content_Types].xml", head + '<Types xmlns="http://schemas.openxmlformats.org/package/'
+                    '2006/content-types"><Default Extension="rels" ContentType="application/'
+                    'vnd.openxmlformats-package.relationships+xml"/>'
+                    f'<Default Extension="docx" ContentType="{wml}document"/>'
+                    f'<Override PartName="/word/document.xml" ContentType="{wml}document.main+xml"/></Types>'),
+                   ("_rels/.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship Id="rId1" '
+                    f'Type="{office}officeDocument" Target="word/document.xml"/></Relationships>')]
+        body = p(run(f"Level {level}"))
+        if chunk:
+            body += '<w:altChunk r:id="rIdNext"/>' * fanout
+            entries += [("word/_rels/document.xml.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship '
+                         f'Id="rIdNext" Type="{office}aFChunk" Target="level.docx"/></Relationships>'),
+                        ("word/level.docx", chunk)]
+        entries.append(("word/document.xml", document(body)))
+        buf = io.BytesIO()
+        _zip(buf, entries)
+        chunk = buf.getvalue()
+    return chunk
+
+
 def docx_chunks(out):
     landscape = '<w:pgSz w:w="15840" w:h="12240" w:orient="landscape"/>'
     nested_styles = _styles(_style("Heading1", "heading 1", '<w:color w:val="0000FF"/>')
@@ -287,27 +321,10 @@ def docx_chunks(out):
         ("word/broken.docx", b"PK\x03\x04 this is no archive"),
     ])
 
-    chunk = b""
-    for level in range(9, -1, -1):
-        entries = [("[Content_Types].xml", head + '<Types xmlns="http://schemas.openxmlformats.org/package/'
-                    '2006/content-types"><Default Extension="rels" ContentType="application/'
-                    'vnd.openxmlformats-package.relationships+xml"/>'
-                    f'<Default Extension="docx" ContentType="{wml}document"/>'
-                    f'<Override PartName="/word/document.xml" ContentType="{wml}document.main+xml"/></Types>'),
-                   ("_rels/.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship Id="rId1" '
-                    f'Type="{office}officeDocument" Target="word/document.xml"/></Relationships>')]
-        body = p(run(f"Level {level}"))
-        if chunk:
-            body += '<w:altChunk r:id="rIdNext"/>'
-            entries += [("word/_rels/document.xml.rels", head + f'<Relationships xmlns="{rels_ns}"><Relationship '
-                         f'Id="rIdNext" Type="{office}aFChunk" Target="level.docx"/></Relationships>'),
-                        ("word/level.docx", chunk)]
-        entries.append(("word/document.xml", document(body)))
-        buf = io.BytesIO()
-        _zip(buf, entries)
-        chunk = buf.getvalue()
     with open(os.path.join(out, "xml_docx_chunk_depth.docx"), "wb") as f:
-        f.write(chunk)
+        f.write(_nested_chunks(10, 1))
+    with open(os.path.join(out, "xml_docx_chunk_fanout.docx"), "wb") as f:
+        f.write(_nested_chunks(9, 8))
 
 
 if __name__ == "__main__":
