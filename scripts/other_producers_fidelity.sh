@@ -30,6 +30,14 @@
 #   Calligra Words (when calligraconverter is installed): the same templates and HTML pages, and a
 #     few pandoc ODT files of long markdown, saved as DOCX by its own filter (font sizes written
 #     as decimals, "24.00000000000", and outline levels on every paragraph).
+#   Apache POI XWPF (when java and Debian's POI jars are installed): scripts/other_producers_poi.java
+#     (runs, paragraphs and page breaks set in code, tables from createTable with POI's defaults of
+#     no grid, width 0 auto and sizeless borders, merges, widths and shading on the cell XML, headers
+#     and footers from the policy with empty PAGE and NUMPAGES simple fields, abstractNum lists,
+#     inline pictures, hyperlinks, footnotes, createTOC, sections, styles made in code or set from
+#     a template's styles part; most of them have no styles part at all). Debian's schemas jar has
+#     no XML types, so scripts/other_producers_poi_binding.py compiles them from POI's own classes
+#     with XMLBeans' scomp (package xmlbeans, and a JDK for javap); POI_CLASSPATH overrides the jars.
 #
 # Usage: scripts/other_producers_fidelity.sh [OUT]   (OUT defaults to /tmp/q76c; run from the
 # repository root so ./quarn is found). Leaves OUT/docx, OUT/ref and OUT/fidelity.txt.
@@ -128,6 +136,34 @@ if command -v Rscript >/dev/null 2>&1 && Rscript -e 'library(officer); library(f
         echo "some R officer documents were not made" >&2
 else
     echo "Rscript with officer and flextable not found: the rof_*.docx group is skipped" >&2
+fi
+
+# Apache POI documents (when java and the jars are installed). Debian's poi-ooxml-schemas jar holds no
+# schema types, so the binding is compiled from POI's classes into OUT/poi unless POI_CLASSPATH names a
+# complete set of jars.
+J=/usr/share/java
+POI_CP=${POI_CLASSPATH:-}
+POI_SAID=""
+if [ -z "$POI_CP" ] && command -v java >/dev/null 2>&1 && [ -f "$J/poi-ooxml.jar" ] && [ -f "$J/xmlbeans.jar" ]; then
+    POI_CP="$J/poi.jar:$J/poi-ooxml.jar:$J/xmlbeans.jar:$J/commons-collections4.jar:$J/commons-compress.jar"
+    POI_CP="$POI_CP:$J/commons-codec.jar:$J/commons-math3.jar:$J/commons-logging.jar:$J/curvesapi.jar"
+    if /usr/bin/python3 -c 'import sys, zipfile; sys.exit("org/openxmlformats/schemas/wordprocessingml/x2006/main/CTRow.class" not in zipfile.ZipFile(sys.argv[1]).namelist())' "$J/poi-ooxml-schemas.jar" 2>/dev/null; then
+        POI_CP="$J/poi-ooxml-schemas.jar:$POI_CP"
+    elif command -v scomp >/dev/null 2>&1 && command -v javap >/dev/null 2>&1 &&
+        /usr/bin/python3 "$ROOT/scripts/other_producers_poi_binding.py" "$J/poi-ooxml.jar" "$J/poi.jar" \
+            "$OUT/poi/binding.jar" "$OUT/poi/work" >/dev/null; then
+        POI_CP="$OUT/poi/binding.jar:$POI_CP"
+    else
+        echo "the POI schemas jar has no XML types and scomp or javap is missing: the poi_*.docx group is skipped" >&2
+        POI_CP=""
+        POI_SAID=1
+    fi
+fi
+if [ -n "$POI_CP" ]; then
+    java -Djava.awt.headless=true -cp "$POI_CP" "$ROOT/scripts/other_producers_poi.java" "$DOCX" ||
+        echo "some POI documents were not made" >&2
+elif [ -z "$POI_SAID" ]; then
+    echo "java or the POI jars not found: the poi_*.docx group is skipped" >&2
 fi
 
 # The templates the LibreOffice group leaves (every third, offset by one), copied as ODT into the

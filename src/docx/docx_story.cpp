@@ -368,11 +368,24 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
     // A field whose content made no run still shows as one field run.
     if (fieldFree) DoFieldRun(APara, field, fieldFree);
     if (fieldFree) delete field;
-  } else if (UString shown; fs && MacroButtonText(fs->FInstr, shown) && !shown.empty()) {
-    // An empty simple field shows nothing, but a macro button still shows its display text.
+  } else if (fs) {
+    // An empty simple field is still a field, as a complex one without a result is: it shows no
+    // text of its own, fields computed at layout (page numbers, the page count: the usual footer
+    // of generated files) fill theirs then, and a save writes it back. A macro button shows its
+    // display text.
+    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
+    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
+    UString shown;
+    MacroButtonText(fs->FInstr, shown);
     bool fieldFree = true;
-    if (TQuarnCharRun* run = DoFieldRun(APara, CreateSimpleField(fs->FInstr).release(), fieldFree))
-      run->SetText(shown);
+    TQuarnSimpleField* field = made.release();
+    if (TQuarnCharRun* run = DoFieldRun(APara, field, fieldFree)) {
+      if (!shown.empty())
+        run->SetText(shown);
+      else
+        run->SetRawText(UString());
+    }
+    if (fieldFree) delete field;
   }
 
   if (TCT_Hyperlink* h = AItem->Hyperlink()) {

@@ -347,8 +347,8 @@ TEST(DocxStory, MacroButtonsShowTheirDisplayText) {
       {"no display text shows nothing", P(Fld("begin") + Instr("MACROBUTTON Go") + Fld("end")), "{f:}"},
       {"an empty simple field", P(T("a") + "<w:fldSimple w:instr=\" MACROBUTTON Go [Name] \"/>" + T("b")),
        "a {f:[Name]} b"},
-      {"another empty simple field shows nothing", P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")),
-       "ab"},
+      {"another empty simple field is a field without text, for layout to fill",
+       P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")), "a {f:} b"},
   });
 }
 

@@ -29,7 +29,8 @@
 #     thick-thin border, a right-aligned table wider than the text and an endnote
 #     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
 #     (make_xml_watermark.py); a header and footer taller than some sections' margins
-#     (make_xml_header_footer_room.py); tab stops from styles a paragraph's style is based on, from
+#     (make_xml_header_footer_room.py); "Page X of Y" as simple fields with no result
+#     (make_xml_empty_page_fields.py); tab stops from styles a paragraph's style is based on, from
 #     the default paragraph style, and on first rows that start at another indent
 #     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py); boxes inside the column
@@ -173,6 +174,8 @@ made="$made xml_styles_fields_borders"
 made="$made xml_watermark"
 /usr/bin/python3 "$here/make_xml_header_footer_room.py" "$work"
 made="$made xml_header_footer_room"
+/usr/bin/python3 "$here/make_xml_empty_page_fields.py" "$work"
+made="$made xml_empty_page_fields"
 /usr/bin/python3 "$here/make_xml_inherited_tabs.py" "$work"
 made="$made xml_inherited_tabs"
 /usr/bin/python3 "$here/make_xml_float_stacking.py" "$work"
