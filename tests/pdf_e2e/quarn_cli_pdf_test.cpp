@@ -267,6 +267,17 @@ std::map<std::string, WordBox> WordsOfPage1(const std::string& APdf) {
 // heading is of the third level reads "1.1.1", a level that never restarts counts on, and a
 // paragraph's own indent puts its text where it says rather than at the level's two inches.
 // Levels in extended formats write their counters in them, also inside another level's label.
+// The label before AItem's text on its line of pdftotext -layout output, "<missing>" without it.
+std::string LabelBefore(const std::string& AText, const std::string& AItem) {
+  const size_t at = AText.find(AItem);
+  if (at == std::string::npos) return "<missing>";
+  const size_t line = AText.rfind('\n', at) + 1;
+  std::string before = AText.substr(line, at - line);
+  before.erase(0, before.find_first_not_of(' '));
+  before.erase(before.find_last_not_of(' ') + 1);
+  return before;
+}
+
 TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
   QUARN_REQUIRE_TOOL("pdftotext");
   const char* data = std::getenv("QUARN_TEST_DATA");
@@ -277,16 +288,7 @@ TEST(QuarnConvertPdf, ListsCountPerListWithTheirOverridesAndIndents) {
                  out + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string text = RunTool("pdftotext -layout '" + out + "' -").Output;
-  // The label before each item's text on its line.
-  auto label = [&](const std::string& AItem) {
-    const size_t at = text.find(AItem);
-    if (at == std::string::npos) return std::string("<missing>");
-    const size_t line = text.rfind('\n', at) + 1;
-    std::string before = text.substr(line, at - line);
-    before.erase(0, before.find_first_not_of(' '));
-    before.erase(before.find_last_not_of(' ') + 1);
-    return before;
-  };
+  auto label = [&](const std::string& AItem) { return LabelBefore(text, AItem); };
   EXPECT_EQ(label("ClauseOne"), "1.");
   EXPECT_EQ(label("ClauseThree"), "3.") << "the list goes on after the paragraph between its items";
   EXPECT_EQ(label("LetterA"), "a)") << "another list counts on its own";
@@ -320,15 +322,7 @@ TEST(QuarnConvertPdf, ListLabelsInTheParagraphsLanguageAndPadded) {
   TRun r = Quarn("convert '" + std::string(data) + "/docx_pdf/xml_list_languages.docx' '" + out + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string text = RunTool("pdftotext -layout '" + out + "' -").Output;
-  auto label = [&](const std::string& AItem) {
-    const size_t at = text.find(AItem);
-    if (at == std::string::npos) return std::string("<missing>");
-    const size_t line = text.rfind('\n', at) + 1;
-    std::string before = text.substr(line, at - line);
-    before.erase(0, before.find_first_not_of(' '));
-    before.erase(before.find_last_not_of(' ') + 1);
-    return before;
-  };
+  auto label = [&](const std::string& AItem) { return LabelBefore(text, AItem); };
   const std::pair<const char*, const char*> cases[] = {
       {"FrMark", "Soixante et onze."},
       {"FrStyle1", "Premier:"},
