@@ -368,6 +368,12 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
     // A field whose content made no run still shows as one field run.
     if (fieldFree) DoFieldRun(APara, field, fieldFree);
     if (fieldFree) delete field;
+  } else if (const TQuarnSimpleFieldType kind = fs ? QuarnInstrFieldTypeOf(fs->FInstr) : asftUnknown;
+             kind == asftPage || kind == asftNumpages) {
+    // Generators write a page number or page count as an empty simple field, for the layout to
+    // fill in: it is drawn with the page's number, as one with a result is.
+    bool fieldFree = true;
+    DoFieldRun(APara, CreateSimpleField(fs->FInstr).release(), fieldFree);
   } else if (UString shown; fs && MacroButtonText(fs->FInstr, shown) && !shown.empty()) {
     // An empty simple field shows nothing, but a macro button still shows its display text.
     bool fieldFree = true;
@@ -667,8 +673,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoComplexField(TCT_FldChar* AFldChar, TQua
         } else if (TCT_FFCheckBox* cb = ff->CheckBox()) {
           field->SetType(acftFormCheckBox);
           TQuarnComplexFieldCheckBox* c = field->AsCheckBox();
-          if (cb->Checked()) c->SetChecked(cb->Checked()->GetIsOn());
           if (cb->Default()) c->SetDefault_(cb->Default()->GetIsOn());
+          // A box without a state of its own shows its default: generators write a ticked box as
+          // a default of on alone.
+          c->SetChecked(cb->Checked() ? cb->Checked()->GetIsOn() : c->Default_());
           if (cb->Size() && IsSet(cb->Size()->Val())) c->SetSize(cb->Size()->Val() / 2.0);
           if (cb->SizeAuto()) c->SetAutoSize(cb->SizeAuto()->GetIsOn());
         } else if (TCT_FFDDList* dd = ff->DdList()) {

@@ -347,8 +347,13 @@ TEST(DocxStory, MacroButtonsShowTheirDisplayText) {
       {"no display text shows nothing", P(Fld("begin") + Instr("MACROBUTTON Go") + Fld("end")), "{f:}"},
       {"an empty simple field", P(T("a") + "<w:fldSimple w:instr=\" MACROBUTTON Go [Name] \"/>" + T("b")),
        "a {f:[Name]} b"},
-      {"another empty simple field shows nothing", P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")),
+      {"another empty simple field shows nothing", P(T("a") + "<w:fldSimple w:instr=\" DATE \"/>" + T("b")),
        "ab"},
+      // Generators leave page numbers and counts empty for the layout to fill in.
+      {"an empty page field is a field run", P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")),
+       "a {f:} b"},
+      {"an empty page count is a field run", P(T("a") + "<w:fldSimple w:instr=\"NUMPAGES \\* Arabic\"/>"),
+       "a {f:}"},
   });
 }
 
@@ -382,6 +387,31 @@ TEST(DocxStory, FormTextFieldResultIsEditable) {
   for (int i : {0, 1, 5}) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(p->GetItems(i)->ReadOnly());
+  }
+}
+
+// A check box shows its own state; without one, its default.
+TEST(DocxStory, CheckBoxStateFallsBackToItsDefault) {
+  const struct {
+    const char* box;
+    bool checked;
+  } cases[] = {
+      {"<w:default w:val=\"1\"/>", true},
+      {"<w:default w:val=\"0\"/>", false},
+      {"", false},
+      {"<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>", false},
+      {"<w:default w:val=\"0\"/><w:checked/>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    Story s;
+    s.Load(P(R(std::string("<w:fldChar w:fldCharType=\"begin\"><w:ffData><w:checkBox><w:sizeAuto/>") + c.box +
+               "</w:checkBox></w:ffData></w:fldChar>") +
+             Instr(" FORMCHECKBOX ") + Fld("end")));
+    auto* begin = static_cast<TQuarnCharRunLinked*>(s.Para(0)->GetItems(0));
+    ASSERT_EQ(begin->Type_(), acrtLinked);
+    ASSERT_EQ(begin->AsComplex()->Type_(), acftFormCheckBox);
+    EXPECT_EQ(begin->AsComplex()->AsCheckBox()->Checked(), c.checked);
   }
 }
 
