@@ -680,8 +680,10 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoComplexField(TCT_FldChar* AFldChar, TQua
         } else if (TCT_FFCheckBox* cb = ff->CheckBox()) {
           field->SetType(acftFormCheckBox);
           TQuarnComplexFieldCheckBox* c = field->AsCheckBox();
-          if (cb->Checked()) c->SetChecked(cb->Checked()->GetIsOn());
           if (cb->Default()) c->SetDefault_(cb->Default()->GetIsOn());
+          // A box without a state of its own shows its default: generators write a ticked box as
+          // a default of on alone.
+          c->SetChecked(cb->Checked() ? cb->Checked()->GetIsOn() : c->Default_());
           if (cb->Size() && IsSet(cb->Size()->Val())) c->SetSize(cb->Size()->Val() / 2.0);
           if (cb->SizeAuto()) c->SetAutoSize(cb->SizeAuto()->GetIsOn());
         } else if (TCT_FFDDList* dd = ff->DdList()) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/number_utils.h"
+#include "base/ustring.h"
 #include "layout/gdi.h"
 #include "model/graphics/graphic_list.h"
 #include "model/platform/platform_classes.h"
@@ -211,6 +213,41 @@ const TQuarnPhyRowsList* TQuarnPhyPage::EndnoteRows() const {
 }
 
 void TQuarnPhyPage::AddEndnoteRow(TQuarnPhyRow* ARow) { OwnRare().EndnoteRows.Add(ARow); }
+
+UString QuarnPageNumberText(const TQuarnPhyPage* APage) {
+  if (!APage) return UString();
+  const TQuarnPhyPages* pages = APage->Pages();
+  if (!pages) return IntToStr(APage->Index() + 1);
+  // Counted from the first page: a page opens a section where its section differs from the page
+  // before's. A start from a damaged file stays within what a counter holds.
+  int64_t number = 0;
+  const TQuarnSEP* section = nullptr;
+  const int32_t last = std::min(APage->Index(), pages->Count() - 1);
+  for (int32_t i = 0; i <= last; ++i) {
+    const TQuarnSEP* sep = pages->GetItems(i)->SEP();
+    if (i == 0 || sep != section) {
+      section = sep;
+      if (sep && sep->PageNumberStart() >= 0) {
+        number = sep->PageNumberStart();
+        continue;
+      }
+    }
+    number = std::min<int64_t>(number + 1, 0x7FFFFFEF);
+  }
+  // The section's format values are the file's number formats: 1 and 2 upper and lower roman,
+  // 3 and 4 upper and lower letters.
+  const int32_t format = section ? section->PageNumberFormat() : -1;
+  const auto n = int32_t(number);
+  if ((format == 1 || format == 2) && n >= 1 && n < 4000) {
+    const UString roman = IntToRoman(n);
+    return format == 1 ? roman : LowerCase(roman);
+  }
+  if ((format == 3 || format == 4) && n >= 1 && n <= 26 * 100) {
+    // a .. z, then the letter doubled, tripled and so on.
+    return StringOfChar(char16_t((format == 3 ? u'A' : u'a') + (n - 1) % 26), (n - 1) / 26 + 1);
+  }
+  return IntToStr(n);
+}
 
 TQuarnCellSides QuarnCellSideMargins(const TQuarnTableCell* ACell) {
   const TQuarnTable* table = ACell ? ACell->Table() : nullptr;

@@ -464,4 +464,9 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
   std::vector<YBounds> FYBounds;
 };
 
+// The number a body page shows: a section that names a start counts its first page from there,
+// any other goes on from the page before (the first page is 1). Written in the section's number
+// format (decimal, upper or lower roman, upper or lower letters; other formats as decimals).
+UString QuarnPageNumberText(const TQuarnPhyPage* APage);
+
 }  // namespace quarn

@@ -63,10 +63,29 @@ UString LeaderOf(const TQuarnTabStop* AStop) {
     case atslHyphen:
       return u"-";
     case atslUnderscore:
+    case atslHeavy:
       return u"_";
+    case atslMiddleDot:
+      return u"\u00B7";
     default:
       return UString();
   }
+}
+
+// Whether a tab that ends its row also ends its paragraph: nothing after it shows (field marks
+// and empty runs aside). Its room then lies on the row, up to its stop, and its leader is the
+// fill-in line forms end with ("Name:" and a tab to an underscored stop); a tab that ends a row
+// the line breaker broke after it leads nowhere on that row.
+bool TabEndsParagraph(const TQuarnCharRun* ATab) {
+  const TQuarnCharRuns* runs = ATab ? ATab->Parent() : nullptr;
+  if (!runs) return false;
+  for (int32_t i = ATab->Index() + 1; i < runs->Count(); ++i) {
+    const TQuarnCharRun* r = runs->Items(i);
+    const TQuarnCharRunType type = r->Type_();
+    if (type == acrtTab || type == acrtGraphic || type == acrtPicture) return false;
+    if (RunTypeIsTextLike(type) && r->Len() > 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -317,8 +336,8 @@ bool TQuarnTextPrint::PrintRowBidi(const std::vector<TQuarnRowRun>& ARuns, doubl
         break;
       }
       case TQuarnRowBidi::kTab:
-        // A tab that ends the row leads nowhere on it.
-        if (!run.Last) PrintLeader(run.Run, p.Stop, p.X, p.X + p.Width, AY);
+        // A tab that ends the row leads nowhere on it, unless it ends the paragraph too.
+        if (!run.Last || TabEndsParagraph(run.Run)) PrintLeader(run.Run, p.Stop, p.X, p.X + p.Width, AY);
         break;
       default:
         PrintRun(run, AY);
@@ -411,8 +430,7 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
   if (kind != asftPage && kind != asftNumpages) return UString();
   TQuarnPhyPage* page = FPage;
   if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-  return kind == asftPage ? IntToStr(page->Index() + 1)
-                          : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+  return kind == asftPage ? QuarnPageNumberText(page) : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
 }
 
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,
@@ -652,8 +670,8 @@ void TQuarnTextPrint::DoTab(TQuarnLogPara* APara, TQuarnCharRun* ATab, double AY
   if (!APara) return;
   double b = 0, to = 0;
   TQuarnTabStop* stop = FRowX->Tab(ATab, b, to);
-  // A tab that ends the row leads nowhere on it.
-  if (ALast) return;
+  // A tab that ends the row leads nowhere on it, unless it ends the paragraph too.
+  if (ALast && !TabEndsParagraph(ATab)) return;
   const double p = FRow->X() + to;
   if (stop && p > b) {
     const UString leader = LeaderOf(stop);

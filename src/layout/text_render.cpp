@@ -438,6 +438,15 @@ void TQuarnTextRender::PaintPage() {
       }
       prev = para;
     }
+    // A row of exact height cuts its cells' text off at its bottom. The surface keeps no clip of
+    // its own here, so a line shows when its greater part lies inside the row: lines further down
+    // would stand over what follows the table. A merged cell's text runs into the rows it spans,
+    // and a row split across pages is drawn as far as each page reaches.
+    if (TQuarnTableRow* tableRow = cell ? cell->Row() : nullptr;
+        tableRow && tableRow->HeightExact() && !cell->GetMergedRoot() && !cell->GetMerged() &&
+        tableRow != topRow && tableRow != bottomRow &&
+        y + (row->Descent() - row->Ascent()) / 2 >= tableRow->PixY2() + FPage->AbsCY1())
+      continue;
     FPage->ClearTxtBoxInline();
     FTextPrint->PrintRow(FPage->HitAreas(), FPage, row, FPaintX, y, TQuarnRowX::AlignWidth(FGDI, row));
     // Render may add boxes of nested documents to this page's list; walk a copy.

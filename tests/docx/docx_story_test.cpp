@@ -349,6 +349,8 @@ TEST(DocxStory, MacroButtonsShowTheirDisplayText) {
        "a {f:[Name]} b"},
       {"another empty simple field is a field without text, for layout to fill",
        P(T("a") + "<w:fldSimple w:instr=\" PAGE \"/>" + T("b")), "a {f:} b"},
+      {"an empty page count is a field run", P(T("a") + "<w:fldSimple w:instr=\"NUMPAGES \\* Arabic\"/>"),
+       "a {f:}"},
   });
 }
 
@@ -382,6 +384,31 @@ TEST(DocxStory, FormTextFieldResultIsEditable) {
   for (int i : {0, 1, 5}) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(p->GetItems(i)->ReadOnly());
+  }
+}
+
+// A check box shows its own state; without one, its default.
+TEST(DocxStory, CheckBoxStateFallsBackToItsDefault) {
+  const struct {
+    const char* box;
+    bool checked;
+  } cases[] = {
+      {"<w:default w:val=\"1\"/>", true},
+      {"<w:default w:val=\"0\"/>", false},
+      {"", false},
+      {"<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>", false},
+      {"<w:default w:val=\"0\"/><w:checked/>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    Story s;
+    s.Load(P(R(std::string("<w:fldChar w:fldCharType=\"begin\"><w:ffData><w:checkBox><w:sizeAuto/>") + c.box +
+               "</w:checkBox></w:ffData></w:fldChar>") +
+             Instr(" FORMCHECKBOX ") + Fld("end")));
+    auto* begin = static_cast<TQuarnCharRunLinked*>(s.Para(0)->GetItems(0));
+    ASSERT_EQ(begin->Type_(), acrtLinked);
+    ASSERT_EQ(begin->AsComplex()->Type_(), acftFormCheckBox);
+    EXPECT_EQ(begin->AsComplex()->AsCheckBox()->Checked(), c.checked);
   }
 }
 

@@ -85,3 +85,63 @@ TEST_F(ResultlessPageFields, ShowTheirPageAndTheBreakAfterATableStartsAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fill-ins application code leaves to the layout, from a hand-written DOCX
+// (tests/data/docx_pdf/make_xml_recipe_fills.py): page fields written as empty simple fields, a
+// form line ending in a tab to an underscored stop, and a middle-dot leader.
+class RecipeFills : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Words = quarn::pdftest::ConvertFixture("xml_recipe_fills.docx", "").Words; }
+  void SetUp() override {
+    if (Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  }
+  // The first word after AMarker on page 1, or nothing.
+  static const std::pair<std::string, Box>* After(const std::string& AMarker) {
+    for (size_t i = 0; i + 1 < Words.size(); ++i)
+      if (Words[i].first == AMarker && Words[i + 1].second.page == 1) return &Words[i + 1];
+    return nullptr;
+  }
+  static inline std::vector<std::pair<std::string, Box>> Words;
+};
+
+TEST_F(RecipeFills, EmptySimplePageFieldsShowThePage) {
+  std::string text;
+  for (const auto& [word, box] : Words) text += word + " ";
+  EXPECT_NE(text.find("Foot 1 of 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Foot 2 of 2"), std::string::npos) << text;
+}
+
+// The stops stand 180 pt into the text, which starts 50 pt from the page's edge.
+TEST_F(RecipeFills, LeadersFillTheirTabsRoom) {
+  const auto* line = After("Name:");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->first.find_first_not_of('_'), std::string::npos) << line->first;
+  EXPECT_NEAR(line->second.x2, 230, 4);
+  // The dots touch the word before them, so pdftotext reads them as one word with it.
+  const Box* dots = nullptr;
+  for (const auto& [word, box] : Words)
+    if (word.rfind("Left\u00B7", 0) == 0) dots = &box;
+  ASSERT_TRUE(dots);
+  EXPECT_GT(dots->x2, 190);
+}
+
+}  // namespace
+
+namespace {
+
+// Sections that restart their page numbers, in roman numerals and from a given number, from a
+// hand-written DOCX (tests/data/docx_pdf/make_xml_page_number_restart.py).
+TEST(PageNumberRestart, SectionsCountFromTheirStartInTheirFormat) {
+  const auto words = quarn::pdftest::ConvertFixture("xml_page_number_restart.docx", "").Words;
+  if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  std::vector<std::string> pages(5);
+  for (const auto& [text, box] : words)
+    if (box.page >= 1 && box.page <= 5)
+      pages[size_t(box.page - 1)] += (pages[size_t(box.page - 1)].empty() ? "" : " ") + text;
+  EXPECT_EQ(pages, (std::vector<std::string>{"One Foot 1", "Two Foot i", "Three Foot ii", "Four Foot 5",
+                                             "Five Foot 6"}));
+}
+
+}  // namespace
