@@ -14,9 +14,11 @@ the raw XML and with python-docx:
   footnotes     footnote texts; endnotes, comments likewise
   headers       header and footer texts of the first section
   bookmarks     bookmark names (Word's own _GoBack left aside)
-  fields        field instructions (a field kept as a field, simple or complex)
+  fields        field instructions (a field kept as a field, simple or complex), in the body and
+                in the first section's headers and footers and the notes
+  controls      content controls (w:sdt) kept as controls; embedded objects (w:object) likewise
   sections      section count
-  tracked       tracked deletions (w:delText)
+  tracked       tracked deletions (w:delText) and insertions (text in w:ins)
   opens         the save opens in python-docx; with --soffice N, in LibreOffice too (N files)
 Losses the program accepts by design (equations, charts and diagrams, text boxes written only as
 DrawingML shapes without a fallback, pictures filling DrawingML shapes, headers and footers of
@@ -221,6 +223,24 @@ def notes(pkg, kind):
     return out
 
 
+def note_fields(pkg, kind):
+    out = []
+    for t, target, ext in pkg.part_rels(pkg.main).values():
+        if not ext and t.endswith(f"/{kind}"):
+            out += fields(pkg.xml(target))
+    return out
+
+
+def inserted(e):
+    """Text of a tracked insertion (the text of a text box inserted whole is its box's own)."""
+    for p in e.iterancestors():
+        if p.tag == w("ins"):
+            return True
+        if p.tag == w("txbxContent"):
+            return False
+    return False
+
+
 def comments(pkg):
     """Texts of the comments the body marks (one left in the part with no mark shows nowhere)."""
     marked = {e.get(w("id")) for tag in ("commentReference", "commentRangeStart") for e in nodes(pkg.doc, w(tag))}
@@ -264,7 +284,8 @@ def header_texts(pkg):
             later |= texts
     first = first or set()
     pics = sum(part_pictures(pkg, part, pkg.xml(part))[0] for part in first_parts)
-    return first, later - first, pics
+    hf_fields = [f for part in sorted(first_parts) for f in fields(pkg.xml(part))]
+    return first, later - first, pics, hf_fields
 
 
 def part_pictures(pkg, part, x):
@@ -323,7 +344,7 @@ def table_counts(x):
 
 def facts(path):
     pkg = Package(path)
-    hf_first, hf_later, hf_pictures = header_texts(pkg)
+    hf_first, hf_later, hf_pictures, hf_fields = header_texts(pkg)
     return {
         "paragraphs": paragraphs(pkg.doc),
         "tables": table_counts(pkg.doc),
@@ -338,6 +359,10 @@ def facts(path):
         "bookmarks": [b.get(w("name")) for b in nodes(pkg.doc, w("bookmarkStart")) if b.get(w("name"))
                       and b.get(w("name")) != "_GoBack"],
         "fields": fields(pkg.doc),
+        "other_fields": hf_fields + [f for kind in ("footnotes", "endnotes") for f in note_fields(pkg, kind)],
+        "inserted": sum(len(t.text or "") for t in nodes(pkg.doc, w("t")) if inserted(t)),
+        "controls": len(nodes(pkg.doc, w("sdt"))),
+        "objects": len(nodes(pkg.doc, w("object"))),
         "sections": len(sections(pkg.doc)),
         "tracked": sum(len(e.text or "") for e in nodes(pkg.doc, w("delText"))),
         "graphics": graphic_kinds(pkg),
@@ -400,6 +425,12 @@ def compare(s, o):
     put("expected: later sections' headers/footers", sorted(s["later_headers"] - o["headers"] - o["later_headers"]))
     put("bookmarks", missing(s["bookmarks"], o["bookmarks"]))
     put("fields", missing([field_key(f) for f in s["fields"]], [field_key(f) for f in o["fields"]]))
+    put("fields in headers, footers and notes", missing([field_key(f) for f in s["other_fields"]],
+                                                      [field_key(f) for f in o["other_fields"]]))
+    for k, kind in (("inserted", "tracked insertions (characters)"), ("controls", "content controls (their text kept)"),
+                    ("objects", "embedded objects (their picture kept)")):
+        if o[k] < s[k]:
+            put(kind, [f"{s[k]} -> {o[k]}"], s[k] - o[k])
     if o["sections"] < s["sections"]:
         put("sections", [f"{s['sections']} -> {o['sections']}"], s["sections"] - o["sections"])
     if o["tracked"] < s["tracked"]:
