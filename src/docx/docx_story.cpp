@@ -394,6 +394,11 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
     if (!h->FR_Id.empty()) {
       target = LinkById(h->FR_Id);
       if (!target) Warn(u"Hyperlink target " + h->FR_Id + u" not found; its text stays plain");
+      // An address with a place in it ("page.html#part") is stored split: the relationship holds
+      // the address and w:anchor the place. The link goes to the place, so the two are joined
+      // (one model link serves every link of the same address and place).
+      if (target && target->Type_() == ahtURL && !h->FAnchor.empty())
+        target = UrlLink(target->Address() + u"#" + h->FAnchor);
     } else if (!h->FAnchor.empty()) {
       target = LinkToPlace(h->FAnchor);
     }
@@ -473,6 +478,7 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
       place(runs->AddBreak(kind), false);
     }
     if (spaced && !more) return nullptr;
+    if (TCT_Markup* ref = inner->CommentReference()) PointComment(ref->Id(), APara);
     DoGraphics(*inner, APara);
     if (TCT_Ruby* ruby = inner->Ruby()) {
       DoRuby(ruby, APara, AField, AOwns);
@@ -636,6 +642,13 @@ TQuarnHyperlink* TQuarnDocxStoryReader::LinkToPlace(const UString& AAnchor) {
   links->Add(AAnchor, ahtBookmark);
   IndexLinks();
   return FLinkByAddress[AAnchor];
+}
+
+TQuarnHyperlink* TQuarnDocxStoryReader::UrlLink(const UString& AUrl) {
+  IndexLinks();
+  if (auto it = FLinkByAddress.find(AUrl); it != FLinkByAddress.end() && it->second->Type_() == ahtURL)
+    return it->second;
+  return AddUrlLink(AUrl);
 }
 
 TQuarnHyperlink* TQuarnDocxStoryReader::AddUrlLink(const UString& AUrl) {

@@ -210,6 +210,8 @@ class TQuarnDocxStoryReader {
   void EndBookmark(int32_t AId, TQuarnLogPara* APara);
   void BeginComment(int32_t AId, TQuarnLogPara* APara);
   void EndComment(int32_t AId, TQuarnLogPara* APara);
+  // A comment marked by its reference alone becomes an empty range at the reference.
+  void PointComment(int32_t AId, TQuarnLogPara* APara);
   void BeginPermission(TCT_PermStart* AStart, TQuarnLogPara* APara);
   void EndPermission(const UString& AId, TQuarnLogPara* APara);
   void BeginRevisionMove(bool AFrom, TCT_MoveBookmark* AStart, TQuarnLogPara* APara);
@@ -284,6 +286,8 @@ class TQuarnDocxStoryReader {
   TQuarnHyperlink* LinkById(const UString& AId);
   TQuarnHyperlink* LinkToPlace(const UString& AAnchor);
   TQuarnHyperlink* AddUrlLink(const UString& AUrl);
+  // The web link of an address: the one already stored, or a new one.
+  TQuarnHyperlink* UrlLink(const UString& AUrl);
   void IndexLinks();
 
   TQuarnDocxStoryContext& FContext;

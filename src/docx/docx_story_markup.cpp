@@ -155,6 +155,17 @@ void TQuarnDocxStoryReader::EndComment(int32_t AId, TQuarnLogPara* APara) {
   }
 }
 
+void TQuarnDocxStoryReader::PointComment(int32_t AId, TQuarnLogPara* APara) {
+  // A comment a producer marks with its reference alone, no range round any text: it is a
+  // comment on the place of the reference. One with a range began at its start (its lines are
+  // taken then), so only a comment whose lines still wait is begun here.
+  if (!APara || FS.Comments.count(AId) || !FContext.CommentLines.count(AId)) return;
+  for (TEG_RangeMarkupElements* g : FS.PendingMarkup)
+    if (TCT_MarkupRange* c = g->CommentRangeStart(); c && c->Id() == AId) return;
+  BeginComment(AId, APara);
+  EndComment(AId, APara);
+}
+
 // --- permissions -------------------------------------------------------------------------------
 
 void TQuarnDocxStoryReader::DoPermissions(TEG_RunLevelElts* ALevel, TQuarnLogPara* APara) {

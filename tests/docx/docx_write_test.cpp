@@ -700,6 +700,29 @@ TEST(DocxWriteRuns, HyperlinksKeepTargetsAndTrackedLinksKeepText) {
   EXPECT_EQ(ModelDump().Of(d.Editor), ModelDump().Of(back.Editor));
 }
 
+// A web address with a place in it is stored as the relationship's address and w:anchor: the
+// link goes to the place, and a save keeps it. Links of one address and place share a target;
+// a link of the bare address stays apart.
+TEST(DocxWriteRuns, WebLinksKeepThePlaceInTheAddress) {
+  DocxPackage pkg(DocumentXml(
+      R"(<w:p><w:hyperlink r:id="rA" w:anchor="part-2"><w:r><w:t>part</w:t></w:r></w:hyperlink>)"
+      R"(<w:hyperlink r:id="rA"><w:r><w:t>page</w:t></w:r></w:hyperlink>)"
+      R"(<w:hyperlink r:id="rA" w:anchor="part-2"><w:r><w:t>again</w:t></w:r></w:hyperlink></w:p>)"));
+  pkg.Rel("word/document.xml", "rA", "hyperlink", "http://a.example/page", true);
+  Doc d;
+  d.Load(pkg.Build());
+  const std::string want =
+      "part@http://a.example/page#part-2 page@http://a.example/page again@http://a.example/page#part-2";
+  ASSERT_EQ(LinkRuns(d.Editor), want);
+  const std::string saved = d.Save();
+  const std::string rels = Entry(saved, u"word/_rels/document.xml.rels");
+  EXPECT_EQ(Count(rels, R"(Target="http://a.example/page#part-2")"), 1u) << rels;
+  EXPECT_EQ(Count(rels, R"(Target="http://a.example/page")"), 1u) << rels;
+  Doc back;
+  back.Load(saved);
+  EXPECT_EQ(LinkRuns(back.Editor), want);
+}
+
 TEST(DocxWriteRuns, LineSpacingByType) {
   struct Case {
     TQuarnPAPLineSpacingType Type;
@@ -1150,6 +1173,38 @@ TEST(DocxWriteDocument, NotesCommentsHeadersAndSections) {
   EXPECT_NE(xml.find("<w:titlePg"), std::string::npos) << xml;
   const std::string comments = Entry(out, u"word/comments.xml");
   EXPECT_NE(comments.find(R"(w:author="Doc Author")"), std::string::npos) << comments;
+}
+
+// A comment marked by its reference alone, with no range round any text, is a comment on that
+// place: it is read, and a save writes it back beside the comment that has a range.
+TEST(DocxWriteDocument, ACommentMarkedByItsReferenceAloneIsKept) {
+  Doc d;
+  d.Load(
+      DocxPackage(
+          DocumentXml(R"(<w:p><w:r><w:t>a</w:t></w:r><w:r><w:commentReference w:id="0"/></w:r>)"
+                      R"(<w:commentRangeStart w:id="1"/><w:r><w:t>b</w:t></w:r>)"
+                      R"(<w:commentRangeEnd w:id="1"/><w:r><w:commentReference w:id="1"/></w:r></w:p>)"))
+          .Word("comments", "rC", "comments.xml",
+                WordXml("comments", R"(<w:comment w:id="0"><w:p><w:r><w:t>on the place</w:t></w:r></w:p>)"
+                                    R"(</w:comment><w:comment w:id="1"><w:p><w:r><w:t>on b</w:t></w:r></w:p>)"
+                                    R"(</w:comment>)"))
+          .Build());
+  auto texts = [](TQuarnLogDocEditor& ADoc) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; ADoc.Comments() && i < ADoc.Comments()->Count(); ++i)
+      out.push_back(S(Trim(ADoc.Comments()->Items(i)->Text().Text())));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> want{"on b", "on the place"};
+  ASSERT_EQ(texts(d.Editor), want);
+  const std::string saved = d.Save();
+  const std::string comments = Entry(saved, u"word/comments.xml");
+  EXPECT_EQ(Count(comments, "on the place</w:t>"), 1u) << comments;
+  EXPECT_EQ(Count(DocumentPart(saved), "<w:commentReference "), 2u) << DocumentPart(saved);
+  Doc back;
+  back.Load(saved);
+  EXPECT_EQ(texts(back.Editor), want);
 }
 
 // Every field character states its type: a field left open in the source writes no untyped one.

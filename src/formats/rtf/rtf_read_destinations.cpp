@@ -166,6 +166,16 @@ class TRtfDestField : public TRtfDestination {
   void EndDest() override {
     TRtfDestination::EndDest();
     auto& f = FReader->FField;
+    if (FType == idestFieldInstr) Interpret();  // an instruction with no result after it
+    // A page number or page count saved with an empty result (a header written before its
+    // pages were counted) is still a field: with no text its field would be lost, so it gets a
+    // run of its own, given the page's number at layout as any simple page field is.
+    if (f.OwnedField && f.RunType == acrtSimpleField &&
+        (f.OwnedField->Type_() == asftPage || f.OwnedField->Type_() == asftNumpages)) {
+      TQuarnCHPX* chp = FReader->CHP();
+      FReader->GetPara()->Runs()->AddSimpleField(chp && chp->Count() > 0 ? chp : nullptr,
+                                                 f.OwnedField.release(), true);
+    }
     f.RunType = FSaved.RunType;
     f.Hyperlink = FSaved.Hyperlink;
     f.SimpField = FSaved.SimpField;

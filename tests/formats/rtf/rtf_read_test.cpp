@@ -428,6 +428,21 @@ TEST_F(RtfRead, HyperlinkTargetsAndSimpleFields) {
   EXPECT_EQ(Texts(), (std::vector<UString>{u"Written on 4/24/16 by hand.", u"Author field: Ada Writer."}));
 }
 
+// A page number or page count saved with an empty result, or with none, stays a field; another
+// field with nothing to show leaves nothing behind.
+TEST_F(RtfRead, PageFieldsSavedWithoutAResultAreKept) {
+  Load(
+      "{\\rtf1 Page {\\field{\\*\\fldinst{ PAGE}}{\\fldrslt {\\b }}} of {\\field{\\*\\fldinst NUMPAGES}}"
+      " {\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt }}.}");
+  std::vector<TQuarnSimpleFieldType> kinds;
+  TQuarnLogPara* p = Para(0);
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (auto* f = dynamic_cast<TQuarnCharRunSimpleField*>(p->GetItems(i)))
+      kinds.push_back(f->SimpField()->Type_());
+  EXPECT_EQ(kinds, (std::vector<TQuarnSimpleFieldType>{asftPage, asftNumpages}));
+  EXPECT_NE(dynamic_cast<TQuarnCharRunSimpleField*>(p->GetItems(1)), nullptr);  // after "Page "
+}
+
 TEST_F(RtfRead, BookmarksAndAnnotations) {
   Load(
       "{\\rtf1 a{\\*\\bkmkstart Mark}b{\\*\\bkmkend mark}c{\\*\\bkmkend none}"
