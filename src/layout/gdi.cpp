@@ -199,6 +199,12 @@ void TQuarnGDI::Dot(double AX, double AY, uint32_t AColor) {
   CircleF(AX, AY, 4);
 }
 
+// A pixel surface's rectangle covers both corner pixels, so the band stops one pixel short on the
+// right and at the bottom; it keeps at least one pixel either way, so a hairline still shows.
+void TQuarnGDI::FillRectF(double AX1, double AY1, double AX2, double AY2) {
+  RectangleF(AX1, AY1, std::max(AX1, AX2 - 1), std::max(AY1, AY2 - 1));
+}
+
 void TQuarnGDI::LineHoriz(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth) {
   if (AWidth > 1) {
     RectangleF(AX1, AY, AX2, double(AY) + AWidth);
@@ -293,6 +299,10 @@ void TQuarnGDI::LineHorizStyled(int32_t AX1, int32_t AX2, int32_t AY, int32_t AW
     else
       RectangleF(p, AY, end, y2);
   });
+}
+
+void TQuarnGDI::LineHorizStyledF(int32_t AX1, int32_t AX2, double AY, double AWidth, TQuarnLineStyle AStyle) {
+  WalkDashes(AX1, AX2, AStyle, [&](double p, int32_t, double end) { FillRectF(p, AY, end, AY + AWidth); });
 }
 
 void TQuarnGDI::LineVertStyled(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWidth, TQuarnLineStyle AStyle) {

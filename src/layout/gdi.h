@@ -125,6 +125,9 @@ class TQuarnGDI {
   virtual void LineF(double AX1, double AY1, double AX2, double AY2) = 0;
   virtual void RectangleF(double AX1, double AY1, double AX2, double AY2) = 0;
   virtual void RectOutlineF(double AX1, double AY1, double AX2, double AY2) = 0;
+  // Fills the area between the corners in the brush colour, with no outline: a band from AY1 to
+  // AY2 is AY2 - AY1 tall, to a fraction of a unit where the surface can draw one.
+  virtual void FillRectF(double AX1, double AY1, double AX2, double AY2);
   virtual void CircleF(double AX, double AY, double ARadius) = 0;
   virtual void CircleAlpha(double AX, double AY, double ARadius, double AAlpha, uint32_t AColor) = 0;
   virtual void EllipseF(double AX1, double AY1, double AX2, double AY2) = 0;
@@ -175,6 +178,8 @@ class TQuarnGDI {
   // Dashed bands; the dash phase carries over between calls until Reset. An odd, empty or
   // non-positive entry raises "Invalid line style" before anything is drawn.
   void LineHorizStyled(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth, TQuarnLineStyle AStyle);
+  // The same dashes as filled bands from AY to AY + AWidth, each exactly that tall.
+  void LineHorizStyledF(int32_t AX1, int32_t AX2, double AY, double AWidth, TQuarnLineStyle AStyle);
   void LineVertStyled(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWidth, TQuarnLineStyle AStyle);
   void LineHorizWave(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth);
   void LineHorizWaveSmall(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth);

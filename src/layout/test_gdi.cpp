@@ -108,7 +108,7 @@ void TQuarnGDITest::SetFont(const TQuarnFontData* AData) {
 void TQuarnGDITest::GetTextMetric() {
   const double em = Em();
   FTM.UnderscoreSize = em / 16;
-  FTM.UnderscorePosition = em / 8;
+  FTM.UnderscorePosition = -em / 8;
   FTM.SubscriptSize = em * 5 / 8;
   FTM.SubscriptOffset = em / 8;
   FTM.SuperscriptSize = em * 5 / 8;
@@ -291,6 +291,11 @@ void TQuarnGDITest::RectangleF(double AX1, double AY1, double AX2, double AY2) {
   Record("RectangleF", {AX1, AY1, AX2, AY2});
   FillRect(AX1, AY1, AX2, AY2, FState.BrushColor);
   if (QuarnRound(FState.PenWidth) >= 1) Outline(AX1, AY1, AX2, AY2);
+}
+
+void TQuarnGDITest::FillRectF(double AX1, double AY1, double AX2, double AY2) {
+  Record("FillRectF", {AX1, AY1, AX2, AY2});
+  FillRect(AX1, AY1, std::max(AX1, AX2 - 1), std::max(AY1, AY2 - 1), FState.BrushColor);
 }
 
 void TQuarnGDITest::RectOutlineF(double AX1, double AY1, double AX2, double AY2) {

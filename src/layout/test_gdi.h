@@ -109,6 +109,7 @@ class TQuarnGDITest : public TQuarnGDI {
   int32_t PixelsPerInchX() override;
   int32_t PixelsPerInchY() override { return PixelsPerInchX(); }
   QUARN_GDI_PAINTING_OVERRIDES;
+  void FillRectF(double AX1, double AY1, double AX2, double AY2) override;
   void BitBlt(double AX, double AY, void* AContext, double AX1, double AY1, double AX2, double AY2) override;
   void BeginClip(double AX1, double AY1, double AX2, double AY2) override;
   void EndClip() override;

@@ -782,78 +782,92 @@ void TQuarnTextPrint::CalcUnderline(const TQuarnPAPX* APAPX, TQuarnCharRun* CR) 
   for (TQuarnCharRun* r = CR->Next(); r && include(r); r = r->Next()) {}
 }
 
+// The font's metrics give the top of the underline's stroke (negative below the baseline) and its
+// thickness; the band hangs from that top. Some bold faces put that top on the baseline itself,
+// where the band would merge with the letters, so the band keeps at least half its thickness clear
+// of the baseline. A hairline font still gets half a point, so that its line never vanishes.
+double TQuarnTextPrint::UnderlineThickness(double ASize) { return std::max(ASize, FGDI->PtToPixYF(0.5)); }
+
+double TQuarnTextPrint::UnderlineTop(double AY, double APosition, double AThickness) {
+  return AY + std::max(-APosition, AThickness / 2);
+}
+
+// Two lines, each a little thinner than the single one, the upper where the single one stands and
+// a point or more between them so that they stay apart on a screen too.
+void TQuarnTextPrint::PaintDoubleUnderline(double AX1, double AX2, double ATop, double AThickness) {
+  const double w = std::max(0.6 * AThickness, FGDI->PtToPixYF(0.4));
+  const double gap = std::max(w, FGDI->PtToPixYF(1));
+  FGDI->FillRectF(AX1, ATop, AX2, ATop + w);
+  FGDI->FillRectF(AX1, ATop + w + gap, AX2, ATop + 2 * w + gap);
+}
+
 void TQuarnTextPrint::PaintUnderline(double AX1, double AX2, double AY) {
-  const double sz = FULData->Size();
-  const double pos = FULData->Pos();
-  const int32_t g = QuarnRound(AY - pos);
+  const double t = UnderlineThickness(FULData->Size());
+  const double top = UnderlineTop(AY, FULData->Pos(), t);
+  const double heavy = 2 * t;
   const int32_t x1 = QuarnRound(AX1), x2 = QuarnRound(AX2);
-  auto styled = [&](int32_t h, std::span<const int32_t> APattern) {
+  auto styled = [&](double h, std::span<const int32_t> APattern) {
     int32_t dashes[6];
     const size_t n = std::min<size_t>(APattern.size(), 6);
     for (size_t i = 0; i < n; ++i) dashes[i] = std::max(1, QuarnRound(FGDI->PtToPixYF(APattern[i])));
-    FGDI->LineHorizStyled(x1, x2, g - h, h, TQuarnLineStyle(dashes, n));
+    FGDI->LineHorizStyledF(x1, x2, top, h, TQuarnLineStyle(dashes, n));
   };
-  const int32_t thin = QuarnRound(0.7 * sz);
-  const int32_t heavy = std::max(2, QuarnRound(0.8 * sz));
   switch (FULData->FStyle) {
     case oqcuSingle:
     case oqcuWords:
-      FGDI->LineHoriz(x1, x2, g - thin, thin);
+      FGDI->FillRectF(AX1, top, AX2, top + t);
       break;
-    case oqcuDouble: {
-      const int32_t w = QuarnRound(0.4 * sz);
-      const int32_t u = QuarnRound(AY - pos - sz);
-      FGDI->LineHoriz(x1, x2, u, w);
-      FGDI->LineHoriz(x1, x2, std::max(u + 3, g), w);
+    case oqcuDouble:
+      PaintDoubleUnderline(AX1, AX2, top, t);
       break;
-    }
     case oqcuThick:
-      FGDI->LineHoriz(x1, x2, g - heavy, heavy);
+      FGDI->FillRectF(AX1, top, AX2, top + heavy);
       break;
     case oqcuDotted:
-      styled(thin, kDotted);
+      styled(t, kDotted);
       break;
     case oqcuDottedHeavy:
-      styled(QuarnRound(0.8 * sz), kDotted);
+      styled(heavy, kDotted);
       break;
     case oqcuDash:
-      styled(thin, kDash);
+      styled(t, kDash);
       break;
     case oqcuDashedHeavy:
       styled(heavy, kDash);
       break;
     case oqcuDashLong:
-      styled(thin, kDashLong);
+      styled(t, kDashLong);
       break;
     case oqcuDashLongHeavy:
       styled(heavy, kDashLong);
       break;
     case oqcuDotDash:
-      styled(thin, kDotDash);
+      styled(t, kDotDash);
       break;
     case oqcuDashDotHeavy:
       styled(heavy, kDotDash);
       break;
     case oqcuDotDotDash:
-      styled(thin, kDotDotDash);
+      styled(t, kDotDotDash);
       break;
     case oqcuDashDotDotHeavy:
       styled(heavy, kDotDotDash);
       break;
     case oqcuWave:
     case oqcuWavyHeavy: {
-      const int32_t w = std::max(4, QuarnRound(1.1 * sz));
+      // The zig-zag is centred on the single line, and starts below the baseline.
+      const int32_t w = std::max(4, QuarnRound(1.1 * t));
+      const int32_t y = std::max(QuarnRound(AY) + 1, QuarnRound(top + t / 2 - w / 2.0));
       if (FULData->FStyle == oqcuWavyHeavy) FGDI->SetPenWidthF(2);
-      FGDI->LineHorizWave(x1, x2, std::max(QuarnRound(AY), g - w), w);
+      FGDI->LineHorizWave(x1, x2, y, w);
       if (FULData->FStyle == oqcuWavyHeavy) FGDI->SetPenWidthF(1);
       break;
     }
     case oqcuWavyDouble: {
-      const int32_t w = std::max(2, QuarnRound(0.2 * sz));
-      int32_t u = g - 3 * w, l = g - w;
-      if (u < QuarnRound(AY)) u = g - w, l = g + w;
+      const int32_t w = std::max(2, QuarnRound(0.2 * t));
+      const int32_t u = std::max(QuarnRound(AY) + 1, QuarnRound(top));
       FGDI->LineHorizWaveSmall(x1, x2, u, w);
-      FGDI->LineHorizWaveSmall(x1, x2, l, w);
+      FGDI->LineHorizWaveSmall(x1, x2, u + 2 * w, w);
       break;
     }
     default:
@@ -866,17 +880,13 @@ void TQuarnTextPrint::PaintRevisionUnderline(bool ADouble, double AX1, double AX
   const TQuarnTextmetrics& tm = FGDI->TM();
   const int32_t xs = FLastRevisionX >= 0 ? FLastRevisionX : QuarnRound(AX1);
   const int32_t xe = QuarnRound(AX2);
-  const int32_t g = QuarnRound(AY - tm.UnderscorePosition);
+  const double t = UnderlineThickness(tm.UnderscoreSize);
+  const double top = UnderlineTop(AY, tm.UnderscorePosition, t);
   FGDI->SetPaintColor(FFontData->GetVisibleColor());
-  if (!ADouble) {
-    const int32_t w = QuarnRound(0.7 * tm.UnderscoreSize);
-    FGDI->LineHoriz(xs, xe, g - w, w);
-  } else {
-    const int32_t w = QuarnRound(0.4 * tm.UnderscoreSize);
-    const int32_t u = QuarnRound(AY - tm.UnderscorePosition - tm.UnderscoreSize);
-    FGDI->LineHoriz(xs, xe, u, w);
-    FGDI->LineHoriz(xs, xe, std::max(u + 3, g), w);
-  }
+  if (!ADouble)
+    FGDI->FillRectF(xs, top, xe, top + t);
+  else
+    PaintDoubleUnderline(xs, xe, top, t);
   FLastRevisionX = xe;
 }
 

@@ -139,6 +139,9 @@ class TQuarnTextPrint {
   void CalcUnderline(const TQuarnPAPX* APAPX, TQuarnCharRun* CR);
   void PaintUnderline(double AX1, double AX2, double AY);
   void PaintRevisionUnderline(bool ADouble, double AX1, double AX2, double AY);
+  double UnderlineThickness(double ASize);
+  double UnderlineTop(double AY, double APosition, double AThickness);
+  void PaintDoubleUnderline(double AX1, double AX2, double ATop, double AThickness);
   void PaintMisspelled(double AX1, double AX2, double AY);
   // The run's font resolved as the line breaker measured it, so that drawn text lines up with
   // the widths the rows were built from.

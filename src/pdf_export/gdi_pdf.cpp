@@ -336,16 +336,18 @@ void TQuarnGDIPDF::GetTextMetric() {
     FTM.Descent = m.WinDescent * a;
     FTM.BreakChar = m.BreakChar;
     FTM.UnderscoreSize = m.UnderlineThickness * a;
-    // Twice the outline metrics' position, as the painter of this surface has always placed it.
-    FTM.UnderscorePosition = m.UnderlinePosition * a * 2;
+    // The top of the underline's stroke, negative below the baseline.
+    FTM.UnderscorePosition = m.UnderlinePosition * a;
     // An upright font has no slope run: the angle is 0 rather than a division by zero.
     FTM.ItalicCursorAngle = m.CaretSlopeRun != 0 ? double(m.CaretSlopeRise) / m.CaretSlopeRun : 0;
   } else {
     FTM.Height = FFontSize;
     FTM.Ascent = FFont ? std::abs(FFont->Ascent()) * FFontSize / 1000 : 0;
     FTM.Descent = FFont ? std::abs(FFont->Descent()) * FFontSize / 1000 : 0;
-    FTM.UnderscoreSize = 1.0;
-    FTM.UnderscorePosition = 0.25 * FFontSize;
+    // A face without outline metrics: an underline a twentieth of the size thick, its top a tenth
+    // of the size below the baseline.
+    FTM.UnderscoreSize = 0.05 * FFontSize;
+    FTM.UnderscorePosition = -0.1 * FFontSize;
     FTM.SubscriptSize = FTM.SubscriptOffset = FTM.SuperscriptSize = FTM.SuperscriptOffset = 0.5 * FFontSize;
     FTM.BreakChar = u' ';
   }
@@ -507,6 +509,14 @@ void TQuarnGDIPDF::RectangleF(double AX1, double AY1, double AX2, double AY2) {
   FCanvas->NewPath();
   FCanvas->Rectangle(AX1, Y(AY1), AX2 - AX1, -(AY2 - AY1));
   FCanvas->FillStroke();
+}
+
+// Filled only: a stroke would widen the band by the pen on every side.
+void TQuarnGDIPDF::FillRectF(double AX1, double AY1, double AX2, double AY2) {
+  if (!(AX2 > AX1) || !(AY2 > AY1)) return;
+  FCanvas->NewPath();
+  FCanvas->Rectangle(AX1, Y(AY1), AX2 - AX1, -(AY2 - AY1));
+  FCanvas->Fill();
 }
 
 void TQuarnGDIPDF::RectOutlineF(double AX1, double AY1, double AX2, double AY2) {

@@ -174,6 +174,9 @@ void TQuarnGDIRaster::LineF(double AX1, double AY1, double AX2, double AY2) {
 void TQuarnGDIRaster::RectangleF(double AX1, double AY1, double AX2, double AY2) {
   FRaster->RectangleF(S(AX1), S(AY1), S(AX2), S(AY2));
 }
+void TQuarnGDIRaster::FillRectF(double AX1, double AY1, double AX2, double AY2) {
+  FRaster->FillRectF(S(AX1), S(AY1), S(AX2), S(AY2));
+}
 void TQuarnGDIRaster::RectOutlineF(double AX1, double AY1, double AX2, double AY2) {
   FRaster->RectOutlineF(S(AX1), S(AY1), S(AX2), S(AY2));
 }

@@ -68,6 +68,7 @@ class TQuarnGDIRaster : public TQuarnGDI {
   int32_t PixelsPerInchX() override { return 72; }
   int32_t PixelsPerInchY() override { return 72; }
   QUARN_GDI_PAINTING_OVERRIDES;
+  void FillRectF(double AX1, double AY1, double AX2, double AY2) override;
   void BitBlt(double, double, void*, double, double, double, double) override {}
   void BeginClip(double AX1, double AY1, double AX2, double AY2) override;
   void EndClip() override;

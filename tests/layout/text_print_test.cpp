@@ -188,19 +188,17 @@ TEST_F(RowDrawing, UnderlineSpansRunsAtOneHeightAndTheThickestSize) {
     d.Text(p, u"abc ", x);
   }
   Draw(p);
-  // The test surface's underline is 1/16 em thick at 1/8 em below the baseline: the 20 pt run
-  // gives the position, the 28 pt run the size.
-  const double em20 = 20 * 96 / 72.0, em28 = 28 * 96 / 72.0;
-  EXPECT_DOUBLE_EQ(print.ULData().Pos(), em20 / 8);
+  // The test surface's underline is 1/16 em thick with its top 1/8 em below the baseline: the 28 pt
+  // run is both the lowest and the thickest.
+  const double em28 = 28 * 96 / 72.0;
+  EXPECT_DOUBLE_EQ(print.ULData().Pos(), -em28 / 8);
   EXPECT_DOUBLE_EQ(print.ULData().Size(), em28 / 16);
-  const int32_t h = std::lround(0.7 * em28 / 16);
-  const int32_t g = std::lround(20 - em20 / 8);
-  // The dots are 1 px wide at this resolution: each a vertical line through the band.
+  // The dots are bands hanging from the underline's top, exactly its thickness tall.
   double lastEnd = 0;
-  ASSERT_GT(d.G.CountOps("LineF"), 10);
-  for (const TQuarnGDITestOp* op : d.G.OpsNamed("LineF")) {
-    EXPECT_EQ(op->Args[1], g - h);
-    EXPECT_EQ(op->Args[3], g);
+  ASSERT_GT(d.G.CountOps("FillRectF"), 10);
+  for (const TQuarnGDITestOp* op : d.G.OpsNamed("FillRectF")) {
+    EXPECT_DOUBLE_EQ(op->Args[1], 20 + em28 / 8);
+    EXPECT_DOUBLE_EQ(op->Args[3], 20 + em28 / 8 + em28 / 16);
     lastEnd = std::max(lastEnd, op->Args[2]);
   }
   EXPECT_GT(lastEnd, 10 + d.G.TextWidthF(u"abc abc ")) << "the dashes reach into the third run";
@@ -222,18 +220,20 @@ TEST_F(RowDrawing, UnderlineOfOneParagraphDoesNotCarryIntoTheNext) {
   EXPECT_DOUBLE_EQ(print.ULData().Size(), 10 * 96 / 72.0 / 16) << "the small text's own thickness";
 }
 
-TEST_F(RowDrawing, DoubleUnderlineKeepsThreePixelsBetweenItsLines) {
+TEST_F(RowDrawing, DoubleUnderlineKeepsItsLinesApartBelowTheText) {
   TQuarnCHPX* x = d.Sized(12);
   x->SetUnderline(oqcuDouble);
   TQuarnLogPara* p = d.Paras->AppendPara();
   d.Text(p, u"abc", x);
   Draw(p);
-  // 12 pt at 72 ppi: size 0.75, position 1.5; the lines would be 1 px apart.
-  std::vector<double> ys;
-  for (const TQuarnGDITestOp* op : d.G.OpsNamed("MoveToF")) ys.push_back(op->Args[1]);
-  ASSERT_EQ(ys.size(), 2u);
-  EXPECT_EQ(ys[0], std::nearbyint(20 - 1.5 - 0.75));
-  EXPECT_EQ(ys[1], ys[0] + 3);
+  // 12 pt at 72 ppi: thickness 0.75 and top 1.5 below the baseline at 20; lines that thin are
+  // still kept a pixel apart.
+  std::vector<const TQuarnGDITestOp*> lines = d.G.OpsNamed("FillRectF");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[0]->Args[1], 21.5);
+  EXPECT_GT(lines[0]->Args[3], lines[0]->Args[1]);
+  EXPECT_GE(lines[1]->Args[1] - lines[0]->Args[3], 1.0);
+  EXPECT_DOUBLE_EQ(lines[1]->Args[3] - lines[1]->Args[1], lines[0]->Args[3] - lines[0]->Args[1]);
 }
 
 TEST_F(RowDrawing, SelectionCoversItsCharactersAndTheParagraphMark) {
@@ -299,13 +299,14 @@ TEST_F(RowDrawing, TrackedChangesColourStrikeAndUnderline) {
   EXPECT_EQ(t[2]->State.FontColor, 0xFF0000u);
   EXPECT_TRUE(t[2]->State.StrikeOut);
   EXPECT_FALSE(t[3]->State.StrikeOut) << "the next run's font is resolved afresh";
-  // One underline under both inserted runs: the second continues where the first ended.
-  std::vector<const TQuarnGDITestOp*> lines = d.G.OpsNamed("MoveToF");
+  // One underline under both inserted runs, below the baseline: the second continues where the
+  // first ended.
+  std::vector<const TQuarnGDITestOp*> lines = d.G.OpsNamed("FillRectF");
   ASSERT_EQ(lines.size(), 2u) << "no underline under the deleted run";
-  const std::vector<const TQuarnGDITestOp*> ends = d.G.OpsNamed("LineToF");
   EXPECT_EQ(lines[0]->Args[0], 10);
-  EXPECT_EQ(lines[1]->Args[0], ends[0]->Args[2] - 1);
-  EXPECT_EQ(ends[1]->Args[2] - 1, 10 + 42);
+  EXPECT_GT(lines[0]->Args[1], 20);
+  EXPECT_EQ(lines[1]->Args[0], lines[0]->Args[2]);
+  EXPECT_EQ(lines[1]->Args[2], 10 + 42);
 }
 
 // A run that spans rows keeps its properties on every row, a tracked change's colour and strike

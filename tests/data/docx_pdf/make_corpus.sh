@@ -64,6 +64,7 @@
 #     (make_xml_text_path_span.py); a picture in line on a line grid (make_xml_grid_picture.py);
 #     pictures with an outline and with a line of no fill (make_xml_picture_outline.py); text
 #     struck out by its properties and by tracked deletions and moves (make_xml_struck_text.py);
+#     underlines of several kinds under bold and regular faces (make_xml_underline_place.py);
 #     empty paragraphs whose marks are highlighted or shaded, highlighted blanks ending rows
 #     (make_xml_mark_highlight.py); list
 #     items whose text starts left of their indent (make_xml_list_first_rows.py); pictures
@@ -227,6 +228,8 @@ made="$made xml_grid_picture"
 made="$made xml_picture_outline"
 /usr/bin/python3 "$here/make_xml_struck_text.py" "$work"
 made="$made xml_struck_text"
+/usr/bin/python3 "$here/make_xml_underline_place.py" "$work"
+made="$made xml_underline_place"
 /usr/bin/python3 "$here/make_xml_mark_highlight.py" "$work"
 made="$made xml_mark_highlight"
 /usr/bin/python3 "$here/make_xml_list_first_rows.py" "$work"
