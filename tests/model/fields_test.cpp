@@ -252,7 +252,7 @@ TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
   // A document's teardown frees its bookmarks one by one, each leaving the index.
   auto seconds = [](int n) {
     double best = 1e9;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
       TQuarnBookmarks marks;
       std::vector<TQuarnBookmark*> all;
       all.reserve(static_cast<size_t>(n));
@@ -264,13 +264,13 @@ TEST(Bookmarks, FreeingEveryBookmarkIsNearLinear) {
     }
     return best;
   };
-  // Both sizes well past the caches. Removal by search and erase took about 100 times as long
-  // for 10 times the bookmarks; the allocator and cache misses alone make a linear removal about
-  // 12 to 13 times as long at these sizes under the sanitizers, and up to 16 times on a loaded
-  // machine; 30 still tells linear from quadratic by a wide margin.
-  const double small = seconds(50000);
-  const double large = seconds(500000);
-  EXPECT_LT(large, 30 * small + 0.01) << small << " s against " << large << " s";
+  // Both sizes well past the caches, 20 times apart: removal by search and erase takes about 400
+  // times as long for the larger, a linear one about 25 times (the allocator and cache misses),
+  // and a loaded machine adds its noise to the smaller run most; 100 tells linear from quadratic
+  // by a wide margin either way.
+  const double small = seconds(20000);
+  const double large = seconds(400000);
+  EXPECT_LT(large, 100 * small + 0.01) << small << " s against " << large << " s";
 }
 
 TEST(Markup, CommentsAndPermissionsLeaveTheirLists) {
