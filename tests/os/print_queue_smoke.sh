@@ -136,7 +136,9 @@ EOF
 export CUPS_SERVER=$root/cups.sock
 cupsd -c "$root/cupsd.conf" -s "$root/cups-files.conf" -f >"$tmp/cupsd.out" 2>&1 &
 cupsd_pid=$!
-for _ in $(seq 100); do [ -S "$root/cups.sock" ] && break; kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.05; done
+# The waits below watch for state; their caps only bound a server that never comes, and are wide
+# for a loaded machine.
+for _ in $(seq 600); do [ -S "$root/cups.sock" ] && break; kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.05; done
 if [ ! -S "$root/cups.sock" ]; then
   # Only a server that cannot run here at all (no root, a sandbox) is a reason to skip.
   [ "$(id -u)" = 0 ] && { cat "$tmp/cupsd.out"; fail "cupsd did not start"; }
@@ -164,7 +166,7 @@ grep -q '  trays: .*manual' "$tmp/log" || fail "--list lacks the manual tray"
 [ "$(grep -c '  two-sided: yes' "$tmp/log")" = 1 ] || fail "two-sided should be offered by office alone"
 
 # --- a job with every option, on the default queue
-wait_for() { for _ in $(seq 100); do [ -f "$1" ] && return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq 600); do [ -f "$1" ] && return 0; sleep 0.1; done; return 1; }
 "$quarn" print "$tmp/doc.rtf" --copies 2 --pages 2-3 --sides long --media na_letter_8.5x11in --tray manual \
   --title "Quarterly report" >"$tmp/log" 2>&1 || fail "print with options"
 grep -q '^job [0-9]* sent to office$' "$tmp/log" || fail "no job number reported"
