@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "base/streams.h"
 #include "os/compound/compound_file.h"
@@ -224,7 +225,7 @@ TEST(CompoundFile, ADirectoryEntryWithAHugeSizeInAVersion3FileKeepsOnlyTheLowHal
 }
 
 TEST(CompoundFile, FilesAreMappedAndTheirSizeIsBounded) {
-  std::string path = ::testing::TempDir() + "compound_map_test.bin";
+  std::string path = ::testing::TempDir() + "compound_map_test_" + std::to_string(::getpid()) + ".bin";
   WriteFileBytes(path, Sample());
   std::unique_ptr<TCompoundFile> f = TCompoundFile::FromFile(path, 1 << 20);
   EXPECT_EQ(f->ReadStream("Big"), Pattern(10000, 2));

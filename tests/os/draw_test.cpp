@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "support/cpu_clock.h"
 #include "support/scratch_dir.h"
@@ -421,7 +422,8 @@ TEST(PagePng, PagesWithoutColourAreWrittenGreyAndReadBackTheSame) {
     for (int32_t y = 5; y < 25; ++y)
       for (int32_t x = 3; x < 20; ++x) reinterpret_cast<uint32_t*>(img.Bytes())[y * 40 + x] = 0xFF404040;
     reinterpret_cast<uint32_t*>(img.Bytes())[29 * 40 + 39] = 0xFF000000 | c.spot;
-    const std::string path = ::testing::TempDir() + "quarn_page_" + c.name + ".png";
+    const std::string path =
+        ::testing::TempDir() + "quarn_page_" + std::to_string(::getpid()) + "_" + c.name + ".png";
     WritePngFile(img, path);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,8 @@
 #include "xml/simple_dom.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <string>
 
 #include "base/exception.h"
 
@@ -232,7 +234,7 @@ TEST(SimpleDom, BufferAndBadInput) {
 }
 
 TEST(SimpleDom, FileRoundTrip) {
-  std::string path = ::testing::TempDir() + "quarn_simple_dom_test.xml";
+  std::string path = ::testing::TempDir() + "quarn_simple_dom_test_" + std::to_string(::getpid()) + ".xml";
   TKivSimpleDOM dom;
   dom.Root()->AddChild(u"settings")->AddChild(u"zoom", u"120");
   dom.SaveToFile(path);

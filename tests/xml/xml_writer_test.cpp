@@ -1,6 +1,8 @@
 #include "xml/xml_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <string>
 
 #include "base/exception.h"
 
@@ -114,7 +116,7 @@ TEST(XmlWriter, Errors) {
 // A file is written beside its target and takes its place only at Commit: a writer dropped
 // before it leaves the target as it was.
 TEST(XmlWriter, SaveToFileReplacesTheTargetOnlyAtCommit) {
-  std::string path = ::testing::TempDir() + "quarn_xml_writer_test.xml";
+  std::string path = ::testing::TempDir() + "quarn_xml_writer_test_" + std::to_string(::getpid()) + ".xml";
   {
     TKivWriteXML w;
     w.SaveToFile(path);

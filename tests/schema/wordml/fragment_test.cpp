@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "schema/wordml/toggle.h"
 #include "support/xml_compare.h"
@@ -228,7 +229,7 @@ TEST(WordPartDocument, ClassFilter) {
   EXPECT_EQ(d.Save(&typeid(TCT_WordProbe)), decl);
   EXPECT_EQ(d.Doc.Root()->WriteFilter(), &typeid(TCT_WordProbe));
   // The typed form, to a file and back.
-  std::string path = testing::TempDir() + "wordml_fragment.xml";
+  std::string path = testing::TempDir() + "wordml_fragment_" + std::to_string(::getpid()) + ".xml";
   d.Doc.SaveToFileOf<TCT_WordFragment>(path);
   TWordFragmentDocument back;
   back.LoadFromFile(path);
