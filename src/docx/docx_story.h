@@ -312,6 +312,15 @@ class TQuarnDocxStoryReader {
     double Value;
   };
   std::vector<TOwnWidth> FOwnWidths;
+  // Each row of the table being read as its file writes it, before any grid bounds it: the grid
+  // columns it skips before its first cell, and all it covers (skipped ones, cells' spans, and
+  // those skipped after its last cell).
+  struct TRowColumns {
+    int32_t Before, Columns;
+  };
+  std::vector<TRowColumns> FRowColumns;
+  // Gives a fixed-layout table without a usable grid or cell widths equal columns over its width.
+  static void ShareFixedColumns(TQuarnTable* ATable, const std::vector<TRowColumns>& ARows);
   // Sizes an autofit table's cells from the widths they prefer where those disagree with its grid.
   static void FitGridToCells(TQuarnTable* ATable, const std::vector<double>& AGrid,
                              const std::vector<TOwnWidth>& AOwn);

@@ -2,6 +2,7 @@
 // merges, spans and alignment, and the markup and content controls standing between them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "docx/docx_manager.h"
 #include "docx/docx_story.h"
@@ -113,12 +114,15 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   std::swap(FGrid, grid);
   bool stale = false;
   std::vector<TOwnWidth> own;
+  std::vector<TRowColumns> rowColumns;
   std::swap(FGridStale, stale);
   std::swap(FOwnWidths, own);
+  std::swap(FRowColumns, rowColumns);
   DoRowContents(ATbl->Rows(), table, gridCols);
   std::swap(FGrid, grid);
   std::swap(FGridStale, stale);
   std::swap(FOwnWidths, own);
+  std::swap(FRowColumns, rowColumns);
   // A grid that some row does not fill exactly (cells inserted or deleted without it, a tracked
   // change rejected by a tool) lays out no column right: the cells' own widths stand instead.
   if (stale) {
@@ -127,6 +131,8 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
   } else if (!table->FixedLayout()) {
     FitGridToCells(table, grid, own);
   }
+  if (table->FixedLayout() && !(grid.size() >= 2 && grid.back() > 0) && own.empty())
+    ShareFixedColumns(table, rowColumns);
   if (table->Rows()->Count() == 0) {
     Warn(u"Table without rows dropped");
     AParas.Delete(table->Index());
@@ -243,6 +249,32 @@ void TQuarnDocxStoryReader::FitGridToCells(TQuarnTable* ATable, const std::vecto
   }
 }
 
+// A fixed layout takes its columns from the grid, or else from the cells' own widths; a table
+// that gives neither (no grid, or one of empty columns, and cells of no width in points or as a
+// share) is written by producers that leave the columns to be shared out evenly over the table's
+// width. Each grid column, as many as the widest row covers, takes an equal share of the table,
+// and a cell the shares of the columns it spans, so that short rows and wide cells stay lined up
+// with the others; where the table's width is in points, columns a row skips before its first
+// cell are kept empty.
+void TQuarnDocxStoryReader::ShareFixedColumns(TQuarnTable* ATable, const std::vector<TRowColumns>& ARows) {
+  int32_t cols = 0;
+  for (const TRowColumns& r : ARows) cols = std::max(cols, r.Columns);
+  if (cols <= 0 || size_t(ATable->Rows()->Count()) != ARows.size()) return;
+  const TQuarnTAPX* tapx = ATable->TAPX();
+  const double points = tapx && tapx->GetWidthType() == atwtPoints && tapx->GetWidth() > 0
+                            ? std::min(tapx->GetWidth(), kMaxLength)
+                            : 0.0;
+  for (int32_t r = 0; r < ATable->Rows()->Count(); ++r) {
+    TQuarnTableRow* row = ATable->Rows()->Items(r);
+    const int32_t before = ARows[size_t(r)].Before;
+    if (before > 0 && points > 0) {
+      row->SetGridBefore(before);
+      row->SetWidthBefore(points * before / cols);
+    }
+    for (TQuarnTableCell* cell : *row) cell->SetPcWidth(double(std::max(1, cell->GridSpan())) / cols);
+  }
+}
+
 void TQuarnDocxStoryReader::DoRowContents(TCT_RowContents& ARows, TQuarnTable* ATable, int32_t AGridCols) {
   for (int32_t i = 0; i < ARows.Count(); ++i) {
     TCT_RowContent* item = ARows.GetItems(i);
@@ -277,6 +309,8 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
   TQuarnTableRow* row = ATable->Add();
   ApplyRowProps(ATr, row);
   int32_t usedCols = 0, colsAfter = 0;
+  // The columns the row skips as written, which a missing grid does not bound.
+  int32_t writtenBefore = 0, writtenAfter = 0;
   if (TCT_TrPr* trPr = ATr->TrPr()) {
     // The least height, unless the rule makes it exact; "auto" leaves the row to its content. A
     // height without a rule is a least height.
@@ -291,10 +325,14 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
       row->SetRepeatHeader(index == 0 || ATable->GetRows(index - 1)->RepeatHeader());
     }
     // Grid columns the row leaves empty before its first cell and after its last.
-    if (TCT_DecimalNumber* gb = trPr->GridBefore(); gb && gb->Val() != KIV_NOTSET_INT)
+    if (TCT_DecimalNumber* gb = trPr->GridBefore(); gb && gb->Val() != KIV_NOTSET_INT) {
       usedCols = std::clamp(gb->Val(), 0, std::max(0, AGridCols - 1));
-    if (TCT_DecimalNumber* ga = trPr->GridAfter(); ga && ga->Val() != KIV_NOTSET_INT)
+      writtenBefore = std::clamp(gb->Val(), 0, kMaxGridSpan);
+    }
+    if (TCT_DecimalNumber* ga = trPr->GridAfter(); ga && ga->Val() != KIV_NOTSET_INT) {
       colsAfter = std::clamp(ga->Val(), 0, AGridCols);
+      writtenAfter = std::clamp(ga->Val(), 0, kMaxGridSpan);
+    }
     // Their width comes from the grid, else from the row's own width in twips.
     auto skipped = [&](int32_t AFirst, int32_t ACols, TCT_TblWidth* AW) {
       double w = GridWidth(FGrid, AFirst, ACols);
@@ -317,7 +355,11 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
       it = !it->second.Marker && it->second.Cells.Row == row ? FS.Permissions.erase(it) : std::next(it);
     Warn(u"Table row without cells dropped");
     ATable->Rows()->Delete(row->Index());
+    return;
   }
+  int64_t columns = int64_t(writtenBefore) + writtenAfter;
+  for (const TQuarnTableCell* c : *row) columns += std::max(1, c->GridSpan());
+  FRowColumns.push_back({writtenBefore, int32_t(std::min<int64_t>(columns, INT32_MAX))});
 }
 
 void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable* ATable,

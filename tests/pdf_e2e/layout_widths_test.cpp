@@ -2,7 +2,8 @@
 // sections differ in width (tests/data/docx_pdf/make_xml_note_widths.py) and tables whose width
 // is a share of the text but whose saved grid is wider (make_xml_table_share_width.py), or whose
 // preferred width is wider (make_xml_table_short_grid.py) or narrower (make_xml_table_narrow_width.py)
-// than their grid, or whose cells prefer widths their grid does not have (make_xml_table_cell_widths.py).
+// than their grid, or whose cells prefer widths their grid does not have (make_xml_table_cell_widths.py),
+// and fixed-layout tables with neither a usable grid nor cell widths (make_xml_table_fixed_no_grid.py).
 // Where pdftotext finds the words.
 #include <gtest/gtest.h>
 
@@ -127,6 +128,25 @@ TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
   EXPECT_GE(mid.x1, word.x2 + 4);
   EXPECT_LT(mid.x1, word.x2 + 10);
   EXPECT_NEAR(FindWord(all, "Right4").x2, 195, 1.5);
+}
+
+// The text runs from x 50 to 350. A fixed-layout table without a grid (or with one of empty
+// columns) whose cells have no width of their own (or only "auto" and "nil") shares its width
+// evenly among its columns, not by what the cells hold: 240 pt as three columns of 80 pt, the
+// whole text (a share of it, or no width given) as three of 100 pt. A row that skips its last
+// column, and a cell spanning two, keep to the columns of the rows above them.
+TEST(TableFixedNoGrid, AFixedTableWithoutAGridHasEqualColumns) {
+  const Words all = quarn::pdftest::ConvertFixture("xml_table_fixed_no_grid.docx", "").Words;
+  if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  ExpectColumns(all, {{"Mid1", "Right1", 130, 290},
+                      {"Mid2", "Right2", 150, 350},
+                      {"Mid3", "Right3", 130, 290},
+                      {"Mid4", "Right4", 130, 290},
+                      {"Mid5", "Right5", 150, 350},
+                      {"Mid6", "Right6", 130, 290},
+                      {"Mid7", "Right7", 130, 290}});
+  EXPECT_NEAR(FindWord(all, "Lower6").x1, 130, 1.5);
+  EXPECT_NEAR(FindWord(all, "Under7").x1, 210, 1.5);
 }
 
 // The text runs from x 50 to 350; each grid is three columns of 50 pt (or of none), the cells'

@@ -124,7 +124,8 @@
 #     generator's centred fixed table whose cells drop their margins for indented paragraphs, and
 #     text and list labels of the automatic colour on dark and light cell shading
 #     (make_xml_report_tables.py); a header and a footer shared by a narrow and a wide section,
-#     either one first (make_xml_header_widths.py).
+#     either one first (make_xml_header_widths.py); fixed-layout tables with no usable column grid
+#     and no cell widths, short rows and a cell spanning columns (make_xml_table_fixed_no_grid.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -330,6 +331,8 @@ made="$made xml_section_gutter"
 made="$made xml_report_tables"
 /usr/bin/python3 "$here/make_xml_header_widths.py" "$work"
 made="$made xml_header_widths_narrow_first xml_header_widths_wide_first"
+/usr/bin/python3 "$here/make_xml_table_fixed_no_grid.py" "$work"
+made="$made xml_table_fixed_no_grid"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
