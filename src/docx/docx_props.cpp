@@ -349,11 +349,15 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   if (TCT_Color* c = AGroup->Color()) {
     ACHPX.SetColor(GetColor(c->PVal()));
     if (c->ThemeColor() < atctNotUsed) {
-      // A theme colour stands in place of the value beside it, which producers often leave
-      // black or automatic. The reference keeps the colour it gave, so that a save writes it
-      // while the run's colour is unchanged.
+      // A theme colour beside a value that names no colour of its own (none, automatic, or the
+      // black code-written files leave beside the reference, as python-docx's theme_color does)
+      // shows the theme's colour. A value of another colour is the one the producer worked out
+      // from the reference and stays as saved, so what a document showed when saved it shows
+      // again. The reference keeps the colour it gave, so a save writes it while the run's
+      // colour is unchanged.
       TQuarnThemeColor theme = DoThemeColor(c);
-      if (const uint32_t shown = SchemeColor(theme); shown != kAutoColor) {
+      if (const uint32_t shown = SchemeColor(theme);
+          shown != kAutoColor && (theme.Color == kAutoColor || theme.Color == 0)) {
         theme.Color = shown;
         ACHPX.SetColor(shown);
       }

@@ -10,7 +10,7 @@ The theme's scheme: dk1 000000, lt1 FFFFFF, dk2 44546A, lt2 E7E6E6, accent1 4472
 accent2 ED7D31, accent3 A5A5A5, accent4 FFC000, accent5 5B9BD5, accent6 70AD47, hlink 0563C1,
 folHlink 954F72.
 
-  0. val 000000, themeColor accent1: 4472C4 (the value is ignored).
+  0. val 000000, themeColor accent1: 4472C4 (black beside a reference is a placeholder).
   1. themeColor accent6 and no value: 70AD47.
   2. val auto, themeColor hyperlink: 0563C1.
   3. val 000000, themeColor accent2, themeShade BF: C45911 (lightness scaled by BF / FF).
