@@ -4,7 +4,10 @@ WordprocessingML, one family of well-known recipes per document ("Page X of Y" f
 field without a result, check boxes, raw shading and borders, merged and turned cells, pictures
 in line and floating, hyperlinks, run effects, right-to-left and East Asian text, page-number
 restarts, footnotes added by hand, line spacing, keep chains, style chains, tab leaders and a
-restarted list).
+restarted list; then theme colours and fonts, symbol and picture bullets, legal and heading-style
+numbering, number suffixes, table style conditional formats, cell margins, table alignment, nested
+and right-to-left tables, text boxes, picture wraps, cropping and rotation, a page background,
+links to bookmarks, highlights, border groups, contextual spacing, mirrored indents and a line grid).
 
 Opt-in: test.sh never runs it. It needs python-docx (/usr/bin/python3) and, for the prints,
 LibreOffice (soffice) on the path and ./quarn in the repository.
@@ -14,7 +17,7 @@ LibreOffice (soffice) on the path and ./quarn in the repository.
 writes OUTDIR/docx/*.docx, OUTDIR/reference/*.pdf (LibreOffice, a private profile) and
 OUTDIR/ours/*.pdf (quarn convert). Compare them with
     /usr/bin/python3 /work/shared/tools/fidelity.py OUTDIR/docx --reference OUTDIR/reference --list
-Pass --no-print to write the documents only.
+Pass --no-print to write the documents only, --only=NAME to make only the recipes whose name holds NAME.
 """
 import io
 import os
@@ -24,6 +27,7 @@ import sys
 import zlib
 
 from docx import Document
+from docx.enum.dml import MSO_THEME_COLOR
 from docx.enum.section import WD_SECTION
 from docx.opc.constants import RELATIONSHIP_TYPE as RT
 from docx.opc.packuri import PackURI
@@ -591,6 +595,392 @@ def date_and_doc_fields(doc):
                   '<w:fldSimple w:instr="NUMPAGES"/>' + run(" in the body."))
 
 
+# --- second sweep: themes, bullets, numbering, table styles and geometry, boxes, wraps, page looks --
+
+def body_xml(doc, fragment):
+    """Appends raw body-level XML (a table, a paragraph) before the section properties."""
+    doc.element.body.find(qn("w:sectPr")).addprevious(xml(fragment))
+
+
+def tbl(rows, tblpr="", grid=None, cols=3, text=lambda r, c: f"R{r}C{c}", tcpr=lambda r, c: ""):
+    grid = grid or [2400] * cols
+    body = "".join("<w:tr>" + "".join(
+        f'<w:tc><w:tcPr><w:tcW w:w="{grid[c]}" w:type="dxa"/>{tcpr(r, c)}</w:tcPr>{p_(text(r, c))}</w:tc>'
+        for c in range(cols)) + "</w:tr>" for r in range(rows))
+    return (f'<w:tbl {WNS}><w:tblPr>{tblpr}</w:tblPr><w:tblGrid>'
+            + "".join(f'<w:gridCol w:w="{w}"/>' for w in grid) + f'</w:tblGrid>{body}</w:tbl>')
+
+
+GRID = ('<w:tblBorders><w:top w:val="single" w:sz="4"/><w:left w:val="single" w:sz="4"/>'
+        '<w:bottom w:val="single" w:sz="4"/><w:right w:val="single" w:sz="4"/>'
+        '<w:insideH w:val="single" w:sz="4"/><w:insideV w:val="single" w:sz="4"/></w:tblBorders>')
+
+
+def theme_colours(doc):
+    """Theme fonts and theme colours (with tint and shade) in runs, shading and borders."""
+    doc.add_heading("Theme colours and fonts", 1)
+    for label, rpr in (("major theme font", '<w:rFonts w:asciiTheme="majorHAnsi" w:hAnsiTheme="majorHAnsi"/>'),
+                       ("minor theme font", '<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>'),
+                       ("accent1", '<w:color w:val="4472C4" w:themeColor="accent1"/>'),
+                       ("accent2 shade BF", '<w:color w:val="C45911" w:themeColor="accent2" w:themeShade="BF"/>'),
+                       ("accent6 without a fallback value", '<w:color w:val="auto" w:themeColor="accent6"/>'),
+                       ("text1 tint 80", '<w:color w:val="000000" w:themeColor="text1" w:themeTint="80"/>'),
+                       ("hyperlink colour", '<w:color w:themeColor="hyperlink"/><w:u w:val="single"/>')):
+        raw_paragraph(doc.element.body, run("Run in ") + run(label, rpr) + run("."))
+    # python-docx's own way: font.color.theme_color writes the reference beside a black value.
+    p = doc.add_paragraph("Run in ")
+    p.add_run("accent1 set through python-docx").font.color.theme_color = MSO_THEME_COLOR.ACCENT_1
+    p.add_run(".")
+    p = doc.add_paragraph("A paragraph shaded accent1 tint 33 with an accent2 border. " + LOREM)
+    add_ppr(p, '<w:pBdr><w:top w:val="single" w:sz="12" w:space="1" w:color="ED7D31" w:themeColor="accent2"/>'
+            '<w:bottom w:val="single" w:sz="12" w:space="1" w:color="ED7D31" w:themeColor="accent2"/></w:pBdr>'
+            '<w:shd w:val="clear" w:color="auto" w:fill="B4C6E7" w:themeFill="accent1" w:themeFillTint="66"/>')
+    body_xml(doc, tbl(2, GRID, tcpr=lambda r, c: '<w:shd w:val="clear" w:color="auto" w:fill="auto" '
+                      'w:themeFill="accent6" w:themeFillShade="BF"/>' if r == 0 else ""))
+    doc.add_paragraph("The header row above is shaded from the theme alone (fill auto).")
+
+
+def symbol_bullets(doc):
+    """Bullets drawn from Symbol and Wingdings private-use code points, and a picture bullet."""
+    numbering = doc.part.numbering_part.element
+    # The bullet's picture is related to the numbering part, whose w:numPicBullet names it.
+    image = doc.part.package.get_or_add_image_part(io.BytesIO(png(8, 8, (200, 40, 40))))
+    rid = doc.part.numbering_part.relate_to(image, RT.IMAGE)
+    vml = 'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office"'
+    numbering.insert(0, xml(
+        f'<w:numPicBullet {WNS} {vml} {nsdecls("r")} w:numPicBulletId="0"><w:pict>'
+        '<v:shape id="_x0000_i1025" style="width:9pt;height:9pt" o:bullet="t" type="#_x0000_t75">'
+        f'<v:imagedata r:id="{rid}" o:title="dot"/></v:shape></w:pict></w:numPicBullet>'))
+    lvls = (("Symbol", "\uf0b7"), ("Wingdings", "\uf0a7"), ("Wingdings", "\uf0d8"), ("Courier New", "o"))
+    abstract = "".join(
+        f'<w:lvl w:ilvl="{i}"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="{ch}"/>'
+        f'<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{720 * (i + 1)}" w:hanging="360"/></w:pPr>'
+        f'<w:rPr><w:rFonts w:ascii="{font}" w:hAnsi="{font}" w:hint="default"/></w:rPr></w:lvl>'
+        for i, (font, ch) in enumerate(lvls))
+    numbering.insert(1, xml(
+        f'<w:abstractNum {WNS} w:abstractNumId="80"><w:multiLevelType w:val="hybridMultilevel"/>{abstract}'
+        '</w:abstractNum>'))
+    numbering.insert(2, xml(
+        f'<w:abstractNum {WNS} w:abstractNumId="81"><w:multiLevelType w:val="singleLevel"/>'
+        '<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="\uf0b7"/>'
+        '<w:lvlPicBulletId w:val="0"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>'
+        '<w:rPr><w:rFonts w:ascii="Symbol" w:hAnsi="Symbol" w:hint="default"/></w:rPr></w:lvl></w:abstractNum>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="80"><w:abstractNumId w:val="80"/></w:num>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="81"><w:abstractNumId w:val="81"/></w:num>'))
+    doc.add_heading("Symbol bullets", 1)
+    for lvl, (font, _) in enumerate(lvls):
+        raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="{lvl}"/><w:numId w:val="80"/></w:numPr>'
+                      f'</w:pPr>' + run(f"Level {lvl + 1}: a {font} bullet"))
+    for n in range(2):
+        raw_paragraph(doc.element.body, '<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="81"/></w:numPr></w:pPr>'
+                      + run(f"Picture bullet item {n + 1}"))
+
+
+def legal_numbering(doc):
+    """Headings numbered through their styles' numPr, and a legal (isLgl) level under roman chapters."""
+    numbering = doc.part.numbering_part.element
+    lvl = ('<w:lvl w:ilvl="{i}"><w:start w:val="1"/><w:numFmt w:val="{fmt}"/>{lgl}<w:pStyle w:val="Heading{n}"/>'
+           '<w:lvlText w:val="{text}"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{ind}" w:hanging="{ind}"/>'
+           '</w:pPr></w:lvl>')
+    levels = "".join(lvl.format(i=i, n=i + 1, fmt=fmt, lgl=lgl, text=text, ind=432 + 144 * i)
+                     for i, (fmt, lgl, text) in enumerate((("upperRoman", "", "Chapter %1."),
+                                                           ("decimal", "<w:isLgl/>", "%1.%2"),
+                                                           ("decimal", "<w:isLgl/>", "%1.%2.%3"))))
+    numbering.insert(0, xml(f'<w:abstractNum {WNS} w:abstractNumId="70"><w:multiLevelType w:val="multilevel"/>'
+                            f'{levels}</w:abstractNum>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="70"><w:abstractNumId w:val="70"/></w:num>'))
+    for n in (1, 2, 3):
+        style = doc.styles[f"Heading {n}"].element
+        ppr = style.get_or_add_pPr()
+        ppr.insert(0, xml(f'<w:numPr {WNS}>' + (f'<w:ilvl w:val="{n - 1}"/>' if n > 1 else "") +
+                          '<w:numId w:val="70"/></w:numPr>'))
+    for ch in range(1, 4):
+        doc.add_heading(f"Chapter heading {ch}", 1)
+        doc.add_paragraph(LOREM)
+        for sec in range(1, 3):
+            doc.add_heading(f"Section heading {ch}.{sec}", 2)
+            doc.add_heading(f"Subsection heading {ch}.{sec}.1", 3)
+            doc.add_paragraph("Short text.")
+
+
+def number_suffix(doc):
+    """List levels followed by a space or by nothing instead of a tab."""
+    numbering = doc.part.numbering_part.element
+    for aid, suff in ((60, "space"), (61, "nothing"), (62, "tab")):
+        numbering.insert(0, xml(
+            f'<w:abstractNum {WNS} w:abstractNumId="{aid}"><w:multiLevelType w:val="singleLevel"/>'
+            f'<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:suff w:val="{suff}"/>'
+            '<w:lvlText w:val="(%1)"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="720"/></w:pPr>'
+            '</w:lvl></w:abstractNum>'))
+        numbering.append(xml(f'<w:num {WNS} w:numId="{aid}"><w:abstractNumId w:val="{aid}"/></w:num>'))
+    doc.add_heading("Number suffixes", 1)
+    for aid, suff in ((60, "space"), (61, "nothing"), (62, "tab")):
+        for n in range(2):
+            raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="{aid}"/></w:numPr>'
+                          '</w:pPr>' + run(f"Suffix {suff}, item {n + 1}: " + (LOREM if n else "short")))
+
+
+def table_style_conditional(doc):
+    """A table style with first/last row and column formats, banded rows two at a time, and tblLook."""
+    doc.styles.element.append(xml(
+        f'<w:style {WNS} w:type="table" w:customStyle="1" w:styleId="RecipeGrid"><w:name w:val="Recipe Grid"/>'
+        '<w:basedOn w:val="TableNormal"/><w:pPr><w:spacing w:after="0"/></w:pPr>'
+        f'<w:tblPr><w:tblStyleRowBandSize w:val="2"/><w:tblStyleColBandSize w:val="1"/>{GRID}</w:tblPr>'
+        '<w:tblStylePr w:type="firstRow"><w:rPr><w:b/><w:color w:val="FFFFFF"/></w:rPr>'
+        '<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="1F4E79"/></w:tcPr></w:tblStylePr>'
+        '<w:tblStylePr w:type="lastRow"><w:rPr><w:b/><w:i/></w:rPr><w:tcPr><w:tcBorders>'
+        '<w:top w:val="double" w:sz="4" w:color="000000"/></w:tcBorders></w:tcPr></w:tblStylePr>'
+        '<w:tblStylePr w:type="firstCol"><w:rPr><w:b/><w:color w:val="C00000"/></w:rPr></w:tblStylePr>'
+        '<w:tblStylePr w:type="lastCol"><w:pPr><w:jc w:val="right"/></w:pPr></w:tblStylePr>'
+        '<w:tblStylePr w:type="band1Horz"><w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="DDEBF7"/></w:tcPr>'
+        '</w:tblStylePr><w:tblStylePr w:type="band1Vert"><w:rPr><w:u w:val="single"/></w:rPr></w:tblStylePr>'
+        '</w:style>'))
+    doc.add_heading("Table style conditional formats", 1)
+    look = '<w:tblLook w:val="{v}" w:firstRow="{fr}" w:lastRow="{lr}" w:firstColumn="{fc}" w:lastColumn="{lc}" ' \
+           'w:noHBand="{nh}" w:noVBand="{nv}"/>'
+    cases = (("all on", dict(v="06E0", fr=1, lr=1, fc=1, lc=1, nh=0, nv=0)),
+             ("all off: no header, no bands", dict(v="0600", fr=0, lr=0, fc=0, lc=0, nh=1, nv=1)),
+             ("header and bands only, legacy val only", None))
+    for label, flags in cases:
+        doc.add_paragraph(f"Table look {label}:")
+        lk = look.format(**flags) if flags else '<w:tblLook w:val="0420"/>'
+        body_xml(doc, tbl(7, f'<w:tblStyle w:val="RecipeGrid"/><w:tblW w:w="0" w:type="auto"/>{lk}', cols=4,
+                          grid=[1800] * 4, text=lambda r, c: "Total" if r == 6 and c == 0 else
+                          (f"Head {c}" if r == 0 else f"{r * 10 + c}")))
+    doc.add_paragraph("After the tables.")
+
+
+def cell_margins(doc):
+    """Wide table-level cell margins (tblCellMar) and a cell overriding them (tcMar)."""
+    doc.add_heading("Cell margins", 1)
+    mar = ('<w:tblCellMar><w:top w:w="288" w:type="dxa"/><w:left w:w="576" w:type="dxa"/>'
+           '<w:bottom w:w="288" w:type="dxa"/><w:right w:w="576" w:type="dxa"/></w:tblCellMar>')
+    body_xml(doc, tbl(2, GRID + mar, text=lambda r, c: f"Cell {r},{c} with wide margins",
+                      tcpr=lambda r, c: ('<w:tcMar><w:top w:w="0" w:type="dxa"/><w:left w:w="0" w:type="dxa"/>'
+                                         '<w:bottom w:w="0" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tcMar>')
+                      if (r, c) == (1, 1) else ""))
+    doc.add_paragraph("The middle cell of the second row has no margins at all.")
+    body_xml(doc, tbl(1, GRID + '<w:tblCellMar><w:start w:w="1000" w:type="dxa"/></w:tblCellMar>',
+                      text=lambda r, c: "start margin 1000 twips (start, not left)"))
+    doc.add_paragraph("After the tables.")
+
+
+def table_alignment(doc):
+    """Narrow tables centred, right-aligned and indented from the margin."""
+    doc.add_heading("Table alignment", 1)
+    for label, pr in (("centred", '<w:jc w:val="center"/>'), ("right", '<w:jc w:val="right"/>'),
+                      ("end (the newer name)", '<w:jc w:val="end"/>'), ("indented 1 in", '<w:tblInd w:w="1440" w:type="dxa"/>'),
+                      ("indented -0.5 in", '<w:tblInd w:w="-720" w:type="dxa"/>')):
+        doc.add_paragraph(f"A table {label}:")
+        body_xml(doc, tbl(1, f'<w:tblW w:w="3600" w:type="dxa"/>{pr}{GRID}', grid=[1800, 1800], cols=2,
+                          text=lambda r, c, label=label: label if c == 0 else "second"))
+    doc.add_paragraph("After the tables.")
+
+
+def nested_tables(doc):
+    """Tables nested three deep, a nested table as the cell's last content, and one in a merged cell."""
+    doc.add_heading("Nested tables", 1)
+    inner = tbl(2, GRID, grid=[1200, 1200], cols=2, text=lambda r, c: f"deep {r}{c}")
+    middle = (f'<w:tbl><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+              f'<w:tr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>{p_("middle left")}</w:tc>'
+              f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>{p_("middle right")}{inner}<w:p/></w:tc></w:tr></w:tbl>')
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="7000"/>'
+             f'</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>{p_("outer")}</w:tc>'
+             f'<w:tc><w:tcPr><w:tcW w:w="7000" w:type="dxa"/></w:tcPr>{p_("outer right")}{middle}{p_("below middle")}'
+             '</w:tc></w:tr></w:tbl>')
+    doc.add_paragraph("A nested table ending its cell (no paragraph after it):")
+    last = tbl(1, GRID, grid=[1500, 1500], cols=2, text=lambda r, c: f"ends cell {c}")
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="4500"/><w:gridCol w:w="4500"/>'
+             f'</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="4500" w:type="dxa"/></w:tcPr>{last}</w:tc>'
+             f'<w:tc><w:tcPr><w:tcW w:w="4500" w:type="dxa"/></w:tcPr>{p_("neighbour")}</w:tc></w:tr></w:tbl>')
+    doc.add_paragraph("After the tables.")
+
+
+def rtl_table(doc):
+    """A right-to-left table (bidiVisual): the first column stands at the right."""
+    doc.add_heading("Right-to-left table", 1)
+    body_xml(doc, tbl(2, f'<w:bidiVisual/><w:tblW w:w="0" w:type="auto"/>{GRID}', grid=[1500, 2500, 3500],
+                      text=lambda r, c: f"first column {r}" if c == 0 else f"column {c + 1} row {r}"))
+    doc.add_paragraph("In the table above, 'first column' stands at the right, in the narrowest column.")
+
+
+WPS_NS = ('xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+          'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape" '
+          'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+          'xmlns:w10="urn:schemas-microsoft-com:office:word" mc:Ignorable="wps" ' + DRAWING_NS)
+
+
+def text_box(pid, text, h_off, v_off, cx, cy, wrap, insets=(182880, 91440, 182880, 91440)):
+    """An anchored text box as the newer shape with a VML fallback, as the desktop program saves them."""
+    vml_inset = ",".join(f"{e / 12700:g}pt" for e in insets)
+    insets = 'lIns="{}" tIns="{}" rIns="{}" bIns="{}"'.format(*insets)
+    vml_wrap = "topAndBottom" if "TopAndBottom" in wrap else "square"
+    paras = f'<w:p><w:r><w:t xml:space="preserve">{text}</w:t></w:r></w:p>'
+    return (f'<w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:anchor distT="45720" distB="45720" '
+            f'distL="114300" distR="114300" simplePos="0" relativeHeight="{251659264 + pid}" behindDoc="0" locked="0" '
+            f'layoutInCell="1" allowOverlap="1"><wp:simplePos x="0" y="0"/>'
+            f'<wp:positionH relativeFrom="column"><wp:posOffset>{h_off}</wp:posOffset></wp:positionH>'
+            f'<wp:positionV relativeFrom="paragraph"><wp:posOffset>{v_off}</wp:posOffset></wp:positionV>'
+            f'<wp:extent cx="{cx}" cy="{cy}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>{wrap}'
+            f'<wp:docPr id="{pid}" name="Text Box {pid}"/><wp:cNvGraphicFramePr/>'
+            '<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">'
+            '<wps:wsp><wps:cNvSpPr txBox="1"/><wps:spPr><a:xfrm><a:off x="0" y="0"/>'
+            f'<a:ext cx="{cx}" cy="{cy}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+            '<a:solidFill><a:srgbClr val="FFF2CC"/></a:solidFill><a:ln w="12700"><a:solidFill><a:srgbClr val="BF9000"/>'
+            f'</a:solidFill></a:ln></wps:spPr><wps:txbx><w:txbxContent>{paras}</w:txbxContent></wps:txbx>'
+            f'<wps:bodyPr rot="0" vert="horz" wrap="square" {insets} anchor="t" anchorCtr="0"><a:noAutofit/></wps:bodyPr>'
+            '</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict>'
+            f'<v:shape id="tb{pid}" type="#_x0000_t202" style="position:absolute;margin-left:{h_off / 12700:.1f}pt;'
+            f'margin-top:{v_off / 12700:.1f}pt;width:{cx / 12700:.1f}pt;height:{cy / 12700:.1f}pt;z-index:{pid}" '
+            f'fillcolor="#fff2cc" strokecolor="#bf9000" strokeweight="1pt"><v:textbox inset="{vml_inset}">'
+            f'<w:txbxContent>{paras}</w:txbxContent></v:textbox><w10:wrap type="{vml_wrap}"/></v:shape></w:pict>'
+            '</mc:Fallback></mc:AlternateContent></w:r>')
+
+
+def text_boxes(doc):
+    """Anchored text boxes with wide insets beside wrapped text, and one with zero insets."""
+    doc.add_heading("Text boxes", 1)
+    p = xml(f'<w:p {WPS_NS}>' + text_box(21, "A boxed call-out, wide insets, square wrap.", 3657600, 0,
+                                         2286000, 1143000, '<wp:wrapSquare wrapText="bothSides"/>')
+            + run(LOREM * 3) + '</w:p>')
+    doc.element.body.find(qn("w:sectPr")).addprevious(p)
+    p = xml(f'<w:p {WPS_NS}>' + text_box(22, "Zero insets: text touches the frame.", 0, 0, 1828800, 457200,
+                                         '<wp:wrapTopAndBottom/>', (0, 0, 0, 0))
+            + run("Text above and below the box (top and bottom wrap). " + LOREM * 2) + '</w:p>')
+    doc.element.body.find(qn("w:sectPr")).addprevious(p)
+    doc.add_paragraph(LOREM * 2)
+
+
+def picture_wraps(doc):
+    """Pictures with square, tight and top-and-bottom wrapping, text on both sides."""
+    doc.add_heading("Picture wraps", 1)
+    rid = image_rid(doc.part, png(20, 20, (120, 60, 160)))
+    tight = ('<wp:wrapTight wrapText="bothSides"><wp:wrapPolygon edited="0"><wp:start x="0" y="0"/>'
+             '<wp:lineTo x="0" y="21600"/><wp:lineTo x="21600" y="21600"/><wp:lineTo x="21600" y="0"/>'
+             '<wp:lineTo x="0" y="0"/></wp:wrapPolygon></wp:wrapTight>')
+    for pid, (label, wrap, h) in enumerate((("square, right side of the column", '<wp:wrapSquare wrapText="bothSides"/>', 4572000),
+                                             ("tight, in the middle", tight, 2057400),
+                                             ("top and bottom", '<wp:wrapTopAndBottom/>', 1828800)), start=31):
+        p = doc.add_paragraph()
+        p._p.append(anchor_run(rid, pid, 1097280, 1097280, "column", h, "paragraph", 0, wrap))
+        p.add_run(f"Wrap {label}. " + LOREM * 3)
+
+
+def cropped_rotated(doc):
+    """A picture cropped by srcRect and one rotated by 30 degrees and flipped."""
+    doc.add_heading("Cropped and rotated pictures", 1)
+    # Left half red, right half blue: cropping the right half away leaves red only.
+    raw = b"".join(b"\x00" + bytes((220, 0, 0)) * 20 + bytes((0, 0, 220)) * 20 for _ in range(20))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    halves = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 40, 20, 8, 2, 0, 0, 0)) +
+              chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    rid = image_rid(doc.part, halves)
+    for pid, (label, src, xfrm) in enumerate((("uncropped", "", ""), ("right half cropped away", '<a:srcRect r="50000"/>', ""),
+                                               ("rotated 30 degrees", "", ' rot="1800000"'),
+                                               ("flipped horizontally", "", ' flipH="1"')), start=41):
+        cx, cy = (914400, 914400) if "cropped away" in label else (1828800, 914400)
+        raw_paragraph(doc.element.body, run(f"{label}: ") + (
+            f'<w:r {DRAWING_NS}><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0">'
+            f'<wp:extent cx="{cx}" cy="{cy}"/><wp:docPr id="{pid}" name="Picture {pid}"/>'
+            '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">'
+            f'<pic:pic><pic:nvPicPr><pic:cNvPr id="{pid}" name="h.png"/><pic:cNvPicPr/></pic:nvPicPr>'
+            f'<pic:blipFill><a:blip r:embed="{rid}"/>{src}<a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
+            f'<pic:spPr><a:xfrm{xfrm}><a:off x="0" y="0"/><a:ext cx="{cx}" cy="{cy}"/></a:xfrm>'
+            '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></w:r>') + run(" after."))
+
+
+def page_background(doc):
+    """A document background colour shown because the settings ask for background shapes."""
+    doc.element.insert(0, xml(f'<w:background {WNS} w:color="FFF2CC"/>'))
+    doc.settings.element.insert(0, xml(f'<w:displayBackgroundShape {WNS}/>'))
+    doc.add_heading("Page background", 1)
+    body_text(doc, 3)
+
+
+def bookmark_links(doc):
+    """Links to bookmarks later in the document, and PAGEREF fields to them (with and without results)."""
+    doc.add_heading("Links inside the document", 1)
+    for n in (1, 2):
+        p = doc.add_paragraph("See ")
+        p._p.append(xml(f'<w:hyperlink {WNS} w:anchor="_Target{n}" w:history="1"><w:r><w:rPr><w:rStyle w:val="Hyperlink"/>'
+                        f'<w:color w:val="0563C1"/><w:u w:val="single"/></w:rPr><w:t>target {n}</w:t></w:r></w:hyperlink>'))
+        ref = complex_field(f"PAGEREF _Target{n} \\h", "9" if n == 1 else None)
+        for el in xml(f'<w:p {WNS}>{run(" on page ")}{ref}{run(".")}</w:p>'):
+            p._p.append(el)
+    body_text(doc, 12)
+    for n in (1, 2):
+        raw_paragraph(doc.element.body, f'<w:bookmarkStart w:id="{n}" w:name="_Target{n}"/>' + run(f"Target {n} is here.")
+                      + f'<w:bookmarkEnd w:id="{n}"/>')
+        body_text(doc, 8)
+
+
+def highlights(doc):
+    """Every highlight colour, and highlight beside shading."""
+    doc.add_heading("Highlights", 1)
+    colours = ("yellow", "green", "cyan", "magenta", "blue", "red", "darkBlue", "darkCyan", "darkGreen",
+               "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray", "black", "none")
+    raw_paragraph(doc.element.body, "".join(run(f" {c} ", f'<w:highlight w:val="{c}"/>') + run(" ") for c in colours))
+    raw_paragraph(doc.element.body, run("Highlight over shading: ") +
+                  run("yellow wins", '<w:highlight w:val="yellow"/><w:shd w:val="clear" w:color="auto" w:fill="00B0F0"/>'))
+
+
+def border_groups(doc):
+    """Paragraphs with equal borders drawn as one box with between lines; a different border starts a new box."""
+    doc.add_heading("Border groups", 1)
+    box = ('<w:pBdr><w:top w:val="single" w:sz="8" w:space="1" w:color="2F5496"/>'
+           '<w:left w:val="single" w:sz="8" w:space="4" w:color="2F5496"/>'
+           '<w:bottom w:val="single" w:sz="8" w:space="1" w:color="2F5496"/>'
+           '<w:right w:val="single" w:sz="8" w:space="4" w:color="2F5496"/>{between}</w:pBdr>')
+    for i in range(3):
+        p = doc.add_paragraph(f"Boxed group member {i + 1}, with a between line. " + LOREM)
+        add_ppr(p, box.format(between='<w:between w:val="dashed" w:sz="4" w:space="1" w:color="2F5496"/>'))
+    doc.add_paragraph("An ordinary paragraph ends the group.")
+    for i in range(2):
+        p = doc.add_paragraph(f"Second group {i + 1}: no between line, one box round both.")
+        add_ppr(p, box.format(between=""))
+    p = doc.add_paragraph("Same borders but a different indent: a box of its own.")
+    add_ppr(p, box.format(between="") + '<w:ind w:left="720"/>')
+
+
+def contextual_spacing(doc):
+    """contextualSpacing: no space between paragraphs of the same style, full space elsewhere."""
+    doc.add_heading("Contextual spacing", 1)
+    for i in range(4):
+        p = doc.add_paragraph(f"Item {i + 1} of a tight list (24 pt before and after, ignored between them).")
+        add_ppr(p, '<w:spacing w:before="480" w:after="480"/><w:contextualSpacing/>')
+    doc.add_paragraph("A Normal paragraph after the list keeps the space.")
+    for i in range(2):
+        p = doc.add_paragraph(f"Contextual spacing turned off {i + 1}: the space stays.")
+        add_ppr(p, '<w:spacing w:before="480" w:after="480"/><w:contextualSpacing w:val="0"/>')
+
+
+def mirror_indents(doc):
+    """mirrorIndents: inside and outside indents swap on even pages."""
+    doc.add_heading("Mirrored indents", 1)
+    for i in range(10):
+        p = doc.add_paragraph(f"{i + 1}. Mirrored: 2 in inside, nothing outside. " + LOREM * 2)
+        add_ppr(p, '<w:mirrorIndents/><w:ind w:left="2880" w:right="0"/>')
+
+
+def doc_grid_lines(doc):
+    """A line grid (docGrid type lines) that snaps lines to its pitch, and paragraphs that opt out."""
+    sect = doc.sections[0]._sectPr
+    for old in sect.findall(qn("w:docGrid")):
+        sect.remove(old)
+    sect.append(xml(f'<w:docGrid {WNS} w:type="lines" w:linePitch="480"/>'))
+    doc.add_heading("Line grid", 1)
+    for i in range(3):
+        doc.add_paragraph(f"On the 24 pt grid {i + 1}. " + LOREM)
+    for i in range(3):
+        p = doc.add_paragraph(f"Off the grid {i + 1} (snapToGrid 0). " + LOREM)
+        add_ppr(p, '<w:snapToGrid w:val="0"/>')
+
+
 RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_result), ("checkboxes", checkboxes),
            ("paragraph_shading_borders", paragraph_shading_borders), ("table_cells", table_cells),
            ("header_rows_nested", header_rows_nested), ("fixed_without_grid", fixed_without_grid),
@@ -599,7 +989,16 @@ RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_resu
            ("east_asian", east_asian), ("sections_page_numbers", sections_page_numbers),
            ("footnotes", footnotes), ("line_spacing", line_spacing), ("keep_chains", keep_chains),
            ("style_chain", style_chain), ("tab_leaders", tab_leaders), ("list_restart", list_restart),
-           ("other_fields", date_and_doc_fields)]
+           ("other_fields", date_and_doc_fields),
+           # The second sweep.
+           ("theme_colours", theme_colours), ("symbol_bullets", symbol_bullets),
+           ("legal_numbering", legal_numbering), ("number_suffix", number_suffix),
+           ("table_style_conditional", table_style_conditional), ("cell_margins", cell_margins),
+           ("table_alignment", table_alignment), ("nested_tables", nested_tables), ("rtl_table", rtl_table),
+           ("text_boxes", text_boxes), ("picture_wraps", picture_wraps), ("cropped_rotated", cropped_rotated),
+           ("page_background", page_background), ("bookmark_links", bookmark_links), ("highlights", highlights),
+           ("border_groups", border_groups), ("contextual_spacing", contextual_spacing),
+           ("mirror_indents", mirror_indents), ("doc_grid_lines", doc_grid_lines)]
 
 
 def main():
@@ -609,7 +1008,10 @@ def main():
     for d in (docx_dir, ref_dir, ours_dir):
         os.makedirs(d, exist_ok=True)
     paths = []
+    only = [a[len("--only="):] for a in sys.argv[1:] if a.startswith("--only=")]
     for name, make in RECIPES:
+        if only and not any(o in name for o in only):
+            continue
         doc = Document()
         make(doc)
         path = os.path.join(docx_dir, f"recipe_{name}.docx")

@@ -174,6 +174,53 @@ TQuarnThemeColor TQuarnDocxPropReader::DoThemeColor(TCT_Color* AColor) {
   return result;
 }
 
+uint32_t TQuarnDocxPropReader::SchemeColor(const TQuarnThemeColor& AColor) const {
+  // The scheme's slot of each theme colour name; the background and text names stand for the
+  // light and dark pairs.
+  static constexpr int8_t kSlot[] = {
+      1,  0,  3, 2,        // dark1, light1, dark2, light2
+      4,  5,  6, 7, 8, 9,  // accent1 to accent6
+      10, 11,              // hyperlink, followedHyperlink
+      -1,                  // none
+      0,  1,  2, 3,        // background1, text1, background2, text2
+  };
+  if (!FScheme || AColor.ThemeColor >= atctNotUsed || kSlot[AColor.ThemeColor] < 0) return kAutoColor;
+  const uint32_t base = (*FScheme)[size_t(kSlot[AColor.ThemeColor])] & 0xFFFFFFu;
+  if (AColor.Shade == kThemeAbsent && AColor.Tint == kThemeAbsent) return base;
+  // Shade and tint move the colour's lightness, its hue and saturation kept: a shade scales the
+  // lightness down (L * S / 255), a tint takes it towards white (L * T / 255 + 1 - T / 255).
+  // Worked in lightness rather than in each channel, they give the values the desktop program
+  // writes beside its references, to a unit (accent 4F81BD shaded BF is 366091 here, 365F91
+  // there).
+  const double r = ((base >> 16) & 0xFF) / 255.0, g = ((base >> 8) & 0xFF) / 255.0, b = (base & 0xFF) / 255.0;
+  const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  double light = (hi + lo) / 2, sat = 0, hue = 0;
+  if (hi > lo) {
+    const double d = hi - lo;
+    sat = light > 0.5 ? d / (2 - hi - lo) : d / (hi + lo);
+    hue = hi == r ? (g - b) / d + (g < b ? 6 : 0) : hi == g ? (b - r) / d + 2 : (r - g) / d + 4;
+    hue /= 6;
+  }
+  if (AColor.Shade != kThemeAbsent) light = light * (AColor.Shade & 0xFF) / 255.0;
+  if (AColor.Tint != kThemeAbsent) {
+    const double t = (AColor.Tint & 0xFF) / 255.0;
+    light = light * t + (1 - t);
+  }
+  light = std::clamp(light, 0.0, 1.0);
+  const double q = light < 0.5 ? light * (1 + sat) : light + sat - light * sat, p = 2 * light - q;
+  auto channel = [&](double AHue) {
+    if (AHue < 0) AHue += 1;
+    if (AHue > 1) AHue -= 1;
+    double c = AHue < 1.0 / 6   ? p + (q - p) * 6 * AHue
+               : AHue < 0.5     ? q
+               : AHue < 2.0 / 3 ? p + (q - p) * (2.0 / 3 - AHue) * 6
+                                : p;
+    // Cut, not rounded, as the written values are.
+    return uint32_t(std::floor(std::clamp(c, 0.0, 1.0) * 255 + 1e-9));
+  };
+  return channel(hue + 1.0 / 3) << 16 | channel(hue) << 8 | channel(hue - 1.0 / 3);
+}
+
 uint32_t TQuarnDocxPropReader::ShadingColor(TCT_Shd* AShd) {
   const uint32_t fill = GetColor(AShd->Fill()->PVal());
   const double share = PatternShare(AShd->Val());
@@ -301,7 +348,21 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   }
   if (TCT_Color* c = AGroup->Color()) {
     ACHPX.SetColor(GetColor(c->PVal()));
-    if (c->ThemeColor() < atctNotUsed) ACHPX.AddThemeRefs()->SetColor(DoThemeColor(c));
+    if (c->ThemeColor() < atctNotUsed) {
+      // A theme colour beside a value that names no colour of its own (none, automatic, or the
+      // black code-written files leave beside the reference, as python-docx's theme_color does)
+      // shows the theme's colour. A value of another colour is the one the producer worked out
+      // from the reference and stays as saved, so what a document showed when saved it shows
+      // again. The reference keeps the colour it gave, so a save writes it while the run's
+      // colour is unchanged.
+      TQuarnThemeColor theme = DoThemeColor(c);
+      if (const uint32_t shown = SchemeColor(theme);
+          shown != kAutoColor && (theme.Color == kAutoColor || theme.Color == 0)) {
+        theme.Color = shown;
+        ACHPX.SetColor(shown);
+      }
+      ACHPX.AddThemeRefs()->SetColor(theme);
+    }
   }
   // A patterned shading shows as its colour mixed into the fill, as in a table cell.
   if (TCT_Shd* shd = AGroup->Shd()) ACHPX.SetFillColor(ShadingColor(shd));

@@ -10,8 +10,10 @@
 // overflow a conversion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -78,6 +80,14 @@ class TQuarnDocxPropReader {
   void SetNumberingPart(TDocxNumbering* ANumbering);
   TDocxNumbering* NumberingPart() const { return FNumbering; }
 
+  // The theme's colour scheme (lt1, dk1, lt2, dk2, accent1 to 6, hlink, folHlink, as 0x00RRGGBB):
+  // a run colour that names a theme colour shows the scheme's, tinted or shaded as it says.
+  // Without one (the default) the colour's own value is shown.
+  void SetSchemeColors(const std::array<uint32_t, 12>& AScheme) { FScheme = AScheme; }
+  // The colour a theme colour reference shows under the scheme; 0xFF000000 (automatic) when
+  // there is no scheme or the reference names none.
+  uint32_t SchemeColor(const TQuarnThemeColor& AColor) const;
+
   // --- colours ---------------------------------------------------------------------------------
   // The RGB value (0x00RRGGBB) the colour holds; 0xFF000000 (automatic) for "auto" and absent.
   static uint32_t GetColor(const TST_HexColor& AColor);
@@ -138,6 +148,7 @@ class TQuarnDocxPropReader {
 
   TQuarnLogDocEditor& FDoc;
   TDocxNumbering* FNumbering = nullptr;
+  std::optional<std::array<uint32_t, 12>> FScheme;
   // w:numId to w:abstractNumId, the first w:num of an id winning; built once per part.
   std::unordered_map<int32_t, int32_t> FNumIndex;
   bool FNumIndexBuilt = false;

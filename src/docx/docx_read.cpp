@@ -476,6 +476,7 @@ void TQuarnReadDOCX::DoTheme() {
   }
   FSchemeColors = colours;
   FStoryContext.SchemeColors = &FSchemeColors;
+  FProps->SetSchemeColors(colours);
 }
 
 namespace {

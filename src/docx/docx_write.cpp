@@ -75,6 +75,8 @@ void SetOn(TCT_OnOff* AOnOff) { AOnOff->SetVal(stooOn); }
 
 }  // namespace
 
+bool TQuarnWriteDOCX::HasReadTheme() const { return FDoc.Styles() && !FDoc.Styles()->Theme().empty(); }
+
 TQuarnWriteDOCX::TQuarnWriteDOCX(TQuarnLogDocEditor& ADoc)
     : FDoc(ADoc),
       FManager(std::make_unique<TDocxManager>(ADoc.DOP(), ADoc.Numberings(), ADoc.Hyperlinks(),

@@ -61,6 +61,8 @@ TST_HexColor QuarnDocxHexColor(uint32_t AColor);
 class TQuarnWriteDOCX {
  public:
   explicit TQuarnWriteDOCX(TQuarnLogDocEditor& ADoc);
+  // Whether the document holds a theme it was read with (else a save writes the built-in one).
+  bool HasReadTheme() const;
   ~TQuarnWriteDOCX();
   TQuarnWriteDOCX(const TQuarnWriteDOCX&) = delete;
   TQuarnWriteDOCX& operator=(const TQuarnWriteDOCX&) = delete;

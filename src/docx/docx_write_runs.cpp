@@ -231,7 +231,10 @@ void RunThemeRefs(const TRunPlace& P) {
     Fonts(P.Elem)->SetEastAsiaTheme(refs->Font(S::tsEastAsia));
   if (refs->Font(S::tsCs) != S::kNoFont && !P.List.Assigned(oqciCsFont))
     Fonts(P.Elem)->SetCstheme(refs->Font(S::tsCs));
-  if (refs->HasColor() && P.List.Assigned(oqciColor) && P.List.GetColor() == refs->Color().Color)
+  // A colour reference read without a theme is not named either: the built-in theme a save
+  // writes would give it another colour than the one the document showed.
+  if (refs->HasColor() && P.Writer.HasReadTheme() && P.List.Assigned(oqciColor) &&
+      P.List.GetColor() == refs->Color().Color)
     TQuarnWriteDOCX::DoThemeColor(refs->Color(),
                                   *Either(P.Elem, &TEG_RPrBase::Color, &TEG_RPrBase::Create_Color));
 }

@@ -616,8 +616,21 @@ void TQuarnGDIPDF::DrawPicture(TQuarnGraphicObj* AGraphic, double AX, double AY)
   const double fw = cropped ? 1 - cl - cr : 1, fh = cropped ? 1 - ct - cb : 1;
   const double iw = w / fw, ih = h / fh;
   const double left = AX - (cropped ? iw * cl : 0), bottom = Y(AY) - h - (cropped ? ih * cb : 0);
+  // A flipped picture is mirrored whole, about its own centre, and then cut to the box, as the
+  // screen draws it: the crop keeps naming the sides of the box it shows. The clip is given where
+  // the mirror puts it back on the box.
+  const bool flipX = gp->FlipX(), flipY = gp->FlipY();
+  const double mx = left + iw / 2, my = bottom + ih / 2;
+  double clip[4] = {AX, Y(AY) - h, w, h};
+  if (flipX || flipY) {
+    FCanvas->GSave();
+    FCanvas->ConcatToCTM(flipX ? -1 : 1, 0, 0, flipY ? -1 : 1, flipX ? 2 * mx : 0, flipY ? 2 * my : 0, 4);
+    if (flipX) clip[0] = 2 * mx - AX - w;
+    if (flipY) clip[1] = 2 * my - Y(AY);
+  }
   // The graphic's box shows the cropped part.
-  PlaceXObject(pict->TempName(), left, bottom, iw, ih, {AX, Y(AY) - h, w, h});
+  PlaceXObject(pict->TempName(), left, bottom, iw, ih, clip);
+  if (flipX || flipY) FCanvas->GRestore();
   // The outline runs round the outside of the picture, as the screen draws it: it hides none of it.
   const double weight = std::clamp(QuarnFinite(gp->StrokeWeight()), 0.0, 1000.0);
   if (gp->Stroked() && weight > 0) {

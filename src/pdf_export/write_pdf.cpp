@@ -33,6 +33,7 @@
 #include "base/metafile.h"
 #include "model/text/phy_rows.h"
 #include "model/graphics/pictures.h"
+#include "model/props/numbering.h"
 #include "model/props/sep.h"
 #include "pdf/pdf_annotation.h"
 #include "pdf/pdf_document.h"
@@ -245,6 +246,20 @@ void TQuarnWritePDF::SavePictures() {
       const bool decoded = bmp && bmp->DecodedPixels() > 0;
       pict->SetTempName(Utf8ToUtf16(RegisterPicture(
           pict->OrigType(), bytes, decoded ? bmp->Bitmap() : nullptr, meta ? &meta->Metafile() : nullptr)));
+    }
+  }
+  // Picture bullets live with the lists, not in the document's store, and are drawn from their
+  // bitmaps: each bitmap is named for the page, or the label would show the missing-picture box.
+  TQuarnNumberings* lists = model ? model->Numberings() : nullptr;
+  if (TQuarnPictures* bullets = lists ? lists->PictBullets() : nullptr) {
+    for (int32_t i = 0; i < bullets->Count(); ++i) {
+      auto* bmp = dynamic_cast<TQuarnPictureBMP*>(bullets->Items(i));
+      if (!bmp || !bmp->Bitmap()) continue;
+      const std::string_view bytes(reinterpret_cast<const char*>(bmp->OrigData().Memory()),
+                                   size_t(bmp->OrigData().Size()));
+      const bool decoded = bmp->DecodedPixels() > 0;
+      bmp->Bitmap()->SetTempName(
+          Utf8ToUtf16(RegisterPicture(bmp->OrigType(), bytes, decoded ? bmp->Bitmap() : nullptr, nullptr)));
     }
   }
   SavePicturesInCharRuns();

@@ -41,7 +41,10 @@
 #     (make_xml_line_grid_widows.py); pictures whose drawings name room for their effects, in
 #     line and floating (make_xml_effect_extent.py); VML drawings: a text box in an untyped shape,
 #     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
-#     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); frames given a
+#     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); a picture flipped
+#     each way, and cut and flipped (make_xml_flipped_pictures.py); run colours named through the
+#     theme, tinted and shaded, beside values left black (make_xml_theme_colours.py); a list whose
+#     bullet is a picture (make_xml_picture_bullets.py); frames given a
 #     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
 #     table cell placed from the page, laid out in the cell or not, DrawingML and VML
 #     (make_xml_cell_placed_boxes.py); a document as libraries writing from code make it: no font
@@ -333,6 +336,12 @@ made="$made xml_report_tables"
 made="$made xml_header_widths_narrow_first xml_header_widths_wide_first"
 /usr/bin/python3 "$here/make_xml_table_fixed_no_grid.py" "$work"
 made="$made xml_table_fixed_no_grid"
+/usr/bin/python3 "$here/make_xml_flipped_pictures.py" "$work"
+made="$made xml_flipped_pictures"
+/usr/bin/python3 "$here/make_xml_theme_colours.py" "$work"
+made="$made xml_theme_colours"
+/usr/bin/python3 "$here/make_xml_picture_bullets.py" "$work"
+made="$made xml_picture_bullets"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
