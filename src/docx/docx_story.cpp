@@ -189,12 +189,30 @@ void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& 
 
 void TQuarnDocxStoryReader::FinishParas(TQuarnLogParas& /*AParas*/) {
   if (!FS.FieldsStack.empty()) Warn(u"A field begins without an end; it stays as its begin marker");
+  FillPendingRefs();
   // A comment whose range never ends still belongs to the document, as a single marker.
   if (FContext.Doc && FContext.Doc->Comments())
     for (auto& [id, marker] : FS.Comments) {
       marker->InheritNextCHPXIfNil();
       FContext.Doc->Comments()->Add(marker->AsComment());
     }
+}
+
+// A cross-reference shows its bookmark's text as one line, as long as a reference may be; one
+// whose bookmark is not in the document keeps its empty result.
+void TQuarnDocxStoryReader::FillPendingRefs() {
+  constexpr size_t kMaxRefLength = 32768;
+  TQuarnBookmarks* marks = FContext.Doc ? FContext.Doc->Bookmarks() : nullptr;
+  for (auto& [run, bookmark] : FS.PendingRefs) {
+    TQuarnBookmark* mark = marks && !bookmark.empty() ? marks->Find(bookmark) : nullptr;
+    if (!mark) continue;
+    UString text = mark->PlainText();
+    if (text.size() > kMaxRefLength) text.resize(kMaxRefLength);
+    std::replace_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    run->SetRawText(text);
+  }
+  FS.PendingRefs.clear();
 }
 
 void TQuarnDocxStoryReader::BeginStream() {
@@ -754,21 +772,32 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
     CheckRevision(prev);
     prev->SetReadOnly(true);
   }
-  // A page number or page count saved without a result (generators write the begin, the
-  // instruction and the end, or an empty result) is still drawn with the page's number: one that
-  // stays complex gets a one-digit result, which the layout measures and the painter replaces, as
-  // it does a cached one (one that becomes a simple field below is given its text at layout).
+  // Fields saved without a result (generators write the begin, the instruction and the end, or an
+  // empty result) still show what the document can tell. A page number or page count that stays
+  // complex gets a one-digit result, which the layout measures and the painter replaces, as it
+  // does a cached one (one that becomes a simple field below is given its text at layout). The
+  // page a bookmark stands on and the page count of a section get a stand-in of two digits' room
+  // the painter draws over, and stay complex fields whatever their form, as no simple field
+  // computes them. A cross-reference that stays complex gets its bookmark's text when the story
+  // ends.
   const bool staysComplex = !field->CanBeSimpleField() || ABegin->Parent() != runs;
-  if (const TQuarnSimpleFieldType kind = QuarnInstrFieldTypeOf(field->InstrText());
-      s && staysComplex && (kind == asftPage || kind == asftNumpages) &&
-      (!s->FirstRun() || s->FirstRun() == prev)) {
+  const TQuarnSimpleFieldType kind = QuarnInstrFieldTypeOf(field->InstrText());
+  const UString name = kind == asftUnknown ? QuarnInstrFieldName(field->InstrText()) : UString();
+  const bool layoutValue = name == u"PAGEREF" || name == u"SECTIONPAGES";
+  if (s && (!s->FirstRun() || s->FirstRun() == prev) &&
+      (layoutValue || (staysComplex && (kind == asftPage || kind == asftNumpages || kind == asftRef)))) {
     const TQuarnCHPX* chpx = prev ? prev->CHPX() : nullptr;
     if (!s->FirstRun()) {
       s->SetFirstRun(ABegin->AddNext(chpx, runs));
       s->SetFirstPara(APara);
     }
     prev = runs->Add(chpx);
-    prev->SetRawText(u"1");
+    if (kind == asftRef) {
+      FS.PendingRefs.emplace_back(prev, QuarnInstrFirstArgument(field->InstrText()));
+    } else {
+      prev->SetRawText(layoutValue ? u"88" : u"1");
+      field->SetPlaceholderResult(layoutValue);
+    }
     CheckRevision(prev);
     prev->SetReadOnly(true);
   }
@@ -781,7 +810,7 @@ void TQuarnDocxStoryReader::EndComplexField(TQuarnCharRunLinked* ABegin, TQuarnL
   }
   s->SetLastRun(end);
   s->SetLastPara(APara);
-  if (!field->CanBeSimpleField() || ABegin->Parent() != runs) return;
+  if (!field->CanBeSimpleField() || ABegin->Parent() != runs || field->PlaceholderResult()) return;
   // Only a result of plain text, tabs and breaks becomes a simple field: markers of other
   // ranges, notes and graphics inside it would go with the runs replaced.
   for (int32_t i = ABegin->Index() + 1; i < end->Index(); ++i) {

@@ -248,6 +248,10 @@ class TQuarnDocxStoryReader {
     std::unordered_map<int32_t, TQuarnCharRunLinked*> Comments;
     std::unordered_map<int32_t, TQuarnCharRunLinked*> Revisions;
     std::vector<TQuarnCharRunLinked*> FieldsStack;
+    // Cross-reference fields saved without a result: the result run each was given and the
+    // bookmark it names, filled with the bookmark's text when the story ends (a reference may
+    // come before its bookmark).
+    std::vector<std::pair<TQuarnCharRun*, UString>> PendingRefs;
     // Start groups side by side wait together, in file order.
     std::vector<TEG_RangeMarkupElements*> PendingMarkup;
     TCT_RunTrackChange* CurrRunTrackChange = nullptr;
@@ -280,6 +284,7 @@ class TQuarnDocxStoryReader {
   void FinishBlocks(TQuarnLogParas& AParas, BlockPending& APending);
   // The end of DoParas: open fields and comments of the story.
   void FinishParas(TQuarnLogParas& AParas);
+  void FillPendingRefs();
 
   // Hyperlink targets by relationship id and by address, so many links cost no search of the
   // store each; items the store gained since the last look-up are indexed first.

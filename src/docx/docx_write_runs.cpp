@@ -596,8 +596,11 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
   switch (kind) {
     case acrtText:
       // A run without text carries nothing a reader keeps (an empty w:r is dropped on reading),
-      // so writing one only made the next save differ.
-      if (!ARun->GetText().empty()) DoCharRun(ARun, *group->AddRun());
+      // so writing one only made the next save differ. The stand-in a field without a result was
+      // given to be drawn over is no result: the field goes back without one.
+      if (ARun->GetText().empty()) break;
+      if (const TQuarnComplexField* f = QuarnResultFieldOf(ARun); f && f->PlaceholderResult()) break;
+      DoCharRun(ARun, *group->AddRun());
       break;
     case acrtTab:
       group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);

@@ -214,30 +214,71 @@ const TQuarnPhyRowsList* TQuarnPhyPage::EndnoteRows() const {
 
 void TQuarnPhyPage::AddEndnoteRow(TQuarnPhyRow* ARow) { OwnRare().EndnoteRows.Add(ARow); }
 
+namespace {
+
+// A number from a damaged file stays within what a counter holds.
+constexpr int32_t kMaxPageNumber = 0x7FFFFFEF;
+
+// The page stands at its index in its list: its neighbours there are its neighbours in the layout.
+bool Listed(const TQuarnPhyPage* APage) {
+  const TQuarnPhyPages* pages = APage->Pages();
+  const int32_t i = APage->Index();
+  return pages && i >= 0 && i < pages->Count() && pages->GetItems(i) == APage;
+}
+
+// The number of the page at AIndex, given the number of the page before (ignored for the first).
+int32_t NextPageNumber(const TQuarnPhyPages* APages, int32_t AIndex, int32_t ABefore) {
+  const TQuarnSEP* sep = APages->GetItems(AIndex)->SEP();
+  const bool opens = AIndex == 0 || sep != APages->GetItems(AIndex - 1)->SEP();
+  if (opens && sep && sep->PageNumberStart() >= 0) return std::min(sep->PageNumberStart(), kMaxPageNumber);
+  return AIndex == 0 ? 1 : std::min(ABefore + 1, kMaxPageNumber);
+}
+
+}  // namespace
+
+int32_t QuarnPageNumber(const TQuarnPhyPage* APage) {
+  if (!APage) return 0;
+  if (APage->FNumber >= 0) return APage->FNumber;
+  const TQuarnPhyPages* pages = APage->Pages();
+  if (!pages) return std::min(APage->Index(), kMaxPageNumber - 1) + 1;
+  if (!Listed(APage)) {
+    // Not where its index says: counted afresh, and not kept.
+    int32_t number = 0;
+    const int32_t last = std::min(APage->Index(), pages->Count() - 1);
+    for (int32_t i = 0; i <= last; ++i) number = NextPageNumber(pages, i, number);
+    return number;
+  }
+  // Back to the nearest page whose number is known, then forward, keeping each.
+  int32_t i = APage->Index();
+  while (i > 0 && pages->GetItems(i - 1)->FNumber < 0) --i;
+  int32_t number = i > 0 ? pages->GetItems(i - 1)->FNumber : 0;
+  for (; i <= APage->Index(); ++i) {
+    number = NextPageNumber(pages, i, number);
+    pages->GetItems(i)->FNumber = number;
+  }
+  return number;
+}
+
+int32_t QuarnSectionPageCount(const TQuarnPhyPage* APage) {
+  if (!APage) return 0;
+  if (APage->FSectionPages >= 0) return APage->FSectionPages;
+  if (!Listed(APage)) return 1;
+  const TQuarnPhyPages* pages = APage->Pages();
+  const TQuarnSEP* sep = APage->SEP();
+  int32_t first = APage->Index(), last = first;
+  while (first > 0 && pages->GetItems(first - 1)->SEP() == sep) --first;
+  while (last + 1 < pages->Count() && pages->GetItems(last + 1)->SEP() == sep) ++last;
+  for (int32_t i = first; i <= last; ++i) pages->GetItems(i)->FSectionPages = last - first + 1;
+  return last - first + 1;
+}
+
 UString QuarnPageNumberText(const TQuarnPhyPage* APage) {
   if (!APage) return UString();
-  const TQuarnPhyPages* pages = APage->Pages();
-  if (!pages) return IntToStr(APage->Index() + 1);
-  // Counted from the first page: a page opens a section where its section differs from the page
-  // before's. A start from a damaged file stays within what a counter holds.
-  int64_t number = 0;
-  const TQuarnSEP* section = nullptr;
-  const int32_t last = std::min(APage->Index(), pages->Count() - 1);
-  for (int32_t i = 0; i <= last; ++i) {
-    const TQuarnSEP* sep = pages->GetItems(i)->SEP();
-    if (i == 0 || sep != section) {
-      section = sep;
-      if (sep && sep->PageNumberStart() >= 0) {
-        number = sep->PageNumberStart();
-        continue;
-      }
-    }
-    number = std::min<int64_t>(number + 1, 0x7FFFFFEF);
-  }
+  const int32_t n = QuarnPageNumber(APage);
   // The section's format values are the file's number formats: 1 and 2 upper and lower roman,
   // 3 and 4 upper and lower letters.
-  const int32_t format = section ? section->PageNumberFormat() : -1;
-  const auto n = int32_t(number);
+  const TQuarnSEP* section = APage->SEP();
+  const int32_t format = APage->Pages() && section ? section->PageNumberFormat() : -1;
   if ((format == 1 || format == 2) && n >= 1 && n < 4000) {
     const UString roman = IntToRoman(n);
     return format == 1 ? roman : LowerCase(roman);
@@ -772,6 +813,12 @@ void TQuarnPhyPages::Clear() {
 void TQuarnPhyPages::ClearFrom(int32_t AIndex) {
   for (int32_t i = Count() - 1; i >= std::max(AIndex, 0); --i) Delete(i);
   if (FYBounds.size() > size_t(Count())) FYBounds.resize(size_t(Count()));
+  ForgetSectionCounts();
+}
+
+// The last section's page count changes with a page added or taken away: its pages count anew.
+void TQuarnPhyPages::ForgetSectionCounts() {
+  for (int32_t i = Count() - 1; i >= 0 && Items(i)->FSectionPages >= 0; --i) Items(i)->FSectionPages = -1;
 }
 
 void TQuarnPhyPages::BeginPages(bool ACanHaveCols, double APaginateWidth) {
@@ -790,6 +837,7 @@ TQuarnPhyPage* TQuarnPhyPages::BeginPage(TQuarnSEP* ASEP, TQuarnLogPara* APara, 
       page->FirstPos()->Assign(APara, 1);
   }
   FColY = FColMaxY = FColsHeight = 0;
+  ForgetSectionCounts();
   page->SetIndex(Count());
   if (FYBounds.size() == size_t(Count())) FYBounds.push_back({page->AbsY1(), page->AbsY2()});
   Add(page);

@@ -333,6 +333,10 @@ class TQuarnPhyPage {
   // The page holds its record of rare fields (for tests: a page nothing rare was set on has none).
   bool HasRareRecord() const { return FRare != nullptr; }
 
+  friend int32_t QuarnPageNumber(const TQuarnPhyPage* APage);
+  friend int32_t QuarnSectionPageCount(const TQuarnPhyPage* APage);
+  friend class TQuarnPhyPages;
+
  private:
   // The gap above the footnotes, in pixels: the footnote area's height before a note joins it.
   static constexpr double kNotesGap = 20.0;
@@ -364,6 +368,11 @@ class TQuarnPhyPage {
   double RoomFor(double AFirst, double AEven, double ADefault) const;
 
   int32_t FIndex = 0;
+  // The number the page shows and how many pages its section has, -1 until asked: worked out once
+  // for the pages of a layout (a new layout makes new pages), so drawing a page number on every
+  // page does not count again from the first page each time.
+  mutable int32_t FNumber = -1;
+  mutable int32_t FSectionPages = -1;
   TQuarnPhyPages* FPages;
   TQuarnPhyRowsList FRows;
   TQuarnSEP* FSEP;
@@ -437,6 +446,7 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
   TQuarnPhyPage* DoFindPage(const TQuarnLogPara* APara, int32_t AFirst, int32_t ALast) const;
   // Keeps the copy of a listed page's vertical extent up to date.
   void NoteBounds(const TQuarnPhyPage* APage);
+  void ForgetSectionCounts();
   friend class TQuarnPhyPage;
 
   TQuarnPhyPage* FOwnerPage = nullptr;
@@ -465,8 +475,15 @@ class TQuarnPhyPages : public ObjectList<TQuarnPhyPage> {
 };
 
 // The number a body page shows: a section that names a start counts its first page from there,
-// any other goes on from the page before (the first page is 1). Written in the section's number
-// format (decimal, upper or lower roman, upper or lower letters; other formats as decimals).
+// any other goes on from the page before (the first page is 1). A page opens a section where its
+// section differs from the page before's. Each page's number is kept once found, so asking for
+// every page of a layout costs one pass over its pages.
+int32_t QuarnPageNumber(const TQuarnPhyPage* APage);
+// The page number written in the section's number format (decimal, upper or lower roman, upper or
+// lower letters; other formats as decimals).
 UString QuarnPageNumberText(const TQuarnPhyPage* APage);
+// How many pages the run of pages sharing APage's section has (1 for a page outside a list). Asked
+// once the layout is whole: the count is kept for the pages of the run.
+int32_t QuarnSectionPageCount(const TQuarnPhyPage* APage);
 
 }  // namespace quarn

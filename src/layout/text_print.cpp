@@ -20,7 +20,10 @@
 #include "model/props/revision_data.h"
 #include "model/props/sep.h"
 #include "model/props/styles.h"
+#include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
+#include "model/text/log_pos.h"
 #include "model/text/log_selection.h"
 #include "model/text/phy_rows.h"
 #include "model/text/root_data.h"
@@ -399,26 +402,47 @@ void TQuarnTextPrint::PrintRun(const TQuarnRowRun& ARun, double AY) {
 
 namespace {
 
-// The kind of page field whose result ARun opens, asftUnknown for any other run. A simple field
-// run is its own result; a complex field's result is the run after its separator. Files write
-// " PAGE " and " NUMPAGES " as complex fields (an instruction opening with a blank stays one), and
-// the result they cached is the number at their last save, not the page being drawn.
-TQuarnSimpleFieldType PageFieldOf(TQuarnCharRun* ARun) {
+// The value of the layout a run shows in place of its text.
+enum class TPageValue : uint8_t { None, Page, PageCount, BookmarkPage, SectionPages };
+
+// What ARun shows of the layout: a simple page field is its own result; a complex field's result
+// is the run after its separator. Files write " PAGE " and " NUMPAGES " as complex fields (an
+// instruction opening with a blank stays one), and the result they cached is the number at their
+// last save, not the page being drawn. The page of a bookmark and a section's page count are
+// drawn only over the stand-in a field saved without a result was given: a result the file gave
+// is kept.
+TPageValue PageValueOf(TQuarnCharRun* ARun, TQuarnComplexField*& AField) {
+  AField = nullptr;
+  TQuarnSimpleFieldType kind = asftUnknown;
   if (ARun->Type_() == acrtSimpleField) {
     TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(ARun)->SimpField();
-    return f ? f->Type_() : asftUnknown;
+    kind = f ? f->Type_() : asftUnknown;
+  } else if (TQuarnComplexField* field = QuarnResultFieldOf(ARun)) {
+    AField = field;
+    kind = QuarnInstrFieldTypeOf(field->InstrText());
+    if (kind == asftUnknown && field->PlaceholderResult()) {
+      const UString name = QuarnInstrFieldName(field->InstrText());
+      if (name == u"PAGEREF") return TPageValue::BookmarkPage;
+      if (name == u"SECTIONPAGES") return TPageValue::SectionPages;
+    }
   }
-  TQuarnCharRuns* runs = ARun->Parent();
-  TQuarnCharRun* prev =
-      runs && ARun->Index() > 0 && ARun->Index() < runs->Count() ? runs->Items(ARun->Index() - 1) : nullptr;
-  if (!prev || prev->Type_() != acrtLinked) return asftUnknown;
-  auto* separator = static_cast<TQuarnCharRunLinked*>(prev);
-  if (separator->LinkedType() != acrltComplexField || separator->Position() != acrlpMiddle)
-    return asftUnknown;
-  TQuarnCharRunLinked* begin = separator->GetFirst();
-  TQuarnComplexField* field = begin ? begin->AsComplex() : nullptr;
-  if (!field) return asftUnknown;
-  return QuarnInstrFieldTypeOf(field->InstrText());
+  return kind == asftPage       ? TPageValue::Page
+         : kind == asftNumpages ? TPageValue::PageCount
+                                : TPageValue::None;
+}
+
+// The body page the bookmark named by AField's instruction begins on, nil when the document has no
+// such bookmark or it stands outside the body's text.
+const TQuarnPhyPage* BookmarkPage(const TQuarnComplexField* AField, const TQuarnLogPara* APara,
+                                  const TQuarnPhyPages* APages) {
+  TQuarnRootData* root = APara ? APara->RootData() : nullptr;
+  TQuarnBookmarks* marks = root ? root->Bookmarks() : nullptr;
+  const UString name = QuarnInstrFirstArgument(AField->InstrText());
+  TQuarnBookmark* mark = marks && APages && !name.empty() ? marks->Find(name) : nullptr;
+  auto* range = mark ? dynamic_cast<TQuarnFieldSelectionImpl*>(mark->Selection()) : nullptr;
+  if (!range || !range->FirstRun() || !range->FirstPara()) return nullptr;
+  const TQuarnLogPos at(range->FirstPara(), std::max(range->FirstRun()->StartPos(), 1));
+  return APages->FindPage(&at);
 }
 
 }  // namespace
@@ -426,11 +450,24 @@ TQuarnSimpleFieldType PageFieldOf(TQuarnCharRun* ARun) {
 UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
   // Page numbers follow the page being drawn; a header or footer counts its body page.
   if (!FPage) return UString();
-  const TQuarnSimpleFieldType kind = PageFieldOf(CR);
-  if (kind != asftPage && kind != asftNumpages) return UString();
+  TQuarnComplexField* field = nullptr;
+  const TPageValue kind = PageValueOf(CR, field);
+  if (kind == TPageValue::None) return UString();
   TQuarnPhyPage* page = FPage;
   if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-  return kind == asftPage ? QuarnPageNumberText(page) : IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+  switch (kind) {
+    case TPageValue::Page:
+      return QuarnPageNumberText(page);
+    case TPageValue::PageCount:
+      return IntToStr(page->Pages() ? page->Pages()->Count() : 1);
+    case TPageValue::SectionPages:
+      return IntToStr(QuarnSectionPageCount(page));
+    default: {
+      // A bookmark that is gone or outside the body shows a blank: the stand-in is no page.
+      const TQuarnPhyPage* target = BookmarkPage(field, FPara, page->Pages());
+      return target ? QuarnPageNumberText(target) : UString(u" ");
+    }
+  }
 }
 
 void TQuarnTextPrint::PrintTextMarker(TQuarnCharRun* CR, const UString& AText, double& AX, double AY,

@@ -185,7 +185,9 @@ bool QuarnRunShowsPageCount(TQuarnCharRun* ARun) {
   auto* linked = static_cast<TQuarnCharRunLinked*>(ARun);
   const TQuarnComplexField* field = linked->LinkedType() == acrltComplexField ? linked->AsComplex() : nullptr;
   if (!field) return false;
-  return QuarnInstrFieldTypeOf(field->InstrText()) == asftNumpages;
+  // The page a bookmark stands on and a section's page count may lie past the page drawn: they
+  // need the whole layout, as the page count does.
+  return QuarnInstrFieldTypeOf(field->InstrText()) == asftNumpages || field->PlaceholderResult();
 }
 
 bool QuarnShowsPageCount(TQuarnLogDocEditor* ADoc) {

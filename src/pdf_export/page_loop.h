@@ -65,7 +65,8 @@ class TQuarnPageLoop {
 // a shape with a text box of its own: the walk is bounded in depth).
 void QuarnWalkStoryRuns(TQuarnLogDocEditor* ADoc, const std::function<void(TQuarnCharRun*)>& AOnRun);
 
-// Whether ARun shows the number of pages (a page-count field).
+// Whether ARun shows what only the whole layout tells: the number of pages (a page-count field),
+// or the page of a bookmark or a section's page count drawn over a stand-in result.
 bool QuarnRunShowsPageCount(TQuarnCharRun* ARun);
 
 // Whether painting ADoc's pages reads the number of pages (a page-count field in any story), so

@@ -1219,6 +1219,47 @@ TEST(DocxWriteRuns, FieldCharactersAlwaysHaveAType) {
   EXPECT_NE(xml.find("after"), std::string::npos);
 }
 
+// Fields a file saved without a result (tests/data/docx_pdf/make_xml_resultless_cross_refs.py)
+// go back as fields with their instructions: a cross-reference with the bookmark's text as its
+// result, the page of a bookmark without the stand-in the painter draws over, so reading the saved
+// file gives the same fields again.
+TEST(DocxWriteRuns, FieldsReadWithoutAResultAreWrittenAsFields) {
+  // The complex fields of the body's paragraph AIndex: instruction, result, stand-in or not.
+  auto fields = [](TQuarnLogDocEditor& ADoc, int32_t AIndex) {
+    std::vector<std::string> out;
+    TQuarnLogPara* p = ADoc.Paras()->Items(AIndex)->AsPara();
+    for (int32_t r = 0; p && r < p->Count(); ++r) {
+      auto* run =
+          p->GetItems(r)->Type_() == acrtLinked ? static_cast<TQuarnCharRunLinked*>(p->GetItems(r)) : nullptr;
+      if (!run || run->LinkedType() != acrltComplexField || run->Position() != acrlpFirst) continue;
+      const TQuarnComplexField* f = run->AsComplex();
+      out.push_back(S(f->InstrText()) + "=" + S(f->PlainText()) +
+                    (f->PlaceholderResult() ? " stand-in" : ""));
+    }
+    return out;
+  };
+  Doc d;
+  d.Load(ReadFile(TestDataPath("docx_pdf/xml_resultless_cross_refs.docx")));
+  const std::vector<std::string> ref = {" REF target \\h =Target heading"};
+  const std::vector<std::string> pages = {" PAGEREF target \\h =88 stand-in", "PAGEREF target=88 stand-in"};
+  const std::vector<std::string> kept = {" PAGEREF target =9", " REF target =Old"};
+  EXPECT_EQ(fields(d.Editor, 0), ref);
+  EXPECT_EQ(fields(d.Editor, 2), pages);
+  EXPECT_EQ(fields(d.Editor, 3), kept);
+
+  const std::string saved = d.Save();
+  const std::string xml = DocumentPart(saved);
+  EXPECT_EQ(Count(xml, "PAGEREF target"), 3u) << xml;
+  EXPECT_EQ(Count(xml, "<w:fldChar"), 15u) << xml;
+  EXPECT_EQ(xml.find(">88<"), std::string::npos) << xml;
+  Doc back;
+  back.Load(saved);
+  EXPECT_EQ(fields(back.Editor, 0), ref);
+  EXPECT_EQ(fields(back.Editor, 2), pages);
+  EXPECT_EQ(fields(back.Editor, 3), kept);
+  EXPECT_EQ(Count(DocumentPart(back.Save()), "<w:fldChar"), 15u);
+}
+
 TEST(DocxWriteBadInput, DeeplyNestedTables) {
   std::string body;
   const int depth = 300;

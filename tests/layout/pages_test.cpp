@@ -10,9 +10,11 @@
 #include "base/exception.h"
 #include "layout/pages_fixture.h"
 #include "model/graphics/graphic_list.h"
+#include "model/props/sep.h"
 #include "model/text/log_paras.h"
 #include "support/alloc_budget.h"
 #include "support/page_invariants.h"
+#include "support/ustring_printer.h"
 
 namespace quarn {
 namespace {
@@ -714,6 +716,38 @@ TEST(PagePoints, LookUpsByPointFollowPagesMovedOnTheCanvas) {
   d.PageOver(p[3], p[3]);  // the new page 3 at 3000..3900 again
   EXPECT_EQ(pages.FindPage(10.0, 3100.0), pages.GetItems(1)) << "the earlier page that holds the y";
   PageInvariants(pages);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// Page numbers and section page counts over sections that restart their numbers and that do not;
+// both are kept once found, and a page added to the last section counts it anew.
+TEST(PageNumbers, CountBySectionAndFollowPagesAddedLater) {
+  testing_support::PagesDoc d;
+  TQuarnSEP roman(d.MasterSEP.get(), nullptr), going(d.MasterSEP.get(), nullptr);
+  roman.SetPageNumberStart(4);
+  roman.SetPageNumberFormat(2);  // lower roman
+  // Pages: master, master, roman, roman, roman, going on (no start of its own).
+  TQuarnSEP* seps[] = {d.MasterSEP.get(), d.MasterSEP.get(), &roman, &roman, &roman, &going};
+  for (TQuarnSEP* s : seps) d.Pages->BeginPage(s, nullptr);
+  const char16_t* want[] = {u"1", u"2", u"iv", u"v", u"vi", u"7"};
+  const int32_t counts[] = {2, 2, 3, 3, 3, 1};
+  // The last page first: the numbers before it are found on the way and kept.
+  for (int32_t i = 5; i >= 0; --i) {
+    EXPECT_EQ(QuarnPageNumberText(d.Pages->GetItems(i)), want[i]) << i;
+    EXPECT_EQ(QuarnSectionPageCount(d.Pages->GetItems(i)), counts[i]) << i;
+  }
+  d.Pages->BeginPage(&going, nullptr);
+  EXPECT_EQ(QuarnSectionPageCount(d.Pages->GetItems(5)), 2);
+  EXPECT_EQ(QuarnPageNumberText(d.Pages->GetItems(6)), u"8");
+  d.Pages->ClearFrom(6);
+  EXPECT_EQ(QuarnSectionPageCount(d.Pages->GetItems(5)), 1);
+  EXPECT_EQ(QuarnSectionPageCount(d.Pages->GetItems(2)), 3);
+  d.Pages->Clear();  // before the sections go
 }
 
 }  // namespace

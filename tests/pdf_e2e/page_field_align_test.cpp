@@ -145,3 +145,23 @@ TEST(PageNumberRestart, SectionsCountFromTheirStartInTheirFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cross-references, bookmark pages and section page counts saved without a result, from a
+// hand-written DOCX (tests/data/docx_pdf/make_xml_resultless_cross_refs.py): each shows what the
+// document tells, in either form a file writes it, and the results a file gives stay.
+TEST(ResultlessCrossRefs, ShowTheBookmarkItsPageAndTheSectionsPageCount) {
+  const auto words = quarn::pdftest::ConvertFixture("xml_resultless_cross_refs.docx", "").Words;
+  if (words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  std::vector<std::string> pages(5);
+  for (const auto& [text, box] : words)
+    if (box.page >= 1 && box.page <= 5)
+      pages[size_t(box.page - 1)] += (pages[size_t(box.page - 1)].empty() ? "" : " ") + text;
+  EXPECT_EQ(pages, (std::vector<std::string>{
+                       "Ref: Target heading. Simple: Target heading Page: 3 and 3 Kept: 9 Old Sec 3 Page 1",
+                       "Middle Sec 3 Page 2", "Target heading Sec 3 Page 3", "Fourth Sec 2 Page 4",
+                       "Fifth Sec 2 Page 5"}));
+}
+
+}  // namespace

@@ -587,9 +587,11 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
       case acrtText:
       case acrtHyperlink:
       case acrtSimpleField: {
-        // A field's result (a date, a page number, a merged value) is text the reader sees.
+        // A field's result (a date, a page number, a merged value) is text the reader sees; the
+        // stand-in a field without a result was given, for the painter to draw over, is none.
         UString text = r->Text();
         if (text.empty()) break;
+        if (const TQuarnComplexField* f = QuarnResultFieldOf(r); f && f->PlaceholderResult()) break;
         std::string c = ClassOf("cx", CharDecls(APara, r));
         const char* shift = ShiftTag(APara, r);
         if (shift) FBody += std::string("<") + shift + ">";

@@ -535,6 +535,9 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   switch (run->Type_()) {
     case acrtText:
     case acrtHyperlink:
+      // The stand-in a field without a result was given, for the painter to draw over, is no
+      // result: the field is written without one.
+      if (const TQuarnComplexField* f = QuarnResultFieldOf(run); f && f->PlaceholderResult()) break;
       // Each run in a group of its own, starting from the paragraph's "\pard\plain": a "\plain"
       // inside the paragraph makes some readers forget that it stands in a table or a list.
       FOut += '{';

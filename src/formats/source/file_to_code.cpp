@@ -392,6 +392,8 @@ void TCodeWriter::CharRun(const TQuarnCharRun* ARun) {
   }
   switch (ARun->Type_()) {
     case acrtText:
+      // The stand-in a field without a result was given, for the painter to draw over, is no text.
+      if (const TQuarnComplexField* f = QuarnResultFieldOf(ARun); f && f->PlaceholderResult()) break;
       // As typed: capitals and small capitals are in the CHPX statements above.
       L(u"  Para.AppendPlainText(" + chpArg + TQuarnFileToCode::WText(ARun->RawText()) + u");");
       break;

@@ -39,11 +39,23 @@ TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord) {
 }
 
 TQuarnSimpleFieldType QuarnInstrFieldTypeOf(UStringView AInstr) {
+  return QuarnSimpleFieldTypeOf(QuarnInstrFieldName(AInstr));
+}
+
+UString QuarnInstrFieldName(UStringView AInstr) {
   size_t a = 0;
   while (a < AInstr.size() && AInstr[a] == u' ') ++a;
   size_t b = a;
   while (b < AInstr.size() && AInstr[b] != u' ' && AInstr[b] != u'\\') ++b;
-  return QuarnSimpleFieldTypeOf(AInstr.substr(a, b - a));
+  return UpperCase(AInstr.substr(a, b - a));
+}
+
+UString QuarnInstrFirstArgument(UStringView AInstr) {
+  TQuarnParameterList params;
+  params.AssignField(AInstr);
+  for (const TQuarnParameter* p : params)
+    if (p->Param().empty()) return p->Value();
+  return UString();
 }
 
 UString QuarnMergeFieldName(UStringView AInstr) {

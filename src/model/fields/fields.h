@@ -66,6 +66,13 @@ TQuarnSimpleFieldType QuarnSimpleFieldTypeOf(UStringView AWord);
 // The simple-field kind of a whole instruction: its first word, after leading blanks and before a
 // blank or a switch (" PAGE \\* ARABIC " is a page field).
 TQuarnSimpleFieldType QuarnInstrFieldTypeOf(UStringView AInstr);
+// The first word of an instruction in upper case, after leading blanks and before a blank or a
+// switch: the field's name, also for fields no simple field stands for (" PAGEREF x " gives
+// "PAGEREF").
+UString QuarnInstrFieldName(UStringView AInstr);
+// The first argument after the field's name, without its quotes: the bookmark a REF or PAGEREF
+// field names. Empty when there is none.
+UString QuarnInstrFirstArgument(UStringView AInstr);
 // The merge-field name of an instruction: the text after the first word, without quotes and
 // switches.
 UString QuarnMergeFieldName(UStringView AInstr);
@@ -272,6 +279,11 @@ class TQuarnComplexField {
   void SetStatusText(const UString& v) { FStatusText = v; }
   const UString& Name() const { return FName; }
   void SetName(const UString& v) { FName = v; }
+  // The result is a stand-in the painter draws over with the value the layout gives (a page a
+  // bookmark stands on, a section's page count): the file gave the field no result. A writer
+  // saves the field without it.
+  bool PlaceholderResult() const { return FPlaceholderResult; }
+  void SetPlaceholderResult(bool v) { FPlaceholderResult = v; }
 
  private:
   TQuarnComplexFieldType FType = acftUnknown;
@@ -281,6 +293,7 @@ class TQuarnComplexField {
   std::unique_ptr<TQuarnFieldSelection> FSelection;
   bool FCalcOnExit = false;
   bool FEnabled = true;
+  bool FPlaceholderResult = false;
   UString FEntryMacro, FExitMacro, FHelpText, FStatusText, FName, FInstrText;
 };
 

@@ -872,6 +872,18 @@ TQuarnComplexField* TQuarnCharRunLinked::AsComplex() const {
 }
 TQuarnLogPara* TQuarnCharRunLinked::AsPara() const { return static_cast<TQuarnLogPara*>(FField); }
 
+TQuarnComplexField* QuarnResultFieldOf(const TQuarnCharRun* ARun) {
+  TQuarnCharRuns* runs = ARun ? ARun->Parent() : nullptr;
+  const int32_t i = ARun ? ARun->Index() : -1;
+  if (!runs || i <= 0 || i >= runs->Count() || runs->Items(i) != ARun) return nullptr;
+  TQuarnCharRun* prev = runs->Items(i - 1);
+  if (prev->Type_() != acrtLinked) return nullptr;
+  auto* separator = static_cast<TQuarnCharRunLinked*>(prev);
+  if (separator->LinkedType() != acrltComplexField || separator->Position() != acrlpMiddle) return nullptr;
+  TQuarnCharRunLinked* begin = separator->GetFirst();
+  return begin ? begin->AsComplex() : nullptr;
+}
+
 // =============================================================================================
 // TQuarnCharRuns
 

@@ -460,6 +460,10 @@ class TQuarnCharRunLinked : public TQuarnCharRun {
   bool FOwnsField;
 };
 
+// The complex field whose result ARun opens: the run right after the field's separator. Nil for
+// any other run.
+TQuarnComplexField* QuarnResultFieldOf(const TQuarnCharRun* ARun);
+
 // The note item a note mark refers to (implemented by TQuarnFootnoteItem).
 class TQuarnFootnoteBaseItem {
  public:

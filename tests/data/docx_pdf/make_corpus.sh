@@ -30,7 +30,8 @@
 #     (make_xml_styles_fields_borders.py); a watermark, a turned text-path shape in the header
 #     (make_xml_watermark.py); a header and footer taller than some sections' margins
 #     (make_xml_header_footer_room.py); "Page X of Y" as simple fields with no result
-#     (make_xml_empty_page_fields.py); tab stops from styles a paragraph's style is based on, from
+#     (make_xml_empty_page_fields.py); cross-references, bookmark pages and section page counts
+#     saved without a result (make_xml_resultless_cross_refs.py); tab stops from styles a paragraph's style is based on, from
 #     the default paragraph style, and on first rows that start at another indent
 #     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py); boxes inside the column
@@ -195,6 +196,8 @@ made="$made xml_framed_borders"
 made="$made xml_page_field_tabs"
 /usr/bin/python3 "$here/make_xml_resultless_page_fields.py" "$work"
 made="$made xml_resultless_page_fields"
+/usr/bin/python3 "$here/make_xml_resultless_cross_refs.py" "$work"
+made="$made xml_resultless_cross_refs"
 /usr/bin/python3 "$here/make_xml_recipe_fills.py" "$work"
 made="$made xml_recipe_fills"
 /usr/bin/python3 "$here/make_xml_page_number_restart.py" "$work"

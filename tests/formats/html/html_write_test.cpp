@@ -133,6 +133,17 @@ TEST_F(HtmlWrite, LinksFindTheirHiddenBookmarksAndFieldResultsAreWritten) {
   EXPECT_NE(html.find("Ada Writer"), std::string::npos);
 }
 
+// A bookmark's page saved without a result (tests/data/docx_pdf/make_xml_resultless_cross_refs.py)
+// has no text on a web page: the stand-in the painter draws over is not written, the
+// cross-reference's bookmark text is.
+TEST_F(HtmlWrite, StandInsOfFieldsWithoutAResultAreNotWritten) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_resultless_cross_refs.docx")));
+  const std::string html = Save();
+  EXPECT_EQ(html.find(">88<"), std::string::npos) << html;
+  EXPECT_NE(html.find(">9<"), std::string::npos) << "a result the file gives stays";
+  EXPECT_NE(html.find(">Target heading<"), std::string::npos);
+}
+
 TEST_F(HtmlWrite, InlinePictureShapesAreWritten) {
   TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/xml_roundtrip_shapes_pictures.docx")));
   std::string html = Save();

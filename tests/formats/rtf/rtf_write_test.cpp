@@ -300,6 +300,16 @@ TEST_F(RtfWrite, TextBoxesOfEveryKindOfShapeKeepTheirText) {
   EXPECT_NE(text.find(u"Floating ellipse"), UString::npos);
 }
 
+// A bookmark's page saved without a result (tests/data/docx_pdf/make_xml_resultless_cross_refs.py)
+// goes out as a field with no result: the stand-in the painter draws over is no text of it.
+TEST_F(RtfWrite, FieldsReadWithoutAResultKeepNoStandIn) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_resultless_cross_refs.docx")));
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("PAGEREF target"), std::string::npos);
+  EXPECT_EQ(rtf.find("88"), std::string::npos) << rtf;
+  EXPECT_NE(Reload(rtf)->GetPlainText().find(u"Ref: Target heading."), UString::npos);
+}
+
 TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
   TQuarnLogPara* p = Add(u"alpha beta gamma");
   TQuarnLogPara* other = Add(u"other");
