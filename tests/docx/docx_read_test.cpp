@@ -1321,6 +1321,38 @@ struct DocxStrictPackage : testing_support::PaginatedDoc {
   }
 };
 
+// Measures with units, in a transitional file too: each lands in points; a plain number reads as
+// before, and text that is neither stays what a bad number always was (0, a size of 0 the
+// smallest size).
+TEST(DocxReadMeasures, UnitsLandInPointsAndBadTextStaysNothing) {
+  struct Case {
+    const char* PPr;
+    const char* RPr;
+    double Left, FirstLine, Before, Size;
+  } cases[] = {
+      {"<w:ind w:left=\"2in\"/>", "", 144, 0, 0, 10},
+      {"<w:ind w:left=\"-0.5in\" w:firstLine=\"1cm\"/>", "", -36, 1440 / 2.54 / 20, 0, 10},
+      {"<w:ind w:left=\"720\"/><w:spacing w:before=\"3pc\"/>", "", 36, 0, 36, 10},
+      {"<w:ind w:left=\"2px\"/><w:spacing w:before=\"12 mm\"/>", "<w:sz w:val=\"big\"/>", 0, 0, 0, 1},
+      {"", "<w:sz w:val=\"10.5pt\"/>", 0, 0, 0, 10.5},
+      {"", "<w:sz w:val=\"0.25in\"/>", 0, 0, 0, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.PPr) + c.RPr);
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(std::string("<w:p><w:pPr>") + c.PPr + "</w:pPr><w:r><w:rPr>" + c.RPr +
+                                   "</w:rPr><w:t>x</w:t></w:r></w:p>"))
+               .Build());
+    TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+    const TQuarnPAPX* papx = p->PAPX();
+    EXPECT_NEAR(papx ? papx->GetIndentLeft() : 0, c.Left, 1e-9);
+    EXPECT_NEAR(papx ? papx->GetIndentFirstLine() : 0, c.FirstLine, 0.05);
+    EXPECT_NEAR(papx ? papx->GetSpaceBefore() : 0, c.Before, 1e-9);
+    const TQuarnCHPX* chpx = p->GetItems(0)->CHPX();
+    EXPECT_DOUBLE_EQ(chpx ? chpx->GetSize() : d.Editor.GetMasterCHP()->Size(), c.Size);
+  }
+}
+
 TEST_F(DocxStrictPackage, ReadsWholeAndSavesTransitional) {
   TFileStream in(::TestDataPath("docx_pdf/xml_strict_package.docx"), fmOpenRead);
   TQuarnReadDOCX(*doc).LoadFromStream(in);
