@@ -22,6 +22,7 @@
 #include "model/props/sep.h"
 #include "os/fonts/font_catalog.h"
 #include "schema/wordml/frame.h"
+#include "xml/xml_utils.h"
 #include "xml/xml_writer.h"
 
 namespace quarn {
@@ -459,8 +460,13 @@ void TDocxManager::ReadSettings() {
     const UString v = n->Attributes().FindValue(u"w:val");
     FDisplayBackground = v != u"0" && v != u"false" && v != u"off";
   }
-  if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
-    FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false)) {
+    // Twips, or a measure with its unit ("0.5in"); other text is no width.
+    const UString v = n->Attributes().FindValue(u"w:val");
+    int32_t twips = 0;
+    if (!XmlTryStrToInt(v, twips) && !XmlTryUniversalMeasure(v, 20, twips)) twips = 0;
+    FDOP->SetTabWidth(std::min(twips / 20.0, QuarnDocxMaxLength));
+  }
   if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {
     TQuarnDOPProtection* prot = FDOP->Protection();
     const TKivDOMAttributes& a = n->Attributes();

@@ -5,6 +5,7 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "package/opc_parts.h"
+#include "xml/ooxml_names.h"
 
 namespace quarn {
 
@@ -368,7 +369,9 @@ void TOPCContainer::ReadChilds(TOPCItem* item, std::vector<UString>& path,
   for (TOPCRelationship& r : list) {
     TOPCItem* child = item->AddChild(std::move(r.Id));
     child->FTargetMode = r.External ? otmExternal : otmInternal;
-    child->FType = std::move(r.Type);
+    // A Strict package names its relationship types under another root; the rest of the
+    // package code knows only the transitional names, which the types are read as.
+    child->FType = OoxmlTransitionalName(r.Type);
     child->SetTarget(r.Target);
     child->FText = std::move(r.Text);
     ReadChilds(child, path, expanded, depth + 1);

@@ -160,13 +160,20 @@ bool TryStrToEnum(UStringView name, UStringView value, TKivEnumValues values, in
 
 namespace {
 
-// An integer attribute's value. Some producers write whole quantities as decimals ("24.000000"
-// for a 12-point font); such a number reads as its nearest integer, since reading it as 0 would
-// print the text at no size at all. Anything else that is not an integer still reads as 0.
+// Units of each TKivMeasure to the point.
+constexpr double kUnitsPerPoint[] = {0, 20, 2, 12700};
+
+// An integer attribute's value. A measure may also be given with a unit ("1.5cm"), read into the
+// attribute's own unit. Some producers write whole quantities as decimals ("24.000000" for a
+// 12-point font); such a number reads as its nearest integer, since reading it as 0 would print
+// the text at no size at all. Anything else that is not an integer still reads as 0.
 template <class View>
-int32_t AttrIntOf(View s) {
+int32_t AttrIntOf(View s, TKivMeasure measure) {
   int32_t v = 0;
   if (XmlTryStrToInt(s, v)) return v;
+  if (measure != kmsNone && measure < std::size(kUnitsPerPoint) &&
+      XmlTryUniversalMeasure(s, kUnitsPerPoint[measure], v))
+    return v;
   size_t i = 0;
   const size_t n = s.size();
   bool neg = false;
@@ -308,7 +315,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     const std::string_view bytes = sliced ? attributes.ValueView(i) : std::string_view();
     if (sliced) {
       if (def.Kind == kakInt || def.Kind == kakIntDef) {
-        *static_cast<int32_t*>(field) = AttrIntOf(bytes);
+        *static_cast<int32_t*>(field) = AttrIntOf(bytes, def.Measure);
         continue;
       }
       if (def.Kind == kakHex) {
@@ -329,7 +336,7 @@ void TKIVBase::AssignAttributes(TKivXMLAttributeList& attributes) {
     switch (def.Kind) {
       case kakInt:
       case kakIntDef:
-        *static_cast<int32_t*>(field) = AttrIntOf(UStringView(value));
+        *static_cast<int32_t*>(field) = AttrIntOf(UStringView(value), def.Measure);
         break;
       case kakCodec:
         if (def.Codec) def.Codec->Read(field, value);

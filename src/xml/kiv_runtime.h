@@ -129,10 +129,20 @@ struct TKivAttrCodec {
   bool KeptByClear = false;
 };
 
+// The unit of an integer attribute that the markup also lets a file give as a universal measure
+// ("2in", "36pt"): such a value is read into this unit. kmsNone: a plain number only.
+enum TKivMeasure : uint8_t {
+  kmsNone,
+  kmsTwips,       // twentieths of a point
+  kmsHalfPoints,  // font sizes
+  kmsEmu,         // DrawingML coordinates, 12700 to the point
+};
+
 struct TKivAttrDef {
   constexpr TKivAttrDef(std::string_view name, TKivAttrKind kind, bool required = false, int32_t def = 0,
                         std::u16string_view enumPrefix = {}, TKivEnumValues enumValues = {},
-                        const TKivEnumType* enumType = nullptr, const TKivAttrCodec* codec = nullptr)
+                        const TKivEnumType* enumType = nullptr, const TKivAttrCodec* codec = nullptr,
+                        TKivMeasure measure = kmsNone)
       : Name(name),
         Kind(kind),
         Required(required),
@@ -140,7 +150,8 @@ struct TKivAttrDef {
         EnumPrefix(enumPrefix),
         EnumValues(enumValues),
         EnumType(enumType),
-        Codec(codec) {}
+        Codec(codec),
+        Measure(measure) {}
   std::string_view Name;  // as it arrives (WordprocessingML names without prefix)
   TKivAttrKind Kind;
   bool Required;
@@ -151,6 +162,7 @@ struct TKivAttrDef {
   // name table, so a value of another type under a shared prefix is not taken.
   const TKivEnumType* EnumType;
   const TKivAttrCodec* Codec;  // kakCodec
+  TKivMeasure Measure;         // kakInt, kakIntDef
 };
 
 // How CheckAssigned counts the attributes of a class that has required ones.

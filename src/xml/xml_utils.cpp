@@ -1,5 +1,6 @@
 #include "xml/xml_utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
@@ -121,6 +122,64 @@ bool XmlTryStrToInt(UStringView s, uint32_t& v) {
   if (!ParseXmlInt(s, r)) return false;
   v = static_cast<uint32_t>(r);
   return true;
+}
+
+namespace {
+
+template <class View>
+bool UniversalMeasureOf(View s, double unitsPerPoint, int32_t& v) {
+  // The unit: two letters at the end, in points per unit.
+  if (s.size() < 3) return false;
+  using Unit = std::make_unsigned_t<typename View::value_type>;
+  const char32_t a = static_cast<Unit>(s[s.size() - 2]), b = static_cast<Unit>(s[s.size() - 1]);
+  double pointsPer = 0;
+  if (a == 'm' && b == 'm')
+    pointsPer = 72 / 25.4;
+  else if (a == 'c' && b == 'm')
+    pointsPer = 72 / 2.54;
+  else if (a == 'i' && b == 'n')
+    pointsPer = 72;
+  else if (a == 'p' && b == 't')
+    pointsPer = 1;
+  else if (a == 'p' && (b == 'c' || b == 'i'))
+    pointsPer = 12;
+  else
+    return false;
+  // The number: -?[0-9]+(\.[0-9]+)?
+  const size_t n = s.size() - 2;
+  size_t i = 0;
+  const bool neg = s[0] == '-';
+  if (neg) ++i;
+  double whole = 0, frac = 0, scale = 1;
+  size_t digits = 0;
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) whole = whole * 10 + (s[i] - '0');
+  if (digits == 0) return false;
+  if (i < n && s[i] == '.') {
+    ++i;
+    size_t fracDigits = 0;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++fracDigits) {
+      if (scale > 1e-15) {
+        scale /= 10;
+        frac += (s[i] - '0') * scale;
+      }
+    }
+    if (fracDigits == 0) return false;
+  }
+  if (i != n) return false;
+  double r = std::round((whole + frac) * pointsPer * unitsPerPoint);
+  if (neg) r = -r;
+  v = static_cast<int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
+  return true;
+}
+
+}  // namespace
+
+bool XmlTryUniversalMeasure(std::string_view utf8, double unitsPerPoint, int32_t& v) {
+  return UniversalMeasureOf(utf8, unitsPerPoint, v);
+}
+
+bool XmlTryUniversalMeasure(UStringView s, double unitsPerPoint, int32_t& v) {
+  return UniversalMeasureOf(s, unitsPerPoint, v);
 }
 
 int32_t XmlStrHexToIntDef(UStringView s, int32_t def) {

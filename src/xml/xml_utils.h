@@ -33,6 +33,12 @@ bool XmlTryStrToInt(std::string_view utf8, int32_t& v);
 bool XmlTryHexToInt(std::string_view utf8, uint32_t& v);
 // The signed 32-bit conversion stored unchanged (a leading '-' wraps).
 bool XmlTryStrToInt(UStringView s, uint32_t& v);
+// A universal measure of the markup's later editions: an optional "-", decimal digits with an
+// optional fraction, and one of the units mm, cm, in, pt, pc or pi ("2in", "-0.5cm", "36pt").
+// The result is in a unit of which unitsPerPoint make one point (20 for twips, 2 for half-points,
+// 12700 for EMU), rounded to the nearest whole unit and held within 32 bits.
+bool XmlTryUniversalMeasure(std::string_view utf8, double unitsPerPoint, int32_t& v);
+bool XmlTryUniversalMeasure(UStringView s, double unitsPerPoint, int32_t& v);
 // "#" + hexadecimal digits, or the integer syntax above.
 int32_t XmlStrHexToIntDef(UStringView s, int32_t def);
 // The date-time syntax of the default format settings; 0 on failure.

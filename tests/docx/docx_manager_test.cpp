@@ -108,6 +108,8 @@ TEST(DocxManagerLoad, SettingsCases) {
       {"<w:defaultTabStop w:val=\"0\"/><w:documentProtection w:edit=\"none\"/>", false, adpeComments,
        adpeComments, 12, false},
       {"<w:documentProtection w:edit=\"forms\"/>", false, adpeNone, adpeForms, 12, false},
+      // The width may be given with its unit.
+      {"<w:defaultTabStop w:val=\"0.5in\"/>", false, adpeNone, adpeNone, 36, false},
       {"<w:documentProtection w:edit=\"bogus\"/>", false, adpeNone, adpeReadOnly, 12, false},
       // Even-and-odd headers clear the always-default flag; its absence keeps it.
       {"<w:evenAndOddHeaders/>", true, adpeNone, adpeNone, 12, false},

@@ -26,6 +26,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/tables.h"
+#include "package/zip_archive_intf.h"
 #include "schema/wordml/part_documents.h"
 #include "schema/wordml/frame.h"
 #include "support/docx_package.h"
@@ -1272,6 +1273,109 @@ TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
   ASSERT_NE(navy->CHPX(), nullptr);
   EXPECT_EQ(navy->CHPX()->GetFillColor(), 0x000080u);
   EXPECT_EQ(para(3)->PAPX()->GetColor(), 0xFFFF00u);
+}
+
+// A document saved in the Strict conformance class (tests/data/docx_pdf/make_xml_strict_package.py):
+// its relationship types and namespaces live under another root, and its measures are given with
+// units. Every part is found and read, the measures land in points, and saving it writes the
+// transitional names, which read back the same.
+struct DocxStrictPackage : testing_support::PaginatedDoc {
+  void Check(TQuarnLogDocEditor& ADoc) {
+    TQuarnLogParas* paras = ADoc.Paras();
+    ASSERT_EQ(paras->Count(), 8);
+    auto para = [&](int32_t i) { return paras->Items(i)->AsPara(); };
+    EXPECT_EQ(para(0)->GetText(), u"Strict Heading");
+    EXPECT_EQ(para(1)->NumbText() + para(1)->GetText(), u"1.Alpha");
+    EXPECT_EQ(para(2)->NumbText() + para(2)->GetText(), u"2.Beta");
+    EXPECT_EQ(paras->Items(3)->Type_(), alptTable);
+    EXPECT_EQ(para(4)->GetText().substr(0, 8), u"Picture:");
+    EXPECT_EQ(ADoc.Pictures()->Count(), 1);
+    // w:ind w:left="2in"; the heading's style says w:sz="16pt"; runs say "36pt" and "8pt".
+    EXPECT_DOUBLE_EQ(para(5)->PAPX()->GetIndentLeft(), 144);
+    const TQuarnParaStyle* heading = para(0)->PAPX() ? para(0)->PAPX()->GetStyle() : nullptr;
+    ASSERT_TRUE(heading && heading->StyleCHPX() && heading->StylePAPX());
+    EXPECT_DOUBLE_EQ(heading->StyleCHPX()->GetSize(), 16);
+    EXPECT_DOUBLE_EQ(heading->StylePAPX()->GetSpaceAfter(), 6);
+    EXPECT_DOUBLE_EQ(para(6)->GetItems(0)->CHPX()->GetSize(), 36);
+    EXPECT_DOUBLE_EQ(para(6)->GetItems(1)->CHPX()->GetSize(), 8);
+    // The list level's "0.5in" and "0.25in".
+    ASSERT_EQ(ADoc.Numberings()->Count(), 1);
+    const TQuarnPAPX* level = (*ADoc.Numberings()->begin())->Items(0)->PAPX();
+    ASSERT_NE(level, nullptr);
+    EXPECT_DOUBLE_EQ(level->GetIndentLeft(), 36);
+    EXPECT_DOUBLE_EQ(level->GetIndentHanging(), 18);
+    // The page: "8.5in" x "11in", margins "1in", header "0.5in".
+    TQuarnSEP* sep = ADoc.SEP();
+    EXPECT_DOUBLE_EQ(sep->PageWidth(), 612);
+    EXPECT_DOUBLE_EQ(sep->PageHeight(), 792);
+    EXPECT_DOUBLE_EQ(sep->MargLeft(), 72);
+    EXPECT_DOUBLE_EQ(sep->MargTop(), 72);
+    EXPECT_DOUBLE_EQ(sep->MargHeader(), 36);
+    ASSERT_NE(ADoc.Headers()->Default_(), nullptr);
+    EXPECT_EQ(ADoc.Headers()->Default_()->Paras()->Items(0)->AsPara()->GetText().substr(0, 5), u"Page ");
+    ASSERT_EQ(ADoc.FootnotesList()->Count(), 1);
+    EXPECT_NE(Text(ADoc.Footnotes()).find(u"Footnote text"), UString::npos);
+    EXPECT_EQ(ADoc.DocumentProps()->Title(), u"Strict Title");
+    EXPECT_EQ(ADoc.DocumentProps()->Author(), u"Strict Author");
+    EXPECT_EQ(ADoc.DocumentProps()->Company(), u"Strict Company");
+  }
+};
+
+// Measures with units, in a transitional file too: each lands in points; a plain number reads as
+// before, and text that is neither stays what a bad number always was (0, a size of 0 the
+// smallest size).
+TEST(DocxReadMeasures, UnitsLandInPointsAndBadTextStaysNothing) {
+  struct Case {
+    const char* PPr;
+    const char* RPr;
+    double Left, FirstLine, Before, Size;
+  } cases[] = {
+      {"<w:ind w:left=\"2in\"/>", "", 144, 0, 0, 10},
+      {"<w:ind w:left=\"-0.5in\" w:firstLine=\"1cm\"/>", "", -36, 1440 / 2.54 / 20, 0, 10},
+      {"<w:ind w:left=\"720\"/><w:spacing w:before=\"3pc\"/>", "", 36, 0, 36, 10},
+      {"<w:ind w:left=\"2px\"/><w:spacing w:before=\"12 mm\"/>", "<w:sz w:val=\"big\"/>", 0, 0, 0, 1},
+      {"", "<w:sz w:val=\"10.5pt\"/>", 0, 0, 0, 10.5},
+      {"", "<w:sz w:val=\"0.25in\"/>", 0, 0, 0, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.PPr) + c.RPr);
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(std::string("<w:p><w:pPr>") + c.PPr + "</w:pPr><w:r><w:rPr>" + c.RPr +
+                                   "</w:rPr><w:t>x</w:t></w:r></w:p>"))
+               .Build());
+    TQuarnLogPara* p = d.Editor.Paras()->Items(0)->AsPara();
+    const TQuarnPAPX* papx = p->PAPX();
+    EXPECT_NEAR(papx ? papx->GetIndentLeft() : 0, c.Left, 1e-9);
+    EXPECT_NEAR(papx ? papx->GetIndentFirstLine() : 0, c.FirstLine, 0.05);
+    EXPECT_NEAR(papx ? papx->GetSpaceBefore() : 0, c.Before, 1e-9);
+    const TQuarnCHPX* chpx = p->GetItems(0)->CHPX();
+    EXPECT_DOUBLE_EQ(chpx ? chpx->GetSize() : d.Editor.GetMasterCHP()->Size(), c.Size);
+  }
+}
+
+TEST_F(DocxStrictPackage, ReadsWholeAndSavesTransitional) {
+  TFileStream in(::TestDataPath("docx_pdf/xml_strict_package.docx"), fmOpenRead);
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  Layout();
+  Check(*doc);
+
+  TBytesStream saved;
+  TQuarnWriteDOCX(*doc).SaveToStream(saved);
+  const std::string bytes(saved.Bytes().begin(), saved.Bytes().end());
+  TBytesStream zipped(bytes);
+  TXLSZipArchiveIntfXLS zip;
+  zip.LoadFromStream(zipped);
+  for (const char16_t* name : {u"_rels/.rels", u"word/_rels/document.xml.rels", u"word/document.xml"}) {
+    ASSERT_GE(zip.Find(name), 0);
+    const std::string part = zip.OpenStream(name)->ReadAll();
+    EXPECT_EQ(part.find("purl.oclc.org"), std::string::npos) << S(name);
+    EXPECT_NE(part.find("http://schemas.openxmlformats.org/"), std::string::npos) << S(name);
+  }
+  Reset();
+  TBytesStream again(bytes);
+  TQuarnReadDOCX(*doc).LoadFromStream(again);
+  Layout();
+  Check(*doc);
 }
 
 TEST(DocxReadSeam, RegisteredReaderLoadsEditableDocuments) {

@@ -257,5 +257,39 @@ TEST(OPCDocx, ForeignPackageOpens) {
   EXPECT_EQ(opc.Document()->Find(u"rId3")->Count(), 0);
 }
 
+// A package of the Strict conformance class names its relationship types under another root:
+// they are read as the transitional types, so every part is found by the usual constants.
+TEST(OPCDocx, StrictRelationshipTypesFindTheirParts) {
+  const std::string strict = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
+  auto rels = [](const std::string& AItems) {
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + AItems +
+           "</Relationships>";
+  };
+  auto rel = [](const char* AId, const std::string& AType, const char* ATarget) {
+    return std::string("<Relationship Id=\"") + AId + "\" Type=\"" + AType + "\" Target=\"" + ATarget +
+           "\"/>";
+  };
+  const std::string zip = MakeZip({
+      {u"[Content_Types].xml", "<Types><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+      {u"_rels/.rels", rels(rel("rId1", strict + "officeDocument", "word/document.xml") +
+                            rel("rId2", strict + "extendedProperties", "docProps/app.xml"))},
+      {u"word/_rels/document.xml.rels",
+       rels(rel("rId1", strict + "styles", "styles.xml") + rel("rId2", strict + "header", "header1.xml"))},
+      {u"word/document.xml", "<doc/>"},
+      {u"word/styles.xml", "<styles/>"},
+      {u"word/header1.xml", "<hdr/>"},
+      {u"docProps/app.xml", "<app/>"},
+  });
+  TBytesStream in(zip);
+  TOPC_DOCX opc;
+  opc.OpenRead(in);
+  EXPECT_EQ(ReadAllOf(opc.ReadDocument()), "<doc/>");
+  EXPECT_EQ(opc.Document()->Type_(), opcrel::OfficeDocument);
+  EXPECT_EQ(ReadAllOf(opc.ReadStyles()), "<styles/>");
+  EXPECT_EQ(ReadAllOf(opc.ReadDocPropsApp()), "<app/>");
+  ASSERT_TRUE(opc.FindHeaders());
+  EXPECT_EQ(ReadAllOf(opc.ReadHeader(u"rId2")), "<hdr/>");
+}
+
 }  // namespace
 }  // namespace quarn

@@ -123,6 +123,51 @@ TEST(XmlUtils, Integers) {
   EXPECT_EQ(S(XmlIntToStr(-42)), "-42");
 }
 
+// Universal measures land in the unit asked for; anything off the pattern is refused.
+TEST(XmlUtils, UniversalMeasures) {
+  struct Case {
+    const char* text;
+    double perPoint;
+    bool ok;
+    int32_t expected;
+  } cases[] = {
+      {"2in", 20, true, 2880},
+      {"36pt", 2, true, 72},
+      {"1.5cm", 20, true, 850},
+      {"12mm", 20, true, 680},
+      {"3pc", 20, true, 720},
+      {"3pi", 20, true, 720},
+      {"-0.5in", 20, true, -720},
+      {"1in", 12700, true, 914400},
+      {"0pt", 2, true, 0},
+      {"1e9in", 20, false, 0},
+      {"99999999999in", 20, true, INT32_MAX},
+      {"-99999999999in", 20, true, -INT32_MAX},
+      {"in", 20, false, 0},
+      {"2", 20, false, 0},
+      {"2px", 20, false, 0},
+      {"2 in", 20, false, 0},
+      {" 2in", 20, false, 0},
+      {"2.in", 20, false, 0},
+      {".5in", 20, false, 0},
+      {"+2in", 20, false, 0},
+      {"2IN", 20, false, 0},
+      {"--2in", 20, false, 0},
+      {"2in ", 20, false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(XmlTryUniversalMeasure(std::string_view(c.text), c.perPoint, v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.expected) << c.text;
+    int32_t w = 0;
+    EXPECT_EQ(XmlTryUniversalMeasure(Utf8ToUtf16(c.text), c.perPoint, w), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(w, c.expected) << c.text;
+  }
+  // A character beyond ASCII whose low byte is a unit letter is no unit.
+  int32_t v = 0;
+  EXPECT_FALSE(XmlTryUniversalMeasure(UStringView(u"2i\u016E"), 20, v));
+}
+
 TEST(XmlUtils, DatesAndTimes) {
   TDateTime dt = EncodeDateTime(2012, 3, 4, 5, 6, 7, 890);
   EXPECT_EQ(S(XmlDateTimeToStr(dt)), "2012-03-04T05:06:07Z");

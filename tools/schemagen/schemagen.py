@@ -61,6 +61,8 @@ GENERATED_MEMBERS = ("CheckAssigned", "HandleElement", "Write", "WriteAttributes
 # Attribute kinds whose field a codec reads and writes: unions, dates, and text kept as read
 # after a check of its own (a font's PANOSE hex digits).
 CODEC_KINDS = ("union", "date", "text", "codec")
+# The unit an integer attribute also reads from a universal measure ("2in", "36pt").
+MEASURES = {"twips": "kmsTwips", "hps": "kmsHalfPoints", "emu": "kmsEmu"}
 ATTR_KINDS.add("text")
 
 
@@ -298,6 +300,8 @@ class Model:
                     fail(aw, f"default {a['default']!r} is no value of {a['enum']}")
                 if "start" in a and a["start"] not in self.enums[a["enum"]]["values"]:
                     fail(aw, f"start {a['start']!r} is no value of {a['enum']}")
+            if "measure" in a and (a["kind"] != "int" or a["measure"] not in MEASURES):
+                fail(aw, f"measure is one of {sorted(MEASURES)} on an integer")
             if "start" in a and ("default" in a or a["kind"] not in ("enum", "int")):
                 fail(aw, "start is for enumerations and integers without a default")
             if a["kind"] in CODEC_KINDS:
@@ -498,8 +502,11 @@ def attr_def(model, a):
     req = "true" if a.get("always") else "false"
     name = cstr8(a["name"])
     if k == "int":
+        kind, d = ("kakIntDef", int(a["default"])) if "default" in a else ("kakInt", 0)
+        if "measure" in a:
+            return f"{{{name}, {kind}, {req}, {d}, {{}}, {{}}, nullptr, nullptr, {MEASURES[a['measure']]}}}"
         if "default" in a:
-            return f"{{{name}, kakIntDef, {req}, {int(a['default'])}}}"
+            return f"{{{name}, kakIntDef, {req}, {d}}}"
         return f"{{{name}, kakInt, {req}}}"
     if k == "hex":
         return f"{{{name}, kakHex, {req}}}"

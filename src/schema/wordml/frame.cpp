@@ -171,21 +171,15 @@ void MeasureRead(void* field, UStringView text) {
     *static_cast<int32_t*>(field) = v;
     return;
   }
-  // A number with a percent sign or a unit: the unit's size in twips (fiftieths for percent).
-  struct Unit {
-    std::u16string_view Name;
-    double Scale;
-  };
-  static constexpr Unit kUnits[] = {{u"%", 50},           {u"pt", 20},  {u"in", 1440}, {u"cm", 1440 / 2.54},
-                                    {u"mm", 1440 / 25.4}, {u"pc", 240}, {u"pi", 240}};
+  // A percentage in fiftieths of a percent, or a universal measure in twips; other text gives 0.
   *static_cast<int32_t*>(field) = 0;
-  for (const Unit& u : kUnits) {
-    if (text.size() <= u.Name.size() || text.substr(text.size() - u.Name.size()) != u.Name) continue;
+  if (!text.empty() && text.back() == u'%') {
     double d = 0;
-    if (!TryParseDouble(text.substr(0, text.size() - u.Name.size()), d) || !std::isfinite(d)) return;
-    *static_cast<int32_t*>(field) = static_cast<int32_t>(std::lround(std::clamp(d * u.Scale, -1e9, 1e9)));
+    if (TryParseDouble(text.substr(0, text.size() - 1), d) && std::isfinite(d))
+      *static_cast<int32_t*>(field) = static_cast<int32_t>(std::lround(std::clamp(d * 50, -1e9, 1e9)));
     return;
   }
+  if (XmlTryUniversalMeasure(text, 20, v)) *static_cast<int32_t*>(field) = v;
 }
 bool MeasureText(const void* field, UString& text) {
   const int32_t v = *static_cast<const int32_t*>(field);

@@ -45,7 +45,8 @@
 #     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); a picture flipped
 #     each way, and cut and flipped (make_xml_flipped_pictures.py); run colours named through the
 #     theme, tinted and shaded, beside values left black (make_xml_theme_colours.py); a list whose
-#     bullet is a picture (make_xml_picture_bullets.py); frames given a
+#     bullet is a picture (make_xml_picture_bullets.py); a document saved in the Strict
+#     conformance class, with measures given in units (make_xml_strict_package.py); frames given a
 #     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
 #     table cell placed from the page, laid out in the cell or not, DrawingML and VML
 #     (make_xml_cell_placed_boxes.py); a document as libraries writing from code make it: no font
@@ -345,6 +346,8 @@ made="$made xml_flipped_pictures"
 made="$made xml_theme_colours"
 /usr/bin/python3 "$here/make_xml_picture_bullets.py" "$work"
 made="$made xml_picture_bullets"
+/usr/bin/python3 "$here/make_xml_strict_package.py" "$work"
+made="$made xml_strict_package"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
