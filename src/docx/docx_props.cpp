@@ -139,6 +139,20 @@ bool ReadWidth(const TCT_TblWidth* AWidth, double AMaxFraction, TQuarnTAPWidthTy
   }
 }
 
+// The colour value AValue of an element with theme colour attributes (a colour, an underline, a
+// border) with its theme colour (atctNotUsed when absent), tint and shade (kThemeAbsent when
+// absent).
+template <class TElement>
+TQuarnThemeColor ThemeRefOf(TElement& AElement, const TST_HexColor& AValue) {
+  TQuarnThemeColor result{TQuarnDocxPropReader::GetColor(AValue), atctNotUsed, kThemeAbsent, kThemeAbsent};
+  if (AElement.ThemeColor() < atctNotUsed)
+    result.ThemeColor = static_cast<TQuarnThemeColorType>(AElement.ThemeColor());
+  if (AElement.ThemeTint() != KIV_NOTSET_HEX) result.Tint = static_cast<int32_t>(AElement.ThemeTint() & 0xFF);
+  if (AElement.ThemeShade() != KIV_NOTSET_HEX)
+    result.Shade = static_cast<int32_t>(AElement.ThemeShade() & 0xFF);
+  return result;
+}
+
 }  // namespace
 
 TQuarnDocxPropReader::TQuarnDocxPropReader(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
@@ -159,19 +173,8 @@ uint32_t TQuarnDocxPropReader::GetColor(const TST_HexColor& AColor) {
 }
 
 TQuarnThemeColor TQuarnDocxPropReader::DoThemeColor(TCT_Color* AColor) {
-  TQuarnThemeColor result;
-  result.Color = kAutoColor;
-  result.ThemeColor = atctNotUsed;
-  result.Tint = kThemeAbsent;
-  result.Shade = kThemeAbsent;
-  if (!AColor) return result;
-  result.Color = GetColor(AColor->PVal());
-  if (AColor->ThemeColor() < atctNotUsed)
-    result.ThemeColor = static_cast<TQuarnThemeColorType>(AColor->ThemeColor());
-  if (AColor->ThemeTint() != KIV_NOTSET_HEX) result.Tint = static_cast<int32_t>(AColor->ThemeTint() & 0xFF);
-  if (AColor->ThemeShade() != KIV_NOTSET_HEX)
-    result.Shade = static_cast<int32_t>(AColor->ThemeShade() & 0xFF);
-  return result;
+  if (!AColor) return TQuarnThemeColor{kAutoColor, atctNotUsed, kThemeAbsent, kThemeAbsent};
+  return ThemeRefOf(*AColor, AColor->PVal());
 }
 
 uint32_t TQuarnDocxPropReader::SchemeColor(const TQuarnThemeColor& AColor) const {
@@ -263,12 +266,7 @@ void TQuarnDocxPropReader::DoBorder(TCT_Border* ABorder, TQuarnDocPropBorder& AD
   const double eighths = Has(ABorder->Sz()) ? ABorder->Sz() : 0;
   ADest.SetWidth(std::clamp(eighths, QuarnDocxMinBorderEighths, QuarnDocxMaxBorderEighths) / 8.0);
   // The model keeps the colour a border shows, not its theme reference: a save writes that.
-  TQuarnThemeColor colour{GetColor(ABorder->PColor()), atctNotUsed, kThemeAbsent, kThemeAbsent};
-  if (ABorder->ThemeColor() < atctNotUsed)
-    colour.ThemeColor = static_cast<TQuarnThemeColorType>(ABorder->ThemeColor());
-  if (ABorder->ThemeTint() != KIV_NOTSET_HEX) colour.Tint = static_cast<int32_t>(ABorder->ThemeTint() & 0xFF);
-  if (ABorder->ThemeShade() != KIV_NOTSET_HEX)
-    colour.Shade = static_cast<int32_t>(ABorder->ThemeShade() & 0xFF);
+  TQuarnThemeColor colour = ThemeRefOf(*ABorder, ABorder->PColor());
   ADest.SetColor(ShownColor(colour));
   const double space = Has(ABorder->Space()) ? ABorder->Space() : 0;
   ADest.SetSpace(std::clamp(space, 0.0, QuarnDocxMaxBorderSpace));
@@ -364,7 +362,8 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
 
   if (TCT_Underline* u = AGroup->U()) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
-    ACHPX.SetUnderlineColor(GetColor(u->PColor()));
+    TQuarnThemeColor colour = ThemeRefOf(*u, u->PColor());
+    ACHPX.SetUnderlineColor(ShownColor(colour));
   }
   if (TCT_Color* c = AGroup->Color()) {
     ACHPX.SetColor(GetColor(c->PVal()));

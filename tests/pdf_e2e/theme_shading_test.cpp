@@ -1,9 +1,9 @@
 // Shading and borders coloured through the document's theme (tests/data/docx_pdf/
 // make_xml_theme_shading.py): paragraph, run, cell and table-style fills, the pattern colour of a
-// solid shading, paragraph, table and cell borders each show the theme's colour, tinted or shaded
-// as they say, where the value beside the reference is automatic or absent; a fill of its own
-// stays. The settings map text 1 to light 1 and background 1 to dark 1, so a paragraph filled
-// with background 1 is black and its text 1 white. A DOCX save shows the same again.
+// solid shading, paragraph, table and cell borders and an underline each show the theme's colour,
+// tinted or shaded as they say, where the value beside the reference is automatic or absent; a fill of its
+// own stays. The settings map text 1 to light 1 and background 1 to dark 1, so a paragraph filled with
+// background 1 is black and its text 1 white. A DOCX save shows the same again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +39,7 @@ void ExpectThemeColours(const std::string& APdf, const TScratchFolder& AFolder) 
       {"paragraph bottom border accent2", 0xED7D31, 1000},
       {"paragraph left border accent4 tint 99", 0xFFD966, 100},
       {"run shading accent4", 0xFFC000, 500},
+      {"underline accent1 shade BF", 0x2F5496, 150},
       {"table style header row accent5", 0x5B9BD5, 5000},
       {"table borders accent2 shade 80", 0x843C0B, 1000},
       {"cell fill accent3 tint 66", 0xDBDBDB, 2000},

@@ -3,8 +3,9 @@
 their colours through the theme (w:themeFill, w:themeColor with tints and shades, beside fills
 and colours left automatic or absent), as producers writing table styles and templates set them,
 and whose settings map the theme's colour names otherwise than the usual way round, for the
-end-to-end test of the colours the PDF shows. US Letter, one-inch margins; no text but in the
-last paragraph and the table's cells, so each colour below shows only where it is meant to.
+end-to-end test of the colours the PDF shows. US Letter, one-inch margins; text only in the
+shaded, underlined and filled runs and the table's cells, so each colour below shows only where it
+is meant to.
 
 The theme's scheme: dk1 000000, lt1 FFFFFF, dk2 44546A, lt2 E7E6E6, accent1 4472C4,
 accent2 ED7D31, accent3 A5A5A5, accent4 FFC000, accent5 5B9BD5, accent6 70AD47, hlink 0563C1,
@@ -22,6 +23,7 @@ part shows (computed below with colorsys, printed with --list):
   paragraph, 6 pt bottom border, colour auto, themeColor accent2
   paragraph, 6 pt left border, no colour, themeColor accent4, themeTint 99
   run shading, fill auto, themeFill accent4, on "HHHH" (the text black)
+  a thick underline, colour auto, themeColor accent1, themeShade BF, under "HHHHHH"
   paragraph, clear shading, themeFill background1 (dark1 here: black), its run colour auto
     with themeColor text1 (light1 here: white)
   table of style "ThemeGrid": the style's header row fills with themeFill accent5 (fill auto);
@@ -65,6 +67,7 @@ EXPECTED = [
     ("paragraph bottom border accent2", themed("accent2")),
     ("paragraph left border accent4 tint 99", themed("accent4", tint=0x99)),
     ("run shading accent4", themed("accent4")),
+    ("underline accent1 shade BF", themed("accent1", shade=0xBF)),
     ("table style header row accent5", themed("accent5")),
     ("table borders accent2 shade 80", themed("accent2", shade=0x80)),
     ("cell fill accent3 tint 66", themed("accent3", tint=0x66)),
@@ -122,6 +125,9 @@ body = [
     SPACER,
     para("", '<w:r><w:rPr><w:shd w:val="clear" w:color="auto" w:fill="auto" w:themeFill="accent4"/></w:rPr>'
          '<w:t>HHHH</w:t></w:r>'),
+    SPACER,
+    para("", '<w:r><w:rPr><w:u w:val="thick" w:color="auto" w:themeColor="accent1" w:themeShade="BF"/></w:rPr>'
+         '<w:t>HHHHHH</w:t></w:r>'),
     SPACER,
     para('<w:shd w:val="clear" w:color="auto" w:fill="auto" w:themeFill="background1"/>',
          '<w:r><w:rPr><w:color w:val="auto" w:themeColor="text1"/></w:rPr><w:t>HHHH</w:t></w:r>'),
