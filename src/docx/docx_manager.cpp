@@ -473,16 +473,15 @@ void TDocxManager::ReadSettings() {
     FDisplayBackground = v != u"0" && v != u"false" && v != u"off";
   }
   // The theme colour names' slots in the scheme; a name absent or mapped to no known slot keeps
-  // its own.
-  if (TKivDOMNode* n = root->Find(u"w:settings/w:clrSchemeMapping", false)) {
-    TQuarnDOP::TColorMapping mapping = TQuarnDOP::DefaultColorMapping();
+  // its own, as all do without the element.
+  TQuarnDOP::TColorMapping mapping = TQuarnDOP::DefaultColorMapping();
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:clrSchemeMapping", false))
     for (size_t i = 0; i < mapping.size(); ++i) {
       const UString v = n->Attributes().FindValue(kMappingNames[i]);
       for (uint8_t slot = 0; slot < std::size(kSchemeSlotNames); ++slot)
         if (v == kSchemeSlotNames[slot]) mapping[i] = slot;
     }
-    FDOP->SetColorMapping(mapping);
-  }
+  FDOP->SetColorMapping(mapping);
   if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false))
     FDOP->SetTabWidth(std::min(n->Attributes().FindValueInt(u"w:val") / 20.0, QuarnDocxMaxLength));
   if (TKivDOMNode* n = root->Find(u"w:settings/w:documentProtection", false)) {
