@@ -453,6 +453,19 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
   RememberPicture(p);
 }
 
+namespace {
+
+// The attributes of w:clrSchemeMapping, in the order of the document's colour mapping, and the
+// names of the scheme slots they may take, in slot order.
+constexpr const char16_t* kMappingNames[] = {
+    u"w:bg1",     u"w:t1",      u"w:bg2",     u"w:t2",      u"w:accent1",   u"w:accent2",
+    u"w:accent3", u"w:accent4", u"w:accent5", u"w:accent6", u"w:hyperlink", u"w:followedHyperlink"};
+constexpr const char16_t* kSchemeSlotNames[] = {u"light1",  u"dark1",   u"light2",    u"dark2",
+                                                u"accent1", u"accent2", u"accent3",   u"accent4",
+                                                u"accent5", u"accent6", u"hyperlink", u"followedHyperlink"};
+
+}  // namespace
+
 void TDocxManager::ReadSettings() {
   TKivDOMNode* root = FDocxSettings->Root();
   FTrackRevisions = root->Find(u"w:settings/w:trackRevisions", false) != nullptr;
@@ -460,6 +473,16 @@ void TDocxManager::ReadSettings() {
     const UString v = n->Attributes().FindValue(u"w:val");
     FDisplayBackground = v != u"0" && v != u"false" && v != u"off";
   }
+  // The theme colour names' slots in the scheme; a name absent or mapped to no known slot keeps
+  // its own, as all do without the element.
+  TQuarnDOP::TColorMapping mapping = TQuarnDOP::DefaultColorMapping();
+  if (TKivDOMNode* n = root->Find(u"w:settings/w:clrSchemeMapping", false))
+    for (size_t i = 0; i < mapping.size(); ++i) {
+      const UString v = n->Attributes().FindValue(kMappingNames[i]);
+      for (uint8_t slot = 0; slot < std::size(kSchemeSlotNames); ++slot)
+        if (v == kSchemeSlotNames[slot]) mapping[i] = slot;
+    }
+  FDOP->SetColorMapping(mapping);
   if (TKivDOMNode* n = root->Find(u"w:settings/w:defaultTabStop", false)) {
     // Twips, or a measure with its unit ("0.5in"); other text is no width.
     const UString v = n->Attributes().FindValue(u"w:val");
@@ -1031,6 +1054,11 @@ void TDocxManager::WriteSettings() {
     n->Attributes().Update(u"w:val", UString(1, fs.ListSeparator));
   if (TKivDOMNode* n = settings->Find(u"w:defaultTabStop", false))
     n->Attributes().Update(u"w:val", FDOP->TabWidth() * 20);
+  // The document's mapping of theme colour names, which the theme colour references it writes
+  // resolve through.
+  if (TKivDOMNode* n = settings->Find(u"w:clrSchemeMapping", false))
+    for (size_t i = 0; i < std::size(kMappingNames); ++i)
+      n->Attributes().Update(kMappingNames[i], kSchemeSlotNames[FDOP->ColorMapping()[i]]);
   if (FEvenHeaders) settings->AddChild(u"w:evenAndOddHeaders");
   if (FTrackRevisions) settings->AddChild(u"w:trackRevisions");
   // Lines set without their fonts' external leading keep that setting, ahead of the named

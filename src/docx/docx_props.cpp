@@ -139,6 +139,20 @@ bool ReadWidth(const TCT_TblWidth* AWidth, double AMaxFraction, TQuarnTAPWidthTy
   }
 }
 
+// The colour value AValue of an element with theme colour attributes (a colour, an underline, a
+// border) with its theme colour (atctNotUsed when absent), tint and shade (kThemeAbsent when
+// absent).
+template <class TElement>
+TQuarnThemeColor ThemeRefOf(TElement& AElement, const TST_HexColor& AValue) {
+  TQuarnThemeColor result{TQuarnDocxPropReader::GetColor(AValue), atctNotUsed, kThemeAbsent, kThemeAbsent};
+  if (AElement.ThemeColor() < atctNotUsed)
+    result.ThemeColor = static_cast<TQuarnThemeColorType>(AElement.ThemeColor());
+  if (AElement.ThemeTint() != KIV_NOTSET_HEX) result.Tint = static_cast<int32_t>(AElement.ThemeTint() & 0xFF);
+  if (AElement.ThemeShade() != KIV_NOTSET_HEX)
+    result.Shade = static_cast<int32_t>(AElement.ThemeShade() & 0xFF);
+  return result;
+}
+
 }  // namespace
 
 TQuarnDocxPropReader::TQuarnDocxPropReader(TQuarnLogDocEditor& ADoc) : FDoc(ADoc) {}
@@ -159,33 +173,27 @@ uint32_t TQuarnDocxPropReader::GetColor(const TST_HexColor& AColor) {
 }
 
 TQuarnThemeColor TQuarnDocxPropReader::DoThemeColor(TCT_Color* AColor) {
-  TQuarnThemeColor result;
-  result.Color = kAutoColor;
-  result.ThemeColor = atctNotUsed;
-  result.Tint = kThemeAbsent;
-  result.Shade = kThemeAbsent;
-  if (!AColor) return result;
-  result.Color = GetColor(AColor->PVal());
-  if (AColor->ThemeColor() < atctNotUsed)
-    result.ThemeColor = static_cast<TQuarnThemeColorType>(AColor->ThemeColor());
-  if (AColor->ThemeTint() != KIV_NOTSET_HEX) result.Tint = static_cast<int32_t>(AColor->ThemeTint() & 0xFF);
-  if (AColor->ThemeShade() != KIV_NOTSET_HEX)
-    result.Shade = static_cast<int32_t>(AColor->ThemeShade() & 0xFF);
-  return result;
+  if (!AColor) return TQuarnThemeColor{kAutoColor, atctNotUsed, kThemeAbsent, kThemeAbsent};
+  return ThemeRefOf(*AColor, AColor->PVal());
 }
 
 uint32_t TQuarnDocxPropReader::SchemeColor(const TQuarnThemeColor& AColor) const {
-  // The scheme's slot of each theme colour name; the background and text names stand for the
-  // light and dark pairs.
+  // The scheme's slot of each theme colour name. The dark and light names are the scheme's own
+  // slots; each other name stands for an entry of the document's mapping (background1, text1,
+  // background2, text2, accent1 to 6, hyperlink, followedHyperlink = 0 to 11), which names its
+  // slot: usually the light and dark pairs for the background and text names, and its own for
+  // the rest.
   static constexpr int8_t kSlot[] = {
-      1,  0,  3, 2,        // dark1, light1, dark2, light2
-      4,  5,  6, 7, 8, 9,  // accent1 to accent6
-      10, 11,              // hyperlink, followedHyperlink
+      1,  0,  3, 2,        // dark1, light1, dark2, light2: direct
+      4,  5,  6, 7, 8, 9,  // accent1 to accent6: mapping entries 4 to 9
+      10, 11,              // hyperlink, followedHyperlink: mapping entries 10, 11
       -1,                  // none
-      0,  1,  2, 3,        // background1, text1, background2, text2
+      0,  1,  2, 3,        // background1, text1, background2, text2: mapping entries 0 to 3
   };
   if (!FScheme || AColor.ThemeColor >= atctNotUsed || kSlot[AColor.ThemeColor] < 0) return kAutoColor;
-  const uint32_t base = (*FScheme)[size_t(kSlot[AColor.ThemeColor])] & 0xFFFFFFu;
+  size_t slot = size_t(kSlot[AColor.ThemeColor]);
+  if (AColor.ThemeColor > atctLight2) slot = std::min<size_t>(FDoc.DOP()->ColorMapping()[slot], 11);
+  const uint32_t base = (*FScheme)[slot] & 0xFFFFFFu;
   if (AColor.Shade == kThemeAbsent && AColor.Tint == kThemeAbsent) return base;
   // Shade and tint move the colour's lightness, its hue and saturation kept: a shade scales the
   // lightness down (L * S / 255), a tint takes it towards white (L * T / 255 + 1 - T / 255).
@@ -221,13 +229,21 @@ uint32_t TQuarnDocxPropReader::SchemeColor(const TQuarnThemeColor& AColor) const
   return channel(hue + 1.0 / 3) << 16 | channel(hue) << 8 | channel(hue - 1.0 / 3);
 }
 
-uint32_t TQuarnDocxPropReader::ShadingColor(TCT_Shd* AShd) {
-  const uint32_t fill = GetColor(AShd->Fill()->PVal());
+uint32_t TQuarnDocxPropReader::ShownColor(TQuarnThemeColor& AColor) const {
+  if (AColor.ThemeColor < atctNotUsed && (AColor.Color == kAutoColor || AColor.Color == 0))
+    if (const uint32_t shown = SchemeColor(AColor); shown != kAutoColor) AColor.Color = shown;
+  return AColor.Color;
+}
+
+uint32_t TQuarnDocxPropReader::ShadingColor(TCT_Shd* AShd) const {
+  TQuarnThemeColor fillRef = DoThemeColor(AShd->Fill());
+  const uint32_t fill = ShownColor(fillRef);
   const double share = PatternShare(AShd->Val());
   if (share < 0) return fill;
   // A cell filled with a pattern shows as the pattern's colour mixed into the fill in the share
   // the pattern covers; an automatic pattern colour is black, an automatic fill white.
-  uint32_t colour = GetColor(AShd->Color()->PVal());
+  TQuarnThemeColor colourRef = DoThemeColor(AShd->Color());
+  uint32_t colour = ShownColor(colourRef);
   if (colour == kAutoColor) colour = 0;
   const uint32_t under = fill == kAutoColor ? 0xFFFFFFu : fill;
   uint32_t mixed = 0;
@@ -249,7 +265,9 @@ void TQuarnDocxPropReader::DoBorder(TCT_Border* ABorder, TQuarnDocPropBorder& AD
   if (ADest.Style() == stbNil) return;
   const double eighths = Has(ABorder->Sz()) ? ABorder->Sz() : 0;
   ADest.SetWidth(std::clamp(eighths, QuarnDocxMinBorderEighths, QuarnDocxMaxBorderEighths) / 8.0);
-  ADest.SetColor(GetColor(ABorder->PColor()));
+  // The model keeps the colour a border shows, not its theme reference: a save writes that.
+  TQuarnThemeColor colour = ThemeRefOf(*ABorder, ABorder->PColor());
+  ADest.SetColor(ShownColor(colour));
   const double space = Has(ABorder->Space()) ? ABorder->Space() : 0;
   ADest.SetSpace(std::clamp(space, 0.0, QuarnDocxMaxBorderSpace));
 }
@@ -344,7 +362,8 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
 
   if (TCT_Underline* u = AGroup->U()) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
-    ACHPX.SetUnderlineColor(GetColor(u->PColor()));
+    TQuarnThemeColor colour = ThemeRefOf(*u, u->PColor());
+    ACHPX.SetUnderlineColor(ShownColor(colour));
   }
   if (TCT_Color* c = AGroup->Color()) {
     ACHPX.SetColor(GetColor(c->PVal()));
@@ -356,11 +375,7 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
       // again. The reference keeps the colour it gave, so a save writes it while the run's
       // colour is unchanged.
       TQuarnThemeColor theme = DoThemeColor(c);
-      if (const uint32_t shown = SchemeColor(theme);
-          shown != kAutoColor && (theme.Color == kAutoColor || theme.Color == 0)) {
-        theme.Color = shown;
-        ACHPX.SetColor(shown);
-      }
+      ACHPX.SetColor(ShownColor(theme));
       ACHPX.AddThemeRefs()->SetColor(theme);
     }
   }
@@ -474,12 +489,17 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
 
   if (TCT_Shd* shd = APPrBase->Shd()) {
     if (shd->Val() == stsClear) {
-      APAPX.SetAsInteger(oqpiColor, static_cast<int32_t>(GetColor(shd->Fill()->PVal())));
+      APAPX.SetAsInteger(oqpiColor, static_cast<int32_t>(ShadingColor(shd)));
     } else {
+      // The shading keeps its theme references with the colours they show, so a save writes
+      // both.
       TQuarnPAPXShade* shade = APAPX.AddShade();
       shade->SetPattern(HasEnum(shd->Val(), stsPct95 + 1) ? static_cast<int32_t>(shd->Val()) : 0);
-      shade->SetColor(DoThemeColor(shd->Color()));
-      shade->SetFill(DoThemeColor(shd->Fill()));
+      TQuarnThemeColor colour = DoThemeColor(shd->Color()), fill = DoThemeColor(shd->Fill());
+      ShownColor(colour);
+      ShownColor(fill);
+      shade->SetColor(colour);
+      shade->SetFill(fill);
       // The pattern is kept for saving; the page shows the paragraph's background colour, which
       // is the pattern's colour mixed into the fill (a 5 % pattern of automatic colours is a
       // light grey, not nothing).

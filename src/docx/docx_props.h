@@ -84,17 +84,24 @@ class TQuarnDocxPropReader {
   // a run colour that names a theme colour shows the scheme's, tinted or shaded as it says.
   // Without one (the default) the colour's own value is shown.
   void SetSchemeColors(const std::array<uint32_t, 12>& AScheme) { FScheme = AScheme; }
-  // The colour a theme colour reference shows under the scheme; 0xFF000000 (automatic) when
+  // The colour a theme colour reference shows under the scheme, its name taken through the
+  // document's colour mapping (the settings' w:clrSchemeMapping); 0xFF000000 (automatic) when
   // there is no scheme or the reference names none.
   uint32_t SchemeColor(const TQuarnThemeColor& AColor) const;
+  // Puts the colour a theme reference shows in AColor.Color where the value saved beside it
+  // names no colour of its own (none, automatic, or the black code writes beside references):
+  // the rule of run colours, shading and borders alike. A value of another colour is the one its
+  // producer worked out and stays. Returns AColor.Color.
+  uint32_t ShownColor(TQuarnThemeColor& AColor) const;
 
   // --- colours ---------------------------------------------------------------------------------
   // The RGB value (0x00RRGGBB) the colour holds; 0xFF000000 (automatic) for "auto" and absent.
   static uint32_t GetColor(const TST_HexColor& AColor);
   // Colour, theme colour (atctNotUsed when absent), tint and shade (0x7FFFFFFF when absent).
   static TQuarnThemeColor DoThemeColor(TCT_Color* AColor);
-  // The one colour a cell's shading shows (its fill, or its pattern mixed into the fill).
-  static uint32_t ShadingColor(TCT_Shd* AShd);
+  // The one colour a shading shows (its fill, or its pattern mixed into the fill), theme colours
+  // of fill and pattern resolved as ShownColor resolves them.
+  uint32_t ShadingColor(TCT_Shd* AShd) const;
 
   // --- properties ------------------------------------------------------------------------------
   // Clears ACHPX, then sets what the run property group holds.

@@ -137,6 +137,32 @@ TEST(DocxManagerLoad, SettingsCases) {
   }
 }
 
+// The settings' colour mapping: each name takes the scheme slot its attribute names; a name left
+// out, or mapped to no slot there is, keeps its own slot, as all do in settings without the
+// element (whatever mapping the document had before).
+TEST(DocxManagerLoad, ColourMappingOfTheSettings) {
+  using TMap = TQuarnDOP::TColorMapping;
+  const struct {
+    const char* Xml;
+    TMap Mapping;
+  } cases[] = {
+      {"<w:zoom w:percent=\"90\"/>", TQuarnDOP::DefaultColorMapping()},
+      {"<w:clrSchemeMapping w:bg1=\"dark1\" w:t1=\"light1\" w:bg2=\"dark2\" w:t2=\"light2\" "
+       "w:accent1=\"accent6\" w:hyperlink=\"followedHyperlink\" w:followedHyperlink=\"hyperlink\"/>",
+       {1, 0, 3, 2, 9, 5, 6, 7, 8, 9, 11, 10}},
+      {"<w:clrSchemeMapping w:bg1=\"DARK1\" w:t1=\"\" w:accent2=\"phClr\" w:accent3=\"light1\"/>",
+       {0, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Xml);
+    Stores st;
+    st.DOP.SetColorMapping({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});  // a former document's
+    st.Load(
+        DocxPackage(DocumentXml(Para("x"))).Word("settings", "rS", "settings.xml", Settings(c.Xml)).Build());
+    EXPECT_EQ(st.DOP.ColorMapping(), c.Mapping);
+  }
+}
+
 TEST(DocxManagerLoad, PicturesLoadOncePerTargetAndResolveThroughTheirOwnPart) {
   DocxPackage pkg(DocumentXml(Para("x")));
   pkg.Add("word/media/image1.png", TinyPng())

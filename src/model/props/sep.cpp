@@ -261,6 +261,7 @@ void TQuarnDOP::Clear() {
   FTableSizeOverDefaultPara = false;
   FNoFontLeading = false;
   FTableTextSize = FTableTextCsSize = 0;
+  FColorMapping = DefaultColorMapping();
 }
 
 static TQuarnHdrFtrChoice ChooseKind(int32_t APageIndex, const TQuarnSEP* ASEP, const TQuarnDOP* ADOP,

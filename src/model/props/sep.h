@@ -1,6 +1,7 @@
 // Section properties, document options (with editing protection) and document properties.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -322,6 +323,19 @@ class TQuarnDOP {
   // Where that rule holds for the document's default paragraph style: the sizes (points, the
   // document defaults' size and complex-script size) the text of such a table starts from before
   // the table style's levels; 0 where the rule does not hold (after Clear).
+  // Which colour of the theme's scheme each of the document's theme colour names shows: the
+  // names background 1, text 1, background 2, text 2, accent 1 to 6, hyperlink and followed
+  // hyperlink in that order, each mapped to a scheme slot (light 1, dark 1, light 2, dark 2,
+  // accent 1 to 6, hyperlink, followed hyperlink = 0 to 11). A document on a dark background may
+  // map text 1 to light 1. Each name its own slot (0 to 11 in order) after Clear.
+  using TColorMapping = std::array<uint8_t, 12>;
+  static constexpr TColorMapping DefaultColorMapping() { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}; }
+  const TColorMapping& ColorMapping() const { return FColorMapping; }
+  // Entries beyond slot 11 are not taken: those names keep the slots they had.
+  void SetColorMapping(const TColorMapping& AMapping) {
+    for (size_t i = 0; i < AMapping.size(); ++i)
+      if (AMapping[i] < 12) FColorMapping[i] = AMapping[i];
+  }
   double TableTextSize() const { return FTableTextSize; }
   double TableTextCsSize() const { return FTableTextCsSize; }
   void SetTableTextSizes(double ASize, double ACsSize) {
@@ -349,6 +363,7 @@ class TQuarnDOP {
   bool FNoFontLeading = false;
   double FTableTextSize = 0;
   double FTableTextCsSize = 0;
+  TColorMapping FColorMapping = DefaultColorMapping();
 };
 
 // The header or footer kind a page shows: the first-page one, the even-page one, the default one,

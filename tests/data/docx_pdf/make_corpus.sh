@@ -44,7 +44,9 @@
 #     a rectangle showing a picture, text boxes in nested groups, WordArt (make_xml_vml_drawings.py);
 #     pictures and a text box turned a quarter turn (make_xml_turned_drawings.py); a picture flipped
 #     each way, and cut and flipped (make_xml_flipped_pictures.py); run colours named through the
-#     theme, tinted and shaded, beside values left black (make_xml_theme_colours.py); a list whose
+#     theme, tinted and shaded, beside values left black (make_xml_theme_colours.py); paragraph, run,
+#     cell and table-style shading and borders coloured through the theme, under settings that map
+#     text and background the other way round (make_xml_theme_shading.py); a list whose
 #     bullet is a picture (make_xml_picture_bullets.py); a document saved in the Strict
 #     conformance class, with measures given in units (make_xml_strict_package.py); frames given a
 #     height, one at the left that text runs around (make_xml_frame_height.py); text boxes in a
@@ -344,6 +346,8 @@ made="$made xml_table_fixed_no_grid"
 made="$made xml_flipped_pictures"
 /usr/bin/python3 "$here/make_xml_theme_colours.py" "$work"
 made="$made xml_theme_colours"
+/usr/bin/python3 "$here/make_xml_theme_shading.py" "$work"
+made="$made xml_theme_shading"
 /usr/bin/python3 "$here/make_xml_picture_bullets.py" "$work"
 made="$made xml_picture_bullets"
 /usr/bin/python3 "$here/make_xml_strict_package.py" "$work"
