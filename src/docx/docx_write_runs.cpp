@@ -522,9 +522,13 @@ TEG_ContentRunContent* ChangeGroup(TEG_ContentRunContent* AGroup, const TQuarnCh
 
 void DoBreak(const TQuarnCharRunBreak* ABreak, TCT_R& AR) {
   switch (ABreak->BreakType()) {
-    case acrbtLineBreak:
-      AR.EG_RunInnerContent().Create_Br()->SetType(stbtTextWrapping);
+    case acrbtLineBreak: {
+      TCT_Br* br = AR.EG_RunInnerContent().Create_Br();
+      br->SetType(stbtTextWrapping);
+      if (const uint8_t clear = ABreak->Clear(); clear != abcNone)
+        br->SetClear(clear == abcLeft ? stbcLeft : clear == abcRight ? stbcRight : stbcAll);
       break;
+    }
     case acrbtPageBreak:
       AR.EG_RunInnerContent().Create_Br()->SetType(stbtPage);
       break;

@@ -502,6 +502,7 @@ void TQuarnCharRunBreak::Assign(const TQuarnCharRun* CR) {
   TQuarnCharRun::Assign(CR);
   if (CR && CR->Type_() == acrtBreak) {
     FBreakType = static_cast<const TQuarnCharRunBreak*>(CR)->FBreakType;
+    FClear = static_cast<const TQuarnCharRunBreak*>(CR)->FClear;
     FId = static_cast<const TQuarnCharRunBreak*>(CR)->FId;
   }
 }

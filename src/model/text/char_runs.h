@@ -329,9 +329,17 @@ class TQuarnCharRunBreak : public TQuarnCharRun {
   }
   int32_t Id() const { return FId; }
   void SetId(int32_t v) { FId = v; }
+  // The floats a line break clears: the line after it starts below those on the left, the
+  // right or both sides (TQuarnBreakClear), that stand beside the line it ends.
+  uint8_t Clear() const { return FClear; }
+  void SetClear(uint8_t v) {
+    FClear = v;
+    Changed();
+  }
 
  private:
   TQuarnCharRunBreakType FBreakType;
+  uint8_t FClear = 0;
   int32_t FId = 0;
 };
 
