@@ -503,12 +503,23 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
       ANote->SetFootnote(item);
       if (ARef) item->SetCharRun(ANote);
     };
+    // A reference whose mark follows it (w:customMarkFollows) shows the run's text in place of
+    // the note's number; the text is the mark, not text after it.
+    auto customMark = [&](TCT_FtnEdnRef* ARef, TQuarnCharRun* ARun) {
+      auto* note = static_cast<TQuarnCharRunFootnote*>(ARun)->Footnote();
+      if (!note || ARef->CustomMarkFollows() == KIV_NOTSET_ENUM || !OnOffIsOn(ARef->CustomMarkFollows()))
+        return;
+      note->SetCustomMark(text);
+      text.clear();
+    };
     if (TCT_FtnEdnRef* ref = inner->FootnoteReference()) {
       run = runs->AddFootnoteRef();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, ref->Id(), true);
+      customMark(ref, run);
     } else if (TCT_FtnEdnRef* eref = inner->EndnoteReference()) {
       run = runs->AddEndnoteRef();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), true, eref->Id(), true);
+      customMark(eref, run);
     } else if (inner->Marker(rmFootnoteRef)) {
       run = runs->AddFootnote();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, 0, false);

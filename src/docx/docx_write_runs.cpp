@@ -690,6 +690,11 @@ void TQuarnWriteDOCX::DoNoteReference(TQuarnCharRunFootnote* ARun, TEG_ContentRu
   TCT_FtnEdnRef* ref =
       ARun->IsEndnoteMark() ? inner.Create_EndnoteReference() : inner.Create_FootnoteReference();
   ref->SetId(index + 1);
+  // A note marked with text of its own: the mark follows the reference in its run.
+  if (note->HasCustomMark()) {
+    ref->SetCustomMarkFollows(stooOn);
+    if (!note->CustomMark().empty()) inner.Create_T()->SetContent(note->CustomMark());
+  }
 }
 
 // The paragraph mark's own properties.

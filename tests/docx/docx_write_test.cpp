@@ -964,6 +964,17 @@ TEST(DocxWriteRuns, ClearingBreaksKeepTheirSide) {
     EXPECT_NE(xml.find(side), std::string::npos) << side;
 }
 
+// A note marked with a symbol of its own keeps the mark after its reference through a save.
+TEST(DocxWriteRuns, CustomNoteMarksFollowTheirReference) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_custom_note_marks.docx")));
+  const std::string xml = Entry(a.Save(), u"word/document.xml");
+  const size_t ref = xml.find("w:customMarkFollows");
+  ASSERT_NE(ref, std::string::npos);
+  EXPECT_EQ(xml.find("w:customMarkFollows", ref + 1), std::string::npos) << "only the marked note";
+  EXPECT_NE(xml.find("\xe2\x80\xa0", ref), std::string::npos) << "the dagger after the reference";
+}
+
 // Header rows (the table's first rows, marked to repeat on each page the table continues on) keep
 // their mark through a save: python-docx finds it in the saved rows' properties, and the reloaded
 // table repeats the same rows. A mark on a row after an unmarked one repeats nothing, so it is not

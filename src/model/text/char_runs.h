@@ -481,11 +481,21 @@ class TQuarnFootnoteBaseItem {
   void SetFileId(int32_t v) { FFileId = v; }
   int32_t Index() const { return FIndex; }
   void SetIndex(int32_t v) { FIndex = v; }
+  // A note marked with text of its own (a symbol the file gives in place of its number): its
+  // reference and the mark in the note show that text.
+  bool HasCustomMark() const { return FHasCustomMark; }
+  const UString& CustomMark() const { return FCustomMark; }
+  void SetCustomMark(const UString& AMark) {
+    FHasCustomMark = true;
+    FCustomMark = AMark;
+  }
 
  protected:
   TQuarnCharRunFootnote* FCharRun = nullptr;
   int32_t FFileId = 0;
   int32_t FIndex = 0;
+  bool FHasCustomMark = false;
+  UString FCustomMark;
 };
 
 class TQuarnCharRunFootnote : public TQuarnCharRun {

@@ -352,6 +352,8 @@ made="$made xml_rows_kept_whole"
 made="$made xml_default_tab_stops"
 /usr/bin/python3 "$here/make_xml_clearing_breaks.py" "$work"
 made="$made xml_clearing_breaks"
+/usr/bin/python3 "$here/make_xml_custom_note_marks.py" "$work"
+made="$made xml_custom_note_marks"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
