@@ -7,7 +7,12 @@ restarts, footnotes added by hand, line spacing, keep chains, style chains, tab 
 restarted list; then theme colours and fonts, symbol and picture bullets, legal and heading-style
 numbering, number suffixes, table style conditional formats, cell margins, table alignment, nested
 and right-to-left tables, text boxes, picture wraps, cropping and rotation, a page background,
-links to bookmarks, highlights, border groups, contextual spacing, mirrored indents and a line grid).
+links to bookmarks, highlights, border groups, contextual spacing, mirrored indents and a line grid;
+then character borders and shading, caps and hidden text, frames, note formats and custom marks, cell
+spacing, rows kept whole and repeated merged header rows, cell alignment, wide and autofit tables,
+section kinds and page sizes, gutters, list overrides, tab kinds, hyphenation and widows, symbol
+characters, special characters (soft and non-breaking hyphens, absolute tabs, clearing breaks),
+SEQ captions, indents and toggled character styles).
 
 Opt-in: test.sh never runs it. It needs python-docx (/usr/bin/python3) and, for the prints,
 LibreOffice (soffice) on the path and ./quarn in the repository.
@@ -17,7 +22,8 @@ LibreOffice (soffice) on the path and ./quarn in the repository.
 writes OUTDIR/docx/*.docx, OUTDIR/reference/*.pdf (LibreOffice, a private profile) and
 OUTDIR/ours/*.pdf (quarn convert). Compare them with
     /usr/bin/python3 /work/shared/tools/fidelity.py OUTDIR/docx --reference OUTDIR/reference --list
-Pass --no-print to write the documents only, --only=NAME to make only the recipes whose name holds NAME.
+Pass --no-print to write the documents only, --only=NAME to make only the recipes whose name holds NAME,
+--profile=DIR to give LibreOffice another private profile.
 """
 import io
 import os
@@ -38,6 +44,7 @@ from docx.shared import Pt
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WNS = nsdecls("w")
+PROFILE = "/tmp/recipes_profile"  # LibreOffice's private profile; --profile=DIR for another
 LOREM = ("Application code writes this paragraph so that the page has some ordinary text on it, "
          "long enough to wrap over several lines of the column and show where the lines break. ")
 
@@ -981,6 +988,363 @@ def doc_grid_lines(doc):
         add_ppr(p, '<w:snapToGrid w:val="0"/>')
 
 
+# --- the third sweep -----------------------------------------------------------------------------
+
+def notes_part(doc, kind, notes):
+    """Adds a footnotes or endnotes part holding the separators and NOTES (id -> paragraph body XML)."""
+    tag = kind[:-1]
+    sep = (f'<w:{tag} w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:{tag}>'
+           f'<w:{tag} w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
+           f'</w:{tag}>')
+    body = "".join(f'<w:{tag} w:id="{n}"><w:p>{inner}</w:p></w:{tag}>' for n, inner in notes.items())
+    blob = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:{kind} {WNS}>{sep}{body}</w:{kind}>').encode()
+    part = Part(PackURI(f"/word/{kind}.xml"),
+                f"application/vnd.openxmlformats-officedocument.wordprocessingml.{kind}+xml", blob, doc.part.package)
+    doc.part.relate_to(part, RT.FOOTNOTES if kind == "footnotes" else RT.ENDNOTES)
+
+
+def character_borders(doc):
+    """Borders round runs (w:bdr) and run shading (w:shd), solid and patterned, next to plain text."""
+    doc.add_heading("Character borders and shading", 1)
+    bdr = '<w:bdr w:val="single" w:sz="8" w:space="0" w:color="C00000"/>'
+    raw_paragraph(doc.element.body, run("Plain, then ") + run("a boxed word", bdr) + run(" and plain again. ") +
+                  run("Two runs ", bdr) + run("sharing one box", bdr + "<w:b/>") + run(" end here."))
+    raw_paragraph(doc.element.body, run("Shaded solid: ") + run("yellow fill", '<w:shd w:val="clear" w:color="auto" '
+                  'w:fill="FFFF00"/>') + run(", a 25% pattern: ") +
+                  run("pct25 black on white", '<w:shd w:val="pct25" w:color="000000" w:fill="FFFFFF"/>') +
+                  run(", solid black with white text: ") +
+                  run("reversed", '<w:color w:val="FFFFFF"/><w:shd w:val="solid" w:color="000000" w:fill="auto"/>'))
+    raw_paragraph(doc.element.body, run("A boxed and shaded phrase that runs long enough to wrap across the end of "
+                                        "the line and on to the next one, to see both pieces boxed. " * 2,
+                                        bdr + '<w:shd w:val="clear" w:color="auto" w:fill="DEEAF6"/>'))
+
+
+def caps_hidden(doc):
+    """Caps, small caps, hidden text of three kinds and the old relief effects."""
+    doc.add_heading("Caps and hidden text", 1)
+    raw_paragraph(doc.element.body, run("caps: ") + run("written in lower case", "<w:caps/>") + run("; small caps: ") +
+                  run("Written In Mixed Case", "<w:smallCaps/>") + run("; caps off: ") +
+                  run("stays lower", '<w:caps w:val="0"/>'))
+    raw_paragraph(doc.element.body, run("Visible before ") + run("HIDDEN-TEXT ", "<w:vanish/>") +
+                  run("visible after. Web hidden shows in print: ") + run("[web hidden]", "<w:webHidden/>"))
+    raw_paragraph(doc.element.body, '<w:pPr><w:rPr><w:vanish/><w:specVanish/></w:rPr></w:pPr>' +
+                  run("A run-in heading whose mark is hidden.", "<w:b/>"))
+    doc.add_paragraph("This text runs in after the heading above, on the same line.")
+    raw_paragraph(doc.element.body, '<w:pPr><w:rPr><w:vanish/></w:rPr></w:pPr>' + run("Wholly hidden paragraph.",
+                                                                                       "<w:vanish/>"))
+    raw_paragraph(doc.element.body, run("emboss ", "<w:emboss/>") + run("imprint ", "<w:imprint/>") +
+                  run("outline ", "<w:outline/>") + run("shadow ", "<w:shadow/>") + run("all four", "<w:emboss/>"
+                                                                                         "<w:outline/>") +
+                  run(" and plain."))
+
+
+def frames(doc):
+    """Framed paragraphs placed from the page, the margin and the text, with and without wrapping."""
+    doc.add_heading("Frames", 1)
+    shd = '<w:shd w:val="clear" w:color="auto" w:fill="E2EFD9"/>'
+    raw_paragraph(doc.element.body, '<w:pPr><w:framePr w:w="2880" w:hSpace="180" w:wrap="around" w:vAnchor="text" '
+                  f'w:hAnchor="margin" w:xAlign="right" w:y="1"/>{shd}</w:pPr>' +
+                  run("Frame at the right margin, 2 in wide, text wraps round it."))
+    doc.add_paragraph("Text beside the right-hand frame. " + LOREM * 2)
+    raw_paragraph(doc.element.body, '<w:pPr><w:framePr w:w="3600" w:h="1440" w:hRule="exact" w:wrap="around" '
+                  f'w:vAnchor="page" w:hAnchor="page" w:x="1440" w:y="10080"/>{shd}</w:pPr>' +
+                  run("Frame at 1 in, 7 in from the page corner, 2.5 by 1 in exactly."))
+    doc.add_paragraph("Flow text after the page-placed frame. " + LOREM)
+    raw_paragraph(doc.element.body, '<w:pPr><w:framePr w:w="4320" w:wrap="notBeside" w:vAnchor="text" '
+                  f'w:hAnchor="text" w:xAlign="center" w:y="1"/>{shd}</w:pPr>' +
+                  run("Centred frame, no text beside it (notBeside)."))
+    doc.add_paragraph("Text below the centred frame. " + LOREM)
+
+
+def note_formats(doc):
+    """Footnotes in lower roman placed beneath the text, a custom mark, and endnotes at the document's end."""
+    ref = '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:footnoteRef/></w:r>'
+    notes_part(doc, "footnotes", {
+        1: ref + run(" First note, numbered i."), 2: ref + run(" Second note, numbered ii."),
+        3: '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:t>*</w:t></w:r>' + run(" A note with a custom "
+                                                                                             "asterisk mark.")})
+    eref = '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:endnoteRef/></w:r>'
+    notes_part(doc, "endnotes", {1: eref + run(" The first endnote."), 2: eref + run(" The second endnote.")})
+    settings = doc.settings.element
+    settings.append(xml(f'<w:footnotePr {WNS}><w:footnote w:id="-1"/><w:footnote w:id="0"/></w:footnotePr>'))
+    settings.append(xml(f'<w:endnotePr {WNS}><w:endnote w:id="-1"/><w:endnote w:id="0"/></w:endnotePr>'))
+    sect = doc.sections[0]._sectPr
+    sect.insert(0, xml(f'<w:footnotePr {WNS}><w:pos w:val="beneathText"/><w:numFmt w:val="lowerRoman"/>'
+                       '</w:footnotePr>'))
+    sect.insert(1, xml(f'<w:endnotePr {WNS}><w:numFmt w:val="upperLetter"/></w:endnotePr>'))
+    doc.add_heading("Note formats", 1)
+    sup = '<w:vertAlign w:val="superscript"/>'
+    raw_paragraph(doc.element.body, run("A note numbered in roman") +
+                  f'<w:r><w:rPr>{sup}</w:rPr><w:footnoteReference w:id="1"/></w:r>' + run(" and another") +
+                  f'<w:r><w:rPr>{sup}</w:rPr><w:footnoteReference w:id="2"/></w:r>' + run(". A custom mark") +
+                  f'<w:r><w:rPr>{sup}</w:rPr><w:footnoteReference w:customMarkFollows="1" w:id="3"/>'
+                  '<w:t>*</w:t></w:r>' + run(" follows. Short page: the notes sit beneath the text."))
+    raw_paragraph(doc.element.body, run("Endnotes") + f'<w:r><w:rPr>{sup}</w:rPr><w:endnoteReference w:id="1"/></w:r>' +
+                  run(" in upper letters") + f'<w:r><w:rPr>{sup}</w:rPr><w:endnoteReference w:id="2"/></w:r>' + run("."))
+
+
+def cell_spacing(doc):
+    """Tables with cell spacing: cells stand apart inside the table's border."""
+    doc.add_heading("Cell spacing", 1)
+    body_xml(doc, tbl(3, GRID + '<w:tblCellSpacing w:w="72" w:type="dxa"/>'))
+    doc.add_paragraph("Between the tables.")
+    body_xml(doc, tbl(2, GRID + '<w:tblCellSpacing w:w="144" w:type="dxa"/><w:shd w:val="clear" w:fill="D9D9D9"/>',
+                      tcpr=lambda r, c: '<w:shd w:val="clear" w:fill="FFFFFF"/>'))
+    doc.add_paragraph("After the tables.")
+
+
+def rows_across_pages(doc):
+    """Rows that cannot split, a repeated header row whose cells merge down across a page break, atLeast rows."""
+    doc.add_heading("Rows across pages", 1)
+    body_text(doc, 6)
+    tall = "".join(p_(f"Line {i + 1} of a row that must not split.") for i in range(14))
+    rows = "".join(
+        f'<w:tr><w:trPr><w:cantSplit/></w:trPr><w:tc><w:tcPr><w:tcW w:w="4500" w:type="dxa"/></w:tcPr>'
+        f'{tall if r % 2 else p_(f"Short row {r}")}</w:tc><w:tc><w:tcPr><w:tcW w:w="4500" w:type="dxa"/></w:tcPr>'
+        f'{p_(f"Row {r}")}</w:tc></w:tr>' for r in range(4))
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="4500"/><w:gridCol w:w="4500"/>'
+                  f'</w:tblGrid>{rows}</w:tbl>')
+    doc.add_paragraph("A table with a two-row header, the first header cell merged down over both.")
+    head = ('<w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/><w:vMerge w:val="restart"/>'
+            '<w:vAlign w:val="center"/></w:tcPr>' + p_("Merged head") + '</w:tc><w:tc><w:tcPr><w:tcW w:w="6000" '
+            'w:type="dxa"/><w:gridSpan w:val="2"/></w:tcPr>' + p_("Upper head") + '</w:tc></w:tr>'
+            '<w:tr><w:trPr><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/><w:vMerge/></w:tcPr>'
+            '<w:p/></w:tc><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>' + p_("Left") + '</w:tc>'
+            '<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>' + p_("Right") + '</w:tc></w:tr>')
+    body = "".join(
+        f'<w:tr><w:trPr><w:trHeight w:val="{400 if r % 3 else 900}" w:hRule="atLeast"/></w:trPr>' + "".join(
+            f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>{p_(f"Body {r}.{c}")}</w:tc>' for c in range(3))
+        + '</w:tr>' for r in range(40))
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/>'
+                  f'<w:gridCol w:w="3000"/></w:tblGrid>{head}{body}</w:tbl>')
+    doc.add_paragraph("After the tables.")
+
+
+def cell_alignment(doc):
+    """Cells aligned to the centre and the bottom of a tall row, no-wrap cells and fit-text cells."""
+    doc.add_heading("Cell alignment", 1)
+    align = ("top", "center", "bottom")
+    body_xml(doc, tbl(1, GRID, text=lambda r, c: f"vAlign {align[c]}",
+                      tcpr=lambda r, c: f'<w:vAlign w:val="{align[c]}"/>').replace(
+        "<w:tr>", '<w:tr><w:trPr><w:trHeight w:val="1440"/></w:trPr>'))
+    doc.add_paragraph("A no-wrap cell in an autofit table, and a fit-text cell.")
+    body_xml(doc, tbl(2, GRID + '<w:tblW w:w="0" w:type="auto"/>', grid=[1200, 1200, 4000],
+                      text=lambda r, c: ("This cell's text must stay on one line", "Fit this text in the cell",
+                                         "An ordinary cell with wrapping text. " * 2)[c],
+                      tcpr=lambda r, c: ("<w:noWrap/>", "<w:tcFitText/>", "")[c]))
+    doc.add_paragraph("After the tables.")
+
+
+def wide_tables(doc):
+    """A table wider than the text, and an autofit table whose cells hold long unbreakable words."""
+    doc.add_heading("Wide tables", 1)
+    body_xml(doc, tbl(3, GRID + '<w:tblW w:w="12000" w:type="dxa"/>', grid=[3000] * 4, cols=4))
+    doc.add_paragraph("The table above is wider than the text: it runs past the right margin.")
+    long_word = "Pneumonoultramicroscopicsilicovolcanoconiosis"
+    body_xml(doc, tbl(2, GRID + '<w:tblW w:w="0" w:type="auto"/><w:tblLayout w:type="autofit"/>', grid=[1000] * 4,
+                      cols=4, text=lambda r, c: long_word if c == r else f"r{r}c{c}"))
+    doc.add_paragraph("After the autofit table: the long words widen their columns or break.")
+
+
+def section_kinds(doc):
+    """Continuous, even-page and odd-page section breaks, and page size and orientation changing between them."""
+    from docx.enum.section import WD_ORIENT
+    from docx.shared import Mm, Inches
+    doc.add_heading("Section kinds: first section, A4 portrait", 1)
+    sec = doc.sections[0]
+    sec.page_width, sec.page_height = Mm(210), Mm(297)
+    body_text(doc, 2)
+    new = doc.add_section(WD_SECTION.CONTINUOUS)
+    doc.add_paragraph("A continuous section: this follows on the same page.")
+    new = doc.add_section(WD_SECTION.NEW_PAGE)
+    new.page_width, new.page_height = Mm(148), Mm(210)
+    new.left_margin = new.right_margin = Mm(15)
+    doc.add_heading("An A5 section", 1)
+    body_text(doc, 2)
+    new = doc.add_section(WD_SECTION.EVEN_PAGE)
+    new.page_width, new.page_height = Inches(8.5), Inches(14)
+    doc.add_heading("A legal section starting on an even page", 1)
+    body_text(doc, 2)
+    new = doc.add_section(WD_SECTION.ODD_PAGE)
+    new.orientation = WD_ORIENT.LANDSCAPE
+    new.page_width, new.page_height = Mm(297), Mm(210)
+    doc.add_heading("A landscape A4 section starting on an odd page", 1)
+    body_text(doc, 2)
+
+
+def gutter_mirrored(doc):
+    """A gutter on mirrored margins: the wide margin is inside, alternating left and right."""
+    from docx.shared import Inches
+    doc.settings.element.append(xml(f"<w:mirrorMargins {WNS}/>"))
+    sec = doc.sections[0]
+    sec.left_margin, sec.right_margin, sec.gutter = Inches(1.5), Inches(0.5), Inches(0.5)
+    doc.add_heading("Gutter and mirrored margins", 1)
+    body_text(doc, 12)
+
+
+def list_overrides(doc):
+    """A num whose level overrides restart at 5, lvlRestart after level 0 only, and a list broken by a table."""
+    numbering = doc.part.numbering_part.element
+    lvl = ('<w:lvl w:ilvl="{i}"><w:start w:val="1"/><w:numFmt w:val="{fmt}"/>{restart}<w:lvlText w:val="{text}"/>'
+           '<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{ind}" w:hanging="360"/></w:pPr></w:lvl>')
+    levels = "".join(lvl.format(i=i, fmt=fmt, restart=restart, text=text, ind=720 * (i + 1))
+                     for i, (fmt, restart, text) in enumerate((("decimal", "", "%1."),
+                                                               ("lowerLetter", "", "%2)"),
+                                                               ("lowerRoman", '<w:lvlRestart w:val="1"/>', "%3."))))
+    numbering.insert(0, xml(f'<w:abstractNum {WNS} w:abstractNumId="90"><w:multiLevelType w:val="multilevel"/>'
+                            f'{levels}</w:abstractNum>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="90"><w:abstractNumId w:val="90"/></w:num>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="91"><w:abstractNumId w:val="90"/>'
+                         '<w:lvlOverride w:ilvl="0"><w:startOverride w:val="5"/></w:lvlOverride></w:num>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="92"><w:abstractNumId w:val="90"/>'
+                         '<w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="upperRoman"/>'
+                         '<w:lvlText w:val="Part %1:"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="1080" '
+                         'w:hanging="1080"/></w:pPr></w:lvl></w:lvlOverride></w:num>'))
+
+    def item(num, ilvl, text):
+        raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="{ilvl}"/><w:numId w:val="{num}"/></w:numPr>'
+                      '</w:pPr>' + run(text))
+    doc.add_heading("List overrides", 1)
+    for ilvl, text in ((0, "one"), (1, "a"), (2, "i"), (2, "ii"), (1, "b: level 3 goes on (restarts after level 1 "
+                                                                        "only)"), (2, "iii"), (0, "two"), (2, "i")):
+        item(90, ilvl, f"Item {text}")
+    doc.add_paragraph("A list broken by a table goes on after it:")
+    item(90, 0, "three")
+    body_xml(doc, tbl(1, GRID))
+    item(90, 0, "four, after the table")
+    doc.add_paragraph("A second num over the same list, starting at 5:")
+    for t in ("five", "six"):
+        item(91, 0, f"Item {t}")
+    doc.add_paragraph("A num overriding the whole first level:")
+    for t in ("Part I", "Part II"):
+        item(92, 0, t)
+
+
+def tab_kinds(doc):
+    """Right, centre and decimal tabs, a tab past the right margin, a wide default stop, and a cleared style tab."""
+    doc.settings.element.find(qn("w:defaultTabStop")).set(qn("w:val"), "1440")
+    style = doc.styles.add_style("Tabbed", 1)
+    style.element.get_or_add_pPr().append(xml(f'<w:tabs {WNS}><w:tab w:val="left" w:pos="2880"/>'
+                                              '<w:tab w:val="right" w:pos="6480"/></w:tabs>'))
+    doc.add_heading("Tab kinds", 1)
+    stops = ('<w:tabs><w:tab w:val="left" w:pos="1440"/><w:tab w:val="center" w:pos="4320"/>'
+             '<w:tab w:val="decimal" w:pos="6480"/><w:tab w:val="right" w:pos="9026"/></w:tabs>')
+    for a, b, c, d in (("Item", "Centred", "12.5", "Right"), ("Longer item", "Middle text", "1234.75", "end"),
+                       ("x", "c", "-0.125", "r")):
+        raw_paragraph(doc.element.body, f"<w:pPr>{stops}</w:pPr>" + run(a) + "<w:r><w:tab/></w:r>" + run(b) +
+                      "<w:r><w:tab/></w:r>" + run(c) + "<w:r><w:tab/></w:r>" + run(d))
+    raw_paragraph(doc.element.body, '<w:pPr><w:tabs><w:tab w:val="left" w:pos="10800"/></w:tabs></w:pPr>' +
+                  run("A stop beyond the right margin") + "<w:r><w:tab/></w:r>" + run("after it"))
+    raw_paragraph(doc.element.body, run("Default") + "<w:r><w:tab/></w:r>" + run("stops") + "<w:r><w:tab/></w:r>" +
+                  run("every") + "<w:r><w:tab/></w:r>" + run("inch"))
+    raw_paragraph(doc.element.body, '<w:pPr><w:pStyle w:val="Tabbed"/></w:pPr>' + run("Style") +
+                  "<w:r><w:tab/></w:r>" + run("at 2 in") + "<w:r><w:tab/></w:r>" + run("right at 4.5 in"))
+    raw_paragraph(doc.element.body, '<w:pPr><w:pStyle w:val="Tabbed"/><w:tabs><w:tab w:val="clear" w:pos="2880"/>'
+                  '</w:tabs></w:pPr>' + run("Cleared") + "<w:r><w:tab/></w:r>" + run("2 in is gone") +
+                  "<w:r><w:tab/></w:r>" + run("next"))
+
+
+def hyphens_widows(doc):
+    """Auto hyphenation on with a paragraph that suppresses it, widow control off, keepLines, a page-break style."""
+    doc.settings.element.append(xml(f'<w:autoHyphenation {WNS}/>'))
+    style = doc.styles.add_style("Chapter", 1)
+    style.base_style = doc.styles["Heading 1"]
+    style.element.get_or_add_pPr().append(xml(f"<w:pageBreakBefore {WNS}/>"))
+    doc.add_heading("Hyphens and widows", 1)
+    words = "Internationalisation characteristically accompanies incomprehensibility notwithstanding. " * 4
+    doc.add_paragraph("Hyphenated: " + words)
+    p = doc.add_paragraph("Not hyphenated: " + words)
+    add_ppr(p, "<w:suppressAutoHyphens/>")
+    body_text(doc, 5)
+    p = doc.add_paragraph("Widow control off: this paragraph may leave a single line at a page's foot. " + LOREM * 3)
+    add_ppr(p, '<w:widowControl w:val="0"/>')
+    p = doc.add_paragraph("Keep lines together: this paragraph moves whole to the next page. " + LOREM * 4)
+    add_ppr(p, "<w:keepLines/>")
+    doc.add_paragraph("A chapter from a style with page break before:", style="Chapter")
+    doc.add_paragraph(LOREM)
+
+
+def sym_characters(doc):
+    """w:sym characters in Symbol, Wingdings and Webdings, with and without the F000 offset."""
+    doc.add_heading("Symbol characters", 1)
+    for font, chars in (("Symbol", ("F061", "F062", "F0B7", "0070", "F0A5")),
+                        ("Wingdings", ("F0FC", "F0FB", "F04A", "F0E0", "F0A8")),
+                        ("Webdings", ("F061", "F072", "F0A3"))):
+        raw_paragraph(doc.element.body, run(f"{font}: ") + "".join(
+            f'<w:r><w:sym w:font="{font}" w:char="{c}"/></w:r>' + run(" ") for c in chars) + run("end."))
+
+
+def special_characters(doc):
+    """Soft and non-breaking hyphens, absolute tabs, carriage returns, clearing breaks beside a picture, and the
+    lastRenderedPageBreak marks a save leaves behind."""
+    doc.add_heading("Special characters", 1)
+    long_word = "<w:r><w:t>Extra</w:t></w:r><w:r><w:softHyphen/></w:r><w:r><w:t>ordinarily</w:t></w:r>"
+    raw_paragraph(doc.element.body, run("Soft hyphens show only at a line's end: ") + (long_word + run(" ")) * 12)
+    raw_paragraph(doc.element.body, run("Non-breaking: ") + ("<w:r><w:t>well</w:t><w:noBreakHyphen/>"
+                                                             "<w:t>known</w:t></w:r>" + run(" ")) * 14)
+    raw_paragraph(doc.element.body, run("Left") + '<w:r><w:ptab w:relativeTo="margin" w:alignment="center" '
+                  'w:leader="none"/></w:r>' + run("Centre") + '<w:r><w:ptab w:relativeTo="margin" '
+                  'w:alignment="right" w:leader="dot"/></w:r>' + run("Right"))
+    raw_paragraph(doc.element.body, "<w:r><w:t>First line</w:t><w:cr/><w:t>second line after a carriage return</w:t>"
+                  "</w:r>")
+    rid = image_rid(doc.part, png(20, 20, (90, 140, 200)))
+    p = doc.add_paragraph()
+    p._p.append(anchor_run(rid, 31, 1371600, 1371600, "column", 0, "paragraph", 0,
+                           '<wp:wrapSquare wrapText="bothSides"/>'))
+    p.add_run("Beside the picture.")
+    p._p.append(xml(f'<w:r {WNS}><w:br w:type="textWrapping" w:clear="all"/></w:r>'))
+    p.add_run("Below the picture after a clearing break.")
+    raw_paragraph(doc.element.body, run("A save marked where its page ended") +
+                  "<w:r><w:lastRenderedPageBreak/><w:t xml:space=\"preserve\"> here, </w:t></w:r>" +
+                  run("and the mark does nothing."))
+    for i in range(3):
+        raw_paragraph(doc.element.body, "<w:r><w:lastRenderedPageBreak/></w:r>" + run(f"Marked paragraph {i + 1}. "))
+
+
+def seq_captions(doc):
+    """Figure and table captions numbered with SEQ fields, as report generators write them."""
+    doc.add_heading("Captions", 1)
+    for n in range(1, 4):
+        raw_paragraph(doc.element.body, '<w:pPr><w:pStyle w:val="Caption"/></w:pPr>' + run("Figure ") +
+                      complex_field("SEQ Figure \\* ARABIC", str(n)) + run(f": picture number {n}"))
+    for n in range(1, 3):
+        raw_paragraph(doc.element.body, '<w:pPr><w:pStyle w:val="Caption"/></w:pPr>' + run("Table ") +
+                      '<w:fldSimple w:instr=" SEQ Table \\* ROMAN ">' + run(str(n)) + '</w:fldSimple>' +
+                      run(" in upper roman"))
+    raw_paragraph(doc.element.body, run("Restarted: Figure ") + complex_field("SEQ Figure \\r 10", "10") +
+                  run(", then Figure ") + complex_field("SEQ Figure", "11") + run(", current ") +
+                  complex_field("SEQ Figure \\c", "11") + run(", hidden ") + complex_field("SEQ Figure \\h", "") +
+                  run("."))
+
+
+def indents_numbers(doc):
+    """Negative indents into the margin, start/end indents, hanging indents and first-line indents in chars."""
+    doc.add_heading("Indents", 1)
+    for label, ind in (("negative left and right, into both margins", '<w:ind w:left="-720" w:right="-720"/>'),
+                       ("start and end (the newer names)", '<w:ind w:start="1440" w:end="1440"/>'),
+                       ("hanging 0.5 in", '<w:ind w:left="720" w:hanging="720"/>'),
+                       ("first line 2 characters", '<w:ind w:firstLineChars="200" w:firstLine="420"/>'),
+                       ("left 4 characters", '<w:ind w:leftChars="400" w:left="840"/>')):
+        p = doc.add_paragraph(f"Indent {label}. " + LOREM)
+        add_ppr(p, ind)
+
+
+def toggle_properties(doc):
+    """Bold and italic toggling between a character style, its base and the run."""
+    styles = doc.styles.element
+    styles.append(xml(f'<w:style {WNS} w:type="character" w:styleId="StrongEm"><w:name w:val="Strong Em"/>'
+                      '<w:rPr><w:b/><w:i/></w:rPr></w:style>'))
+    styles.append(xml(f'<w:style {WNS} w:type="paragraph" w:styleId="BoldPara"><w:name w:val="Bold Para"/>'
+                      '<w:basedOn w:val="Normal"/><w:rPr><w:b/></w:rPr></w:style>'))
+    doc.add_heading("Toggle properties", 1)
+    raw_paragraph(doc.element.body, run("Plain, ") + run("style bold italic, ", '<w:rStyle w:val="StrongEm"/>') +
+                  run("style plus direct bold (stays bold), ", '<w:rStyle w:val="StrongEm"/><w:b/>') +
+                  run("style with direct bold off.", '<w:rStyle w:val="StrongEm"/><w:b w:val="0"/>'))
+    raw_paragraph(doc.element.body, '<w:pPr><w:pStyle w:val="BoldPara"/></w:pPr>' + run("Bold paragraph style; ") +
+                  run("its char style bold again (toggles off), ", '<w:rStyle w:val="StrongEm"/>') +
+                  run("direct bold off.", '<w:b w:val="0"/>'))
+
+
 RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_result), ("checkboxes", checkboxes),
            ("paragraph_shading_borders", paragraph_shading_borders), ("table_cells", table_cells),
            ("header_rows_nested", header_rows_nested), ("fixed_without_grid", fixed_without_grid),
@@ -998,7 +1362,15 @@ RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_resu
            ("text_boxes", text_boxes), ("picture_wraps", picture_wraps), ("cropped_rotated", cropped_rotated),
            ("page_background", page_background), ("bookmark_links", bookmark_links), ("highlights", highlights),
            ("border_groups", border_groups), ("contextual_spacing", contextual_spacing),
-           ("mirror_indents", mirror_indents), ("doc_grid_lines", doc_grid_lines)]
+           ("mirror_indents", mirror_indents), ("doc_grid_lines", doc_grid_lines),
+           # The third sweep.
+           ("character_borders", character_borders), ("caps_hidden", caps_hidden), ("frames", frames),
+           ("note_formats", note_formats), ("cell_spacing", cell_spacing), ("rows_across_pages", rows_across_pages),
+           ("cell_alignment", cell_alignment), ("wide_tables", wide_tables), ("section_kinds", section_kinds),
+           ("gutter_mirrored", gutter_mirrored), ("list_overrides", list_overrides), ("tab_kinds", tab_kinds),
+           ("hyphens_widows", hyphens_widows), ("sym_characters", sym_characters),
+           ("special_characters", special_characters), ("seq_captions", seq_captions),
+           ("indents", indents_numbers), ("toggle_properties", toggle_properties)]
 
 
 def main():
@@ -1007,6 +1379,8 @@ def main():
     docx_dir, ref_dir, ours_dir = (os.path.join(out, d) for d in ("docx", "reference", "ours"))
     for d in (docx_dir, ref_dir, ours_dir):
         os.makedirs(d, exist_ok=True)
+    global PROFILE
+    PROFILE = next((a[len("--profile="):] for a in sys.argv[1:] if a.startswith("--profile=")), PROFILE)
     paths = []
     only = [a[len("--only="):] for a in sys.argv[1:] if a.startswith("--only=")]
     for name, make in RECIPES:
@@ -1020,7 +1394,7 @@ def main():
     print(f"wrote {len(paths)} documents to {docx_dir}")
     if "--no-print" in sys.argv:
         return
-    subprocess.run(["soffice", "-env:UserInstallation=file:///tmp/recipes_profile", "--headless",
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + PROFILE, "--headless",
                     "--convert-to", "pdf", "--outdir", ref_dir] + paths, check=True, stdout=subprocess.DEVNULL)
     for path in paths:
         pdf = os.path.join(ours_dir, os.path.basename(path)[:-5] + ".pdf")

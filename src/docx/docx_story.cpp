@@ -457,10 +457,11 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoFieldRun(TQuarnLogPara* APara, TQuarnMon
 TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnLogPara* APara,
                                                 TQuarnMonoField* AField, bool& AOwns) {
   TEG_RunInnerContent* inner = AR->RunInnerContent();
-  // A non-breaking hyphen is a hyphen of the text (the model has no character of its own for
-  // it); it stands before the run's text, which follows the run's other children.
+  // A non-breaking hyphen is the text's U+2011, as the binary and rich-text readers give it: a
+  // plain hyphen would let a line break after it. It stands before the run's text, which follows
+  // the run's other children.
   UString text = AR->EG_RPr().T();
-  if (inner && inner->Marker(rmNoBreakHyphen)) text = u"-" + text;
+  if (inner && inner->Marker(rmNoBreakHyphen)) text = u"\u2011" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
@@ -493,7 +494,12 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
       TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak
                                     : br->Type() == stbtColumn ? acrbtColumn
                                                                : acrbtLineBreak;
-      place(runs->AddBreak(kind), false);
+      TQuarnCharRunBreak* made = runs->AddBreak(kind);
+      // A line break that clears floats (as text set below a picture beside it is written).
+      const uint16_t clear = static_cast<const TCT_Br*>(br)->Clear();
+      if (kind == acrbtLineBreak && made && clear >= stbcLeft && clear <= stbcAll)
+        made->SetClear(clear == stbcLeft ? abcLeft : clear == stbcRight ? abcRight : abcAll);
+      place(made, false);
     }
     if (spaced && !more) return nullptr;
     if (TCT_Markup* ref = inner->CommentReference()) PointComment(ref->Id(), APara);
@@ -515,12 +521,23 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
       ANote->SetFootnote(item);
       if (ARef) item->SetCharRun(ANote);
     };
+    // A reference whose mark follows it (w:customMarkFollows) shows the run's text in place of
+    // the note's number; the text is the mark, not text after it.
+    auto customMark = [&](TCT_FtnEdnRef* ARef, TQuarnCharRun* ARun) {
+      auto* note = static_cast<TQuarnCharRunFootnote*>(ARun)->Footnote();
+      if (!note || ARef->CustomMarkFollows() == KIV_NOTSET_ENUM || !OnOffIsOn(ARef->CustomMarkFollows()))
+        return;
+      note->SetCustomMark(text);
+      text.clear();
+    };
     if (TCT_FtnEdnRef* ref = inner->FootnoteReference()) {
       run = runs->AddFootnoteRef();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, ref->Id(), true);
+      customMark(ref, run);
     } else if (TCT_FtnEdnRef* eref = inner->EndnoteReference()) {
       run = runs->AddEndnoteRef();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), true, eref->Id(), true);
+      customMark(eref, run);
     } else if (inner->Marker(rmFootnoteRef)) {
       run = runs->AddFootnote();
       bindNote(static_cast<TQuarnCharRunFootnote*>(run), false, 0, false);

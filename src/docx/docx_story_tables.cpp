@@ -324,6 +324,7 @@ void TQuarnDocxStoryReader::DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGr
       const int32_t index = row->Index();
       row->SetRepeatHeader(index == 0 || ATable->GetRows(index - 1)->RepeatHeader());
     }
+    if (TCT_OnOff* keep = trPr->CantSplit(); keep && keep->GetIsOn()) row->SetCantSplit(true);
     // Grid columns the row leaves empty before its first cell and after its last.
     if (TCT_DecimalNumber* gb = trPr->GridBefore(); gb && gb->Val() != KIV_NOTSET_INT) {
       usedCols = std::clamp(gb->Val(), 0, std::max(0, AGridCols - 1));

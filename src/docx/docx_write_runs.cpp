@@ -522,9 +522,13 @@ TEG_ContentRunContent* ChangeGroup(TEG_ContentRunContent* AGroup, const TQuarnCh
 
 void DoBreak(const TQuarnCharRunBreak* ABreak, TCT_R& AR) {
   switch (ABreak->BreakType()) {
-    case acrbtLineBreak:
-      AR.EG_RunInnerContent().Create_Br()->SetType(stbtTextWrapping);
+    case acrbtLineBreak: {
+      TCT_Br* br = AR.EG_RunInnerContent().Create_Br();
+      br->SetType(stbtTextWrapping);
+      if (const uint8_t clear = ABreak->Clear(); clear != abcNone)
+        br->SetClear(clear == abcLeft ? stbcLeft : clear == abcRight ? stbcRight : stbcAll);
       break;
+    }
     case acrbtPageBreak:
       AR.EG_RunInnerContent().Create_Br()->SetType(stbtPage);
       break;
@@ -689,6 +693,11 @@ void TQuarnWriteDOCX::DoNoteReference(TQuarnCharRunFootnote* ARun, TEG_ContentRu
   TCT_FtnEdnRef* ref =
       ARun->IsEndnoteMark() ? inner.Create_EndnoteReference() : inner.Create_FootnoteReference();
   ref->SetId(index + 1);
+  // A note marked with text of its own: the mark follows the reference in its run.
+  if (note->HasCustomMark()) {
+    ref->SetCustomMarkFollows(stooOn);
+    if (!note->CustomMark().empty()) inner.Create_T()->SetContent(note->CustomMark());
+  }
 }
 
 // The paragraph mark's own properties.

@@ -257,6 +257,7 @@ void TQuarnWriteDOCX::DoTableRow(TQuarnTableRow* ARow, int32_t AGridBefore, int3
   if (ARow->CnfStyle() != 0) tr->Create_TrPr()->Create_CnfStyle()->SetVal(CnfText(ARow->CnfStyle()));
   // A header row repeats on every page the table continues on, in this program and in the others.
   // A first row that is no header row says so where the table's style would make it one.
+  if (ARow->CantSplit()) tr->Create_TrPr()->Create_CantSplit()->SetVal(stooOn);
   if (ARow->RepeatHeader())
     tr->Create_TrPr()->Create_TblHeader()->SetVal(stooOn);
   else if (ARow->Index() == 0 && ARow->Table() && ARow->Table()->StyleMarksHeaderRow())

@@ -454,6 +454,21 @@ double TQuarnFloatSizes::MoveBelowGraphics(int32_t AGraphics, double AMinRoom) {
   return height;
 }
 
+double TQuarnFloatSizes::ClearGraphics(int32_t AGraphics, uint8_t AClear, int32_t& ACleared) {
+  ACleared = 0;
+  double height = 0;
+  for (int32_t i = std::min(AGraphics, Count()) - 1; i >= 0; --i) {
+    const TQuarnFloatSize* f = Items(i);
+    const bool side = AClear == abcAll || (AClear == abcRight) == f->FAlignRight;
+    if (!side || f->FSkip > 0) continue;
+    height = std::max(height, f->FCurrHeight);
+    Delete(i);
+    ++ACleared;
+  }
+  SetGraphicWidth();
+  return std::isfinite(height) ? std::max(0.0, height) : 0.0;
+}
+
 double TQuarnFloatSizes::PaginateWidth() const {
   const double w = FPaperWidth - FGraphicWidth;
   return w > 20 ? w : 20.0;
@@ -854,6 +869,8 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
   FNextIsLineBreak = false;
   FNextBreaksPage = false;
+  FNextClears = abcNone;
+  FClearedRows.clear();
   FFloatSize->Clear();
   FFloatSize->FRTL = papx && papx->RTL();
   FGraphicFloats = 0;
@@ -1062,7 +1079,16 @@ void TQuarnRowPaginateStack::EndRow(TQuarnCharRun* CR, int32_t CRPos) {
 
 void TQuarnRowPaginateStack::EndLineBreak() {
   EndRow();
+  // The line after a break that clears floats starts below them, the whole width free.
+  double below = 0;
+  if (FNextClears != abcNone && !FNextBreaksPage) {
+    int32_t cleared = 0;
+    below = FFloatSize->ClearGraphics(FGraphicFloats, FNextClears, cleared);
+    FGraphicFloats -= cleared;
+  }
+  FNextClears = abcNone;
   BeginRow(FCR1, FCRPos1, false);
+  if (below > 0) FClearedRows.emplace_back(FRowIndex, below);
   UpdateRow(FCR2, FCRPos2 - 1);
   FNextIsLineBreak = false;
   FNextBreaksPage = false;
@@ -1126,6 +1152,7 @@ void TQuarnRowPaginateStack::Push() {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
     FNextBreaksPage = pageBreak;
+    FNextClears = pageBreak ? uint8_t(abcNone) : static_cast<const TQuarnCharRunBreak*>(FCR1)->Clear();
   } else if (FNextIsLineBreak && !(FNextBreaksPage && TotCharCount() == 0)) {
     // Empty runs after a page break (an empty run closing the paragraph, a marker) stay on its
     // row; what holds text starts the next one.
@@ -1672,6 +1699,12 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
     TQuarnPhyRow* first = rows->First();
     first->SetAscent(static_cast<float>(SaneLength(double(first->Ascent()) + below)));
   }
+  // So is the room above a line a break moved below the floats it cleared.
+  for (const auto& [index, height] : rs.FClearedRows)
+    if (index >= 0 && index < rows->Count()) {
+      TQuarnPhyRow* row = rows->Items(index);
+      row->SetAscent(static_cast<float>(SaneLength(double(row->Ascent()) + height)));
+    }
   rows->SetFirstLast();
   Cleanup();
 }

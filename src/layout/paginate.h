@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/object_list.h"
 #include "base/ustring.h"
@@ -118,6 +120,11 @@ class TQuarnFloatSizes : public ObjectList<TQuarnFloatSize> {
   // pixels beside them, the text goes below them instead: the graphics stop narrowing the rows
   // and the height the text must move down is answered (0 when the text fits beside them).
   double MoveBelowGraphics(int32_t AGraphics, double AMinRoom);
+  // A line break that clears floats (AClear, a TQuarnBreakClear) ends the line beside them: the
+  // floats among the first AGraphics entries on the sides it names that have started stop
+  // narrowing the rows, and the height the next line must move down to pass them is answered.
+  // ACleared counts the entries dropped.
+  double ClearGraphics(int32_t AGraphics, uint8_t AClear, int32_t& ACleared);
 
   // A line beside floats the text runs on both sides of is filled in pieces, in reading order:
   // the room left of such a float at the left, the room between the floats, the room right of
@@ -359,6 +366,10 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   bool FNextIsLineBreak = false;
   // The break that set FNextIsLineBreak is a page or column break.
   bool FNextBreaksPage = false;
+  // The floats the line break that set FNextIsLineBreak clears (TQuarnBreakClear).
+  uint8_t FNextClears = 0;
+  // Rows that start below floats a line break cleared, with the height each moves down (pixels).
+  std::vector<std::pair<int32_t, double>> FClearedRows;
   int32_t FPixGrWidthL = 0;
   int32_t FPixGrHeightL = 0;
   int32_t FPixGrWidthR = 0;

@@ -805,6 +805,18 @@ void TQuarnPaginatorDoc::CarryPastPara(TQuarnLogPara* APara, const TSideRoom& AL
     const double framed = QuarnFrameHeight(APara, exact);
     if (framed > 0) h = exact ? PixelsOf(framed, ppiy) : std::max(h, double(PixelsOf(framed, ppiy)));
     if (leftFrame) w = PixelsOf(APara->Frame()->W / 20.0, ppix);
+    // One at the right the file gives a width takes that width (less the right margin when it is
+    // aligned to the page's edge) whatever its lines' widths.
+    const TQuarnParaFrame* f = APara->Frame();
+    if (!leftFrame && !APara->Cell() && f->W != TQuarnParaFrame::NotSet && f->W > 0) {
+      double room = f->W / 20.0;
+      if (f->HAnchor == kFrameAnchorPage) {
+        const TQuarnSEP* sep = APara->FindNextSEP();
+        if (!sep && FMainDoc && FMainDoc->LayoutModel()) sep = FMainDoc->LayoutModel()->SEP();
+        room -= sep ? Finite(FrameSEP(APara, sep)->GetTextMargRight()) : 0.0;
+      }
+      w = PixelsOf(std::clamp(room, 0.0, 1e5), ppix);
+    }
     const int32_t gap = APara->Frame()->HSpace == TQuarnParaFrame::NotSet ? 0 : APara->Frame()->HSpace;
     w += PixelsOf(std::clamp(gap / 20.0, 0.0, 1e4), ppix);
     TFloatCarry& carry = leftFrame ? ACarryL : ACarryR;
@@ -1637,9 +1649,17 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // (a header or footer is as tall as its flow).
   if (outOfFlow && !broke) {
     // A drop cap in the margin ends where the text begins, its distance from the text before it.
-    const double gap = DropCapGap(APara, PPIOf(FGDI->PixelsPerInchX()) / 72.0);
+    const double ppx = PPIOf(FGDI->PixelsPerInchX()) / 72.0;
+    const double gap = DropCapGap(APara, ppx);
+    // A frame the file gives a width was broken at that width: it moves across whole, its lines
+    // aligned within it as its paragraph says.
+    const TQuarnSEP* sep = FrameSEP(APara, APage->SEP() ? APage->SEP() : FDoc->LayoutModel()->SEP());
+    const double sized =
+        dropCap || !sep ? -1.0
+                        : QuarnSizedOutOfFlowLeftPix(APara, sep, ppx * Finite(sep->GetClientWidth()), ppx);
     for (TQuarnPhyRow* row : *rows) {
-      const double shift = !dropCap                                  ? FrameRowShift(APara, row)
+      const double shift = sized >= 0                                ? sized
+                           : !dropCap                                ? FrameRowShift(APara, row)
                            : APara->Frame()->DropCap == kDropCapDrop ? 0.0
                                                                      : -(Finite(double(row->Width())) + gap);
       row->SetXOffset(float(row->XOffset() + shift));
@@ -2014,6 +2034,29 @@ bool TQuarnPaginatorDoc::BreakBeforeTable(TQuarnPhyPage*& APage, TQuarnTable* AT
   return true;
 }
 
+double TQuarnPaginatorDoc::WholeRowHeight(const TTableWalk& AWalk, TQuarnTableRow* ARow) {
+  // The tallest cell's text with its margins, each paragraph with its space around it (a nested
+  // table as tall as it last stood), or the row's stored height where that is more.
+  double whole = FGDI->PtToPixYF(Finite(ARow->AHeight()));
+  for (int32_t j = 0; j < ARow->Count(); ++j) {
+    TQuarnTableCell* cell = ARow->GetCells(j);
+    const TCellMargins m = CellMargins(cell, AWalk);
+    double h = m.Top + m.Bottom;
+    for (TQuarnLogParaItem* item : *cell->Paras()) {
+      TQuarnLogPara* p = ParaOf(item);
+      if (!p) {
+        h += std::max(0.0, Finite(item->PixHeight()));
+        continue;
+      }
+      h += SpaceBefore(p) + ParaSpacing(p, 0);
+      const double lineSpacing = LineSpacingOf(p);
+      for (TQuarnPhyRow* row : *p->Rows()) h += RowAdvance(row, lineSpacing);
+    }
+    whole = std::max(whole, h);
+  }
+  return std::min(Finite(whole), 1e8);
+}
+
 bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage, TQuarnTableRow* ARow,
                                         int32_t AIndex, double ABorder, double& AY) {
   // A row none of whose cells can show a first line below goes to the next page whole, so no
@@ -2032,6 +2075,11 @@ bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage
   // room for that too, so the rule does not run into the bottom margin.
   need += AWalk.K * RowEdge(ARow, false).Beyond;
   const double room = APage->PageHeight(ClientBottom(APage), ClientTop(APage));
+  // A row kept whole needs room for all of its text, when a page can hold it at all.
+  if (ARow->CantSplit() && firstPara) {
+    const double whole = WholeRowHeight(AWalk, ARow) + AWalk.K * RowEdge(ARow, false).Beyond;
+    if (AWalk.K * ABorder + whole <= room) need = std::max(need, whole);
+  }
   if (!firstPara || AY + AWalk.K * ABorder + need <= room) return false;
   const double bottom = AY;
   APage = BreakPage(APage, firstPara, 0, AY);

@@ -180,6 +180,8 @@ class TQuarnPaginatorDoc {
   // A page break pending before the table moves it whole to the next page.
   bool BreakBeforeTable(TQuarnPhyPage*& APage, TQuarnTable* ATable, double& AY);
   // Starts a page before row AIndex when none of its cells can show its first line below AY.
+  // The height a row's text takes laid out whole (pixels), for a row kept on one page.
+  double WholeRowHeight(const TTableWalk& AWalk, TQuarnTableRow* ARow);
   bool BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage, TQuarnTableRow* ARow, int32_t AIndex,
                       double ABorder, double& AY);
   // Lays the cells of a row out side by side from AY; answers whether a cell broke a page.

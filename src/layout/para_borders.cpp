@@ -213,4 +213,15 @@ double QuarnFrameLeftPix(const TQuarnParaFrame* AFrame, const TQuarnSEP* ASEP, d
   return std::isfinite(x) ? x : 0.0;
 }
 
+double QuarnSizedOutOfFlowLeftPix(const TQuarnLogPara* APara, const TQuarnSEP* ASEP, double AColumn,
+                                  double APixPerPt) {
+  const TQuarnParaFrame* f = APara ? APara->Frame() : nullptr;
+  if (!f || APara->Cell() || !QuarnOutOfFlowFrame(APara) ||
+      (f->XAlign != kFrameRight && f->XAlign != kFrameCentred))
+    return -1;
+  const double w = QuarnFrameWidthPix(APara, APixPerPt);
+  if (f->W == TQuarnParaFrame::NotSet || f->W <= 0 || !(w < AColumn)) return -1;
+  return std::max(0.0, QuarnFrameLeftPix(f, ASEP, AColumn, w, APixPerPt));
+}
+
 }  // namespace quarn

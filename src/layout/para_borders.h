@@ -76,4 +76,10 @@ double QuarnFrameWidthPix(const TQuarnLogPara* AFirst, double APixPerPt);
 double QuarnFrameLeftPix(const TQuarnParaFrame* AFrame, const TQuarnSEP* ASEP, double AColumn, double AWidth,
                          double APixPerPt);
 
+// Where an out-of-flow frame at the right or the centre that the file gives a width narrower than
+// its column stands: its left edge in pixels from the column's left edge (as QuarnFrameLeftPix),
+// or -1 for one without such a width (its rows move across one by one) or outside a story's body.
+double QuarnSizedOutOfFlowLeftPix(const TQuarnLogPara* APara, const TQuarnSEP* ASEP, double AColumn,
+                                  double APixPerPt);
+
 }  // namespace quarn

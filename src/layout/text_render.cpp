@@ -649,6 +649,10 @@ void TQuarnTextRender::SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APa
                                    : FPage->SEP();
         const double x = FPaintX + QuarnFrameLeftPix(first->Frame(), sep, FPage->ClientWidth(), w, ppx);
         PaintParaBorders(APara, x, ATop, x + w, ABottom);
+      } else if (const double x = QuarnSizedOutOfFlowLeftPix(APara, FPage->SEP(), FPage->ClientWidth(), ppx);
+                 x >= 0) {
+        // One out of the flow at the right or the centre, as wide as the file makes it.
+        PaintParaBorders(APara, FPaintX + x, ATop, FPaintX + x + QuarnFrameWidthPix(APara, ppx), ABottom);
       } else {
         PaintParaBorders(APara, FPaintX, ATop, FPaintX + FramedWidth(APara, FPage->ClientWidth(), ppx),
                          ABottom);

@@ -211,12 +211,14 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
        P(R("<w:t>a</w:t>") + R("<w:cr/>") +
          R("<w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"none\"/>") +
          R("<w:noBreakHyphen/>") + T("b")),
-       "a <br> <tab> -b"},
+       "a <br> <tab> \xe2\x80\x91"
+       "b"},
       {"two tabs in one run are two tabs", P(R("<w:tab/><w:tab/><w:t>x</w:t>")), "<tab> <tab> x"},
       {"every break, symbol and hyphen of one run is read in order",
        P(R("<w:t>a</w:t>") + R("<w:cr/><w:br/><w:br w:type=\"column\"/><w:sym w:char=\"0041\"/>"
                                "<w:sym w:char=\"0042\"/><w:noBreakHyphen/><w:t>c</w:t>")),
-       "a <br> <br> <col> AB-c"},
+       "a <br> <br> <col> AB\xe2\x80\x91"
+       "c"},
       {"a symbol is its character", P(R("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/>")), "\xef\x82\xb7"},
       {"deleted text is read",
        P("<w:del w:id=\"1\" w:author=\"A\">" + R("<w:delText>gone</w:delText>") + "</w:del>"), "gone"},

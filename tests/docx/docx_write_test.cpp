@@ -936,6 +936,45 @@ TEST(DocxWriteTables, ATableWhoseBorderStandsAtItsIndentKeepsItsPlace) {
             (Places{{false, 5.4}, {false, 41.4}, {false, 14.4}, {false, 5.4}, {false, 5.4}}));
 }
 
+// Rows kept whole on one page keep the mark through a save, and no other row gains it.
+TEST(DocxWriteTables, RowsKeptWholeKeepTheirMark) {
+  auto marks = [](TQuarnLogDocEditor& ADoc) {
+    std::string out;
+    for (TQuarnLogParaItem* item : *ADoc.Paras())
+      if (item->Type_() == alptTable)
+        for (TQuarnTableRow* row : *item->AsTable()->Rows()) out += row->CantSplit() ? "K" : "-";
+    return out;
+  };
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_rows_kept_whole.docx")));
+  ASSERT_EQ(marks(a.Editor), "K-K");
+  const std::string saved = a.Save();
+  EXPECT_NE(Entry(saved, u"word/document.xml").find("w:cantSplit"), std::string::npos);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(marks(b.Editor), "K-K");
+}
+
+// Line breaks that clear floats keep the side they clear through a save.
+TEST(DocxWriteRuns, ClearingBreaksKeepTheirSide) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_clearing_breaks.docx")));
+  const std::string xml = Entry(a.Save(), u"word/document.xml");
+  for (const char* side : {"w:clear=\"all\"", "w:clear=\"left\"", "w:clear=\"right\""})
+    EXPECT_NE(xml.find(side), std::string::npos) << side;
+}
+
+// A note marked with a symbol of its own keeps the mark after its reference through a save.
+TEST(DocxWriteRuns, CustomNoteMarksFollowTheirReference) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_custom_note_marks.docx")));
+  const std::string xml = Entry(a.Save(), u"word/document.xml");
+  const size_t ref = xml.find("w:customMarkFollows");
+  ASSERT_NE(ref, std::string::npos);
+  EXPECT_EQ(xml.find("w:customMarkFollows", ref + 1), std::string::npos) << "only the marked note";
+  EXPECT_NE(xml.find("\xe2\x80\xa0", ref), std::string::npos) << "the dagger after the reference";
+}
+
 // Header rows (the table's first rows, marked to repeat on each page the table continues on) keep
 // their mark through a save: python-docx finds it in the saved rows' properties, and the reloaded
 // table repeats the same rows. A mark on a row after an unmarked one repeats nothing, so it is not

@@ -151,6 +151,11 @@ TEST(ParaEditTest, TabStopsFromTheDefaultWidth) {
   stop = p->MapTab(10, pos, false);
   EXPECT_EQ(stop->Position(), 100.0);
   EXPECT_NEAR(pos, 133.33333, 1e-4);
+  // Past the paragraph's own stop the default ones go on where they stand from the margin, not a
+  // default width past that stop (220.27).
+  pos = 0;
+  p->MapTab(140, pos, false);
+  EXPECT_NEAR(pos, 173.86667, 1e-4);
   TDynDoubleArray tabs;
   p->GetTabs(1000, tabs);
   EXPECT_EQ(tabs, TDynDoubleArray{100.0});

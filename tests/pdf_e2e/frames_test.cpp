@@ -55,3 +55,34 @@ TEST_F(Frames, TextRunsAroundAFrameAtTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+using quarn::pdftest::TWordBox;
+
+// Frames the file gives a width, aligned right and centred from their paragraph's place
+// (tests/data/docx_pdf/make_xml_sized_side_frames.py).
+class SizedSideFrames : public quarn::pdftest::TConvertedSuite<SizedSideFrames> {
+ public:
+  static constexpr const char* Fixture = "xml_sized_side_frames.docx";
+  static constexpr const char* WordPages = "-f 1 -l 1";
+};
+
+// The frame moves across whole to where it is aligned, its text at its own left edge; the
+// paragraph after a frame at the right keeps its lines clear of it (and of its distance from the
+// text), and its shading covers the frame alone, not the column.
+TEST_F(SizedSideFrames, AFrameOfAGivenWidthStandsWholeWhereItIsAligned) {
+  const TWordBox right = Word("RightSized");
+  EXPECT_NEAR(right.x1, 396, 1.5) << "at the frame's left edge, 144 pt in from the right margin";
+  EXPECT_NEAR(Word("CentreSized").x1, 234, 1.5) << "the frame centred on the column";
+  double besideEnd = 0;
+  for (const auto& [text, box] : Converted.Words)
+    if (text == "beside" && box.y1 < right.y2 - 1) besideEnd = std::max(besideEnd, box.x2);
+  EXPECT_GT(besideEnd, 300) << "text beside the frame";
+  EXPECT_LT(besideEnd, 387) << "clear of the frame and its distance";
+  const double mid = (right.y1 + right.y2) / 2;
+  EXPECT_LT(At(530, mid), 230) << "shaded inside the frame";
+  EXPECT_GT(At(391, mid), 240) << "no shading between the text and the frame";
+}
+
+}  // namespace

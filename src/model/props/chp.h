@@ -62,6 +62,9 @@ enum TQuarnHighlighColor : uint8_t {
   ahcNone
 };
 
+// The floats a line break clears (TQuarnCharRunBreak::Clear).
+enum TQuarnBreakClear : uint8_t { abcNone, abcLeft, abcRight, abcAll };
+
 enum TQuarnCharRunBreakType : uint8_t {
   acrbtLineBreak,
   acrbtPageBreak,

@@ -502,6 +502,7 @@ void TQuarnCharRunBreak::Assign(const TQuarnCharRun* CR) {
   TQuarnCharRun::Assign(CR);
   if (CR && CR->Type_() == acrtBreak) {
     FBreakType = static_cast<const TQuarnCharRunBreak*>(CR)->FBreakType;
+    FClear = static_cast<const TQuarnCharRunBreak*>(CR)->FClear;
     FId = static_cast<const TQuarnCharRunBreak*>(CR)->FId;
   }
 }
@@ -674,6 +675,7 @@ TQuarnCharRunFootnote::~TQuarnCharRunFootnote() {
 }
 
 UString TQuarnCharRunFootnote::GetStoredText() const {
+  if (FFootnote && FFootnote->HasCustomMark()) return FFootnote->CustomMark();
   return FFootnote ? IntToStr(int64_t(FFootnote->Index()) + 1) : UString(u"?");
 }
 

@@ -329,9 +329,17 @@ class TQuarnCharRunBreak : public TQuarnCharRun {
   }
   int32_t Id() const { return FId; }
   void SetId(int32_t v) { FId = v; }
+  // The floats a line break clears: the line after it starts below those on the left, the
+  // right or both sides (TQuarnBreakClear), that stand beside the line it ends.
+  uint8_t Clear() const { return FClear; }
+  void SetClear(uint8_t v) {
+    FClear = v;
+    Changed();
+  }
 
  private:
   TQuarnCharRunBreakType FBreakType;
+  uint8_t FClear = 0;
   int32_t FId = 0;
 };
 
@@ -477,11 +485,21 @@ class TQuarnFootnoteBaseItem {
   void SetFileId(int32_t v) { FFileId = v; }
   int32_t Index() const { return FIndex; }
   void SetIndex(int32_t v) { FIndex = v; }
+  // A note marked with text of its own (a symbol the file gives in place of its number): its
+  // reference and the mark in the note show that text.
+  bool HasCustomMark() const { return FHasCustomMark; }
+  const UString& CustomMark() const { return FCustomMark; }
+  void SetCustomMark(const UString& AMark) {
+    FHasCustomMark = true;
+    FCustomMark = AMark;
+  }
 
  protected:
   TQuarnCharRunFootnote* FCharRun = nullptr;
   int32_t FFileId = 0;
   int32_t FIndex = 0;
+  bool FHasCustomMark = false;
+  UString FCustomMark;
 };
 
 class TQuarnCharRunFootnote : public TQuarnCharRun {

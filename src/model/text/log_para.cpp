@@ -982,9 +982,13 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
       APixelPos = (stop->Position() - left) * scale;
     } else {
       if (!(step > 0) || !std::isfinite(step)) break;
-      // The default stops are evenly spaced: go to the first one past AWidth at once, so a tiny
-      // default width from a file cannot keep this loop stepping for ever.
-      const double past = APixelPos + std::max(1.0, std::floor((AWidth + tol - APixelPos) / step) + 1) * step;
+      // The default stops are evenly spaced from the text area's edge, as the paragraph's own
+      // stops are, whatever the indent and wherever the last stop of its own stands: go to the
+      // first one past AWidth at once, so a tiny default width from a file cannot keep this loop
+      // stepping for ever.
+      const double edge = -left * scale;
+      const double from = std::max(AWidth + tol, APixelPos) - edge;
+      const double past = edge + (std::floor(from / step) + 1) * step;
       APixelPos = past > AWidth + tol ? past : std::nextafter(AWidth + tol, HUGE_VAL);
       if (dop) stop = dop->DefTab();
     }

@@ -887,6 +887,7 @@ void TQuarnTableRow::Assign(const TQuarnTableRow* ARow, bool AAssignText) {
   SetAHeight(ARow->AHeight());
   FHeightExact = ARow->FHeightExact;
   FRepeatHeader = ARow->FRepeatHeader;
+  FCantSplit = ARow->FCantSplit;
   SetWidthBefore(ARow->WidthBefore());
   SetWidthAfter(ARow->WidthAfter());
   SetGridBefore(ARow->GridBefore());
@@ -913,6 +914,7 @@ TQuarnTableRow* TQuarnTableRow::Clone() const {
   row->SetAHeight(AHeight());
   row->FHeightExact = FHeightExact;
   row->FRepeatHeader = FRepeatHeader;
+  row->FCantSplit = FCantSplit;
   row->SetWidthBefore(WidthBefore());
   row->SetWidthAfter(WidthAfter());
   row->SetGridBefore(GridBefore());

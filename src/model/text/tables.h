@@ -365,6 +365,10 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   // continues on.
   bool RepeatHeader() const { return FRepeatHeader; }
   void SetRepeatHeader(bool v) { FRepeatHeader = v; }
+  // A row kept whole on one page: one that a page would part goes to the next page instead, unless
+  // it is taller than a page.
+  bool CantSplit() const { return FCantSplit; }
+  void SetCantSplit(bool v) { FCantSplit = v; }
   // Room left empty before the first cell and after the last (grid columns the row skips), in
   // points.
   double WidthBefore() const { return SkipsRecord() ? SkipsRecord()->WidthBefore : 0; }
@@ -394,6 +398,7 @@ class TQuarnTableRow : public ObjectList<TQuarnTableCell> {
   bool FPermission : 1 = false;
   bool FHeightExact : 1 = false;
   bool FRepeatHeader : 1 = false;
+  bool FCantSplit : 1 = false;
   uint16_t FCnfStyle = 0;
   int32_t FIndex = -1;
   float FPixY1 = 0;

@@ -352,6 +352,18 @@ made="$made xml_theme_shading"
 made="$made xml_picture_bullets"
 /usr/bin/python3 "$here/make_xml_strict_package.py" "$work"
 made="$made xml_strict_package"
+/usr/bin/python3 "$here/make_xml_sized_side_frames.py" "$work"
+made="$made xml_sized_side_frames"
+/usr/bin/python3 "$here/make_xml_no_break_hyphen.py" "$work"
+made="$made xml_no_break_hyphen"
+/usr/bin/python3 "$here/make_xml_rows_kept_whole.py" "$work"
+made="$made xml_rows_kept_whole"
+/usr/bin/python3 "$here/make_xml_default_tab_stops.py" "$work"
+made="$made xml_default_tab_stops"
+/usr/bin/python3 "$here/make_xml_clearing_breaks.py" "$work"
+made="$made xml_clearing_breaks"
+/usr/bin/python3 "$here/make_xml_custom_note_marks.py" "$work"
+made="$made xml_custom_note_marks"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
