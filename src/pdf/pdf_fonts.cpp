@@ -277,6 +277,9 @@ int32_t TPdfFontTrueType::FindOrAddUsedWideChar(char32_t c) {
     int32_t code = Cp1252Code(c);
     if (code > 0) e = u->FTable.Find(0xF000 + char32_t(code));
   }
+  // As layout measured it: the glyph the face draws the character with when it has none of its own.
+  for (char32_t other : os::GlyphStandIns(c))
+    if (!e) e = u->FTable.Find(other);
   FUsedWideChar.insert(it, c);
   FUsedWide.insert(FUsedWide.begin() + std::ptrdiff_t(index),
                    e ? TUsedWide{e->Width, e->Glyph} : TUsedWide{});

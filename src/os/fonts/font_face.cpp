@@ -385,6 +385,8 @@ uint32_t FontFace::GlyphIndex(char32_t cp) const {
   // Symbol fonts map their characters into the private-use page U+F000.
   if (FMetrics.SymbolCmap && cp < 0x100 && hb_font_get_nominal_glyph(FHbFont, 0xF000 + cp, &glyph))
     return glyph;
+  for (char32_t other : GlyphStandIns(cp))
+    if (hb_font_get_nominal_glyph(FHbFont, other, &glyph)) return glyph;
   return 0;
 }
 
