@@ -60,17 +60,7 @@ TEST_F(CodeWritten, SectionsBeforeTheFirstHeaderReferenceShowNone) {
 // Text in no named font prints in the serif fallback, not a sans face.
 TEST(CodeWrittenFonts, TextInNoNamedFontIsSerif) {
   QUARN_REQUIRE_TOOL("pdffonts");
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  namespace fs = std::filesystem;
-  const fs::path pdf =
-      fs::temp_directory_path() / ("quarn_code_written_" + std::to_string(::getpid()) + ".pdf");
-  const auto run = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
-                           "/docx_pdf/xml_code_written.docx' '" + pdf.string() + "'");
-  ASSERT_EQ(run.Status, 0) << run.Output;
-  const std::string fonts = RunTool("pdffonts '" + pdf.string() + "'").Output;
-  std::error_code ec;
-  fs::remove(pdf, ec);
+  const std::string fonts = quarn::pdftest::FixtureFonts("xml_code_written.docx");
   EXPECT_NE(fonts.find("TimesNewRoman"), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find("Arial"), std::string::npos) << fonts;
 }

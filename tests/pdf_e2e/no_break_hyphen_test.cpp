@@ -1,10 +1,7 @@
 // Words joined by non-breaking hyphens (tests/data/docx_pdf/make_xml_no_break_hyphen.py): no line
 // breaks at one, so pdftotext finds every such word whole, and the hyphen is the run's own face's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "pdf/pdf_test_util.h"
@@ -34,17 +31,7 @@ TEST_F(NoBreakHyphen, NoLineBreaksAtANonBreakingHyphen) {
 // face is embedded for it.
 TEST(NoBreakHyphenFace, TheHyphenIsDrawnInTheRunsFace) {
   QUARN_REQUIRE_TOOL("pdffonts");
-  const char* data = std::getenv("QUARN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  namespace fs = std::filesystem;
-  const fs::path pdf =
-      fs::temp_directory_path() / ("quarn_no_break_hyphen_" + std::to_string(::getpid()) + ".pdf");
-  const auto run = quarn::pdftest::RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
-                                           "/docx_pdf/xml_no_break_hyphen.docx' '" + pdf.string() + "'");
-  ASSERT_EQ(run.Status, 0) << run.Output;
-  const std::string fonts = quarn::pdftest::RunTool("pdffonts '" + pdf.string() + "'").Output;
-  std::error_code ec;
-  fs::remove(pdf, ec);
+  const std::string fonts = quarn::pdftest::FixtureFonts("xml_no_break_hyphen.docx");
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
 }

@@ -97,6 +97,29 @@ inline TConvertedPage ConvertFixture(const std::string& AFixture, const std::str
   return out;
 }
 
+// What pdffonts lists of tests/data/docx_pdf/AFixture converted by the host (QUARN_CLI); a
+// conversion that fails is a test failure and lists nothing.
+inline std::string FixtureFonts(const std::string& AFixture) {
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  if (!data) {
+    ADD_FAILURE() << "QUARN_TEST_DATA is not set";
+    return {};
+  }
+  namespace fs = std::filesystem;
+  const fs::path pdf = fs::temp_directory_path() / ("quarn_fonts_" + fs::path(AFixture).stem().string() +
+                                                    "_" + std::to_string(::getpid()) + ".pdf");
+  const TRun r = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data + "/docx_pdf/" + AFixture +
+                         "' '" + pdf.string() + "'");
+  std::string fonts;
+  if (r.Status == 0)
+    fonts = RunTool("pdffonts '" + pdf.string() + "'").Output;
+  else
+    ADD_FAILURE() << "converting " << AFixture << " failed (status " << r.Status << "): " << r.Output;
+  std::error_code ec;
+  fs::remove(pdf, ec);
+  return fonts;
+}
+
 // The box of the word AText, failing the test (and giving an empty box) when the page lacks it.
 inline TWordBox FindWord(const std::vector<std::pair<std::string, TWordBox>>& AWords,
                          const std::string& AText) {
