@@ -458,10 +458,12 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
                                                 TQuarnMonoField* AField, bool& AOwns) {
   TEG_RunInnerContent* inner = AR->RunInnerContent();
   // A non-breaking hyphen is the text's U+2011, as the binary and rich-text readers give it: a
-  // plain hyphen would let a line break after it. It stands before the run's text, which follows
-  // the run's other children.
+  // plain hyphen would let a line break after it. An optional hyphen is U+00AD, which shows only
+  // where a line breaks at it. Either stands before the run's text, which follows the run's other
+  // children.
   UString text = AR->EG_RPr().T();
   if (inner && inner->Marker(rmNoBreakHyphen)) text = u"\u2011" + text;
+  if (inner && inner->Marker(rmSoftHyphen)) text = u"\u00AD" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;

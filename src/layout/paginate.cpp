@@ -168,21 +168,23 @@ int32_t ClusterEnd(const char16_t* AWord, int32_t AAt, int32_t ALength) {
   return AAt;
 }
 
-// The first space or hyphen (the characters TQuarnWordData::CharIsSpace and CharIsBreakingChar
-// accept) in AText from AFrom on, or ALength: where a word ends. Every word of a document is looked
-// through here, eight units at a step where the machine can.
+// The first space, hyphen or optional hyphen (the characters TQuarnWordData::CharIsSpace and
+// CharEndsWord accept) in AText from AFrom on, or ALength: where a word ends. Every word of a
+// document is looked through here, eight units at a step where the machine can.
 int32_t FindSpaceOrHyphen(const char16_t* AText, int32_t AFrom, int32_t ALength) {
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi16(int16_t(u' ')), hyphen = _mm_set1_epi16(int16_t(u'-'));
+  const __m128i soft = _mm_set1_epi16(int16_t(kSoftHyphen));
   for (; AFrom + 8 <= ALength; AFrom += 8) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + AFrom));
-    const auto found = unsigned(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, space), _mm_cmpeq_epi16(units, hyphen))));
+    const auto found = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, space), _mm_cmpeq_epi16(units, hyphen)),
+                     _mm_cmpeq_epi16(units, soft))));
     if (found) return AFrom + std::countr_zero(found) / 2;
   }
 #endif
   while (AFrom < ALength && !TQuarnWordData::CharIsSpace(AText[AFrom]) &&
-         !TQuarnWordData::CharIsBreakingChar(AText[AFrom]))
+         !TQuarnWordData::CharEndsWord(AText[AFrom]))
     ++AFrom;
   return AFrom;
 }
@@ -489,6 +491,7 @@ void TQuarnWordData::Clear(int32_t ACRPos) {
   FCutEnd = -1;
   FSpaceCount = 0;
   FHangWidth = 0;
+  FSoftHyphenWidth = 0;
 }
 
 double TQuarnWordData::SpaceWidth(const char16_t* ASpaces, int32_t ACount) {
@@ -500,7 +503,8 @@ double TQuarnWordData::SpaceWidth(const char16_t* ASpaces, int32_t ACount) {
 }
 
 double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
-  while (ALength > 0 && AText[ALength - 1] == u'\x0B') --ALength;
+  // An optional hyphen takes no room of its own (words end at one, so it is only ever last).
+  while (ALength > 0 && (AText[ALength - 1] == u'\x0B' || AText[ALength - 1] == kSoftHyphen)) --ALength;
   if (ALength <= 0 || !FGDI) return 0;
   // East Asian text beside Latin letters or digits is set apart by a gap, as the row drawer sets it.
   const int32_t gaps = QuarnAutoSpaceGaps(AText, ALength, nullptr, FAutoSpaceKinds);
@@ -510,8 +514,10 @@ double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
 void TQuarnWordData::TakeRunText(UStringView AText) {
   const TUnitBounds units = UnitBounds(AText);
   FRunLatin = units.High < 0x0370;
-  // East Asian characters all lie at U+2E80 or above; U+000B is the only character TextWidth drops.
-  FRunPlain = units.High < 0x2E80 && units.Low > u'\x0B';
+  // East Asian characters all lie at U+2E80 or above; U+000B and the optional hyphen are the only
+  // characters TextWidth drops.
+  FRunPlain = units.High < 0x2E80 && units.Low > u'\x0B' &&
+              (units.High < kSoftHyphen || AText.find(kSoftHyphen) == UStringView::npos);
 }
 
 inline double TQuarnWordData::RunTextWidth(const char16_t* AText, int32_t ALength) {
@@ -609,6 +615,7 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   FFallbackAscent = FFallbackDescent = FFallbackLineHeight = 0;
   FFallbackAsked = false;
   FHangWidth = 0;
+  FSoftHyphenWidth = 0;
   if (FHiddenRun) {
     // Hidden text is one word of no width: it keeps its positions and never wraps a row.
     FLeadingSpaceCount = FTrailingSpaceCount = 0;
@@ -633,11 +640,14 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   if (CR == FCutRun && wordStart < FCutEnd) {
     wordEnd = FCutEnd;
   } else {
-    // A hyphen that opens the word does not end it.
+    // A hyphen that opens the word does not end it; an optional hyphen always does (it opens a run
+    // when a file gives it as an element of its own, after the text it breaks).
     wordEnd = wordStart;
-    if (wordEnd < len && !CharIsSpace(s[wordEnd])) {
+    if (wordEnd < len && s[wordEnd] == kSoftHyphen) {
+      ++wordEnd;
+    } else if (wordEnd < len && !CharIsSpace(s[wordEnd])) {
       wordEnd = FindSpaceOrHyphen(s, wordStart + 1, len);
-      if (wordEnd < len && CharIsBreakingChar(s[wordEnd])) ++wordEnd;
+      if (wordEnd < len && CharEndsWord(s[wordEnd])) ++wordEnd;
     }
   }
   int32_t kept = wordEnd - wordStart;
@@ -781,7 +791,12 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
   const bool textWord = RunTypeIsTextLike(type) && kept > 0;
   FStartsGlued = textWord && FLeadingSpaceCount == 0 && !BreaksAround(s[wordStart]);
   FEndsText = textWord && FTrailingSpaceCount == 0 && wordStart + kept == wordEnd && wordEnd == len;
-  FEndsGlued = FEndsText && !CharIsBreakingChar(s[wordEnd - 1]) && !BreaksAround(s[wordEnd - 1]);
+  FEndsGlued = FEndsText && !CharEndsWord(s[wordEnd - 1]) && !BreaksAround(s[wordEnd - 1]);
+  // A line that breaks after an optional hyphen shows a hyphen in the run's font there.
+  FSoftHyphenWidth = textWord && FTrailingSpaceCount == 0 && wordStart + kept == wordEnd &&
+                             s[wordEnd - 1] == kSoftHyphen && !FHiddenRun
+                         ? TextWidth(u"-")
+                         : 0.0;
   // A closing mark that opens a run, or an opening one that ends it, allows no break where the
   // runs meet, whatever stands on the other side.
   FStartsClosing = textWord && startsClosing;
@@ -888,6 +903,7 @@ void TQuarnRowPaginateStack::Clear(TQuarnLogPara* APara) {
   FFloatSize->SetGraphicWidth();
   FLineFirstRow = 0;
   FLastTrailingWidth = 0;
+  FLastSoftHyphenWidth = 0;
   FRow = nullptr;
   FLogPos = 1;
   TQuarnWordData::Clear(1);
@@ -973,6 +989,9 @@ void TQuarnRowPaginateStack::UpdateRow(TQuarnCharRun* CR, int32_t CRPos) {
 void TQuarnRowPaginateStack::EndRow() {
   if (!FKeepTrailingSpaces)
     FRow->SetWidth(static_cast<float>(std::max(0.0, double(FRow->Width()) - FLastTrailingWidth)));
+  // A row that ends after an optional hyphen shows the hyphen: aligned and justified with it.
+  if (FLastSoftHyphenWidth > 0)
+    FRow->SetWidth(static_cast<float>(double(FRow->Width()) + FLastSoftHyphenWidth));
   TQuarnPhyRows* rows = FPara->Rows();
   // The row just ended, which need not be the list's last: rows are refilled in place.
   rows->UpdateArea(FRow);
@@ -1121,10 +1140,12 @@ inline void TQuarnRowPaginateStack::GlueWordStart(bool AMayMove, int32_t ALogPos
     FGlue.EndCR = FCR1;
     FGlue.EndPos = FCRPos1 - 1 + FLeadingSpaceCount;
     FGlue.TrailingWidth = FLeadingSpaceWidth;
+    FGlue.SoftHyphenWidth = 0;
   } else {
     FGlue.EndCR = AEndBeforeCR;
     FGlue.EndPos = AEndBeforePos;
     FGlue.TrailingWidth = ATrailingBefore;
+    FGlue.SoftHyphenWidth = FLastSoftHyphenWidth;
   }
 }
 
@@ -1162,10 +1183,12 @@ void TQuarnRowPaginateStack::Push() {
     // A word too wide for an empty piece of a line beside a float goes on to the next piece.
     // A mark hanging past the line's end needs no room on it.
     while (FRowEmpty && FCharCount > 0 &&
-           FRowWidth + FLeadingSpaceWidth + FWidth - FHangWidth > FFloatSize->PaginateWidth() &&
+           FRowWidth + FLeadingSpaceWidth + FWidth + FSoftHyphenWidth - FHangWidth >
+               FFloatSize->PaginateWidth() &&
            SkipPiece()) {}
     const double limit = FFloatSize->PaginateWidth();
-    const double need = FRowWidth + FLeadingSpaceWidth + FWidth - FHangWidth;
+    // A word ending in an optional hyphen needs room for the hyphen the row would end with.
+    const double need = FRowWidth + FLeadingSpaceWidth + FWidth + FSoftHyphenWidth - FHangWidth;
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them
@@ -1176,12 +1199,14 @@ void TQuarnRowPaginateStack::Push() {
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {
-      if (need > limit && !FRowEmpty && gluedPart > 0 && gluedPart + FWidth - FHangWidth <= limit) {
+      if (need > limit && !FRowEmpty && gluedPart > 0 &&
+          gluedPart + FWidth + FSoftHyphenWidth - FHangWidth <= limit) {
         // The row ends before the word, which goes on to the next row whole; a word wider than a
         // line is still cut where its runs meet.
         FRowWidth = FGlue.WidthBefore;
         UpdateRow(FGlue.EndCR, FGlue.EndPos);
         FLastTrailingWidth = FGlue.TrailingWidth;
+        FLastSoftHyphenWidth = FGlue.SoftHyphenWidth;
         EndRow();
         const int32_t logPos = FLogPos;
         FLogPos = FGlue.LogPos;
@@ -1204,7 +1229,7 @@ void TQuarnRowPaginateStack::Push() {
         // which the next row's start and the caret rely on.
         if (footnoteRef) FHasFootnote = true;
         FGlue.Valid = FLastEndsGlued = FLastEndsText = false;
-        FLastTrailingWidth = 0;
+        FLastTrailingWidth = FLastSoftHyphenWidth = 0;
         TakeFallbackExtents();
         UpdateRow(FCR2, FCRPos2 - 1);
         FRowEmpty = false;
@@ -1249,6 +1274,7 @@ void TQuarnRowPaginateStack::Push() {
     FGlue.LogPos = logPosBefore + head;
     FGlue.WidthBefore = FRowWidth - FTrailingSpaceWidth - FTailWidth;
     FGlue.TrailingWidth = 0;
+    FGlue.SoftHyphenWidth = 0;
   }
   if (TotCharCount() > 0) {
     FLastEndsGlued = FEndsGlued;
@@ -1262,6 +1288,7 @@ void TQuarnRowPaginateStack::Push() {
   // ended at the mark, which stands in the margin.
   FRowWidth = std::max(0.0, FRowWidth - FHangWidth);
   FLastTrailingWidth = FTrailingSpaceWidth;
+  FLastSoftHyphenWidth = FSoftHyphenWidth;
   TakeFallbackExtents();
   UpdateRow(FCR2, FCRPos2 - 1);
   FRowEmpty = false;
@@ -1395,6 +1422,7 @@ void TQuarnRowPaginateStack::PushPlainWords(TQuarnCharRun* CR, const UString& AT
   FRowWidth = rowWidth;
   FLastEndsGlued = FLastEndsText = FLastEndsOpening = false;
   FLastTrailingWidth = lastTrailing;
+  FSoftHyphenWidth = FLastSoftHyphenWidth = 0;
   FLogPos = logPos;
   // The row as Push leaves it after each word: only the last one's stands.
   UpdateRow(FCR2, FCRPos2 - 1);

@@ -16,6 +16,7 @@
 #include "base/object_list.h"
 #include "base/ustring.h"
 #include "layout/autospace.h"
+#include "model/core/text_chars.h"
 #include "model/text/char_runs.h"
 
 namespace quarn {
@@ -199,6 +200,8 @@ class TQuarnWordData {
   static bool CharIsSpaceLeading(char16_t C) { return CharIsSpace(C); }
   static bool CharIsSpaceTrailing(char16_t C) { return CharIsSpace(C); }
   static bool CharIsBreakingChar(char16_t C) { return C == u'-'; }
+  // A word ends after a hyphen or an optional hyphen, a line may break there.
+  static bool CharEndsWord(char16_t C) { return CharIsBreakingChar(C) || C == kSoftHyphen; }
 
   TQuarnFloatSizes* FloatSize() const { return FFloatSize.get(); }
   // The widest word of text met since the last reset, whole even when a line had to cut it, in
@@ -239,6 +242,9 @@ class TQuarnWordData {
   // The part of FWidth that stands past the line's end: the width of a closing mark the word was
   // cut after, which hangs into the margin rather than start the next line.
   double FHangWidth = 0;
+  // The word ends in an optional hyphen (no spaces after it): the width of the hyphen the row
+  // shows when it ends there, which the row must have room for then. 0 for other words.
+  double FSoftHyphenWidth = 0;
   bool FCollectBreakChars = false;
   TQuarnTabStop* FTabStop = nullptr;
   int32_t FTabCount = 0;
@@ -362,6 +368,8 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
   double FMaxDescent = 0;
   double FMaxLineSpacing = 0;
   double FLastTrailingWidth = 0;
+  // The hyphen the row shows when it ends after the last word pushed (FSoftHyphenWidth).
+  double FLastSoftHyphenWidth = 0;
   bool FKeepTrailingSpaces = false;
   bool FNextIsLineBreak = false;
   // The break that set FNextIsLineBreak is a page or column break.
@@ -393,8 +401,9 @@ class TQuarnRowPaginateStack : public TQuarnWordData {
     int32_t LogPos = 1;
     TQuarnCharRun* EndCR = nullptr;  // the row's last character before the word
     int32_t EndPos = 0;
-    double WidthBefore = 0;    // the row's width up to the word
-    double TrailingWidth = 0;  // the spaces that end the row before the word
+    double WidthBefore = 0;      // the row's width up to the word
+    double TrailingWidth = 0;    // the spaces that end the row before the word
+    double SoftHyphenWidth = 0;  // the hyphen shown where the row before the word ends
   } FGlue;
   bool FLastEndsGlued = false;
   bool FLastEndsText = false;

@@ -6,6 +6,7 @@
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "model/core/bidi.h"
+#include "model/core/text_chars.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/platform/platform_classes.h"
@@ -28,6 +29,22 @@ UString QuarnLinkedMarkerText(const TQuarnCharRunLinked* ALinked) {
   return UString();
 }
 
+namespace {
+
+// Optional hyphens as the row shows them: nothing inside the row (a zero-width space holds the
+// place, so every character keeps its position for the caret and the selection), a hyphen where
+// the row ends after one, as the line breaker measured it.
+void ShowSoftHyphens(const TQuarnRowRun& ARun, UString& AText) {
+  const size_t first = AText.find(kSoftHyphen);
+  if (first == UString::npos) return;
+  const bool endsRow = ARun.Last && AText.back() == kSoftHyphen;
+  for (size_t i = first; i < AText.size(); ++i)
+    if (AText[i] == kSoftHyphen) AText[i] = u'\u200B';
+  if (endsRow) AText.back() = u'-';
+}
+
+}  // namespace
+
 UString QuarnRowRunText(const TQuarnRowRun& ARun) {
   const TQuarnCharRun* CR = ARun.Run;
   if (!CR) return UString();
@@ -37,6 +54,7 @@ UString QuarnRowRunText(const TQuarnRowRun& ARun) {
   if (CR->IsNoteMark()) return CR->GetText();
   UString text;
   if (ARun.Count > 0) CR->RawTextTo(text, size_t(std::max(ARun.Pos, 1) - 1), size_t(ARun.Count));
+  ShowSoftHyphens(ARun, text);
   return text;
 }
 
@@ -52,6 +70,7 @@ void QuarnRowRunText(const TQuarnRowRun& ARun, UString& AText) {
     return;
   }
   CR->RawTextTo(AText, size_t(std::max(ARun.Pos, 1) - 1), size_t(ARun.Count));
+  ShowSoftHyphens(ARun, AText);
 }
 
 double QuarnInlineObjectWidth(TQuarnGDI* AGDI, const TQuarnCharRun* ARun) {

@@ -62,7 +62,8 @@ void QuarnForEachRowRun(const TQuarnPhyRow* ARow, F AVisit) {
 }
 
 // The text a run shows on a row: text-like runs their characters on the row (note marks their
-// number), form-field markers the text they stand for (QuarnLinkedMarkerText); others nothing.
+// number; an optional hyphen a zero-width space, or a hyphen where it ends the row), form-field
+// markers the text they stand for (QuarnLinkedMarkerText); others nothing.
 UString QuarnRowRunText(const TQuarnRowRun& ARun);
 // The same into AText, whose buffer a caller drawing row after row keeps: a plain run's characters
 // are copied into it without a new allocation.

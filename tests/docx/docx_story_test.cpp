@@ -213,6 +213,11 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
          R("<w:noBreakHyphen/>") + T("b")),
        "a <br> <tab> \xe2\x80\x91"
        "b"},
+      {"optional hyphens stand where they were written, before or after the text",
+       P(R("<w:t>Ex</w:t><w:softHyphen/><w:t>tra</w:t><w:softHyphen/><w:softHyphen/>") +
+         R("<w:softHyphen/><w:noBreakHyphen/><w:t>x</w:t>")),
+       "Ex\xc2\xadtra\xc2\xad\xc2\xad\xc2\xad\xe2\x80\x91"
+       "x"},
       {"two tabs in one run are two tabs", P(R("<w:tab/><w:tab/><w:t>x</w:t>")), "<tab> <tab> x"},
       {"every break, symbol and hyphen of one run is read in order",
        P(R("<w:t>a</w:t>") + R("<w:cr/><w:br/><w:br w:type=\"column\"/><w:sym w:char=\"0041\"/>"

@@ -955,6 +955,19 @@ TEST(DocxWriteTables, RowsKeptWholeKeepTheirMark) {
   EXPECT_EQ(marks(b.Editor), "K-K");
 }
 
+// Optional hyphens, typed into the text or read from w:softHyphen, come back from a save where they
+// stood (as the text's U+00AD, which other readers take as an optional hyphen too).
+TEST(DocxWriteRuns, OptionalHyphensKeepTheirPlaces) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_soft_hyphens.docx")));
+  const UString text = a.Editor.Paras()->GetPlainText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), u'\u00AD'), 12 * 2 + 12 * 2 + 12 * 7 * 2);
+  EXPECT_NE(text.find(u"Counter\u00ADrevolutionary"), UString::npos);
+  Doc b;
+  b.Load(a.Save());
+  EXPECT_EQ(b.Editor.Paras()->GetPlainText(), text);
+}
+
 // Line breaks that clear floats keep the side they clear through a save.
 TEST(DocxWriteRuns, ClearingBreaksKeepTheirSide) {
   Doc a;

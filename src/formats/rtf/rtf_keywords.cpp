@@ -136,7 +136,7 @@ constexpr TRtfKeyword kTable[] = {
     P("endash", ipropSymbolChar, 0x2013, true), P("lquote", ipropSymbolChar, 0x2018, true),
     P("rquote", ipropSymbolChar, 0x2019, true), P("emspace", ipropSymbolChar, 0x2003, true),
     P("enspace", ipropSymbolChar, 0x2002, true), P("~", ipropSymbolChar, 0xA0, true),
-    P("_", ipropSymbolChar, 0x2011, true),
+    P("_", ipropSymbolChar, 0x2011, true), P("-", ipropSymbolChar, 0xAD, true),
     // Shapes: a picture shape's picture and a text box's text.
     D("shpinst", idestShpInst), D("sn", idestShpName), D("sv", idestShpValue), D("shptxt", idestShpText),
     D("shprslt", idestShpResult),
@@ -150,7 +150,7 @@ constexpr TRtfKeyword kTable[] = {
     P("keep", ipropKeepLines, 1, true), P("pagebb", ipropPageBreakBefore, 1, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 81, "the keyword table holds the 259 classic records and 81 more");
+static_assert(kCount == 259 + 82, "the keyword table holds the 259 classic records and 82 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

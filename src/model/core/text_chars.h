@@ -9,6 +9,10 @@
 
 namespace quarn {
 
+// An optional hyphen: where a word may break. It takes no room and shows nothing inside a line; a
+// line that breaks after it ends in a visible hyphen.
+inline constexpr UChar kSoftHyphen = u'\u00AD';
+
 enum TQuarnCharType : uint8_t {
   actInvalid,
   actAny,

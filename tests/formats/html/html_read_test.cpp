@@ -186,7 +186,8 @@ TEST_F(HtmlRead, CharacterReferencesDecodeOnceInOnePass) {
     UString Out;
   } cases[] = {
       {"A &amp; B &#65; &nbsp;x", u"A & B A \u00a0x"},
-      {"&amp;lt;", u"&lt;"},       // decoded once, not twice
+      {"&amp;lt;", u"&lt;"},  // decoded once, not twice
+      {"Ex&shy;tra", u"Ex\u00adtra"},
       {"&foo; &lt;", u"&foo; <"},  // an unknown name stays and decoding goes on
       {"a & b &lt;", u"a & b <"},  // a bare "&" stays
       {"&apos;&quot;", u"'\""},

@@ -112,6 +112,7 @@ TEST_F(RtfRead, TextUnicodeFallbacksAndCodePages) {
       {"quote keywords", "{\\rtf1 \\ldblquote x\\rdblquote}", u"\"x\""},
       {"named characters", "{\\rtf1 \\bullet\\~a\\emdash b\\endash\\lquote c\\rquote}",
        u"\u2022\u00a0a\u2014b\u2013\u2018c\u2019"},
+      {"optional and non-breaking hyphens", "{\\rtf1 Ex\\-tra\\_ordinary}", u"Ex\u00adtra\u2011ordinary"},
       {"NUL bytes dropped", std::string("{\\rtf1 a\0b}", 11), u"ab"},
       {"escaped braces and backslash", "{\\rtf1 \\{\\}\\\\}", u"{}\\"},
       {"bare line ends ignored", "{\\rtf1 a\r\nb\nc}", u"abc"},
