@@ -883,7 +883,7 @@ UString TDocxManager::ThemeTemplate() {
       u"<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
       u"<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
       u"</a:clrScheme><a:fontScheme name=\"Office\">";
-  t += fontList(u"majorFont", u"Cambria") + fontList(u"minorFont", u"Calibri");
+  t += fontList(u"majorFont", u"Cambria") + fontList(u"minorFont", kTemplateMinorFont);
   t += u"</a:fontScheme><a:fmtScheme name=\"Office\"><a:fillStyleLst>";
   t += solid(u"<a:schemeClr val=\"phClr\"/>");
   t += gradient(stops1, u"<a:lin ang=\"16200000\" scaled=\"1\"/>");

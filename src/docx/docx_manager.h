@@ -172,6 +172,11 @@ class TDocxManager {
     FThemeMajorFont = AMajor;
     FThemeMinorFont = AMinor;
   }
+  // The body font the written theme names: what a run font of minorHAnsi will be read as.
+  UString WrittenMinorFont() const {
+    return FThemeMinorFont.empty() ? UString(kTemplateMinorFont) : FThemeMinorFont;
+  }
+  static constexpr const char16_t* kTemplateMinorFont = u"Calibri";
   // The settings ask for the document's background (w:displayBackgroundShape); a save writes the
   // setting when it is on.
   bool DisplayBackground() const { return FDisplayBackground; }

@@ -152,23 +152,62 @@ void TQuarnWriteDOCX::DoStyles() {
   TEG_RPrBase* rpr = defaults->Create_RPrDefault()->Create_RPr()->EG_RPrContent()->EG_RPrBase();
   TQuarnCHP* chp = FDoc.MasterCHP();
   TCT_Fonts* fonts = rpr->Create_RFonts();
-  if (chp->_HasDefaultFont() && !chp->FontName().empty()) {
+  // The faces the defaults hold and nothing else: a name the theme's body font would not give
+  // back (text in no named font shows in a serif fallback) is written as a name, and East Asian
+  // and complex-script faces only when the defaults name one. An invented face would change the
+  // document's text on the next load. A theme reference beside a name would win over it, so a
+  // named face is written without one.
+  const bool named =
+      !chp->FontName().empty() && (chp->_HasDefaultFont() || chp->FontName() != FManager->WrittenMinorFont());
+  if (named) {
     fonts->SetAscii(chp->FontName());
     fonts->SetHAnsi(chp->FontName());
-    fonts->SetCs(chp->CsFont().empty() ? chp->FontName() : chp->CsFont());
-    fonts->SetEastAsia(u"Lucida Sans Unicode");
   } else {
     fonts->SetAsciiTheme(sttMinorHAnsi);
-    fonts->SetEastAsiaTheme(sttMinorHAnsi);
     fonts->SetHAnsiTheme(sttMinorHAnsi);
-    fonts->SetCstheme(sttMinorBidi);
   }
+  if (!chp->EastAsia().empty())
+    fonts->SetEastAsia(chp->EastAsia());
+  else if (!named)
+    fonts->SetEastAsiaTheme(sttMinorHAnsi);
+  if (!chp->CsFont().empty())
+    fonts->SetCs(chp->CsFont());
+  else if (!named)
+    fonts->SetCstheme(sttMinorBidi);
   rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
   if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
   if (!chp->Language().empty()) {
     TST_Lang lang;
     ReadUnionTST_Lang(chp->Language(), lang);
     rpr->Create_Lang()->SetPVal(lang);
+  }
+
+  // Every other value the defaults hold: text that is bold, coloured or underlined by its defaults
+  // is so in every run, and a save that left them out changed the whole document. Only what
+  // differs from a file without defaults is written.
+  {
+    const TQuarnCHP clean;
+    TQuarnCHPX extra(nullptr);
+    const std::pair<TQuarnChpId, bool> flags[] = {{oqciBold, chp->Bold()},
+                                                  {oqciItalic, chp->Italic()},
+                                                  {oqciStrikeThrough, chp->StrikeTrough()},
+                                                  {oqciHidden, chp->Hidden()},
+                                                  {oqciShadow, chp->Shadow()},
+                                                  {oqciOutline, chp->Outline()},
+                                                  {oqciEmboss, chp->Emboss()},
+                                                  {oqciEngrave, chp->Engrave()},
+                                                  {oqciSmallCaps, chp->SmallCaps()},
+                                                  {oqciAllCaps, chp->AllCaps()},
+                                                  {oqciRTL, chp->RTL()}};
+    for (const auto& [id, on] : flags)
+      if (on) extra.SetAsBoolean(id, true);
+    if (chp->Color() != clean.Color()) extra.SetColor(chp->Color());
+    if (chp->FillColor() != clean.FillColor()) extra.SetFillColor(chp->FillColor());
+    if (chp->HighlightColor() != clean.HighlightColor()) extra.SetHighlightColor(chp->HighlightColor());
+    if (chp->Underline() != clean.Underline()) extra.SetUnderline(chp->Underline());
+    if (chp->UnderlineColor() != clean.UnderlineColor()) extra.SetUnderlineColor(chp->UnderlineColor());
+    if (chp->SubSuperscript() != clean.SubSuperscript()) extra.SetSubSuperscript(chp->SubSuperscript());
+    DoCHPX(&extra, *rpr);
   }
 
   TQuarnPAP* pap = FDoc.MasterPAP();
@@ -187,6 +226,22 @@ void TQuarnWriteDOCX::DoStyles() {
   sp->SetLineRule(pap->LineSpacingType() == aplstAtLeast   ? stlsrAtLeast
                   : pap->LineSpacingType() == aplstExactly ? stlsrExact
                                                            : stlsrAuto);
+  {
+    // The alignment, indents, shading, outline level and the like, where they differ from a file
+    // without defaults (the list's setters store only what differs from the record under it).
+    TQuarnPAP clean;
+    clean.SetDefault(true);
+    TQuarnPAPX extra(&clean, TQuarnPAPX::TSilent{});
+    extra.SetAlignment(pap->Alignment());
+    extra.SetColor(pap->Color());
+    extra.SetIndentLeft(pap->IndentLeft());
+    extra.SetIndentRight(pap->IndentRight());
+    extra.SetIndentFirstLine(pap->IndentFirstLine());
+    extra.SetIndentHanging(pap->IndentHanging());
+    extra.SetOutlineLevel(pap->OutlineLevel());
+    extra.SetContextualSpacing(pap->ContextualSpacing());
+    DoPAPXItems(&extra, *defaultPPr);
+  }
 
   if (TQuarnStyles* model = FDoc.Styles()) {
     // A file is read over the built-in styles, and a style's w:rPr replaces the built-in

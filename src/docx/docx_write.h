@@ -112,6 +112,9 @@ class TQuarnWriteDOCX {
   bool DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr);
   bool DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
   bool DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
+  // The list's own paragraph items alone into ABase (the document defaults' w:pPr has no mark,
+  // change or section of its own).
+  void DoPAPXItems(const TQuarnPAPX* APAPX, TCT_PPrBase& ABase);
   // The list into AOwner's w:rPr (a run, a style, a level, a paragraph mark's w:pPr) or w:pPr (a
   // style, a level), created for it and freed again when the list wrote nothing.
   template <class TOwner>

@@ -460,6 +460,10 @@ void TQuarnWriteDOCX::DoTabs(const TQuarnTabStops* ATabs, TCT_Tabs& ADest) {
   }
 }
 
+void TQuarnWriteDOCX::DoPAPXItems(const TQuarnPAPX* APAPX, TCT_PPrBase& ABase) {
+  if (APAPX) WriteItems(*this, *APAPX, ABase, kParaPlacesById, PapRow);
+}
+
 bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
   TCT_PPrBase& base = *APPr.PPrBase();
   // A section or change the element already holds counts as written: it is kept either way.
@@ -468,7 +472,15 @@ bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
     return base.Assigneds().Contains(xaElements) || APPr.RPr() || APPr.SectPr() || APPr.PPrChange();
   };
   if (!APAPX) return wrote();
-  WriteItems(*this, *APAPX, base, kParaPlacesById, PapRow);
+  DoPAPXItems(APAPX, base);
+  // The direction is no item: the reader takes a paragraph's own w:bidi, else its style chain's,
+  // so it is written where the list's differs from what its style would give (a style's own list
+  // names no style, so there it is written when on).
+  bool styled = false;
+  const TQuarnStyle* style = APAPX->GetStyle();
+  for (int32_t depth = 0; style && depth < QuarnMaxStyleChain && !styled; ++depth, style = style->BasedOn())
+    if (const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr) styled = sp->RTL();
+  if (APAPX->RTL() != styled) base.Create_Bidi()->SetVal(APAPX->RTL() ? stooOn : stooOff);
   PutCHPX(APAPX->CHPX(), APPr);
   if (TQuarnRevisionDataPAPX* rev = APAPX->GetRevision()) {
     TCT_PPrChange* change = APPr.Create_PPrChange();

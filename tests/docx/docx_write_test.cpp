@@ -618,6 +618,143 @@ TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   EXPECT_TRUE(on->Has(oqpiWordWrap) && on->GetWordWrap());
 }
 
+// Every value the document's defaults keep, one line each, to tell two loads apart.
+std::string DefaultsDump(TQuarnLogDocEditor& ADoc) {
+  const TQuarnCHP& c = *ADoc.MasterCHP();
+  const TQuarnPAP& p = *ADoc.GetMasterPAP();
+  // Single spacing is one line whatever the value says.
+  const bool single = p.LineSpacingType() == aplstSingle;
+  std::ostringstream out;
+  out << "flags " << c.Bold() << c.Italic() << c.StrikeTrough() << c.Hidden() << c.Shadow() << c.Outline()
+      << c.Emboss() << c.Engrave() << c.SmallCaps() << c.AllCaps() << c.RTL() << "\n"
+      << "colours " << std::hex << c.Color() << " " << c.FillColor() << " " << c.UnderlineColor() << std::dec
+      << " highlight " << int(c.HighlightColor()) << " underline " << int(c.Underline()) << " vert "
+      << int(c.SubSuperscript()) << "\n"
+      << "fonts '" << S(c.FontName()) << "' '" << S(c.EastAsia()) << "' '" << S(c.CsFont()) << "' size "
+      << c.Size() << " lang '" << S(c.Language()) << "'\n"
+      << "para align " << int(p.Alignment()) << " ind " << p.IndentLeft() << " " << p.IndentRight() << " "
+      << p.IndentFirstLine() << " " << p.IndentHanging() << " shade " << std::hex << p.Color() << std::dec
+      << " outline " << p.OutlineLevel() << " space " << p.SpaceBefore() << " " << p.SpaceAfter() << " "
+      << (single ? 1.0 : p.LineSpacing()) << " " << int(single ? aplstMultiple : p.LineSpacingType()) << "\n";
+  return out.str();
+}
+
+// A value set in the document's defaults alone (w:docDefaults) is written into the defaults of
+// the save, and a load of the save holds the same defaults as the load of the source: a document
+// whose defaults are bold, coloured or indented stays so in every paragraph that says nothing.
+TEST(DocxWriteRoundTrip, DocumentDefaultsKeepEveryValueTheModelHolds) {
+  struct Case {
+    const char* RPr;
+    const char* PPr;
+    const char* Written;  // in the saved w:docDefaults
+  };
+  const Case cases[] = {
+      {"<w:b/>", "", "<w:b/>"},
+      {"<w:i/>", "", "<w:i/>"},
+      {"<w:strike/>", "", "<w:strike/>"},
+      {"<w:vanish/>", "", "<w:vanish/>"},
+      {"<w:caps/>", "", "<w:caps/>"},
+      {"<w:smallCaps/>", "", "<w:smallCaps/>"},
+      {"<w:outline/><w:shadow/><w:emboss/>", "", "<w:shadow/>"},
+      {"<w:imprint/>", "", "<w:imprint/>"},
+      {"<w:rtl/>", "", "<w:rtl"},
+      {"<w:color w:val=\"C00000\"/>", "", "<w:color w:val=\"C00000\"/>"},
+      {"<w:color w:val=\"auto\"/>", "", "<w:color w:val=\"auto\"/>"},
+      {"<w:highlight w:val=\"yellow\"/>", "", "<w:highlight w:val=\"yellow\"/>"},
+      {"<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFF2CC\"/>", "", "w:fill=\"FFF2CC\""},
+      {"<w:u w:val=\"double\" w:color=\"0070C0\"/>", "", "<w:u w:val=\"double\" w:color=\"0070C0\"/>"},
+      {"<w:u w:val=\"wave\"/>", "", "<w:u w:val=\"wave\""},
+      {"<w:vertAlign w:val=\"superscript\"/>", "", "<w:vertAlign w:val=\"superscript\"/>"},
+      {"<w:vertAlign w:val=\"subscript\"/>", "", "<w:vertAlign w:val=\"subscript\"/>"},
+      {"<w:rFonts w:eastAsia=\"MS Mincho\"/>", "", "w:eastAsia=\"MS Mincho\""},
+      {"<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Georgia\" w:eastAsia=\"SimSun\"/>", "",
+       "w:eastAsia=\"SimSun\""},
+      {"<w:rFonts w:cs=\"Arial\"/>", "", "w:cs=\"Arial\""},
+      {"<w:sz w:val=\"28\"/><w:lang w:val=\"fr-FR\"/>", "", "<w:sz w:val=\"28\"/>"},
+      {"", "<w:jc w:val=\"center\"/>", "<w:jc w:val=\"center\"/>"},
+      {"", "<w:jc w:val=\"both\"/>", "<w:jc w:val=\"both\"/>"},
+      {"", "<w:ind w:left=\"720\" w:right=\"360\"/>", "<w:ind w:left=\"720\" w:right=\"360\"/>"},
+      {"", "<w:ind w:firstLine=\"360\"/>", "<w:ind w:firstLine=\"360\"/>"},
+      {"", "<w:ind w:left=\"720\" w:hanging=\"360\"/>", "<w:ind w:left=\"720\" w:hanging=\"360\"/>"},
+      {"", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"DDEEFF\"/>", "w:fill=\"DDEEFF\""},
+      {"", "<w:outlineLvl w:val=\"9\"/>", "<w:outlineLvl w:val=\"9\"/>"},
+      {"", "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"300\" w:lineRule=\"exact\"/>",
+       "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"300\" w:lineRule=\"exact\"/>"},
+  };
+  // The saved defaults, empty elements closed without the space the writer puts before "/>".
+  auto savedDefaults = [](const std::string& ASaved) {
+    std::string styles = Entry(ASaved, u"word/styles.xml");
+    styles = std::regex_replace(styles.substr(0, styles.find("</w:docDefaults>")), std::regex(" />"), "/>");
+    return styles;
+  };
+  auto package = [](const std::string& ARPr, const std::string& APPr) {
+    DocxPackage pkg(DocumentXml(Para("Text that says nothing of its own.")));
+    pkg.Word("styles", "rS", "styles.xml",
+             WordXml("w:styles", "<w:docDefaults><w:rPrDefault><w:rPr>" + ARPr +
+                                     "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>" + APPr +
+                                     "</w:pPr></w:pPrDefault></w:docDefaults>"
+                                     "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+                                     "<w:name w:val=\"Normal\"/></w:style>"));
+    return pkg.Build();
+  };
+  Doc plain;
+  plain.Load(package("", ""));
+  const std::string none = DefaultsDump(plain.Editor);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.RPr) + c.PPr);
+    Doc a;
+    a.Load(package(c.RPr, c.PPr));
+    const std::string read = DefaultsDump(a.Editor);
+    ASSERT_NE(read, none) << "the reader keeps nothing of it";
+    const std::string defaults = savedDefaults(a.Save());
+    EXPECT_NE(defaults.find(c.Written), std::string::npos) << defaults;
+    Doc b;
+    b.Load(a.Save());
+    EXPECT_EQ(DefaultsDump(b.Editor), read);
+  }
+  // Defaults that hold nothing of the kind write none of it either.
+  const std::string defaults = savedDefaults(plain.Save());
+  for (const char* absent : {"<w:b", "<w:color", "<w:u ", "<w:highlight", "<w:jc", "<w:ind", "<w:shd"})
+    EXPECT_EQ(defaults.find(absent), std::string::npos) << absent << " in " << defaults;
+}
+
+// A paragraph's direction, from its own w:bidi or its style's, survives a save: set by the style,
+// set by the paragraph, and turned off by a paragraph whose style sets it.
+TEST(DocxWriteRoundTrip, RightToLeftParagraphsKeepTheirDirection) {
+  DocxPackage pkg(
+      DocumentXml("<w:p><w:pPr><w:pStyle w:val=\"Rtl\"/></w:pPr><w:r><w:t>by the style</w:t></w:r></w:p>"
+                  "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:t>by the paragraph</w:t></w:r></w:p>"
+                  "<w:p><w:pPr><w:pStyle w:val=\"Rtl\"/><w:bidi w:val=\"0\"/></w:pPr><w:r><w:t>turned "
+                  "off</w:t></w:r></w:p>"
+                  "<w:p><w:r><w:t>plain</w:t></w:r></w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      WordXml("w:styles",
+              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+              "</w:style><w:style w:type=\"paragraph\" w:styleId=\"Rtl\"><w:name w:val=\"Right to Left\"/>"
+              "<w:basedOn w:val=\"Normal\"/><w:pPr><w:bidi/></w:pPr></w:style>"));
+  auto directions = [](TQuarnLogDocEditor& ADoc) {
+    std::string out;
+    for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i)
+      out += ADoc.Paras()->Items(i)->AsPara()->ReadPAPX()->RTL() ? 'R' : 'L';
+    return out;
+  };
+  Doc a;
+  a.Load(pkg.Build());
+  ASSERT_EQ(directions(a.Editor), "RRLL");
+  const std::string saved = a.Save();
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(directions(b.Editor), "RRLL");
+  const TQuarnStyle* rtl = b.Editor.Styles()->Find(u"Rtl");
+  ASSERT_NE(rtl, nullptr);
+  EXPECT_TRUE(rtl->StylePAPX()->RTL());
+  // The style's paragraphs need no w:bidi of their own: one in the style, one in the second
+  // paragraph, an "off" in the third.
+  const std::string body = DocumentPart(saved);
+  EXPECT_EQ(Count(body, "<w:bidi"), 2u) << body;
+}
+
 // Capitals and small capitals are properties of the run: a save writes the text as it is stored,
 // never in the case it is shown in, so the words survive any number of saves.
 TEST(DocxWriteRoundTrip, CapitalsAndSmallCapitalsKeepTheStoredText) {
