@@ -364,6 +364,8 @@ made="$made xml_default_tab_stops"
 made="$made xml_clearing_breaks"
 /usr/bin/python3 "$here/make_xml_custom_note_marks.py" "$work"
 made="$made xml_custom_note_marks"
+/usr/bin/python3 "$here/make_xml_custom_note_numbers.py" "$work"
+made="$made xml_custom_note_numbers"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
