@@ -1261,6 +1261,9 @@ TQuarnFootnoteItem* TQuarnFootnotesList::Insert(int32_t AIndex) {
 
 void TQuarnFootnotesList::Notify(TQuarnFootnoteItem* AItem, TListNotification AAction) {
   if (AAction == lnAdded) AItem->SetIsEndnote(FEndnotes);
+  // A note appended takes the next place at once, so readers that add their notes in order need
+  // no renumbering; one inserted before others is placed by Reindex.
+  if (AAction == lnAdded && !Empty() && Last() == AItem) Reindex(Count() - 1);
   if (AAction != lnAdded && AItem == FLastAdded) FLastAdded = nullptr;
 }
 
