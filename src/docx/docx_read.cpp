@@ -406,6 +406,10 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   DoFootnotesEndnotes();
   DoComments();
   ReadBody();
+  // References in the body give some notes marks of their own; the numbered notes after those
+  // are numbered without them.
+  for (TQuarnFootnotesList* notes : {FDoc.FootnotesList(), FDoc.EndnotesList()})
+    if (notes) notes->Reindex();
   ApplyListRestarts();
   DoHeadersFooters();
   // The page background, where the settings show it; its colour attribute holds the resolved

@@ -285,7 +285,7 @@ TQuarnLogPara* TQuarnLogDocEditor::DoInsertFootnoteEndnote(TQuarnLogPara* APara,
   ref->MakeEndnote(AEndnote);
   item->SetCharRun(ref);
   // Only the items from the insert point on moved, so appending N notes stays linear.
-  for (int32_t i = from; i < list->Count(); ++i) list->GetItems(i)->SetIndex(i);
+  list->Reindex(from);
   TQuarnLogPara* notePara;
   if (following && following->FNotePara())
     notePara = notes->Paras()->Insert(following->FNotePara()->Index());

@@ -437,10 +437,12 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   // Sub-documents laid out above used this object; the body's stacking starts afresh.
   TQuarnLayoutDocument* outer = FDoc;
   const bool outerPending = FBreakPending, outerHard = FBreakHard;
+  const TQuarnSEPType outerSide = FSidePending;
   const TQuarnPhyPage* outerHardPage = FHardBreakPage;
   const TRepeatHeader outerRepeat = FRepeat;
   FDoc = ADoc;
   FBreakPending = FBreakHard = false;
+  FSidePending = astUndefined;
   FHardBreakPage = nullptr;
   FRepeat = {};
   TQuarnLogPara* first = paras->First();
@@ -472,6 +474,7 @@ void TQuarnPaginatorDoc::Paginate(TQuarnLayoutDocument* ADoc, double AWidth, dou
   FDoc = outer;
   FBreakPending = outerPending;
   FBreakHard = outerHard;
+  FSidePending = outerSide;
   FHardBreakPage = outerHardPage;
   FRepeat = outerRepeat;
   constexpr int32_t kSideFloatPasses = 2;
@@ -1386,12 +1389,33 @@ TQuarnPhyPage* TQuarnPaginatorDoc::BreakPage(TQuarnPhyPage* APage, TQuarnLogPara
     else
       pages->EndPage(APara, nullptr);
     DoFootnotesHeight(APage);
-    next = AddPage(FDoc, APara, ARowIndex);
+    next = KeepSide(APage, AddPage(FDoc, APara, ARowIndex), APara, ARowIndex);
     // A table with header rows continues on the new page below them.
     if (FRepeat.Table) next->SetRepeatHeader(FRepeat.Table, FRepeat.Rows, FRepeat.Height);
   }
   if (FRepeat.Table && next->RepeatTable() == FRepeat.Table) AY = FRepeat.Height;
   return next;
+}
+
+TQuarnPhyPage* TQuarnPaginatorDoc::KeepSide(TQuarnPhyPage* APrev, TQuarnPhyPage* ANew, TQuarnLogPara* APara,
+                                            int32_t ARowIndex) {
+  const TQuarnSEPType side = FSidePending;
+  FSidePending = astUndefined;
+  if ((side != astOddPage && side != astEvenPage) || !IsMainDoc(FDoc) || APrev->Rows()->Empty()) return ANew;
+  // A web view has no sides: its pages are not printed as leaves.
+  if (const TQuarnDOP* dop = FDoc->LayoutModel()->DOP(); dop && dop->WebLayout()) return ANew;
+  // The number the page shows decides its side, a restarted count included.
+  const bool odd = QuarnPageNumber(ANew) % 2 != 0;
+  if (odd == (side == astOddPage)) return ANew;
+  // The blank page shows the new section's headers and footers and holds no text. Its last
+  // position is the one the page before ended at, before its first: no position sorts onto it, so
+  // the caret, page references and outline entries find the pages that show their text. Closed
+  // before that is set, so it takes none of the section's floating graphics either.
+  TQuarnPhyPages* pages = ANew->Pages();
+  pages->EndPage(nullptr, nullptr);
+  ANew->LastPos()->Assign(APrev->LastPos());
+  DoFootnotesHeight(ANew);
+  return AddPage(FDoc, APara, ARowIndex);
 }
 
 bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AParas, double& AX,
@@ -1414,7 +1438,10 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       if (sep != FCurrSEP) {
         const bool starts = SectionStartsPage(FCurrSEP, sep);
         FCurrSEP = sep;
-        if (starts) FBreakPending = FBreakHard = true;
+        if (starts) {
+          FBreakPending = FBreakHard = true;
+          FSidePending = sep->Type_();
+        }
       }
     }
     if (TQuarnLogPara* para = ParaOf(item)) {
@@ -1430,6 +1457,8 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       else
         broke = DoTableHeight(APage, table, x, AY) || broke;
     }
+    // A section that opened on a page of its own (or needed no new one) chooses no later page.
+    if (body && !FBreakPending) FSidePending = astUndefined;
   }
   return broke;
 }
@@ -1524,6 +1553,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
     // begins the page after that one.
     if (FBreakPending && !APage->Rows()->Empty()) APage = BreakPage(APage, APara, 0, AY);
     FBreakPending = false;
+    FSidePending = astUndefined;
     APage = BreakPage(APage, APara, 0, AY);
     FHardBreakPage = APage;
     broke = true;

@@ -16,6 +16,7 @@
 #include "layout/paginator_impl.h"
 #include "layout/phy_pages.h"
 #include "model/core/quarn_area.h"
+#include "model/props/sep.h"
 
 namespace quarn {
 
@@ -206,6 +207,9 @@ class TQuarnPaginatorDoc {
   // Closes APage (or moves on to the page after it, when a table cell already reached one) and
   // answers the page the next row goes to; AY becomes 0.
   TQuarnPhyPage* BreakPage(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t ARowIndex, double& AY);
+  // ANew, just started after APrev for a section that opens on an odd or even page: when its number
+  // is of the other parity it stays blank and the section starts on a page added after it.
+  TQuarnPhyPage* KeepSide(TQuarnPhyPage* APrev, TQuarnPhyPage* ANew, TQuarnLogPara* APara, int32_t ARowIndex);
   // The index of the row of APara (placed from row AFrom at AY on APage) that widow and orphan
   // control make start the next page, or -1 when the page's own fill decides.
   int32_t WidowBreak(TQuarnPhyPage* APage, TQuarnLogPara* APara, int32_t AFrom, double AY);
@@ -269,6 +273,9 @@ class TQuarnPaginatorDoc {
   // page the text flowed onto by itself drops it.
   bool FBreakHard = false;
   const TQuarnPhyPage* FHardBreakPage = nullptr;
+  // The side the pending break's section opens on: astOddPage or astEvenPage for a section that
+  // starts on an odd (even) page, astUndefined for any other. Kept only until the break is made.
+  TQuarnSEPType FSidePending = astUndefined;
   // The header rows of the table being laid out, shown again at the top of each page it continues
   // on: the table (nil when none), how many rows, and their height in pixels.
   struct TRepeatHeader {

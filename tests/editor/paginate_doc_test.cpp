@@ -493,6 +493,60 @@ TEST_F(PaginatedDoc, SectionsStartPagesOfTheirOwnSizeAndWidth) {
   EXPECT_EQ(Pages()->GetItems(0)->Rows()->Count(), 5);
 }
 
+// A section that opens on an odd (even) page starts on the next page of that parity: where the
+// section before ends on a page of the same parity, a blank page stands between. The blank page
+// belongs to the new section, is counted, and holds no position, so a position on either side of
+// it is found on the page that shows it.
+TEST_F(PaginatedDoc, ASectionOpensOnTheSideItAsksFor) {
+  struct Case {
+    const char16_t* Name;
+    TQuarnSEPType Type;
+    int32_t Start;   // the page number the section restarts at, -1 for none
+    int32_t Page;    // the page its text opens, counted from 0
+    int32_t Number;  // the number that page shows
+  };
+  const Case cases[] = {
+      {u"next", astNextPage, -1, 0, 1},   // page 1
+      {u"odd", astOddPage, -1, 2, 3},     // page 1 is odd: page 2 stays blank
+      {u"even", astEvenPage, -1, 3, 4},   // page 3 is odd: page 4 is even, no blank page
+      {u"even2", astEvenPage, -1, 5, 6},  // page 5 stays blank
+      {u"restart", astOddPage, 2, 7, 3},  // the blank page takes the restarted number, 2
+      {u"odd2", astOddPage, -1, 9, 5},    // page 4 stays blank
+  };
+  std::vector<TQuarnLogPara*> paras;
+  for (const Case& c : cases) {
+    TQuarnLogPara* p = doc->AppendPara(c.Name);
+    TQuarnSEP* sep = p->AddSEP(doc->SEP(), nullptr, c.Type);
+    sep->SetPageNumberStart(c.Start);
+    paras.push_back(p);
+  }
+  // The document's own section ends the body: an even one after page 5, on page 6.
+  TQuarnLogPara* last = doc->AppendPara(u"last");
+  last->ClearSEP();
+  doc->SEP()->SetType_(astEvenPage);
+  Layout();
+  for (size_t i = 0; i < paras.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int32_t page = PageOf(paras[i]->Rows()->GetItems(0));
+    EXPECT_EQ(page, cases[i].Page);
+    if (page < 0) continue;
+    EXPECT_EQ(QuarnPageNumber(Pages()->GetItems(page)), cases[i].Number);
+    TQuarnLogPos start(paras[i], 1);
+    EXPECT_EQ(Pages()->FindPage(&start), Pages()->GetItems(page));
+    TQuarnLogPos end(paras[i], paras[i]->EndOfParaPos());
+    EXPECT_EQ(Pages()->FindPage(&end), Pages()->GetItems(page));
+  }
+  EXPECT_EQ(PageOf(last->Rows()->GetItems(0)), 10);
+  ASSERT_EQ(Pages()->Count(), 11);
+  for (int32_t blank : {1, 4, 6, 8}) {
+    SCOPED_TRACE(blank);
+    const TQuarnPhyPage* page = Pages()->GetItems(blank);
+    EXPECT_TRUE(page->Rows()->Empty());
+    EXPECT_EQ(page->SEP(), Pages()->GetItems(blank + 1)->SEP()) << "the blank page is the new section's";
+  }
+  ExpectLayoutInvariants(doc.get(), area);
+}
+
 // A table row none of whose cells can show a line on the page goes to the next page whole: its
 // top is the page's top, and the page before ends with the row above.
 TEST_F(PaginatedDoc, ATableRowThatCannotStartOnThePageMovesWhole) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "base/exception.h"
 #include "model/props/revision_data.h"
@@ -226,6 +227,36 @@ TEST(ParaListsTest, NoteRangesFollowTheMarksOfTheirKind) {
     EXPECT_EQ(list.FirstPara()->GetText(), u"lead");
     EXPECT_EQ(n2->PlainText(), u"secondtail");
   }
+}
+
+// Notes are numbered by their place, but one with a mark of its own takes no number: the numbered
+// notes after it count on without it, also after a note is inserted and only the tail renumbered.
+TEST(ParaListsTest, MarkedNotesTakeNoNumber) {
+  TQuarnFootnotesList list;
+  for (int i = 0; i < 4; ++i) list.Add();
+  list.GetItems(1)->SetCustomMark(u"*");
+  list.GetItems(2)->SetCustomMark(u"");  // a mark the file left empty still takes no number
+  list.Reindex();
+  const auto numbers = [&] {
+    std::vector<int32_t> n;
+    for (TQuarnFootnoteItem* item : list)
+      if (!item->HasCustomMark()) n.push_back(item->Number());
+    return n;
+  };
+  EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2}));
+  list.Insert(3);
+  list.Reindex(3);
+  EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(list.GetItems(4)->Index(), 4);
+  // The reference shows the number, or the mark.
+  TestDoc doc;
+  TQuarnLogPara* p = doc.Para(u"text");
+  auto* ref = new TQuarnCharRunFootnote(p->Runs(), true, false);
+  p->Runs()->Insert(0, ref);
+  ref->SetFootnote(list.GetItems(4));
+  EXPECT_EQ(ref->GetStoredText(), u"3");
+  ref->SetFootnote(list.GetItems(1));
+  EXPECT_EQ(ref->GetStoredText(), u"*");
 }
 
 TEST(ParaListsTest, ValidateFillsEveryListAndParagraph) {

@@ -16,14 +16,13 @@ class CustomNoteMarks : public quarn::pdftest::TConvertedSuite<CustomNoteMarks> 
 };
 
 TEST_F(CustomNoteMarks, TheReferenceShowsItsOwnMark) {
+  // On the line: the dagger after Dagger, and the one number, the numbered note's 1 after
+  // Numbered (the marked note takes none).
   const auto dagger = Word("Dagger");
-  int marks = 0;
-  for (const auto& [text, box] : Converted.Words) {
-    if (std::abs(box.y1 - dagger.y1) > 8) continue;
-    if (text == "\u2020") ++marks;
-    EXPECT_NE(text, "1") << "the marked note's number shown in the text";
-  }
-  EXPECT_EQ(marks, 1) << "the dagger after Dagger";
+  std::string line;
+  for (const auto& [text, box] : Converted.Words)
+    if (std::abs(box.y1 - dagger.y1) <= 8) line += (line.empty() ? "" : " ") + text;
+  EXPECT_EQ(line, "Dagger \u2020 then Numbered 1 .");
   EXPECT_TRUE(Has("DaggerNote"));
 }
 

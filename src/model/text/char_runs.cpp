@@ -676,7 +676,7 @@ TQuarnCharRunFootnote::~TQuarnCharRunFootnote() {
 
 UString TQuarnCharRunFootnote::GetStoredText() const {
   if (FFootnote && FFootnote->HasCustomMark()) return FFootnote->CustomMark();
-  return FFootnote ? IntToStr(int64_t(FFootnote->Index()) + 1) : UString(u"?");
+  return FFootnote ? IntToStr(int64_t(FFootnote->Number())) : UString(u"?");
 }
 
 TQuarnCharRunFldChar::TQuarnCharRunFldChar(TQuarnCharRuns* AParent, TQuarnCharRunFldCharType AType,

@@ -493,11 +493,18 @@ class TQuarnFootnoteBaseItem {
     FHasCustomMark = true;
     FCustomMark = AMark;
   }
+  // Notes are numbered 1, 2, 3 by their place in their list, but one showing a mark of its own
+  // takes no number: the numbered notes after it do not count it. The list keeps the count of
+  // such notes before each item (TQuarnFootnotesList::Reindex).
+  int32_t Number() const { return FIndex + 1 - FMarkedBefore; }
+  int32_t MarkedBefore() const { return FMarkedBefore; }
+  void SetMarkedBefore(int32_t v) { FMarkedBefore = v; }
 
  protected:
   TQuarnCharRunFootnote* FCharRun = nullptr;
   int32_t FFileId = 0;
   int32_t FIndex = 0;
+  int32_t FMarkedBefore = 0;
   bool FHasCustomMark = false;
   UString FCustomMark;
 };

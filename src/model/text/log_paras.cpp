@@ -1261,6 +1261,9 @@ TQuarnFootnoteItem* TQuarnFootnotesList::Insert(int32_t AIndex) {
 
 void TQuarnFootnotesList::Notify(TQuarnFootnoteItem* AItem, TListNotification AAction) {
   if (AAction == lnAdded) AItem->SetIsEndnote(FEndnotes);
+  // A note appended takes the next place at once, so readers that add their notes in order need
+  // no renumbering; one inserted before others is placed by Reindex.
+  if (AAction == lnAdded && !Empty() && Last() == AItem) Reindex(Count() - 1);
   if (AAction != lnAdded && AItem == FLastAdded) FLastAdded = nullptr;
 }
 
@@ -1273,8 +1276,19 @@ TQuarnFootnoteItem* TQuarnFootnotesList::FindByFileId(int32_t AFileId) const {
 TQuarnLogPara* TQuarnFootnotesList::FirstPara() const { return Empty() ? nullptr : First()->StartPara(); }
 TQuarnLogPara* TQuarnFootnotesList::LastPara() const { return Empty() ? nullptr : Last()->EndPara(); }
 
-void TQuarnFootnotesList::Reindex() {
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetIndex(i);
+void TQuarnFootnotesList::Reindex(int32_t AFrom) {
+  AFrom = std::clamp(AFrom, 0, Count());
+  int32_t marked = 0;
+  if (AFrom > 0) {
+    const TQuarnFootnoteItem* before = Items(AFrom - 1);
+    marked = before->MarkedBefore() + (before->HasCustomMark() ? 1 : 0);
+  }
+  for (int32_t i = AFrom; i < Count(); ++i) {
+    TQuarnFootnoteItem* item = Items(i);
+    item->SetIndex(i);
+    item->SetMarkedBefore(marked);
+    if (item->HasCustomMark()) ++marked;
+  }
 }
 
 // --- field selections ------------------------------------------------------------------------------

@@ -327,7 +327,8 @@ class TQuarnFootnotesList : public ObjectList<TQuarnFootnoteItem> {
   TQuarnFootnoteItem* FindByFileId(int32_t AFileId) const;
   TQuarnLogPara* FirstPara() const;
   TQuarnLogPara* LastPara() const;
-  void Reindex();
+  // Gives the items from AFrom on their places and the count of marked notes before them.
+  void Reindex(int32_t AFrom = 0);
   TQuarnFootnoteItem* LastAdded() const { return FLastAdded; }
   bool Endnotes() const { return FEndnotes; }
 

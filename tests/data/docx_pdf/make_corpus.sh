@@ -366,6 +366,10 @@ made="$made xml_clearing_breaks"
 made="$made xml_custom_note_marks"
 /usr/bin/python3 "$here/make_xml_soft_hyphens.py" "$work"
 made="$made xml_soft_hyphens"
+/usr/bin/python3 "$here/make_xml_custom_note_numbers.py" "$work"
+made="$made xml_custom_note_numbers"
+/usr/bin/python3 "$here/make_xml_section_sides.py" "$work"
+made="$made xml_section_sides"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -759,6 +759,20 @@ TEST_F(RtfRead, FootnotesAndEndnotesGoToTheirNotes) {
   EXPECT_EQ(doc->Footnotes()->GetPlainText().find(u"End note"), UString::npos);
 }
 
+// Notes are numbered by their place: the second footnote's reference and mark read 2.
+TEST_F(RtfRead, NotesAreNumberedInTheirOrder) {
+  Load(
+      "{\\rtf1 one{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} First.}"
+      " two{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Second.}.}");
+  ASSERT_EQ(doc->FootnotesList()->Count(), 2);
+  std::vector<UString> marks;
+  for (int32_t i = 0; i < Para(0)->Count(); ++i)
+    if (Para(0)->GetItems(i)->Type_() == acrtFootnoteRef)
+      marks.push_back(Para(0)->GetItems(i)->GetStoredText());
+  EXPECT_EQ(marks, (std::vector<UString>{u"1", u"2"}));
+  EXPECT_EQ(doc->FootnotesList()->GetItems(1)->Number(), 2);
+}
+
 TEST_F(RtfRead, ANoteWhoseGroupNamesAnotherDestinationEndsWithIt) {
   // Found by fuzzing: the note's destination was freed when "\pn" replaced it, and the note mark
   // after the group wrote through the freed note.
