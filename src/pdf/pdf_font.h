@@ -153,6 +153,9 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   int32_t FindOrAddUsedWideChar(char32_t c);
   // The glyph of a character, recording it as used (0 when the font lacks it).
   uint16_t UsedGlyphOfChar(char32_t c);
+  // The character written for c: c itself, or the character whose glyph the face draws c with when
+  // it has none of its own (os::GlyphStandIns), so that the page's text reads as it looks.
+  char32_t WrittenChar(char32_t c);
   // A glyph written from shaping: kept as used; a glyph no character maps to (a ligature, a
   // contextual form) is kept with the characters of its cluster so that text extraction finds them.
   uint16_t GetAndMarkGlyphAsUsed(uint16_t glyph, std::u32string_view cluster = {});

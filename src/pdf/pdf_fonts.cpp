@@ -277,13 +277,20 @@ int32_t TPdfFontTrueType::FindOrAddUsedWideChar(char32_t c) {
     int32_t code = Cp1252Code(c);
     if (code > 0) e = u->FTable.Find(0xF000 + char32_t(code));
   }
-  // As layout measured it: the glyph the face draws the character with when it has none of its own.
-  for (char32_t other : os::GlyphStandIns(c))
-    if (!e) e = u->FTable.Find(other);
   FUsedWideChar.insert(it, c);
   FUsedWide.insert(FUsedWide.begin() + std::ptrdiff_t(index),
                    e ? TUsedWide{e->Width, e->Glyph} : TUsedWide{});
   return int32_t(index);
+}
+
+char32_t TPdfFontTrueType::WrittenChar(char32_t c) {
+  const std::u32string_view others = os::GlyphStandIns(c);
+  if (others.empty()) return c;
+  const TPdfFontTrueType* u = CreateAssociatedUnicodeFont();
+  if (u->FTable.Find(c)) return c;
+  for (char32_t other : others)
+    if (u->FTable.Find(other)) return other;
+  return c;
 }
 
 uint16_t TPdfFontTrueType::UsedGlyphOfChar(char32_t c) {

@@ -148,6 +148,7 @@ void AddGlyphFromChar(TPdfWrite& w, char32_t c, TPdfCanvas& canvas, TPdfFontTrue
   TPdfDocument* doc = canvas.GetDoc();
   // A lone surrogate is no character: it prints as the replacement character.
   if (IsSurrogate(c)) c = 0xFFFD;
+  c = ttf->WrittenChar(c);
   uint16_t g = ttf->UsedGlyphOfChar(c);
   int32_t fallback = doc->FontFallBackIndex();
   if (doc->PDFA1() && g == 0 && fallback < 0) throw Exception(kPdfA1FallbackMessage);

@@ -1,5 +1,6 @@
 // Words joined by non-breaking hyphens (tests/data/docx_pdf/make_xml_no_break_hyphen.py): no line
-// breaks at one, so pdftotext finds every such word whole, and the hyphen is the run's own face's.
+// breaks at one, so pdftotext finds every such word whole, and the hyphen is the run's own face's,
+// written as a hyphen so that the page's text reads and searches as it looks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,7 @@ class NoBreakHyphen : public quarn::pdftest::TConvertedSuite<NoBreakHyphen> {
 };
 
 TEST_F(NoBreakHyphen, NoLineBreaksAtANonBreakingHyphen) {
-  const std::string whole = "well\u2011known";
+  const std::string whole = "well-known";
   int wholeWords = 0;
   for (const auto& [text, box] : Converted.Words) {
     if (text == whole)

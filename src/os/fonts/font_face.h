@@ -66,7 +66,7 @@ struct TFaceMetrics {
 // glyph of its own in them and is drawn as the face's hyphen, since a hyphen taken from another
 // face would stand out in its word. Empty for every other character.
 inline std::u32string_view GlyphStandIns(char32_t cp) {
-  return cp == 0x2011 ? std::u32string_view(U"\u2010-") : std::u32string_view();
+  return cp == 0x2011 ? std::u32string_view(U"-\u2010") : std::u32string_view();
 }
 
 class FontFace {
