@@ -562,7 +562,9 @@ class TDocBuilder {
       return;
     }
     if (c == 30) c = 0x2011;  // non-breaking hyphen
-    if (c < 32) return;       // optional hyphens, note and picture anchors, other controls
+    // An optional hyphen is kept as the soft hyphen layout breaks at, as the other readers keep it.
+    if (c == 31) c = 0x00AD;
+    if (c < 32) return;  // note and picture anchors, other controls
     FText += c;
   }
 

@@ -133,7 +133,7 @@ TEST_F(DocTest, ControlCharactersBecomeRunsOrAreDropped) {
   Load(b);
   // The line and page breaks are break runs, which end lines of the file text.
   EXPECT_EQ(Texts(), (std::vector<UString>{u"a\tb\r\nc\r\nd", u"see result and .", u"yes!",
-                                           u"pic note x\u2011yz", u"c1", u"c2", u"after"}));
+                                           u"pic note x\u2011y\u00ADz", u"c1", u"c2", u"after"}));
   TQuarnLogPara* p = Para(0);
   ASSERT_EQ(p->Count(), 7);
   EXPECT_EQ(p->GetItems(1)->Type_(), acrtTab);
