@@ -5,21 +5,30 @@
 # real; only the producer of the XML changes, so a written file that scores lower than its corpus
 # source shows XML written in a way we read worse (the source's score is in the corpus fidelity list).
 #
-# Usage: scripts/resaved_corpus_fidelity.sh [OUT [EVERY]]   (OUT defaults to /tmp/resaved, EVERY to 4:
-# every fourth corpus file, sorted by name). Run from the repository root so ./quarn is found.
-# QUARN_SHARED names the folder of the corpus and the fidelity tool (default /work/shared).
-# Leaves OUT/lo, OUT/pd (the written files), OUT/loref, OUT/pdref and OUT/fid-lo.txt, OUT/fid-pd.txt.
+# Usage: scripts/resaved_corpus_fidelity.sh [OUT [EVERY [SETS]]]   (OUT defaults to /tmp/resaved,
+# EVERY to 4: every fourth corpus file, sorted by name; SETS to "lo pd"). Run from the repository
+# root so ./quarn is found. QUARN_SHARED names the folder of the corpus and the fidelity tool
+# (default /work/shared).
+# The sets: lo, LibreOffice writes DOCX again; pd, pandoc does; odt, LibreOffice saves the file as
+# OpenDocument text, which measures our ODT reading on real content.
+# Leaves OUT/SET (the written files), OUT/SETref and OUT/fid-SET.txt for each set, and
+# OUT/compare-SET.txt: each file's look beside its corpus source's look (from the list named by
+# CORPUS_LIST, a fidelity --list of the whole corpus; default /tmp/m22c.txt), worst drop first.
+# SOFFICE_JOBS (default 4) is how many soffice run at once.
 # SKIP_MAKE=1 keeps the files and references already in OUT and only scores again.
 set -eu
 OUT=${1:-/tmp/resaved}
 EVERY=${2:-4}
+SETS=${3:-lo pd}
+CORPUS_LIST=${CORPUS_LIST:-/tmp/m22c.txt}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SHARED=${QUARN_SHARED:-/work/shared}
 CORPUS=$SHARED/corpus/docx
-JOBS=4
+JOBS=${SOFFICE_JOBS:-4}
 if [ "${SKIP_MAKE:-0}" != 1 ]; then
 rm -rf "$OUT"
-mkdir -p "$OUT/src" "$OUT/lo" "$OUT/pd" "$OUT/loref" "$OUT/pdref"
+mkdir -p "$OUT/src"
+for set in $SETS; do mkdir -p "$OUT/$set" "$OUT/${set}ref"; done
 # Names without blanks, so the lists below split on lines and words alike.
 ls "$CORPUS" | sort | awk -v n="$EVERY" 'NR % n == 2' | while IFS= read -r f; do
     cp "$CORPUS/$f" "$OUT/src/$(printf '%s' "$f" | tr ' ' '_')"
@@ -38,12 +47,20 @@ convert_all() {  # FILTER OUTDIR FILE...
     wait
     rm -rf "$OUT"/part.*
 }
-convert_all 'docx:MS Word 2007 XML' "$OUT/lo" "$OUT"/src/*.docx
-for f in "$OUT"/src/*.docx; do
-    timeout 60 pandoc "$f" -o "$OUT/pd/$(basename "$f")" 2>/dev/null || rm -f "$OUT/pd/$(basename "$f")"
+for set in $SETS; do
+    case $set in
+    lo) convert_all 'docx:MS Word 2007 XML' "$OUT/lo" "$OUT"/src/*.docx ;;
+    pd)
+        for f in "$OUT"/src/*.docx; do
+            timeout 60 pandoc "$f" -o "$OUT/pd/$(basename "$f")" 2>/dev/null || rm -f "$OUT/pd/$(basename "$f")"
+        done ;;
+    odt) convert_all odt "$OUT/odt" "$OUT"/src/*.docx ;;
+    *) echo "unknown set $set" >&2; exit 2 ;;
+    esac
+    ext=docx
+    [ "$set" = odt ] && ext=odt
+    convert_all pdf "$OUT/${set}ref" "$OUT/$set"/*.$ext
 done
-convert_all pdf "$OUT/loref" "$OUT"/lo/*.docx
-convert_all pdf "$OUT/pdref" "$OUT"/pd/*.docx
 fi
 cd "$ROOT"
 # LibreOffice prints files naming no paper (pandoc's) on letter paper here; ours runs under a
@@ -51,8 +68,27 @@ cd "$ROOT"
 LOC=$OUT/locale
 mkdir -p "$LOC"
 localedef -c -i "$ROOT/tests/data/locale/letter_paper" -f UTF-8 "$LOC/xx_XX.UTF-8" >/dev/null 2>&1 || true
-for set in lo pd; do
+for set in $SETS; do
+    ext=docx
+    [ "$set" = odt ] && ext=odt
     LOCPATH=$LOC LC_PAPER=xx_XX.UTF-8 /usr/bin/python3 "$SHARED/tools/fidelity.py" "$OUT/$set" \
-        --reference "$OUT/${set}ref" --list --jobs 3 > "$OUT/fid-$set.txt"
+        --ext "$ext" --reference "$OUT/${set}ref" --list --jobs 3 > "$OUT/fid-$set.txt"
     tail -n 1 "$OUT/fid-$set.txt"
+    [ -f "$CORPUS_LIST" ] || continue
+    # The corpus list names files as the corpus does (blanks kept); ours have blanks as underscores.
+    /usr/bin/python3 - "$CORPUS_LIST" "$OUT/fid-$set.txt" "$set" > "$OUT/compare-$set.txt" <<'PY'
+import os, re, sys
+row = re.compile(r"^\S+\s+pages \S+\s+text \S+\s+look (\S+)\s+p1 \S+\s+(.*?)\s*$")
+def looks(path):
+    out = {}
+    for line in open(path, encoding="utf-8", errors="replace"):
+        m = row.match(line)
+        if m and m.group(1) != "-":
+            out[os.path.splitext(m.group(2).replace(" ", "_"))[0]] = float(m.group(1))
+    return out
+src, ours = looks(sys.argv[1]), looks(sys.argv[2])
+rows = sorted(((src[n] - v, n) for n, v in ours.items() if n in src), reverse=True)
+for drop, n in rows:
+    print(f"{drop:6.1f}  src {src[n]:5.1f}  {sys.argv[3]} {ours[n]:5.1f}  {n}")
+PY
 done
