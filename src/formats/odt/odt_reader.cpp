@@ -46,6 +46,7 @@ TQuarnODT::~TQuarnODT() = default;
 
 void TQuarnODT::OpenRead(TStream& AStream, bool AUseAlternateZip) {
   FZIP.reset();
+  FFontFaces.clear();
   FMasterPages.clear();
   FStartMaster.clear();
   if (AUseAlternateZip) throw Exception("No alternate Zip defined.");
@@ -172,6 +173,11 @@ TQuarnAutoParaStyle* TQuarnODT::FindParaStyle(UStringView AName) const {
   return static_cast<TQuarnAutoParaStyle*>(s ? s : FCommonPara.Find(AName));
 }
 
+UString TQuarnODT::FontFamily(const UString& AFace) const {
+  auto it = FFontFaces.find(AFace);
+  return it == FFontFaces.end() ? AFace : it->second;
+}
+
 std::vector<TQuarnAttributes*> TQuarnODT::Chain(TQuarnAttributes* AStyle, bool AParaFamily) const {
   std::vector<TQuarnAttributes*> chain;
   for (TQuarnAttributes* s = AStyle; s && chain.size() < 16;) {
@@ -188,9 +194,19 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
   // From the farthest parent to the style itself, so nearer values win.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TQuarnXmlProps& p = (*it)->Props();
-    UString font = p.GetString(u"style:font-name");
+    UString font = FontFamily(p.GetString(u"style:font-name"));
     if (!font.empty()) AFormat->SetFontName(font);
-    if (double size = p.GetSize(u"fo:font-size"); size > 0) AFormat->SetSize(size);
+    if (double size = p.GetSize(u"fo:font-size"); size > 0) {
+      AFormat->SetSize(size);
+    } else if (const TQuarnXmlProp* rel = p.Find(u"fo:font-size"); rel && !rel->Assigned()) {
+      // A percentage scales the size the style's parent (or the text around) has.
+      const UString v = Trim(rel->AsString());
+      if (!v.empty() && v.back() == u'%') {
+        const double pct = XmlStrToFloatDef(UStringView(v).substr(0, v.size() - 1), 0);
+        const double base = AFormat->GetSize();
+        if (pct > 0 && base > 0 && base * pct / 100 < 1638) AFormat->SetSize(base * pct / 100);
+      }
+    }
     if (p.IsAssigned(u"fo:color")) AFormat->SetColor(p.GetColor(u"fo:color"));
     if (p.IsAssigned(u"fo:font-weight")) {
       UString w = Trim(p.GetString(u"fo:font-weight"));
@@ -220,33 +236,66 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
   }
 }
 
+namespace {
+
+// The paragraph properties a paragraph and the document's master paragraph properties share:
+// indents, spacing, alignment and line height.
+template <class TTarget>
+void ApplyParaLayout(TTarget* x, const TQuarnXmlProps& p) {
+  if (p.IsAssigned(u"fo:margin-left")) x->SetIndentLeft(p.GetSize(u"fo:margin-left"));
+  if (p.IsAssigned(u"fo:margin-right")) x->SetIndentRight(p.GetSize(u"fo:margin-right"));
+  if (p.IsAssigned(u"fo:margin-top")) x->SetSpaceBefore(std::max(0.0, p.GetSize(u"fo:margin-top")));
+  if (p.IsAssigned(u"fo:margin-bottom")) x->SetSpaceAfter(std::max(0.0, p.GetSize(u"fo:margin-bottom")));
+  if (p.IsAssigned(u"fo:text-indent")) {
+    double v = p.GetSize(u"fo:text-indent");
+    x->SetIndentFirstLine(v > 0 ? v : 0);
+    x->SetIndentHanging(v < 0 ? -v : 0);
+  }
+  if (p.IsAssigned(u"fo:text-align")) {
+    UString a = p.GetString(u"fo:text-align");
+    x->SetAlignment(a == u"center"                 ? oqptaCenter
+                    : a == u"end" || a == u"right" ? oqptaRight
+                    : a == u"justify"              ? oqptaJustify
+                                                   : oqptaLeft);
+  }
+  // Line heights are kept in lines of 12 points (exact, at least) or as a factor (proportional).
+  if (p.IsAssigned(u"fo:line-height")) {
+    const UString v = Trim(p.GetString(u"fo:line-height"));
+    double pt = 0;
+    if (v == u"normal") {
+      x->SetLineSpacingType(aplstMultiple);
+      x->SetLineSpacing(1.0);
+    } else if (!v.empty() && v.back() == u'%') {
+      const double pct = XmlStrToFloatDef(UStringView(v).substr(0, v.size() - 1), 0);
+      if (pct > 0 && pct <= 13200) {
+        x->SetLineSpacingType(aplstMultiple);
+        x->SetLineSpacing(pct / 100);
+      }
+    } else if (QuarnOdfSizeToPoints(v, pt) && pt > 0 && pt <= 1584) {
+      x->SetLineSpacingType(aplstExactly);
+      x->SetLineSpacing(pt / 12);
+    }
+  } else if (double pt = p.GetSize(u"style:line-height-at-least"); pt > 0 && pt <= 1584) {
+    x->SetLineSpacingType(aplstAtLeast);
+    x->SetLineSpacing(pt / 12);
+  }
+}
+
+}  // namespace
+
 void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) const {
   std::vector<TQuarnAttributes*> chain = Chain(AStyle, true);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TQuarnXmlProps& p = (*it)->Props();
     TQuarnPAPX* x = APara->PAPX();
-    if (p.IsAssigned(u"fo:margin-left")) x->SetIndentLeft(p.GetSize(u"fo:margin-left"));
-    if (p.IsAssigned(u"fo:margin-right")) x->SetIndentRight(p.GetSize(u"fo:margin-right"));
-    if (p.IsAssigned(u"fo:margin-top")) x->SetSpaceBefore(std::max(0.0, p.GetSize(u"fo:margin-top")));
-    if (p.IsAssigned(u"fo:margin-bottom")) x->SetSpaceAfter(std::max(0.0, p.GetSize(u"fo:margin-bottom")));
-    if (p.IsAssigned(u"fo:text-indent")) {
-      double v = p.GetSize(u"fo:text-indent");
-      x->SetIndentFirstLine(v > 0 ? v : 0);
-      x->SetIndentHanging(v < 0 ? -v : 0);
-    }
-    if (p.IsAssigned(u"fo:text-align")) {
-      UString a = p.GetString(u"fo:text-align");
-      x->SetAlignment(a == u"center"                 ? oqptaCenter
-                      : a == u"end" || a == u"right" ? oqptaRight
-                      : a == u"justify"              ? oqptaJustify
-                                                     : oqptaLeft);
-    }
+    ApplyParaLayout(x, p);
     // A column break starts the next page too: a page holds one column.
     if (p.IsAssigned(u"fo:break-before")) {
       const UString b = p.GetString(u"fo:break-before");
       x->SetPageBreakBefore(b == u"page" || b == u"column");
     }
     if (p.IsAssigned(u"fo:keep-together")) x->SetKeepLines(p.GetString(u"fo:keep-together") == u"always");
+    if (p.IsAssigned(u"fo:keep-with-next")) x->SetKeepNext(p.GetString(u"fo:keep-with-next") == u"always");
   }
 }
 
@@ -269,6 +318,16 @@ void TQuarnODT::BeginTag() {
     ++FTrackedDepth;
   } else if (FPara) {
     BeginInPara(q, f);
+  } else if (q == "style:font-face" && !InBody()) {
+    // A handful per document; a part made of faces does not fill memory.
+    if (FFontFaces.size() < 65536) {
+      UString family = Trim(Attributes().AsString(u"svg:font-family"));
+      // The family may be quoted (it is a CSS font family): "'Times New Roman'".
+      if (family.size() >= 2 && (family.front() == u'\'' || family.front() == u'"') &&
+          family.back() == family.front())
+        family = Trim(family.substr(1, family.size() - 2));
+      if (!family.empty()) FFontFaces[Attributes().AsString(u"style:name")] = family;
+    }
   } else if (q == "office:automatic-styles" || (FStylesPass && q == "office:styles")) {
     f.Kind = fkAutoStyles;
     ++FAutoStylesDepth;
@@ -320,7 +379,7 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
     AFrame.Kind = fkStyle;
   } else if (AName == "style:default-style" && FCommon && FStylesPass && FEditor &&
              Attributes().AsString(u"style:family") == u"paragraph") {
-    FDefaultStyle = std::make_unique<TQuarnAutoTextStyle>();
+    FDefaultStyle = std::make_unique<TQuarnAutoParaStyle>();
     FStyle = FDefaultStyle.get();
     FStyleIsText = false;
     AFrame.Kind = fkStyle;
@@ -487,9 +546,15 @@ void TQuarnODT::EndTag() {
       // The default paragraph style's font and size are the document's: text that names no
       // other prints in them.
       if (FStyle && FStyle == FDefaultStyle.get() && FEditor) {
+        // The default style's spacing and line height are every paragraph's that names none.
+        if (TQuarnPAP* pap = FEditor->MasterPAP(); pap && FPageAndParts)
+          ApplyParaLayout(pap, FDefaultStyle->Props());
         TQuarnCHP* master = FEditor->MasterCHP();
-        if (const UString font = FDefaultStyle->GetFontName(); !font.empty()) master->SetFontName(font);
-        if (const double size = FDefaultStyle->GetFontSize(); size > 0 && size < 1638) master->SetSize(size);
+        if (const UString font = FontFamily(FDefaultStyle->Props().GetString(u"style:font-name"));
+            !font.empty())
+          master->SetFontName(font);
+        if (const double size = FDefaultStyle->Props().GetSize(u"fo:font-size"); size > 0 && size < 1638)
+          master->SetSize(size);
       }
       FStyle = nullptr;
       break;
@@ -794,7 +859,20 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   FPrevSpace = true;  // white space at the start of a paragraph is dropped
   TQuarnAutoParaStyle* style = FindParaStyle(Attributes().AsString(u"text:style-name"));
   if (style) ApplyParaStyle(FPara, style);
-  if (!FStartSeen && !FStylesPass && FTargets.size() == 1) NoteStartMaster(style, nullptr);
+  if (!FStylesPass && FTargets.size() == 1) {
+    if (!FStartSeen) {
+      NoteStartMaster(style, nullptr);
+    } else {
+      // A paragraph whose style names a master page starts a new page with it, wherever it
+      // stands after the body's start.
+      for (TQuarnAttributes* s : Chain(style, true))
+        if (s->Props().IsAssigned(u"style:master-page-name")) {
+          if (!s->Props().GetString(u"style:master-page-name").empty())
+            FPara->PAPX()->SetPageBreakBefore(true);
+          break;
+        }
+    }
+  }
   if (!AHeading && !FLists.empty()) {
     UString listStyle;
     for (TQuarnAttributes* st : Chain(style, true))
@@ -1048,7 +1126,12 @@ void TQuarnReadODT::LoadFromStream(TStream& AStream, bool AAppend) {
   // no package, or a package without content, leaves the document as it was.
   FODT.OpenRead(AStream, false);
   std::unique_ptr<TStream> content = FODT.OpenContent();
-  if (!AAppend) FDoc->Clear();
+  if (!AAppend) {
+    FDoc->Clear();
+    // Paragraphs space and indent by nothing and stand single-spaced unless a style says
+    // otherwise: the document's defaults, made for other formats, do not hold here.
+    if (TQuarnPAP* pap = FDoc->MasterPAP()) pap->SetDefault(true);
+  }
   FODT.SetEditor(editor);
   TQuarnParasReadScope update(editor, target);
   FODT.ReadStyles(target, false);

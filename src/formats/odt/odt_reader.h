@@ -256,9 +256,9 @@ class TQuarnODT : public TKivReadXML {
   TQuarnValues FCommonText;
   TQuarnValues FPageLayouts;
   TQuarnValues FCellStyles;
-  // The text properties of the paragraphs' default style (style:default-style), which are the
-  // document's master character properties.
-  std::unique_ptr<TQuarnAutoTextStyle> FDefaultStyle;
+  // The paragraphs' default style (style:default-style): its text properties are the document's
+  // master character properties, its paragraph properties the master paragraph properties.
+  std::unique_ptr<TQuarnAutoParaStyle> FDefaultStyle;
   // Column widths in points by automatic column style name, and the column style being read.
   std::unordered_map<UString, double> FColumnWidths;
   UString FColumnStyle;
@@ -266,6 +266,10 @@ class TQuarnODT : public TKivReadXML {
   // style name, and the graphic style being read.
   std::unordered_map<UString, std::pair<UString, UString>> FGraphicAlign;
   UString FGraphicStyle;
+  // Font families by font face name (style:font-face of both parts): a text property names a
+  // face, which may differ from its family ("Arial1", a second face of Arial).
+  std::unordered_map<UString, UString> FFontFaces;
+  UString FontFamily(const UString& AFace) const;
   std::unordered_map<UString, TListStyle> FListStylesCommon;
   std::unordered_map<UString, TListStyle> FListStylesAuto;
   TListStyle* FListStyle = nullptr;  // the list style being read

@@ -66,6 +66,9 @@ void TQuarnXmlProp::Assign(UStringView AText) {
       break;
     case axpkSize:
       FAssigned = QuarnOdfSizeToPoints(AText, number);
+      // Kept as written too: a relative size ("130%") has no points of its own, only of the
+      // size it scales.
+      FString = UString(AText);
       break;
     case axpkInteger: {
       const int32_t v = StrToIntDef(Trim(AText), INT32_MIN);
@@ -148,6 +151,10 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"style:master-page-name", axpkString);
   FProps.Add(u"fo:break-before", axpkString);
   FProps.Add(u"fo:keep-together", axpkString);
+  FProps.Add(u"fo:keep-with-next", axpkString);
+  // A percentage (proportional) or a length (exact), or "normal".
+  FProps.Add(u"fo:line-height", axpkString);
+  FProps.Add(u"style:line-height-at-least", axpkSize);
   QuarnOdfAddTextProps(FProps);
 }
 

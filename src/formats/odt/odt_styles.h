@@ -25,6 +25,7 @@ class TQuarnXmlProp {
   const UString& QName() const { return FQName; }
   TQuarnXmlPropKind Kind() const { return FKind; }
   bool Assigned() const { return FAssigned; }
+  // The text of a string, or the text a size was given as.
   const UString& AsString() const { return FString; }
   double AsFloat() const { return FNumber; }
   int32_t AsInteger() const { return static_cast<int32_t>(FNumber); }

@@ -448,5 +448,65 @@ TEST(OdtFixtures, NotesKeepAllTheirParagraphs) {
   EXPECT_EQ(doc.Paras()->GetPlainText().find(u"Note"), UString::npos);
 }
 
+// tests/data/odt/make_print.py: what decides how the text prints. Paragraphs take the default
+// paragraph style's spacing and line height (not the document's defaults made for other formats),
+// line heights keep their kind, a percentage size scales its parent's, a font face stands for its
+// family, and a paragraph in the text whose style names a master page starts a new page.
+TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/print.odt")));
+  auto para = [&](const UString& AText) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < doc.Paras()->Count(); ++i)
+      if (doc.Paras()->Items(i)->Type_() == alptPara &&
+          doc.Paras()->Items(i)->AsPara()->GetPlainText() == AText)
+        return doc.Paras()->Items(i)->AsPara();
+    ADD_FAILURE() << Utf16ToUtf8(AText);
+    return nullptr;
+  };
+  struct Case {
+    const char16_t* Text;
+    double After;
+    TQuarnPAPLineSpacingType Kind;
+    double Lines;  // a factor, or lines of 12 points
+    bool BreakBefore;
+  };
+  const Case cases[] = {
+      {u"Plain words with small print.", 7.2, aplstMultiple, 1.15, false},
+      {u"Tight lines", 0, aplstExactly, 18.0 / 12, false},
+      {u"Roomy lines", 7.2, aplstAtLeast, 18.0 / 12, false},
+      {u"Second page", 7.2, aplstMultiple, 1.15, true},
+      {u"Same page", 14.4, aplstMultiple, 1.15, false},  // an empty master page name changes nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    TQuarnLogPara* p = para(c.Text);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->PAPX()->GetSpaceAfter(), c.After, 1e-9);
+    EXPECT_NEAR(p->PAPX()->GetSpaceBefore(), 0, 1e-9);
+    EXPECT_EQ(p->PAPX()->GetLineSpacingType(), c.Kind);
+    EXPECT_NEAR(p->PAPX()->GetLineSpacing(), c.Lines, 1e-9);
+    EXPECT_EQ(p->PAPX()->GetPageBreakBefore(), c.BreakBefore);
+  }
+  EXPECT_TRUE(para(u"Roomy lines")->PAPX()->GetKeepNext());
+  // The body's first paragraph names no master page of its own: no page before it.
+  EXPECT_FALSE(para(u"Title")->PAPX()->GetPageBreakBefore());
+
+  auto run = [](TQuarnLogPara* APara, const UString& AText) -> TQuarnCHPX* {
+    for (int32_t i = 0; APara && i < APara->Count(); ++i)
+      if (APara->GetItems(i)->GetText() == AText) return APara->GetItems(i)->GetValidCHPX();
+    ADD_FAILURE() << Utf16ToUtf8(AText);
+    return nullptr;
+  };
+  TQuarnCHPX* title = run(para(u"Title"), u"Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_DOUBLE_EQ(title->GetSize(), 21);  // 150% of its parent's 14 points
+  EXPECT_EQ(title->GetFontName(), u"DejaVu Sans");
+  TQuarnCHPX* small = run(para(u"Plain words with small print."), u"small print");
+  ASSERT_NE(small, nullptr);
+  EXPECT_DOUBLE_EQ(small->GetSize(), 5.5);  // 50% of the default 11 points
+  EXPECT_EQ(small->GetFontName(), u"DejaVu Serif");
+}
+
 }  // namespace
 }  // namespace quarn

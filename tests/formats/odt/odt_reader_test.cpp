@@ -141,10 +141,10 @@ TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
   EXPECT_TRUE(inner->GetBold());
   EXPECT_EQ(inner->GetColor(), 0x000000u);
   EXPECT_NEAR(inner->GetSize(), 12 * 72 / 25.4, 1e-9);
-  // "normal" turns bold off; a relative size is no size.
+  // "normal" turns bold off; a relative size scales the size around it (120% of 18 points).
   TQuarnCHPX* light = run(u"light")->CHPX();
   EXPECT_FALSE(light->GetBold());
-  EXPECT_DOUBLE_EQ(light->GetSize(), 18.0);
+  EXPECT_DOUBLE_EQ(light->GetSize(), 21.6);
   EXPECT_TRUE(run(u"semi")->CHPX()->GetBold());
   // An unknown style name leaves the run plain.
   EXPECT_EQ(run(u"none")->CHPX(), nullptr);

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes print.odt: an OpenDocument text, zipped by hand, with what decides how a word processor's
+file prints: the default paragraph style's spacing and line height (every paragraph naming no other
+takes them), proportional, exact and at-least line heights, a size given as a percentage of the
+parent style's, font faces whose names differ from their families ("Serif1" is a face of DejaVu
+Serif), and a paragraph in the middle of the text whose style names a master page, which starts a
+new page.
+Run from anywhere: python3 tests/data/odt/make_print.py"""
+import os
+import zipfile
+
+NS = (
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+    'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+    'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+    'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+    'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" '
+    'office:version="1.3"'
+)
+
+FACES = """<office:font-face-decls>
+  <style:font-face style:name="Serif1" svg:font-family="&apos;DejaVu Serif&apos;" style:font-family-generic="roman"/>
+  <style:font-face style:name="Sans" svg:font-family="DejaVu Sans"/>
+ </office:font-face-decls>"""
+
+STYLES = f"""<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles {NS}>
+ {FACES}
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:paragraph-properties fo:margin-bottom="0.1in" fo:line-height="115%"/>
+   <style:text-properties style:font-name="Serif1" fo:font-size="11pt"/>
+  </style:default-style>
+  <style:style style:name="Standard" style:family="paragraph"/>
+  <style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard">
+   <style:text-properties style:font-name="Sans" fo:font-size="14pt"/>
+  </style:style>
+  <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph"
+     style:parent-style-name="Heading" style:default-outline-level="1">
+   <style:text-properties fo:font-size="150%"/>
+  </style:style>
+  <style:style style:name="Tight" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:margin-bottom="0in" fo:line-height="0.25in"/>
+  </style:style>
+  <style:style style:name="Roomy" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties style:line-height-at-least="18pt" fo:keep-with-next="always"/>
+  </style:style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in"
+      fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1"/>
+  <style:master-page style:name="Converted1" style:page-layout-name="pm1"/>
+ </office:master-styles>
+</office:document-styles>
+"""
+
+CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content {NS}>
+ {FACES}
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard"
+     style:master-page-name="Converted1">
+   <style:paragraph-properties style:page-number="auto"/>
+  </style:style>
+  <style:style style:name="P2" style:family="paragraph" style:parent-style-name="Standard"
+     style:master-page-name="">
+   <style:paragraph-properties fo:margin-bottom="0.2in"/>
+  </style:style>
+  <style:style style:name="T1" style:family="text">
+   <style:text-properties fo:font-size="50%"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:text>
+   <text:h text:style-name="Heading_20_1" text:outline-level="1">Title</text:h>
+   <text:p>Plain words with <text:span text:style-name="T1">small print</text:span>.</text:p>
+   <text:p text:style-name="Tight">Tight lines</text:p>
+   <text:p text:style-name="Roomy">Roomy lines</text:p>
+   <text:p text:style-name="P1">Second page</text:p>
+   <text:p text:style-name="P2">Same page</text:p>
+  </office:text>
+ </office:body>
+</office:document-content>
+"""
+
+MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
+ <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+"""
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "print.odt")
+    with zipfile.ZipFile(out, "w") as z:
+        # The mimetype comes first and stored, as the format asks.
+        z.writestr(zipfile.ZipInfo("mimetype", date_time=(2026, 1, 1, 0, 0, 0)),
+                   "application/vnd.oasis.opendocument.text", compress_type=zipfile.ZIP_STORED)
+        for name, text in (("content.xml", CONTENT), ("styles.xml", STYLES), ("META-INF/manifest.xml", MANIFEST)):
+            z.writestr(zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0)), text,
+                       compress_type=zipfile.ZIP_DEFLATED)
+
+
+if __name__ == "__main__":
+    main()
