@@ -865,21 +865,21 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       if (pd->PPr()) {
         TQuarnPAPX temp(AStyles.MasterPAP());
         DoPAPX(pd->PPr(), temp);
-        AStyles.MasterPAP()->Merge(&temp);
+        AStyles.MasterPAP()->MergeDefaults(&temp);
         // Run properties have no place in the paragraph defaults, yet some producers put the
         // document's text defaults there (its only font size, say). They are taken as text
         // defaults, under whatever the run defaults below set.
         if (TCT_ParaRPr* rpr = pd->PPr()->RPr()) {
           TQuarnCHPX text(AStyles.MasterCHP());
           DoCHPX(rpr, text);
-          AStyles.MasterCHP()->Merge(&text);
+          AStyles.MasterCHP()->MergeDefaults(&text);
         }
       }
     }
     if (TCT_RPrDefault* rd = defs->RPrDefault(); rd && rd->RPr()) {
       TQuarnCHPX temp(AStyles.MasterCHP());
       DoCHPX(rd->RPr(), temp);
-      AStyles.MasterCHP()->Merge(&temp);
+      AStyles.MasterCHP()->MergeDefaults(&temp);
       TCT_Fonts* fonts = rd->RPr()->EG_RPrContent()->EG_RPrBase()->RFonts();
       AStyles.MasterCHP()->Set_HasDefaultFont(fonts && !fonts->HAnsi().empty());
       // Defaults that name a font by theme alone, where the theme does not resolve it, meant the

@@ -160,8 +160,15 @@ void TQuarnWriteDOCX::DoStyles() {
   const bool named =
       !chp->FontName().empty() && (chp->_HasDefaultFont() || chp->FontName() != FManager->WrittenMinorFont());
   if (named) {
-    fonts->SetAscii(chp->FontName());
-    fonts->SetHAnsi(chp->FontName());
+    // Faces the defaults name apart for ASCII and other Latin text are written apart, while the
+    // record's face is still one of them (a later merge may have put another in its place).
+    UString ascii, hAnsi;
+    chp->DefaultItems().GetValue(oqciAscii, ascii);
+    chp->DefaultItems().GetValue(oqcihAnsi, hAnsi);
+    const bool apart =
+        !ascii.empty() && !hAnsi.empty() && (chp->FontName() == ascii || chp->FontName() == hAnsi);
+    fonts->SetAscii(apart ? ascii : chp->FontName());
+    fonts->SetHAnsi(apart ? hAnsi : chp->FontName());
   } else {
     fonts->SetAsciiTheme(sttMinorHAnsi);
     fonts->SetHAnsiTheme(sttMinorHAnsi);
@@ -208,6 +215,9 @@ void TQuarnWriteDOCX::DoStyles() {
     if (chp->UnderlineColor() != clean.UnderlineColor()) extra.SetUnderlineColor(chp->UnderlineColor());
     if (chp->SubSuperscript() != clean.SubSuperscript()) extra.SetSubSuperscript(chp->SubSuperscript());
     DoCHPX(&extra, *rpr);
+    // The defaults' values beyond the record's fields (complex-script bold, a border...); the
+    // faces among them were written above.
+    DoCHPX(&chp->DefaultItems(), *rpr);
   }
 
   TQuarnPAP* pap = FDoc.MasterPAP();
@@ -241,6 +251,10 @@ void TQuarnWriteDOCX::DoStyles() {
     extra.SetOutlineLevel(pap->OutlineLevel());
     extra.SetContextualSpacing(pap->ContextualSpacing());
     DoPAPXItems(&extra, *defaultPPr);
+    // The defaults' keeps, borders, shading, numbering and tab stops, which no field holds.
+    DoPAPXItems(&pap->DefaultItems(), *defaultPPr);
+    if (const TQuarnTabStops* tabs = pap->DefaultItems().GetTabStops(); tabs && tabs->Count() > 0)
+      DoTabs(tabs, *defaultPPr->Create_Tabs());
   }
 
   if (TQuarnStyles* model = FDoc.Styles()) {

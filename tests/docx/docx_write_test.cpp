@@ -619,6 +619,43 @@ TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
 }
 
 // Every value the document's defaults keep, one line each, to tell two loads apart.
+// Every item of a list with its value: owned borders, shading and tab stops by their fields.
+std::string ItemsDump(const TQuarnPropList& AList) {
+  std::ostringstream out;
+  for (int32_t i = 0; i < AList.Count(); ++i) {
+    const TQuarnPropItem& it = *AList.GetItems(i);
+    out << it.Id << ":";
+    switch (it.Kind) {
+      case oqcitBoolean:
+        out << it.ValBool;
+        break;
+      case oqcitFloat:
+        out << it.ValFloat;
+        break;
+      case oqcitString:
+        out << S(AList.GetString(i));
+        break;
+      case oqcitOwnedObject:
+        if (const auto* b = dynamic_cast<const TQuarnDocPropBorder*>(it.ValOwnedObj))
+          out << "border " << int(b->Style()) << " " << b->Width() << " " << std::hex << b->Color()
+              << std::dec << " " << b->Space();
+        else if (const auto* t = dynamic_cast<const TQuarnTabStops*>(it.ValOwnedObj))
+          for (int32_t k = 0; k < t->Count(); ++k)
+            out << "tab " << t->GetItems(k)->Position() << " " << int(t->GetItems(k)->Alignment()) << " "
+                << int(t->GetItems(k)->Leader()) << ";";
+        else if (const auto* h = dynamic_cast<const TQuarnPAPXShade*>(it.ValOwnedObj))
+          out << "shade " << h->Pattern() << " " << std::hex << h->Color().Color << " " << h->Fill().Color
+              << std::dec;
+        break;
+      default:
+        out << it.ValInt;
+        break;
+    }
+    out << " ";
+  }
+  return out.str();
+}
+
 std::string DefaultsDump(TQuarnLogDocEditor& ADoc) {
   const TQuarnCHP& c = *ADoc.MasterCHP();
   const TQuarnPAP& p = *ADoc.GetMasterPAP();
@@ -635,7 +672,10 @@ std::string DefaultsDump(TQuarnLogDocEditor& ADoc) {
       << "para align " << int(p.Alignment()) << " ind " << p.IndentLeft() << " " << p.IndentRight() << " "
       << p.IndentFirstLine() << " " << p.IndentHanging() << " shade " << std::hex << p.Color() << std::dec
       << " outline " << p.OutlineLevel() << " space " << p.SpaceBefore() << " " << p.SpaceAfter() << " "
-      << (single ? 1.0 : p.LineSpacing()) << " " << int(single ? aplstMultiple : p.LineSpacingType()) << "\n";
+      << (single ? 1.0 : p.LineSpacing()) << " " << int(single ? aplstMultiple : p.LineSpacingType())
+      << " contextual " << p.ContextualSpacing() << "\n"
+      << "more para " << ItemsDump(p.DefaultItems()) << "\n"
+      << "more run " << ItemsDump(c.DefaultItems()) << "\n";
   return out.str();
 }
 
@@ -680,11 +720,27 @@ TEST(DocxWriteRoundTrip, DocumentDefaultsKeepEveryValueTheModelHolds) {
       {"", "<w:outlineLvl w:val=\"9\"/>", "<w:outlineLvl w:val=\"9\"/>"},
       {"", "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"300\" w:lineRule=\"exact\"/>",
        "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"300\" w:lineRule=\"exact\"/>"},
+      // What the master records have no field for.
+      {"<w:bCs/><w:iCs/>", "", "<w:bCs/><w:iCs/>"},
+      {"<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Cambria\"/>", "", "w:ascii=\"Georgia\" w:hAnsi=\"Cambria\""},
+      {"<w:rFonts w:hint=\"eastAsia\"/>", "", "w:hint=\"eastAsia\""},
+      {"<w:bdr w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"FF0000\"/>", "",
+       "<w:bdr w:val=\"single\""},
+      {"", "<w:keepNext/><w:keepLines/>", "<w:keepNext w:val=\"on\"/><w:keepLines w:val=\"on\"/>"},
+      {"", "<w:pageBreakBefore/>", "<w:pageBreakBefore w:val=\"on\"/>"},
+      {"", "<w:contextualSpacing/>", "<w:contextualSpacing w:val=\"on\"/>"},
+      {"", "<w:pBdr><w:bottom w:val=\"single\" w:sz=\"12\" w:space=\"1\" w:color=\"000000\"/></w:pBdr>",
+       "<w:bottom w:val=\"single\" w:color=\"000000\" w:sz=\"12\" w:space=\"1\"/>"},
+      {"", "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"3000\"/></w:tabs>",
+       "<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"3000\"/>"},
+      {"", "<w:shd w:val=\"pct10\" w:color=\"auto\" w:fill=\"FFFFFF\"/>", "w:val=\"pct10\""},
   };
-  // The saved defaults, empty elements closed without the space the writer puts before "/>".
+  // The saved defaults, empty elements closed without the space the writer puts before "/>", and
+  // without the line ends between elements.
   auto savedDefaults = [](const std::string& ASaved) {
     std::string styles = Entry(ASaved, u"word/styles.xml");
     styles = std::regex_replace(styles.substr(0, styles.find("</w:docDefaults>")), std::regex(" />"), "/>");
+    styles = std::regex_replace(styles, std::regex("\r"), "");
     return styles;
   };
   auto package = [](const std::string& ARPr, const std::string& APPr) {

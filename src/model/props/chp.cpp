@@ -47,6 +47,7 @@ const std::array<uint32_t, 17> QuarnHighlighColorVals = {
 
 TQuarnCHP::TQuarnCHP() {
   FCHPX = std::make_unique<TQuarnCHPX>(this);
+  FDefaultItems = std::make_unique<TQuarnCHPX>(nullptr);
   Clear();
 }
 
@@ -74,6 +75,7 @@ void TQuarnCHP::Clear() {
   FRTL = false;
   FCreateCHPXEvent = nullptr;
   F_HasDefaultFont = false;
+  FDefaultItems->Clear();
 }
 
 void TQuarnCHP::Assign(const TQuarnCHP* ACHP) {
@@ -106,6 +108,36 @@ void TQuarnCHP::Assign(const TQuarnCHP* ACHP) {
   FAllCaps = ACHP->FAllCaps;
   FRTL = ACHP->FRTL;
   F_HasDefaultFont = false;
+  FDefaultItems->Clear();
+  for (int32_t i = 0; i < ACHP->FDefaultItems->Count(); ++i)
+    FDefaultItems->PutCopy(*ACHP->FDefaultItems->GetItems(i));
+}
+
+void TQuarnCHP::MergeDefaults(const TQuarnCHPX* AList) {
+  if (!AList) return;
+  Merge(AList);
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    const TQuarnPropItem& it = *AList->GetItems(i);
+    switch (it.Id) {
+      case oqciBoldCs:
+      case oqciItalicCs:
+      case oqciFontHint:
+      case oqciAscii:
+      case oqcihAnsi:
+      case oqciBorder:
+        FDefaultItems->PutCopy(it);
+        break;
+      default:
+        break;
+    }
+  }
+  // One face for both is the record's font name: only faces apart are kept.
+  UString ascii, hAnsi;
+  if (!FDefaultItems->GetValue(oqciAscii, ascii) || !FDefaultItems->GetValue(oqcihAnsi, hAnsi) ||
+      ascii == hAnsi) {
+    FDefaultItems->Remove(oqciAscii);
+    FDefaultItems->Remove(oqcihAnsi);
+  }
 }
 
 void TQuarnCHP::Merge(const TQuarnCHPX* AList) {

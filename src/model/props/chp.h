@@ -93,6 +93,12 @@ class TQuarnCHP {
   void Assign(const TQuarnCHP* ACHP);
   // Overwrites fields with the list's items (its style is not consulted).
   void Merge(const TQuarnCHPX* AList);
+  // Takes the document's run defaults: Merge, plus every item no field of this record holds
+  // (complex-script bold and italic, the font hint, separate ASCII and hAnsi faces, a border)
+  // into DefaultItems.
+  void MergeDefaults(const TQuarnCHPX* AList);
+  // The defaults' items beyond this record's fields, applied wherever the record is.
+  const TQuarnCHPX& DefaultItems() const { return *FDefaultItems; }
 
   TQuarnChpUnderline Underline() const { return FUnderline; }
   void SetUnderline(TQuarnChpUnderline v) { FUnderline = v; }
@@ -191,6 +197,7 @@ class TQuarnCHP {
   TQuarnCHPXEvent FCreateCHPXEvent;
   bool F_HasDefaultFont = false;
   std::unique_ptr<TQuarnCHPX> FCHPX;
+  std::unique_ptr<TQuarnCHPX> FDefaultItems;
 };
 
 // The sparse character list. Plain getters answer the own item, else the master record;

@@ -20,7 +20,7 @@ const std::array<const char16_t*, 7> QuarnBulletListStyleName = {u"Default", u"D
 
 // --- TQuarnPAP ----------------------------------------------------------------------------------
 
-TQuarnPAP::TQuarnPAP() {
+TQuarnPAP::TQuarnPAP() : FDefaultItems(std::make_unique<TQuarnPAPX>(this, TQuarnPAPX::TSilent{})) {
   FInheritPAPX = true;
   Clear();
 }
@@ -35,6 +35,7 @@ void TQuarnPAP::Clear() {
   FSpaceAfter = 8.0;
   FAlignment = oqptaLeft;
   FColor = 0xFF000000u;
+  FContextualSpacing = false;
   FNoWrap = false;
   FOutlineLevel = 0;
   FWidowControl = true;
@@ -44,6 +45,7 @@ void TQuarnPAP::Clear() {
   FWordWrap = true;
   FLineSpacingType = aplstMultiple;
   FCreatePAPXEvent = nullptr;
+  FDefaultItems->Clear();
 }
 
 void TQuarnPAP::SetDefault(bool ASetToZero) {
@@ -71,6 +73,9 @@ void TQuarnPAP::Assign(const TQuarnPAP* APAP) {
   FAutoSpaceDN = APAP->FAutoSpaceDN;
   FWordWrap = APAP->FWordWrap;
   FDefaultsInCells = APAP->FDefaultsInCells;
+  FDefaultItems->Clear();
+  for (int32_t i = 0; i < APAP->FDefaultItems->Count(); ++i)
+    FDefaultItems->PutCopy(*APAP->FDefaultItems->GetItems(i));
 }
 
 bool TQuarnParaMetrics::MergeMetric(const TQuarnPropItem& AItem) {
@@ -130,6 +135,47 @@ void TQuarnPAP::Merge(const TQuarnPAPX* APAPX) {
       FAutoSpaceDN = it.ValBool;
     else if (it.Id == oqpiWordWrap)
       FWordWrap = it.ValBool;
+  }
+}
+
+void TQuarnPAP::MergeDefaults(const TQuarnPAPX* APAPX) {
+  if (!APAPX) return;
+  Merge(APAPX);
+  for (int32_t i = 0; i < APAPX->Count(); ++i) {
+    const TQuarnPropItem& it = *APAPX->GetItems(i);
+    switch (it.Id) {
+      case oqpiContextualSpacing:
+        FContextualSpacing = it.ValBool;
+        break;
+      // The record's own fields, and what names a paragraph rather than a default.
+      case oqpiAlignment:
+      case oqpiColor:
+      case oqpiLineSpacingType:
+      case oqpiIndentLeft:
+      case oqpiIndentRight:
+      case oqpiIndentFirstLine:
+      case oqpiIndentHanging:
+      case oqpiLineSpacing:
+      case oqpiSpaceBefore:
+      case oqpiSpaceAfter:
+      case oqpiNoWrap:
+      case oqpiOutlineLevel:
+      case oqpiWidowControl:
+      case oqpiSnapToGrid:
+      case oqpiAutoSpaceDE:
+      case oqpiAutoSpaceDN:
+      case oqpiWordWrap:
+      case oqpiStyle:
+      case oqpiRevision:
+        break;
+      default:
+        // A switch the defaults turn off is what none says (keep with next, page break before...).
+        if (it.Kind == oqcitBoolean && !it.ValBool)
+          FDefaultItems->Remove(it.Id);
+        else
+          FDefaultItems->PutCopy(it);
+        break;
+    }
   }
 }
 
@@ -677,7 +723,7 @@ TQuarnTabStops* TQuarnPAPX::GetStyledTabStops(const TQuarnStyle* ADefaultStyle) 
     stops = papx ? papx->GetTabStops() : nullptr;
     return stops != nullptr;
   });
-  return stops;
+  return stops ? stops : M().DefaultItems().GetTabStops();
 }
 TQuarnRevisionDataPAPX* TQuarnPAPX::GetRevision() const {
   return dynamic_cast<TQuarnRevisionDataPAPX*>(GetAsOwnedObject(oqpiRevision));
@@ -700,7 +746,8 @@ uint32_t TQuarnPAPX::GetStyleColor() const {
   uint32_t v;
   if (GetValue(oqpiColor, v)) return v;
   if (TQuarnParaStyle* style = GetStyle()) return style->PAPX()->GetColor();
-  return 0xFF000000u;
+  // The defaults' shading, none unless they state one.
+  return M().Color();
 }
 
 double TQuarnPAPX::StyledChainValue(int32_t AId) const {
@@ -842,7 +889,8 @@ bool TQuarnPAPX::StyledBoolean(int32_t AId, bool AFallback) const {
                        const TQuarnPAPX* papx = s->StylePAPX();
                        return papx && papx->GetValue(AId, v);
                      }) != nullptr;
-  return found ? v : AFallback;
+  // Under every chain lie the document's defaults ("keep with next" for every paragraph).
+  return found || M().DefaultItems().GetValue(AId, v) ? v : AFallback;
 }
 bool TQuarnPAPX::GetAutoSpaceDE() const {
   bool v = true;

@@ -116,6 +116,13 @@ class TQuarnPAP : public TQuarnParaMetrics {
   void SetDefault(bool ASetToZero);
   void Assign(const TQuarnPAP* APAP);
   void Merge(const TQuarnPAPX* APAPX);
+  // Takes the document's paragraph defaults: Merge, plus contextual spacing, and every item no
+  // field of this record holds (keeps, page breaks, borders, shading, tab stops, numbering...)
+  // into DefaultItems.
+  void MergeDefaults(const TQuarnPAPX* APAPX);
+  // The defaults' items beyond this record's fields. They stand under every style chain as the
+  // fields do: whatever resolves a paragraph's keeps, borders or tab stops ends here.
+  const TQuarnPAPX& DefaultItems() const { return *FDefaultItems; }
 
   bool ContextualSpacing() const { return FContextualSpacing; }
   void SetContextualSpacing(bool v) { FContextualSpacing = v; }
@@ -161,6 +168,7 @@ class TQuarnPAP : public TQuarnParaMetrics {
   bool FInheritPAPX = true;
   bool FDefaultsInCells = false;
   TQuarnPAPXEvent FCreatePAPXEvent;
+  std::unique_ptr<TQuarnPAPX> FDefaultItems;
   mutable std::once_flag FEmptyMade;
   mutable std::unique_ptr<TQuarnPAPX> FEmptyPAPX;
 };

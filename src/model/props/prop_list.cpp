@@ -530,6 +530,15 @@ void TQuarnPropList::CopyValueFrom(const TQuarnPropList* AList, const TQuarnProp
   }
 }
 
+void TQuarnPropList::PutCopy(const TQuarnPropItem& AItem) {
+  if (AItem.Kind != KindOf(AItem.Id)) return;
+  if (AItem.Kind == oqcitOwnedObject) {
+    if (AItem.ValOwnedObj) SetAsOwnedObject(AItem.Id, CloneOwnedObj(AItem.ValOwnedObj));
+    return;
+  }
+  CopyValueFrom(this, AItem);
+}
+
 void TQuarnPropList::Inherit(const TQuarnPropList* AList) {
   if (!AList || AList == this) return;
   for (const TQuarnPropItem& src : AList->FItems)

@@ -395,6 +395,9 @@ class TQuarnPropList {
   void Inherit(const TQuarnPropList* AList);
   // AList wins: items are added or overwritten (owned objects are left out).
   void Merge(const TQuarnPropList* AList);
+  // Sets AItem's id to a copy of AItem's value; an owned object is cloned, the clone this list's.
+  // Items of a kind this list does not give the id are skipped.
+  void PutCopy(const TQuarnPropItem& AItem);
   // Two empty lists are not equal.
   bool Equal(const TQuarnPropList* AList) const;
 

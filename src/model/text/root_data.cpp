@@ -114,6 +114,8 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FCsBold = FCsItalic = false;
   FRunRTL = ACHP->RTL();
   FHint = oqcfhDefault;
+  // What the document's defaults say beyond the record's fields (complex-script bold, say).
+  if (ACHP->DefaultItems().Count() > 0) ApplyItems(&ACHP->DefaultItems());
 }
 
 void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
@@ -270,6 +272,8 @@ TQuarnParaData::~TQuarnParaData() = default;
 void TQuarnParaData::Reset(const TQuarnPAP* APAP) {
   if (APAP) TQuarnParaMetrics::operator=(*APAP);
   for (int32_t s = 0; s < 4; ++s) FBorders.SetSide(s, nullptr);
+  // The borders the document's defaults give every paragraph, under its styles' and its own.
+  if (APAP) ApplyItems(&APAP->DefaultItems());
 }
 
 void TQuarnParaData::Apply(const TQuarnStyle* AStyle) {
