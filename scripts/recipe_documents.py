@@ -46,6 +46,7 @@ from docx.opc.part import Part
 from docx.oxml import parse_xml
 from docx.oxml.ns import nsdecls, qn
 from docx.shared import Pt
+from lxml import etree
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WNS = nsdecls("w")
@@ -1643,7 +1644,7 @@ def anchor_positions(doc):
 
     def aligned(pid, rid, h, v):
         run_el = anchor_run(rid, pid, 457200, 457200, "margin", 0, "paragraph", 0, "<wp:wrapNone/>")
-        s = __import__("lxml.etree", fromlist=["tostring"]).tostring(run_el).decode()
+        s = etree.tostring(run_el).decode()
         for kind, (rel, val) in (("H", h), ("V", v)):
             old = s[s.index(f"<wp:position{kind}"):s.index(f"</wp:position{kind}>") + len(f"</wp:position{kind}>")]
             inner = (f"<wp:align>{val}</wp:align>" if isinstance(val, str) else f"<wp:posOffset>{val}</wp:posOffset>")
