@@ -12,7 +12,12 @@ then character borders and shading, caps and hidden text, frames, note formats a
 spacing, rows kept whole and repeated merged header rows, cell alignment, wide and autofit tables,
 section kinds and page sizes, gutters, list overrides, tab kinds, hyphenation and widows, symbol
 characters, special characters (soft and non-breaking hyphens, absolute tabs, clearing breaks),
-SEQ captions, indents and toggled character styles).
+SEQ captions, indents and toggled character styles; then tracked changes, comment ranges, content
+controls at every level, number formats and zero starts, number alignment and suffixes, rows skipping
+grid columns, legacy and long merges, nil cell borders, fixed narrow grids, emphasis marks and East
+Asian layout, spacing in lines and automatic spacing, link targets, pictures placed from every
+reference and by alignment, every wrap kind, picture outlines, shapes holding text anchored top,
+middle and bottom, group shapes and shapes in line).
 
 Opt-in: test.sh never runs it. It needs python-docx (/usr/bin/python3) and, for the prints,
 LibreOffice (soffice) on the path and ./quarn in the repository.
@@ -41,6 +46,7 @@ from docx.opc.part import Part
 from docx.oxml import parse_xml
 from docx.oxml.ns import nsdecls, qn
 from docx.shared import Pt
+from lxml import etree
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WNS = nsdecls("w")
@@ -1345,6 +1351,472 @@ def toggle_properties(doc):
                   run("direct bold off.", '<w:b w:val="0"/>'))
 
 
+# --- fourth sweep: revisions, comments, content controls, number formats, table geometry, run and
+# paragraph details, drawings placed every way, shapes with text and groups ---------------------
+
+def tracked_changes(doc):
+    """Insertions, deletions, moves, formatting changes and a deleted paragraph mark, as a review leaves them."""
+    doc.add_heading("Tracked changes", 1)
+    who = 'w:author="Reviewer" w:date="2024-01-02T10:00:00Z"'
+    raw_paragraph(doc.element.body, run("Kept text, ") + f'<w:ins w:id="1" {who}>' + run("inserted text, ") +
+                  f'</w:ins><w:del w:id="2" {who}><w:r><w:delText xml:space="preserve">deleted text, </w:delText>'
+                  '</w:r></w:del>' + run("and the end."))
+    raw_paragraph(doc.element.body, run("Moved: ") + f'<w:moveFromRangeStart w:id="3" w:name="move1" {who}/>'
+                  f'<w:moveFrom w:id="4" {who}><w:r><w:t xml:space="preserve">[moved away] </w:t></w:r></w:moveFrom>'
+                  '<w:moveFromRangeEnd w:id="3"/>' + run("stays here ") +
+                  f'<w:moveToRangeStart w:id="5" w:name="move1" {who}/><w:moveTo w:id="6" {who}>' +
+                  run("[moved here]") + '</w:moveTo><w:moveToRangeEnd w:id="5"/>' + run("."))
+    raw_paragraph(doc.element.body, run("Bold now, was plain: ") + run("formatted", f'<w:b/><w:rPrChange w:id="7" {who}>'
+                                                                       '<w:rPr/></w:rPrChange>') + run("."))
+    raw_paragraph(doc.element.body, f'<w:pPr><w:jc w:val="center"/><w:pPrChange w:id="8" {who}><w:pPr>'
+                  '<w:jc w:val="left"/></w:pPr></w:pPrChange></w:pPr>' + run("Centred now, left before the change."))
+    raw_paragraph(doc.element.body, f'<w:pPr><w:rPr><w:del w:id="9" {who}/></w:rPr></w:pPr>' +
+                  run("This paragraph's mark was deleted, so it joins the next"))
+    raw_paragraph(doc.element.body, run(" paragraph in the final view."))
+    raw_paragraph(doc.element.body, f'<w:pPr><w:rPr><w:ins w:id="10" {who}/></w:rPr></w:pPr>' +
+                  f'<w:ins w:id="11" {who}>' + run("A whole inserted paragraph.") + '</w:ins>')
+    raw_paragraph(doc.element.body, f'<w:pPr><w:rPr><w:del w:id="12" {who}/></w:rPr></w:pPr>' +
+                  f'<w:del w:id="13" {who}><w:r><w:delText>A whole deleted paragraph.</w:delText></w:r></w:del>')
+    raw_paragraph(doc.element.body, run("After the changes."))
+    body_xml(doc, tbl(3, GRID, text=lambda r, c: f"row {r}" + (" (inserted row)" if r == 1 else "")))
+    tr = doc.element.body.findall(qn("w:tbl"))[-1].findall(qn("w:tr"))[1]
+    tr.insert(0, xml(f'<w:trPr {WNS}><w:ins w:id="14" {who}/></w:trPr>'))
+    doc.add_paragraph("After the table.")
+
+
+def comment_ranges(doc):
+    """Comments over ranges, one over two paragraphs, one with no range, and a reply."""
+    body = ""
+    for n, text in ((0, "A first comment."), (1, "A comment over two paragraphs."), (2, "A point comment."),
+                    (3, "A reply.")):
+        body += (f'<w:comment w:id="{n}" w:author="Reviewer" w:initials="R"><w:p><w:r><w:annotationRef/></w:r>'
+                 f'{run(text)}</w:p></w:comment>')
+    blob = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:comments {WNS}>{body}</w:comments>').encode()
+    part = Part(PackURI("/word/comments.xml"),
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml", blob, doc.part.package)
+    doc.part.relate_to(part, RT.COMMENTS)
+    ref = '<w:r><w:rPr><w:rStyle w:val="CommentReference"/></w:rPr><w:commentReference w:id="{}"/></w:r>'
+    doc.add_heading("Comments", 1)
+    raw_paragraph(doc.element.body, run("Before ") + '<w:commentRangeStart w:id="0"/>' + run("commented words") +
+                  '<w:commentRangeEnd w:id="0"/>' + ref.format(0) + run(" after."))
+    raw_paragraph(doc.element.body, '<w:commentRangeStart w:id="1"/><w:commentRangeStart w:id="3"/>' +
+                  run("First paragraph of a range. ") + run(LOREM))
+    raw_paragraph(doc.element.body, run("Second paragraph of the range.") + '<w:commentRangeEnd w:id="1"/>' +
+                  ref.format(1) + '<w:commentRangeEnd w:id="3"/>' + ref.format(3) + run(" Text after it."))
+    raw_paragraph(doc.element.body, run("A point comment") + ref.format(2) + run(" in the middle of a sentence."))
+
+
+def content_controls(doc):
+    """Content controls at block, row, cell and run level, customXml and smartTag wrappers."""
+    doc.add_heading("Content controls", 1)
+    body_xml(doc, f'<w:sdt {WNS}><w:sdtPr><w:alias w:val="Block"/><w:tag w:val="block"/></w:sdtPr><w:sdtContent>'
+             + p_("First paragraph inside a block control.") + p_("Second paragraph inside it.") +
+             '</w:sdtContent></w:sdt>')
+    body_xml(doc, f'<w:p {WNS}>' + run("Run control: ") + '<w:sdt><w:sdtPr><w:text/></w:sdtPr><w:sdtContent>' +
+             run("typed value") + '</w:sdtContent></w:sdt>' + run(", placeholder: ") +
+             '<w:sdt><w:sdtPr><w:showingPlcHdr/><w:text/></w:sdtPr><w:sdtContent>' +
+             run("Click here to enter text.", '<w:color w:val="808080"/>') + '</w:sdtContent></w:sdt>' +
+             run(", date: ") + '<w:sdt><w:sdtPr><w:date w:fullDate="2024-03-05T00:00:00Z"><w:dateFormat '
+             'w:val="d MMMM yyyy"/></w:date></w:sdtPr><w:sdtContent>' + run("5 March 2024") +
+             '</w:sdtContent></w:sdt>' + run(".") + '</w:p>')
+    rows = "".join(f'<w:tr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>{p_(f"row {r} left")}</w:tc>'
+                   f'<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>{p_(f"row {r} right")}</w:tc></w:tr>'
+                   for r in range(2))
+    cell = ('<w:tr><w:sdt><w:sdtPr><w:tag w:val="cell"/></w:sdtPr><w:sdtContent><w:tc><w:tcPr><w:tcW w:w="3000" '
+            'w:type="dxa"/></w:tcPr>' + p_("cell in a control") + '</w:tc></w:sdtContent></w:sdt><w:tc><w:tcPr>'
+            '<w:tcW w:w="3000" w:type="dxa"/></w:tcPr>' + p_("plain cell") + '</w:tc></w:tr>')
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/>'
+             '</w:tblGrid>' + rows.replace("<w:tr>", "<w:sdt><w:sdtPr><w:tag w:val=\"row\"/></w:sdtPr><w:sdtContent>"
+                                           "<w:tr>", 1).replace("</w:tr>", "</w:tr></w:sdtContent></w:sdt>", 1)
+             + cell + '</w:tbl>')
+    body_xml(doc, f'<w:customXml {WNS} w:uri="urn:example" w:element="address">' + p_("Paragraph in customXml.") +
+             '</w:customXml>')
+    body_xml(doc, f'<w:p {WNS}>' + run("Smart tag: ") + '<w:smartTag w:uri="urn:schemas-microsoft-com:office:'
+             'smarttags" w:element="place">' + run("London") + '</w:smartTag>' + run(", inline customXml: ") +
+             '<w:customXml w:element="name">' + run("Ann Smith") + '</w:customXml>' + run(".") + '</w:p>')
+    body_xml(doc, f'<w:p {WNS}>' + run("A checkbox control: ") + '<w:sdt><w:sdtPr><w14:checkbox '
+             'xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml"><w14:checked w14:val="1"/>'
+             '</w14:checkbox></w:sdtPr><w:sdtContent><w:r><w:rPr><w:rFonts w:ascii="MS Gothic" w:eastAsia="MS Gothic" '
+             'w:hAnsi="MS Gothic"/></w:rPr><w:t>\u2612</w:t></w:r></w:sdtContent></w:sdt>' + run(" done.") + '</w:p>')
+    doc.add_paragraph("After the controls.")
+
+
+def number_formats(doc):
+    """A list in every common number format, one starting at 0, and multi-level %1.%2.%3 text."""
+    numbering = doc.part.numbering_part.element
+    fmts = ("upperRoman", "lowerRoman", "upperLetter", "lowerLetter", "ordinal", "cardinalText", "ordinalText",
+            "decimalZero", "chineseCounting", "decimal")
+    for n, fmt in enumerate(fmts):
+        start = 0 if fmt == "decimal" else 1
+        numbering.insert(0, xml(
+            f'<w:abstractNum {WNS} w:abstractNumId="{100 + n}"><w:multiLevelType w:val="singleLevel"/>'
+            f'<w:lvl w:ilvl="0"><w:start w:val="{start}"/><w:numFmt w:val="{fmt}"/><w:lvlText w:val="%1."/>'
+            '<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="2160" w:hanging="1800"/></w:pPr></w:lvl></w:abstractNum>'))
+        numbering.append(xml(f'<w:num {WNS} w:numId="{100 + n}"><w:abstractNumId w:val="{100 + n}"/></w:num>'))
+    lvl = ('<w:lvl w:ilvl="{i}"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="{text}"/>'
+           '<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{ind}" w:hanging="720"/></w:pPr></w:lvl>')
+    levels = "".join(lvl.format(i=i, text=t, ind=720 * (i + 1)) for i, t in enumerate(("%1.", "%1.%2.", "%1.%2.%3.")))
+    numbering.insert(0, xml(f'<w:abstractNum {WNS} w:abstractNumId="120"><w:multiLevelType w:val="multilevel"/>'
+                            f'{levels}</w:abstractNum>'))
+    numbering.append(xml(f'<w:num {WNS} w:numId="120"><w:abstractNumId w:val="120"/></w:num>'))
+    doc.add_heading("Number formats", 1)
+    for n, fmt in enumerate(fmts):
+        for k in range(3 if fmt != "ordinalText" else 2):
+            raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="{100 + n}"/>'
+                          f'</w:numPr></w:pPr>' + run(f"{fmt} item {k + 1}" + (" (starts at 0)" if fmt == "decimal"
+                                                                                else "")))
+    for ilvl in (0, 1, 2, 2, 1, 2, 0, 2):
+        raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="{ilvl}"/><w:numId w:val="120"/></w:numPr>'
+                      f'</w:pPr>' + run(f"Outline level {ilvl + 1}"))
+
+
+def number_alignment(doc):
+    """Numbers aligned right and centred in their indent, followed by a space or nothing, and eleven items."""
+    numbering = doc.part.numbering_part.element
+    for n, (jc, suff) in enumerate((("right", "tab"), ("center", "tab"), ("left", "space"), ("left", "nothing"),
+                                    ("right", "space"))):
+        numbering.insert(0, xml(
+            f'<w:abstractNum {WNS} w:abstractNumId="{130 + n}"><w:multiLevelType w:val="singleLevel"/>'
+            f'<w:lvl w:ilvl="0"><w:start w:val="8"/><w:numFmt w:val="decimal"/><w:suff w:val="{suff}"/>'
+            f'<w:lvlText w:val="(%1)"/><w:lvlJc w:val="{jc}"/><w:pPr><w:ind w:left="1440" w:hanging="720"/></w:pPr>'
+            '</w:lvl></w:abstractNum>'))
+        numbering.append(xml(f'<w:num {WNS} w:numId="{130 + n}"><w:abstractNumId w:val="{130 + n}"/></w:num>'))
+    doc.add_heading("Number alignment", 1)
+    for n, label in enumerate(("right-aligned, tab", "centred, tab", "left, space", "left, nothing",
+                               "right-aligned, space")):
+        for k in range(4):
+            raw_paragraph(doc.element.body, f'<w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="{130 + n}"/>'
+                          f'</w:numPr></w:pPr>' + run(f"Number {label}. " + (LOREM if k == 3 else "")))
+
+
+def grid_before_after(doc):
+    """Rows that skip grid columns before and after them (gridBefore/gridAfter with wBefore/wAfter)."""
+    doc.add_heading("Grid before and after", 1)
+    grid = [1800] * 5
+
+    def row(before, after, cells):
+        tr = ""
+        if before or after:
+            tr = '<w:trPr>' + (f'<w:gridBefore w:val="{before}"/>' if before else "") + (
+                f'<w:gridAfter w:val="{after}"/>' if after else "") + (
+                f'<w:wBefore w:w="{1800 * before}" w:type="dxa"/>' if before else "") + (
+                f'<w:wAfter w:w="{1800 * after}" w:type="dxa"/>' if after else "") + '</w:trPr>'
+        return f'<w:tr>{tr}' + "".join(
+            f'<w:tc><w:tcPr><w:tcW w:w="{1800 * span}" w:type="dxa"/>' +
+            (f'<w:gridSpan w:val="{span}"/>' if span > 1 else "") + f'</w:tcPr>{p_(text)}</w:tc>'
+            for text, span in cells) + '</w:tr>'
+    rows = (row(0, 0, [(f"full {c}", 1) for c in range(5)]) +
+            row(1, 0, [("after one skipped", 1), ("b", 1), ("c", 1), ("d", 1)]) +
+            row(2, 1, [("two skipped", 1), ("one after", 1)]) +
+            row(0, 2, [("spans two", 2), ("then one", 1)]) +
+            row(3, 0, [("last two", 2)]))
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid>' +
+             "".join(f'<w:gridCol w:w="{w}"/>' for w in grid) + f'</w:tblGrid>{rows}</w:tbl>')
+    doc.add_paragraph("After the table.")
+
+
+def legacy_merges(doc):
+    """Legacy horizontal merges (hMerge), a long vertical merge chain and a vMerge over gridSpans."""
+    doc.add_heading("Legacy and long merges", 1)
+
+    def tc(text, pr="", w=2400):
+        return f'<w:tc><w:tcPr><w:tcW w:w="{w}" w:type="dxa"/>{pr}</w:tcPr>{p_(text) if text else "<w:p/>"}</w:tc>'
+    rows = ("<w:tr>" + tc("hMerge restart over three", '<w:hMerge w:val="restart"/>') + tc("", "<w:hMerge/>") +
+            tc("", "<w:hMerge/>") + tc("fourth") + "</w:tr>" +
+            "<w:tr>" + "".join(tc(f"c{c}") for c in range(4)) + "</w:tr>" +
+            "<w:tr>" + tc("one") + tc("merged pair", '<w:hMerge w:val="restart"/>') + tc("", "<w:hMerge/>") +
+            tc("four") + "</w:tr>")
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid>' + '<w:gridCol w:w="2400"/>' * 4 +
+             f'</w:tblGrid>{rows}</w:tbl>')
+    doc.add_paragraph("A vertical merge twelve rows long, centred:")
+    rows = "".join("<w:tr>" + tc("Merged down twelve rows" if r == 0 else "",
+                                 '<w:vMerge w:val="restart"/><w:vAlign w:val="center"/>' if r == 0 else "<w:vMerge/>")
+                   + tc(f"row {r}") + tc(f"value {r * 7}") + "</w:tr>" for r in range(12))
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid>' + '<w:gridCol w:w="2400"/>' * 3 +
+             f'</w:tblGrid>{rows}</w:tbl>')
+    doc.add_paragraph("A vertical merge of cells that span two columns:")
+    rows = "".join("<w:tr>" + tc("wide merged" if r == 0 else "", ('<w:gridSpan w:val="2"/><w:vMerge w:val="restart"/>'
+                                                                   if r == 0 else '<w:gridSpan w:val="2"/><w:vMerge/>'),
+                                 4800) + tc(f"right {r}") + "</w:tr>" for r in range(3))
+    body_xml(doc, f'<w:tbl {WNS}><w:tblPr>{GRID}</w:tblPr><w:tblGrid>' + '<w:gridCol w:w="2400"/>' * 3 +
+             f'</w:tblGrid>{rows}</w:tbl>')
+    doc.add_paragraph("After the tables.")
+
+
+def nil_borders(doc):
+    """Inside borders from the table with cells switching some off (nil, none) and one cell drawing its own."""
+    doc.add_heading("Cell borders over table borders", 1)
+    thick = GRID.replace('w:sz="4"', 'w:sz="12"')
+
+    def tcpr(r, c):
+        if (r, c) == (1, 1):
+            return ('<w:tcBorders><w:top w:val="nil"/><w:left w:val="nil"/><w:bottom w:val="nil"/>'
+                    '<w:right w:val="nil"/></w:tcBorders>')
+        if (r, c) == (0, 2):
+            return '<w:tcBorders><w:bottom w:val="none" w:sz="0" w:space="0" w:color="auto"/></w:tcBorders>'
+        if (r, c) == (2, 0):
+            return '<w:tcBorders><w:top w:val="double" w:sz="6" w:color="C00000"/></w:tcBorders>'
+        return ""
+    body_xml(doc, tbl(3, thick, tcpr=tcpr, text=lambda r, c: {(1, 1): "no borders", (0, 2): "no bottom",
+                                                             (2, 0): "red double top"}.get((r, c), f"R{r}C{c}")))
+    doc.add_paragraph("Only inside lines, no outer frame:")
+    body_xml(doc, tbl(3, '<w:tblBorders><w:top w:val="nil"/><w:left w:val="nil"/><w:bottom w:val="nil"/>'
+                      '<w:right w:val="nil"/><w:insideH w:val="single" w:sz="4"/><w:insideV w:val="dotted" w:sz="4"/>'
+                      '</w:tblBorders>'))
+    doc.add_paragraph("After the tables.")
+
+
+def fixed_narrow_grid(doc):
+    """Fixed layout with a grid narrower than the text: long words and pictures must fit or be clipped."""
+    doc.add_heading("Fixed layout, narrow grid", 1)
+    body_xml(doc, tbl(2, GRID + '<w:tblLayout w:type="fixed"/><w:tblW w:w="3000" w:type="dxa"/>',
+                      grid=[1000, 1000, 1000],
+                      text=lambda r, c: "Supercalifragilistic" if c == 1 else f"Narrow cell {r}{c} words wrap"))
+    doc.add_paragraph("An autofit table whose cells ask for less than their text:")
+    body_xml(doc, tbl(2, GRID + '<w:tblW w:w="0" w:type="auto"/>', grid=[500, 500, 500],
+                      text=lambda r, c: "Incomprehensibilities" if c == 0 else f"cell {r}{c}"))
+    doc.add_paragraph("A fixed table wider than the page:")
+    body_xml(doc, tbl(1, GRID + '<w:tblLayout w:type="fixed"/>', grid=[4000, 4000, 4000],
+                      text=lambda r, c: f"Fixed column {c} of 4000 twips"))
+    doc.add_paragraph("After the tables.")
+
+
+def emphasis_layout(doc):
+    """Emphasis marks, two-lines-in-one, combined characters, fitText and RTL runs in LTR paragraphs."""
+    doc.add_heading("Emphasis and East Asian layout", 1)
+    for em in ("dot", "comma", "circle", "underDot"):
+        raw_paragraph(doc.element.body, run(f"Emphasis {em}: ") + run("强调文字", f'<w:em w:val="{em}"/>') +
+                      run(" and ") + run("Latin", f'<w:em w:val="{em}"/>') + run("."))
+    raw_paragraph(doc.element.body, run("Two lines in one: ") + run("上下两行", '<w:eastAsianLayout w:id="1" '
+                                                                    'w:combine="1" w:combineBrackets="round"/>')
+                  + run(" after."))
+    raw_paragraph(doc.element.body, run("Fit text into 1 inch: [") + run("fitted", '<w:fitText w:val="1440" '
+                                                                         'w:id="5"/>') + run("] after."))
+    raw_paragraph(doc.element.body, run("Vertical in horizontal: ") +
+                  run("12", '<w:eastAsianLayout w:id="2" w:vert="1"/>') + run(" after."))
+    raw_paragraph(doc.element.body, run("Left-to-right with ") + run("مرحبا بالعالم", '<w:rtl/>') + run(" and ") +
+                  run("123", '<w:rtl/>') + run(" and ") + run("שלום", '<w:rtl/><w:cs/>') + run(" inside it."))
+
+
+def paragraph_spacing_kinds(doc):
+    """Automatic spacing (HTML style), spacing in lines (beforeLines/afterLines) and negative first-line chars."""
+    doc.add_heading("Spacing kinds", 1)
+    for label, sp in (("auto before and after (14 pt each)",
+                       '<w:spacing w:before="100" w:beforeAutospacing="1" w:after="100" w:afterAutospacing="1"/>'),
+                      ("one line before, half a line after",
+                       '<w:spacing w:beforeLines="100" w:before="240" w:afterLines="50" w:after="120"/>'),
+                      ("beforeLines without before", '<w:spacing w:beforeLines="200"/>'),
+                      ("hanging two chars", '<w:ind w:hangingChars="200" w:hanging="420" w:left="840"/>'),
+                      ("exact 10pt lines", '<w:spacing w:line="200" w:lineRule="exact"/>'),
+                      ("at least 30pt lines", '<w:spacing w:line="600" w:lineRule="atLeast"/>')):
+        p = doc.add_paragraph(f"Spacing {label}. " + LOREM)
+        add_ppr(p, sp)
+        doc.add_paragraph("Plain paragraph between.")
+
+
+def hyperlink_targets(doc):
+    """Links with a target frame, a tooltip, a location inside an external file, and a relationship-less anchor."""
+    doc.add_heading("Link targets", 1)
+    rid = doc.part.relate_to("https://example.com/a", RT.HYPERLINK, is_external=True)
+    rid2 = doc.part.relate_to("other.docx", RT.HYPERLINK, is_external=True)
+    link = '<w:r><w:rPr><w:rStyle w:val="Hyperlink"/><w:color w:val="0563C1"/><w:u w:val="single"/></w:rPr><w:t>{}</w:t></w:r>'
+    for attrs, text in ((f'r:id="{rid}" w:tgtFrame="_blank"', "new window"),
+                        (f'r:id="{rid}" w:tooltip="Tip text"', "with tooltip"),
+                        (f'r:id="{rid2}" w:anchor="Part2"', "a place in another file"),
+                        ('w:anchor="_Top"', "the top of the document"),
+                        ('w:anchor="missing_bookmark"', "a missing bookmark"),
+                        (f'r:id="{rid}" w:docLocation="sec"', "doc location")):
+        raw_paragraph(doc.element.body, run("Link to ") + f'<w:hyperlink {nsdecls("r")} {attrs}>' + link.format(text) +
+                      '</w:hyperlink>' + run(" then text."))
+    raw_paragraph(doc.element.body, run("A field link with a bookmark switch: ") +
+                  complex_field('HYPERLINK \\l "_Top" \\o "tip"', "back to top",
+                                '<w:color w:val="0563C1"/><w:u w:val="single"/>'))
+    raw_paragraph(doc.element.body, run("Link holding two runs and a tab: ") + f'<w:hyperlink {nsdecls("r")} r:id="{rid}">' +
+                  link.format("first") + "<w:r><w:tab/></w:r>" + link.format("second") + '</w:hyperlink>' + run("."))
+
+
+def anchor_positions(doc):
+    """Pictures placed from the margin, page, column, paragraph, line and character, by offset and by alignment."""
+    doc.add_heading("Anchor positions", 1)
+    colours = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (200, 160, 0), (160, 0, 160), (0, 160, 160),
+               (90, 90, 90), (240, 120, 0)]
+    rids = [image_rid(doc.part, png(20 + i, 20, rgb)) for i, rgb in enumerate(colours)]
+
+    def aligned(pid, rid, h, v):
+        run_el = anchor_run(rid, pid, 457200, 457200, "margin", 0, "paragraph", 0, "<wp:wrapNone/>")
+        s = etree.tostring(run_el).decode()
+        for kind, (rel, val) in (("H", h), ("V", v)):
+            old = s[s.index(f"<wp:position{kind}"):s.index(f"</wp:position{kind}>") + len(f"</wp:position{kind}>")]
+            inner = (f"<wp:align>{val}</wp:align>" if isinstance(val, str) else f"<wp:posOffset>{val}</wp:posOffset>")
+            s = s.replace(old, f'<wp:position{kind} relativeFrom="{rel}">{inner}</wp:position{kind}>')
+        return xml(s)
+    cases = [(("margin", "right"), ("paragraph", 0), "right of the margin"),
+             (("page", "center"), ("page", "bottom"), "page centre, page bottom"),
+             (("column", "center"), ("line", 0), "column centre, at the line"),
+             (("character", 914400), ("paragraph", 457200), "1 in from the character, 0.5 in below the paragraph"),
+             (("leftMargin", "center"), ("topMargin", "center"), "centred in the left and top margins"),
+             (("rightMargin", "left"), ("bottomMargin", "top"), "right margin, bottom margin"),
+             (("insideMargin", "left"), ("margin", "top"), "inside margin, margin top"),
+             (("margin", "left"), ("margin", "bottom"), "margin left, margin bottom")]
+    for pid, ((h, v, label), rid) in enumerate(zip(cases, rids), start=51):
+        p = doc.add_paragraph()
+        p.add_run(f"Anchor {pid - 50}: {label}. ")
+        p._p.append(aligned(pid, rid, h, v))
+        p.add_run(LOREM)
+
+
+def wrap_kinds(doc):
+    """Pictures over text in front and behind, wrap through, top and bottom, square on one side, and wrap text
+    sides (left, right, largest)."""
+    doc.add_heading("Wrap kinds", 1)
+    rid = image_rid(doc.part, png(20, 20, (60, 120, 200)))
+    through = ('<wp:wrapThrough wrapText="bothSides"><wp:wrapPolygon edited="0"><wp:start x="0" y="0"/>'
+               '<wp:lineTo x="0" y="21600"/><wp:lineTo x="21600" y="21600"/><wp:lineTo x="21600" y="0"/>'
+               '<wp:lineTo x="0" y="0"/></wp:wrapPolygon></wp:wrapThrough>')
+    for pid, (label, wrap, behind, h) in enumerate((
+            ("in front of the text", "<wp:wrapNone/>", False, 1828800),
+            ("behind the text", "<wp:wrapNone/>", True, 1828800),
+            ("through", through, False, 1828800),
+            ("top and bottom, offset 2 in", "<wp:wrapTopAndBottom/>", False, 1828800),
+            ("square, text on the left only", '<wp:wrapSquare wrapText="left"/>', False, 1828800),
+            ("square, text on the right only", '<wp:wrapSquare wrapText="right"/>', False, 1828800),
+            ("square, largest side", '<wp:wrapSquare wrapText="largest"/>', False, 1828800)), start=61):
+        p = doc.add_paragraph()
+        p._p.append(anchor_run(rid, pid, 914400, 914400, "column", h, "paragraph", 0, wrap, behind=behind))
+        p.add_run(f"Wrap {label}. " + LOREM * 2)
+
+
+def picture_outlines(doc):
+    """Pictures with outlines (a:ln) of several widths and dashes, in line and floating, and a shadowed one."""
+    doc.add_heading("Picture outlines", 1)
+    rid = image_rid(doc.part, png(20, 20, (240, 220, 120)))
+    for pid, (label, ln) in enumerate((("1 pt black", '<a:ln w="12700"><a:solidFill><a:srgbClr val="000000"/>'
+                                                      '</a:solidFill></a:ln>'),
+                                       ("6 pt red", '<a:ln w="76200"><a:solidFill><a:srgbClr val="C00000"/>'
+                                                    '</a:solidFill></a:ln>'),
+                                       ("3 pt dashed blue", '<a:ln w="38100"><a:solidFill><a:srgbClr val="0070C0"/>'
+                                                            '</a:solidFill><a:prstDash val="dash"/></a:ln>'),
+                                       ("no line", '<a:ln><a:noFill/></a:ln>')), start=71):
+        raw_paragraph(doc.element.body, run(f"{label}: ") + (
+            f'<w:r {DRAWING_NS}><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0">'
+            f'<wp:extent cx="914400" cy="685800"/><wp:effectExtent l="0" t="0" r="0" b="0"/>'
+            f'<wp:docPr id="{pid}" name="Picture {pid}"/>'
+            '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">'
+            f'<pic:pic><pic:nvPicPr><pic:cNvPr id="{pid}" name="o.png"/><pic:cNvPicPr/></pic:nvPicPr>'
+            f'<pic:blipFill><a:blip r:embed="{rid}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
+            '<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="685800"/></a:xfrm>'
+            f'<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>{ln}</pic:spPr></pic:pic></a:graphicData></a:graphic>'
+            '</wp:inline></w:drawing></w:r>') + run(" after."))
+
+
+def shape_xml(pid, inner_paras, cx, cy, body_attrs, geom="rect", fill="DEEBF7", anchor=None, rot=""):
+    """A wps shape with text; ANCHOR is (h_from, h_off, v_from, v_off, wrap) or None for in line."""
+    graphic = ('<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">'
+               f'<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm{rot}><a:off x="0" y="0"/><a:ext cx="{cx}" cy="{cy}"/></a:xfrm>'
+               f'<a:prstGeom prst="{geom}"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="{fill}"/></a:solidFill>'
+               '<a:ln w="9525"><a:solidFill><a:srgbClr val="1F4E79"/></a:solidFill></a:ln></wps:spPr>'
+               f'<wps:txbx><w:txbxContent>{inner_paras}</w:txbxContent></wps:txbx>'
+               f'<wps:bodyPr rot="0" vert="horz" wrap="square" {body_attrs}><a:noAutofit/></wps:bodyPr></wps:wsp>'
+               '</a:graphicData></a:graphic>')
+    if anchor is None:
+        return (f'<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="{cx}" cy="{cy}"/>'
+                f'<wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="{pid}" name="Shape {pid}"/>'
+                f'<wp:cNvGraphicFramePr/>{graphic}</wp:inline></w:drawing></w:r>')
+    h_from, h_off, v_from, v_off, wrap = anchor
+    return (f'<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" '
+            f'relativeHeight="{251660000 + pid}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+            f'<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="{h_from}"><wp:posOffset>{h_off}</wp:posOffset>'
+            f'</wp:positionH><wp:positionV relativeFrom="{v_from}"><wp:posOffset>{v_off}</wp:posOffset></wp:positionV>'
+            f'<wp:extent cx="{cx}" cy="{cy}"/><wp:effectExtent l="0" t="0" r="0" b="0"/>{wrap}'
+            f'<wp:docPr id="{pid}" name="Shape {pid}"/><wp:cNvGraphicFramePr/>{graphic}</wp:anchor></w:drawing></w:r>')
+
+
+def shape_text_anchoring(doc):
+    """Shapes holding text anchored top, middle and bottom, with wide and zero insets, in line and floating."""
+    doc.add_heading("Shapes with text", 1)
+    paras = p_("Shape text")
+    p = ""
+    for pid, (anchor, ins) in enumerate((("t", 'lIns="91440" tIns="45720" rIns="91440" bIns="45720"'),
+                                         ("ctr", 'lIns="91440" tIns="45720" rIns="91440" bIns="45720"'),
+                                         ("b", 'lIns="91440" tIns="45720" rIns="91440" bIns="45720"'),
+                                         ("t", 'lIns="457200" tIns="457200" rIns="0" bIns="0"')), start=81):
+        p += shape_xml(pid, paras + p_(f"anchor {anchor}"), 1280160, 1280160, f'{ins} anchor="{anchor}"') + run(" ")
+    body_xml(doc, f'<w:p {WPS_NS}>{p}</w:p>')
+    body_xml(doc, f'<w:p {WPS_NS}>' + shape_xml(
+        85, p_("A rounded rectangle floating at the right with its text centred.") + p_("Second line."), 2286000,
+        1371600, 'lIns="91440" tIns="45720" rIns="91440" bIns="45720" anchor="ctr"', geom="roundRect", fill="FCE4D6",
+        anchor=("margin", 3657600, "paragraph", 0, '<wp:wrapSquare wrapText="bothSides"/>')) +
+        run("Text beside the rounded shape. " + LOREM * 2) + '</w:p>')
+    body_xml(doc, f'<w:p {WPS_NS}>' + shape_xml(
+        86, p_("An ellipse holding a longer text that has to wrap inside the shape's box."), 2286000, 1371600,
+        'lIns="91440" tIns="45720" rIns="91440" bIns="45720" anchor="t"', geom="ellipse", fill="E2EFD9",
+        anchor=("column", 0, "paragraph", 0, '<wp:wrapTopAndBottom/>')) + run("Text below the ellipse.") + '</w:p>')
+    body_xml(doc, f'<w:p {WPS_NS}>' + shape_xml(
+        87, p_("Upright text in a turned box"), 1828800, 457200, 'lIns="91440" tIns="45720" rIns="91440" '
+        'bIns="45720" anchor="ctr"', rot=' rot="5400000"', anchor=("column", 3200400, "paragraph", 457200,
+                                                                    "<wp:wrapNone/>")) +
+        run("A shape turned a quarter.") + '</w:p>')
+    doc.add_paragraph(LOREM * 3)
+
+
+def group_shapes(doc):
+    """A group of a picture, a rectangle with text and a line, floating and in line."""
+    doc.add_heading("Group shapes", 1)
+    rid = image_rid(doc.part, png(20, 20, (200, 80, 80)))
+    wpg = 'xmlns:wpg="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"'
+
+    def group(pid, anchor):
+        members = (
+            f'<pic:pic><pic:nvPicPr><pic:cNvPr id="{pid + 1}" name="g.png"/><pic:cNvPicPr/></pic:nvPicPr>'
+            f'<pic:blipFill><a:blip r:embed="{rid}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
+            '<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="1000000" cy="1000000"/></a:xfrm>'
+            '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>'
+            '<wps:wsp><wps:cNvPr id="{0}" name="r"/><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="1000000" y="0"/>'
+            '<a:ext cx="2000000" cy="1000000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+            '<a:solidFill><a:srgbClr val="FFF2CC"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val="000000"/>'
+            '</a:solidFill></a:ln></wps:spPr><wps:txbx><w:txbxContent>' + p_("Group caption text") +
+            '</w:txbxContent></wps:txbx><wps:bodyPr lIns="91440" tIns="45720" rIns="91440" bIns="45720" anchor="ctr">'
+            '<a:noAutofit/></wps:bodyPr></wps:wsp>'
+            '<wps:wsp><wps:cNvPr id="{1}" name="l"/><wps:cNvCnPr/><wps:spPr><a:xfrm><a:off x="0" y="1100000"/>'
+            '<a:ext cx="3000000" cy="0"/></a:xfrm><a:prstGeom prst="line"><a:avLst/></a:prstGeom>'
+            '<a:ln w="25400"><a:solidFill><a:srgbClr val="2F5597"/></a:solidFill></a:ln></wps:spPr><wps:bodyPr/>'
+            '</wps:wsp>').replace("{0}", str(pid + 2)).replace("{1}", str(pid + 3))
+        graphic = ('<a:graphic><a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingGroup">'
+                   '<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="1828800" '
+                   'cy="731520"/><a:chOff x="0" y="0"/><a:chExt cx="3000000" cy="1200000"/></a:xfrm></wpg:grpSpPr>'
+                   f'{members}</wpg:wgp></a:graphicData></a:graphic>')
+        if anchor:
+            return (f'<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="114300" distR="114300" simplePos="0" '
+                    f'relativeHeight="{251661000 + pid}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+                    '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="column"><wp:posOffset>3657600'
+                    '</wp:posOffset></wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>0'
+                    '</wp:posOffset></wp:positionV><wp:extent cx="1828800" cy="731520"/><wp:effectExtent l="0" t="0" '
+                    'r="0" b="0"/><wp:wrapSquare wrapText="bothSides"/>'
+                    f'<wp:docPr id="{pid}" name="Group {pid}"/><wp:cNvGraphicFramePr/>{graphic}</wp:anchor>'
+                    '</w:drawing></w:r>')
+        return (f'<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="1828800" '
+                f'cy="731520"/><wp:effectExtent l="0" t="0" r="0" b="0"/><wp:docPr id="{pid}" name="Group {pid}"/>'
+                f'<wp:cNvGraphicFramePr/>{graphic}</wp:inline></w:drawing></w:r>')
+    body_xml(doc, f'<w:p {WPS_NS} {wpg}>' + run("In line group: ") + group(91, False) + run(" after.") + '</w:p>')
+    body_xml(doc, f'<w:p {WPS_NS} {wpg}>' + group(95, True) + run("A floating group at the right. " + LOREM * 2) +
+             '</w:p>')
+    doc.add_paragraph(LOREM)
+
+
+def inline_shapes(doc):
+    """Shapes in line with text: a rectangle with text, an arrow without text, and a line, all on one line."""
+    doc.add_heading("Inline shapes", 1)
+    arrow = ('<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="731520" '
+             'cy="274320"/><wp:docPr id="102" name="Arrow"/><a:graphic><a:graphicData '
+             'uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp><wps:cNvSpPr/>'
+             '<wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="731520" cy="274320"/></a:xfrm><a:prstGeom '
+             'prst="rightArrow"><a:avLst/></a:prstGeom><a:solidFill><a:srgbClr val="70AD47"/></a:solidFill>'
+             '</wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>')
+    body_xml(doc, f'<w:p {WPS_NS}>' + run("Before ") + shape_xml(
+        101, p_("Boxed"), 914400, 365760, 'lIns="45720" tIns="0" rIns="45720" bIns="0" anchor="ctr"') +
+        run(" between ") + arrow + run(" after the arrow. ") + run(LOREM) + '</w:p>')
+
+
 RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_result), ("checkboxes", checkboxes),
            ("paragraph_shading_borders", paragraph_shading_borders), ("table_cells", table_cells),
            ("header_rows_nested", header_rows_nested), ("fixed_without_grid", fixed_without_grid),
@@ -1370,7 +1842,17 @@ RECIPES = [("page_x_of_y", page_x_of_y), ("toc_without_result", toc_without_resu
            ("gutter_mirrored", gutter_mirrored), ("list_overrides", list_overrides), ("tab_kinds", tab_kinds),
            ("hyphens_widows", hyphens_widows), ("sym_characters", sym_characters),
            ("special_characters", special_characters), ("seq_captions", seq_captions),
-           ("indents", indents_numbers), ("toggle_properties", toggle_properties)]
+           ("indents", indents_numbers), ("toggle_properties", toggle_properties),
+           # The fourth sweep.
+           ("tracked_changes", tracked_changes), ("comment_ranges", comment_ranges),
+           ("content_controls", content_controls), ("number_formats", number_formats),
+           ("number_alignment", number_alignment), ("grid_before_after", grid_before_after),
+           ("legacy_merges", legacy_merges), ("nil_borders", nil_borders), ("fixed_narrow_grid", fixed_narrow_grid),
+           ("emphasis_layout", emphasis_layout), ("paragraph_spacing_kinds", paragraph_spacing_kinds),
+           ("hyperlink_targets", hyperlink_targets), ("anchor_positions", anchor_positions),
+           ("wrap_kinds", wrap_kinds), ("picture_outlines", picture_outlines),
+           ("shape_text_anchoring", shape_text_anchoring), ("group_shapes", group_shapes),
+           ("inline_shapes", inline_shapes)]
 
 
 def main():

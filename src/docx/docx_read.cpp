@@ -485,6 +485,12 @@ void TQuarnReadDOCX::DoTheme() {
 
 namespace {
 
+// A level's start as the file writes it: 0 counts from 0 (a level without one counts from 1).
+void SetFileStart(TQuarnNumbering* ALevel, int32_t AStart) {
+  ALevel->SetStartVal(AStart);
+  ALevel->SetStartsAtZero(AStart == 0);
+}
+
 // The numbering part while it is read: its definitions and the model's lists by id, maps built
 // once, so a part of many lists is read in linear time.
 class TNumberingRead {
@@ -571,7 +577,7 @@ void TNumberingRead::ReadLevel(TCT_Lvl* lvl, TQuarnNumbering* level) {
   if (format == stnfBullet && lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
   if (lvl->Suff() && IsSet(lvl->Suff()->Val())) level->SetSuffix(lvl->Suff()->Val());
   if (lvl->LvlText()) level->SetText(lvl->LvlText()->Val());
-  if (lvl->Start() && IsSet(lvl->Start()->Val())) level->SetStartVal(lvl->Start()->Val());
+  if (lvl->Start() && IsSet(lvl->Start()->Val())) SetFileStart(level, lvl->Start()->Val());
   // w:lvlRestart names the outer level (counted from 1) after which the level starts again; 0
   // lets it count on through the whole list.
   if (lvl->LvlRestart() && IsSet(lvl->LvlRestart()->Val()) && lvl->LvlRestart()->Val() >= 0)
@@ -661,7 +667,8 @@ TQuarnNumberingsList* TNumberingRead::OverrideList(TKIVList<TCT_NumLvl>& AOverri
       ReadLevel(o->Lvl(), level);
       AStartsOnly = false;
     }
-    if (o->StartOverride() && IsSet(o->StartOverride()->Val())) level->SetStartVal(o->StartOverride()->Val());
+    if (o->StartOverride() && IsSet(o->StartOverride()->Val()))
+      SetFileStart(level, o->StartOverride()->Val());
   }
   return list;
 }

@@ -232,8 +232,9 @@ class TQuarnDocxStoryReader {
   void DoRow(TCT_Row* ATr, TQuarnTable* ATable, int32_t AGridCols);
   void DoCellContents(TCT_CellContents& ACells, TQuarnTable* ATable, TQuarnTableRow* ARow, int32_t AGridCols,
                       int32_t& AUsedCols);
+  // AExtraSpan: grid columns beyond its own span that a legacy horizontal merge gives the cell.
   void DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow, TQuarnTableCell* ACell,
-              int32_t AGridCols, int32_t& AUsedCols);
+              int32_t AGridCols, int32_t& AUsedCols, int32_t AExtraSpan = 0);
   void ApplyTableProps(TCT_Tbl* ATbl, TQuarnTable* ATable);
   void ApplyRowProps(TCT_Row* ATr, TQuarnTableRow* ARow);
   void ApplyCellProps(TCT_TcPr* ATcPr, TQuarnTableCell* ACell);

@@ -34,11 +34,12 @@ double GridWidth(const std::vector<double>& AGrid, int32_t AFirst, int32_t ACoun
 // The width a cell declares for its text before its table is laid out: its grid columns, else its
 // own width in twips, less the table's cell margins; 0 when it declares neither.
 double DeclaredTextWidth(TCT_Tc* ATc, const TQuarnTable* ATable, const std::vector<double>& AGrid,
-                         int32_t AFirst) {
+                         int32_t AFirst, int32_t AExtraSpan) {
   TCT_TcPr* tcPr = ATc->TcPr();
   int32_t span = 1;
   if (TCT_DecimalNumber* gs = tcPr ? tcPr->GridSpan() : nullptr; gs && gs->Val() != KIV_NOTSET_INT)
     span = std::clamp(gs->Val(), 1, kMaxGridSpan);
+  span = std::min(span + AExtraSpan, kMaxGridSpan);
   double width = GridWidth(AGrid, AFirst, span);
   TCT_TblWidth* w = tcPr ? tcPr->TcW() : nullptr;
   if (!(width > 0) && w && w->W() != KIV_NOTSET_INT && w->Type_() == sttwDxa)
@@ -46,6 +47,32 @@ double DeclaredTextWidth(TCT_Tc* ATc, const TQuarnTable* ATable, const std::vect
   const TQuarnTAPX* tapx = ATable ? ATable->TAPX() : nullptr;
   const double margins = tapx ? tapx->GetCellMargLeft() + tapx->GetCellMargRight() : 0.0;
   return width > 0 && std::isfinite(margins) ? std::max(0.0, width - margins) : 0.0;
+}
+
+// A cell's place in a legacy horizontal merge (w:hMerge): none, restarting one, continuing one
+// (the element without a value continues).
+constexpr int kHMergeNone = 0, kHMergeRestart = 1, kHMergeContinue = 2;
+int HMergeOf(TCT_Tc* ATc) {
+  TCT_HMerge* hm = ATc->TcPr() ? ATc->TcPr()->HMerge() : nullptr;
+  if (!hm) return kHMergeNone;
+  return hm->Val() == stmRestart ? kHMergeRestart : kHMergeContinue;
+}
+
+// The grid columns a cell spans as written.
+int32_t CellSpan(TCT_Tc* ATc) {
+  TCT_DecimalNumber* gs = ATc->TcPr() ? ATc->TcPr()->GridSpan() : nullptr;
+  return gs && gs->Val() != KIV_NOTSET_INT ? std::clamp(gs->Val(), 1, kMaxGridSpan) : 1;
+}
+
+// Whether block content is nothing but paragraphs without content (a merged-away cell's filler).
+bool HoldsOnlyEmptyParagraphs(TCT_BlockContents& ABlocks) {
+  for (int32_t i = 0; i < ABlocks.Count(); ++i) {
+    TCT_BlockContent* block = ABlocks.GetItems(i);
+    if (!block->P() || block->P()->EG_PContents().Count() > 0 || block->Tbl() || block->Sdt() ||
+        block->CustomXml() || block->AltChunk())
+      return false;
+  }
+  return true;
 }
 
 // The conditional-format word written as a string of binary digits.
@@ -368,8 +395,27 @@ void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable
   for (int32_t i = 0; i < ACells.Count(); ++i) {
     TKIVBase* item = ACells.GetItems(i);
     if (auto* tc = dynamic_cast<TCT_Tc*>(item)) {
+      // A legacy horizontal merge: the cell that restarts it takes in the grid columns of the
+      // cells that continue it right after it, as a span would. A continuing cell with nothing
+      // to continue is a plain cell.
+      int32_t extra = 0, last = i;
+      if (HMergeOf(tc) == kHMergeRestart) {
+        for (int32_t j = i + 1; j < ACells.Count(); ++j) {
+          auto* next = dynamic_cast<TCT_Tc*>(ACells.GetItems(j));
+          if (!next || HMergeOf(next) != kHMergeContinue) break;
+          extra = std::min(extra + CellSpan(next), kMaxGridSpan);
+          last = j;
+        }
+      }
       TQuarnTableCell* cell = ARow->Add();
-      DoCell(tc, ATable, ARow, cell, AGridCols, AUsedCols);
+      DoCell(tc, ATable, ARow, cell, AGridCols, AUsedCols, extra);
+      // What the continuing cells hold joins the merged cell; their empty paragraphs do not.
+      for (int32_t j = i + 1; j <= last; ++j) {
+        auto* next = static_cast<TCT_Tc*>(ACells.GetItems(j));
+        if (!HoldsOnlyEmptyParagraphs(next->BlockContents()))
+          DoBlocks(next->BlockContents(), *cell->Paras(), nullptr);
+      }
+      i = last;
     } else if (auto* sdt = dynamic_cast<TCT_SdtCell*>(item)) {
       // Cells inside a cell-level content control stand in the row with the plain ones.
       if (TCT_SdtContentCell* content = sdt->SdtContent())
@@ -383,10 +429,11 @@ void TQuarnDocxStoryReader::DoCellContents(TCT_CellContents& ACells, TQuarnTable
 }
 
 void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow,
-                                   TQuarnTableCell* ACell, int32_t AGridCols, int32_t& AUsedCols) {
+                                   TQuarnTableCell* ACell, int32_t AGridCols, int32_t& AUsedCols,
+                                   int32_t AExtraSpan) {
   // What the cell declares for its text, for the drawings its paragraphs place while they are read.
   const double outerCell = FContext.CellTextWidth;
-  FContext.CellTextWidth = DeclaredTextWidth(ATc, ATable, FGrid, AUsedCols);
+  FContext.CellTextWidth = DeclaredTextWidth(ATc, ATable, FGrid, AUsedCols, AExtraSpan);
   DoBlocks(ATc->BlockContents(), *ACell->Paras(), nullptr);
   FContext.CellTextWidth = outerCell;
   // Every cell keeps a paragraph to hold the caret.
@@ -416,10 +463,13 @@ void TQuarnDocxStoryReader::DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTable
         }
       }
     }
-    if (TCT_DecimalNumber* gs = tcPr->GridSpan(); gs && gs->Val() != KIV_NOTSET_INT) {
-      span = std::clamp(gs->Val(), 1, kMaxGridSpan);
+    TCT_DecimalNumber* gs = tcPr->GridSpan();
+    if ((gs && gs->Val() != KIV_NOTSET_INT) || AExtraSpan > 0) {
+      const int32_t written = gs && gs->Val() != KIV_NOTSET_INT ? gs->Val() : 1;
+      span = std::clamp(written, 1, kMaxGridSpan);
+      span = std::min(span + AExtraSpan, kMaxGridSpan);
       if (AGridCols > 0) span = std::min(span, std::max(1, AGridCols - AUsedCols));
-      if (span != gs->Val()) Warn(u"Cell span out of range clamped");
+      if (span != int64_t(written) + AExtraSpan) Warn(u"Cell span out of range clamped");
       ACell->SetGridSpan(span);
     }
     if (TCT_VerticalJc* va = tcPr->VAlign()) {

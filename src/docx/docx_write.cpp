@@ -415,9 +415,11 @@ void TQuarnWriteDOCX::DoNumbering() {
         if (!level->Text().empty()) lvl->Create_LvlText()->SetVal(level->Text());
         // The number a counted level starts from as it is laid out here: a start of 0 or less (the
         // levels other readers make without one) counts from 1, while w:start 0 makes other
-        // programs number from 0. A bullet shows no number: its start is kept as it is.
+        // programs number from 0; a level read with a start of 0 keeps it. A bullet shows no
+        // number: its start is kept as it is.
         int32_t start = level->StartVal();
         if (start == 0x7FFFFFFF || (start <= 0 && level->Style() != anstBullet)) start = 1;
+        if (level->StartsAtZero()) start = 0;
         lvl->Create_Start()->SetVal(start);
         // Which outer level starts this one again; without it every outer level does (0: none,
         // the level counts on through the list).

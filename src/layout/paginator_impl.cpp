@@ -553,8 +553,10 @@ void TQuarnPaginatorImpl::ClearFieldData() {
 
 namespace {
 
-// The counter of a level that was not used yet: its start value (an unset start counts from 1).
+// The counter of a level that was not used yet: its start value (an unset start counts from 1,
+// a start written as 0 from 0).
 int32_t LevelStart(const TQuarnNumbering* ALevel) {
+  if (ALevel && ALevel->StartsAtZero()) return 0;
   return ALevel && ALevel->StartVal() > 0 ? ALevel->StartVal() : 1;
 }
 

@@ -757,9 +757,11 @@ void TQuarnTextPrint::DoGraphic(TQuarnGraphicObj* AGraphic, double AY, double AX
               AY - QuarnRound(FGDI->PtToPixYF(AGraphic->Height() + AGraphic->EffectBeyondBottom() +
                                               QuarnFinite(AGraphic->RotYOffs()))),
               AGraphic);
-  if (AGraphic->Type_() == agtShape && FPage) {
-    auto* shape = static_cast<TQuarnGraphicShape*>(AGraphic);
-    if (shape->TextBox()) FPage->AddTxtBoxInline(AGraphic);
+  // Every rotatable object may carry a text box, not only preset shapes: a file's rectangle,
+  // ellipse or rounded rectangle in line holds its text as well, drawn once the row is.
+  if (FPage) {
+    auto* rotatable = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+    if (rotatable && rotatable->TextBox()) FPage->AddTxtBoxInline(AGraphic);
   }
 }
 

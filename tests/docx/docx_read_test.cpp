@@ -338,6 +338,44 @@ TEST(DocxReadNumbering, CustomPaddedFormatsAndLanguagesRoundTrip) {
   expectLanguages(again);
 }
 
+// A start written as 0 (w:start, w:startOverride) is told from a level that names none, and a
+// save writes it back as 0 rather than as the 1 an unnamed start is written as.
+TEST(DocxReadNumbering, ZeroStartsAreKeptApartFromUnnamedOnesThroughASave) {
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"0\"/><w:numFmt "
+      "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt "
+      "w:val=\"decimal\"/><w:lvlText w:val=\"%1.%2\"/></w:lvl></w:abstractNum>"
+      "<w:abstractNum w:abstractNumId=\"2\">" +
+      Lvl(0, "decimal") +
+      "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/><w:lvlOverride w:ilvl=\"0\">"
+      "<w:startOverride w:val=\"0\"/></w:lvlOverride></w:num>";
+  const auto item = [](int ANum, int ALevel) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ALevel) + "\"/><w:numId w:val=\"" +
+           std::to_string(ANum) + "\"/></w:numPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p>";
+  };
+  DocxPackage pkg(DocumentXml(item(1, 0) + item(1, 1) + item(2, 0)));
+  pkg.Word("numbering", "rN", "numbering.xml", WordXml("w:numbering", numbering));
+  const auto expectStarts = [](Doc& ADoc) {
+    TQuarnLogParas& paras = *ADoc.Editor.Paras();
+    const bool zero[] = {true, false, true};
+    for (int32_t i = 0; i < 3; ++i) {
+      const TQuarnNumbering* level = paras.Items(i)->AsPara()->ReadPAPX()->GetNumbering();
+      ASSERT_NE(level, nullptr) << i;
+      EXPECT_EQ(level->StartsAtZero(), zero[i]) << i;
+      if (zero[i]) EXPECT_EQ(level->StartVal(), 0) << i;
+    }
+  };
+  Doc d;
+  d.Load(pkg.Build());
+  expectStarts(d);
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  Doc again;
+  again.Load(std::string(saved.Bytes().begin(), saved.Bytes().end()));
+  expectStarts(again);
+}
+
 // A w:num with level overrides is a list of its own (its items count apart, from the override's
 // start); a definition that only links a numbering style takes the levels of the style's list;
 // w:lvlRestart is kept for the counters and "none" shows no number.

@@ -109,6 +109,7 @@ void TQuarnNumbering::Assign(const TQuarnNumbering* ANumbering) {
   FText = ANumbering->FText;
   FAlign = ANumbering->FAlign;
   FStartVal = ANumbering->FStartVal;
+  FStartsAtZero = ANumbering->FStartsAtZero;
   FRestartAfter = ANumbering->FRestartAfter;
   FDigitWidth = ANumbering->FDigitWidth;
   FCHPX->Assign(ANumbering->FCHPX.get(), nullptr);

@@ -139,6 +139,10 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   void SetAlign(TQuarnPapTextAlign v) { FAlign = v; }
   int32_t StartVal() const { return FStartVal; }
   void SetStartVal(int32_t v) { FStartVal = v; }
+  // A start the file wrote as 0: the level counts from 0. A start value of 0 alone is the one
+  // a level gets when nothing names it, and counts from 1.
+  bool StartsAtZero() const { return FStartsAtZero; }
+  void SetStartsAtZero(bool v) { FStartsAtZero = v; }
   // The fewest digits a zero-padded level (anstxDecimalZero) writes its counter with: 0 is the
   // format's own two ("01"); a custom format's sample sets more ("001" three).
   int32_t DigitWidth() const { return FDigitWidth; }
@@ -166,6 +170,7 @@ class TQuarnNumbering : public TQuarnPropRefObj {
   UString FText;
   TQuarnPapTextAlign FAlign = oqptaLeft;
   int32_t FStartVal = 0;
+  bool FStartsAtZero = false;
   int32_t FRestartAfter = -1;
   int32_t FDigitWidth = 0;
   std::unique_ptr<TQuarnCHPX> FCHPX;

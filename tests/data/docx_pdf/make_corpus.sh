@@ -135,6 +135,10 @@
 #     and no cell widths, short rows and a cell spanning columns (make_xml_table_fixed_no_grid.py);
 #     document defaults that keep with the next paragraph, draw a bottom border, set a dotted tab
 #     stop, contextual spacing and complex-script bold (make_xml_doc_defaults.py).
+#     a rectangle, an ellipse and a rounded rectangle in line with the text, each holding text
+#     anchored at its top, middle or bottom (make_xml_inline_shape_text.py); cells merged across
+#     by the legacy w:hMerge, one continuing nothing (make_xml_legacy_hmerge.py); lists started
+#     at 0 by their level and by an override, an outline's inner level too (make_xml_zero_start.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -374,6 +378,12 @@ made="$made xml_custom_note_numbers"
 made="$made xml_section_sides"
 /usr/bin/python3 "$here/make_xml_doc_defaults.py" "$work"
 made="$made xml_doc_defaults"
+/usr/bin/python3 "$here/make_xml_inline_shape_text.py" "$work"
+made="$made xml_inline_shape_text"
+/usr/bin/python3 "$here/make_xml_legacy_hmerge.py" "$work"
+made="$made xml_legacy_hmerge"
+/usr/bin/python3 "$here/make_xml_zero_start.py" "$work"
+made="$made xml_zero_start"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
