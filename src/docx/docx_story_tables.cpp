@@ -149,6 +149,20 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
       column += std::max(1, c->GridSpan());
     }
   }
+  ApplyTableFill(ATbl, table);
+}
+
+// The table's own shading lies under its cells: a cell shows it where neither its own shading nor
+// its style's (a conditional format or the style's cells) gives a colour. The model has no
+// whole-table fill, so those cells take it as their own once every row is read and each cell's
+// place among the style's conditional formats is known (a save then writes it per cell).
+void TQuarnDocxStoryReader::ApplyTableFill(TCT_Tbl* ATbl, TQuarnTable* ATable) {
+  if (!FContext.Props || !ATable->TAPX()) return;
+  const uint32_t fill = FContext.Props->TableFill(ATbl->TblPr(), ATable->TAPX()->GetStyle());
+  if (fill == 0xFF000000u) return;
+  for (TQuarnTableRow* row : *ATable->Rows())
+    for (TQuarnTableCell* c : *row)
+      if (c->ShownFillColor() == 0xFF000000u) c->SetFillColor(fill);
 }
 
 // An autofit table is laid out from the widths its cells prefer: the grid the file keeps is only
