@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -336,6 +337,9 @@ class TQuarnDocxStoryReader {
     int32_t Before, Columns;
   };
   std::vector<TRowColumns> FRowColumns;
+  // Cells of the tables being read that state a shading of their own, also one of no colour:
+  // their table's shading does not show in them. A table's cells leave the set when it ends.
+  std::unordered_set<const TQuarnTableCell*> FCellsWithShading;
   // Gives a fixed-layout table without a usable grid or cell widths equal columns over its width.
   static void ShareFixedColumns(TQuarnTable* ATable, const std::vector<TRowColumns>& ARows);
   // Sizes an autofit table's cells from the widths they prefer where those disagree with its grid.

@@ -1258,30 +1258,40 @@ TEST(DocxReadOtherProducers, DrawingsTakeTheThemesSchemeColours) {
   EXPECT_EQ(box->StrokeColor(), 0x44546Au);
 }
 
-// A table's own shading lies under its cells: each cell shows its own shading, else a conditional
-// format's, else the table's (its properties' over its style's); a theme fill resolves.
+// A table's own shading lies under its cells: each cell shows its own shading (one of no colour
+// too), else a conditional format's, else the table's (its properties' over its style's); a theme fill
+// resolves. A save writes what each cell shows, which reads back the same.
 TEST(DocxReadOtherProducers, TableShadingFillsTheCellsWithoutAFillOfTheirOwn) {
-  FixtureDoc d("xml_table_shading");
   const struct {
     const char* name;
     uint32_t fills[4];  // row by row
   } cases[] = {
-      {"Direct", {0xFFFF00, 0x00FF00, 0xFFFF00, 0xFFFF00}},
+      {"Direct", {0xFFFF00, 0x00FF00, 0xFFFF00, 0xFF000000}},
       {"Styled", {0xFF0000, 0xFF0000, 0xDDEEFF, 0xDDEEFF}},
       {"Both", {0xFF0000, 0xFF0000, 0xABCDEF, 0xABCDEF}},
       {"Themed", {0xED7D31, 0xED7D31, 0xED7D31, 0xED7D31}},
   };
-  TQuarnLogParas* paras = d.Editor.Paras();
-  ASSERT_EQ(paras->Count(), 9);
-  for (int32_t t = 0; t < 4; ++t) {
-    SCOPED_TRACE(cases[t].name);
-    EXPECT_EQ(paras->Items(2 * t)->AsPara()->GetText(), Utf8ToUtf16(cases[t].name));
-    ASSERT_EQ(paras->Items(2 * t + 1)->Type_(), alptTable);
-    TQuarnTable* table = paras->Items(2 * t + 1)->AsTable();
-    for (int32_t i = 0; i < 4; ++i)
-      EXPECT_EQ(table->Rows()->Items(i / 2)->Items(i % 2)->ShownFillColor(), cases[t].fills[i])
-          << "cell " << i;
-  }
+  auto check = [&](TQuarnLogDocEditor& ADoc) {
+    TQuarnLogParas* paras = ADoc.Paras();
+    ASSERT_EQ(paras->Count(), 9);
+    for (int32_t t = 0; t < 4; ++t) {
+      SCOPED_TRACE(cases[t].name);
+      EXPECT_EQ(paras->Items(2 * t)->AsPara()->GetText(), Utf8ToUtf16(cases[t].name));
+      ASSERT_EQ(paras->Items(2 * t + 1)->Type_(), alptTable);
+      TQuarnTable* table = paras->Items(2 * t + 1)->AsTable();
+      for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(table->Rows()->Items(i / 2)->Items(i % 2)->ShownFillColor(), cases[t].fills[i])
+            << "cell " << i;
+    }
+  };
+  FixtureDoc d("xml_table_shading");
+  check(d.Editor);
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  Doc again;
+  again.Load(std::string(saved.Bytes().begin(), saved.Bytes().end()));
+  SCOPED_TRACE("saved");
+  check(again.Editor);
 }
 
 // Drawings' scheme colours name the theme's slots through the settings' colour mapping, as run

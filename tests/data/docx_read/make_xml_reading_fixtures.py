@@ -55,7 +55,8 @@ names what it shows.
   xml_table_shading.docx: tables shaded as a whole (w:tblPr/w:shd), directly and through a table
   style, whose theme's accent2 is ED7D31. The style "Shaded" shades the table DDEEFF and its
   first row (w:tblStylePr firstRow, shown by w:tblLook) FF0000. Table 1, "Direct": shading
-  FFFF00, its cell "OwnGreen" shaded 00FF00; shown: FFFF00 but for 00FF00. Table 2, "Styled": of
+  FFFF00, its cell "OwnGreen" shaded 00FF00 and its cell "OwnNone" with a clear shading of fill
+  auto (a cell's own shading of no colour); shown: FFFF00 but for 00FF00 and no fill. Table 2, "Styled": of
   style "Shaded"; shown: FF0000 in the first row, DDEEFF below. Table 3, "Both": style "Shaded"
   and its own shading ABCDEF; shown: FF0000 in the first row, ABCDEF below. Table 4, "Themed": a
   clear shading of fill auto naming themeFill accent2; shown: ED7D31.
@@ -386,7 +387,7 @@ def table_shading(out):
     look = '<w:tblLook w:val="0020" w:firstRow="1" w:lastRow="0" w:firstColumn="0" w:lastColumn="0"/>'
     body = (_table("Direct", '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>',
                    [("A", ""), ("OwnGreen", '<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>'),
-                    ("C", ""), ("D", "")])
+                    ("C", ""), ("OwnNone", '<w:shd w:val="clear" w:color="auto" w:fill="auto"/>')])
             + _table("Styled", '<w:tblStyle w:val="Shaded"/>' + look, plain)
             + _table("Both", '<w:tblStyle w:val="Shaded"/>' + look
                      + '<w:shd w:val="clear" w:color="auto" w:fill="ABCDEF"/>', plain)
