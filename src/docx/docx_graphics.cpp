@@ -706,23 +706,36 @@ uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor, const TQuarnDocxSchemeCo
   if (TCT_SRgbColor* rgb = AColor->A_SrgbClr()) return rgb->Val() & 0xFFFFFF;
   TCT_SchemeColor* scheme = AColor->A_SchemeClr();
   if (!scheme) return 0xFFFFFF;
-  int index;
+  // The slot of the scheme each name shows: lt1, dk1, lt2 and dk2 their own; the others through
+  // the document's mapping (bg1, tx1, bg2, tx2, accent1 to 6, hlink, folHlink: its entries 0 to
+  // 11), which a document may set to show its text light on dark.
+  static const TQuarnDocxSchemeColors kDefault;
+  const TQuarnDocxSchemeColors& colours = AScheme ? *AScheme : kDefault;
+  int entry = -1, slot = -1;
   switch (scheme->Val()) {
-    case stscvBg1:
     case stscvLt1:
-      index = 0;
+      slot = 0;
+      break;
+    case stscvDk1:
+      slot = 1;
+      break;
+    case stscvLt2:
+      slot = 2;
+      break;
+    case stscvDk2:
+      slot = 3;
+      break;
+    case stscvBg1:
+      entry = 0;
       break;
     case stscvTx1:
-    case stscvDk1:
-      index = 1;
+      entry = 1;
       break;
     case stscvBg2:
-    case stscvLt2:
-      index = 2;
+      entry = 2;
       break;
     case stscvTx2:
-    case stscvDk2:
-      index = 3;
+      entry = 3;
       break;
     case stscvAccent1:
     case stscvAccent2:
@@ -730,23 +743,20 @@ uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor, const TQuarnDocxSchemeCo
     case stscvAccent4:
     case stscvAccent5:
     case stscvAccent6:
-      index = 4 + (scheme->Val() - stscvAccent1);
+      entry = 4 + (scheme->Val() - stscvAccent1);
       break;
     case stscvHlink:
-      index = 10;
+      entry = 10;
       break;
     case stscvFolHlink:
-      index = 11;
+      entry = 11;
       break;
     default:
-      index = 12;  // phClr and anything else
-      break;
+      break;  // phClr and anything else
   }
-  // The default scheme stands in for a document without a theme; its thirteenth entry, grey,
-  // for the placeholder colour, which no theme defines.
-  static const uint32_t scheme13[13] = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D, 0x9BBB59,
-                                        0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080, 0x7F7F7F};
-  const uint32_t base = AScheme && index < 12 ? (*AScheme)[size_t(index)] & 0xFFFFFF : scheme13[index];
+  if (entry >= 0) slot = std::min<int>(colours.Mapping[size_t(entry)], 11);
+  // The placeholder colour, which no theme defines, shows grey.
+  const uint32_t base = slot >= 0 ? colours.Colors[size_t(slot)] & 0xFFFFFF : 0x7F7F7F;
   TEG_ColorTransform* t = scheme->A_EG_ColorTransform();
   const bool lumMod = t->Find(u"lumMod") >= 0, lumOff = t->Find(u"lumOff") >= 0;
   if (!lumMod && !lumOff) return base;

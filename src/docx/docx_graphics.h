@@ -37,13 +37,20 @@ class TCT_Shapetype;
 class TCT_Group;
 class TEG_ColorChoice;
 
-// The colours of a document's theme in scheme order: lt1, dk1, lt2, dk2, accent1 to accent6,
-// hlink, folHlink.
-using TQuarnDocxSchemeColors = std::array<uint32_t, 12>;
+// The colours scheme colour names show in a document. Colors holds its theme's colours in scheme
+// order: lt1, dk1, lt2, dk2, accent1 to accent6, hlink, folHlink (the default scheme's without a
+// theme). Mapping is the document's colour mapping (the settings' w:clrSchemeMapping): the slot
+// of Colors that each of bg1, tx1, bg2, tx2, accent1 to accent6, hlink and folHlink names; the
+// names lt1, dk1, lt2 and dk2 name their own slots.
+struct TQuarnDocxSchemeColors {
+  std::array<uint32_t, 12> Colors = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
+                                     0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
+  std::array<uint8_t, 12> Mapping = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+};
 
 // A DrawingML colour as 0x00RRGGBB: sRGB as stored; scheme colours from AScheme (the document's
-// theme), or the default scheme without one, with lumMod and lumOff applied to their lightness;
-// any other kind white.
+// theme through its colour mapping), or the default scheme and mapping without one, with lumMod
+// and lumOff applied to their lightness; any other kind white.
 uint32_t QuarnDocxDrawingColor(TEG_ColorChoice* AColor, const TQuarnDocxSchemeColors* AScheme = nullptr);
 // A VML length (strokeweight): a number with "." as its decimal point and a unit (cm, mm, in,
 // pc, pt); no unit or another one counts as EMU. ADefault when there is no number.

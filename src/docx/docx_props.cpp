@@ -702,6 +702,14 @@ void TQuarnDocxPropReader::DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX) {
   if (TCT_String* cap = ATblPr->TblCaption()) ATAPX.SetCaption(cap->Val());
 }
 
+uint32_t TQuarnDocxPropReader::TableFill(TCT_TblPrBase* ATblPr, const TQuarnStyle* AStyle) const {
+  if (TCT_Shd* shd = ATblPr ? ATblPr->Shd() : nullptr) return ShadingColor(shd);
+  int32_t depth = 0;
+  for (const TQuarnStyle* s = AStyle; s && depth < QuarnMaxStyleChain; s = s->BasedOn(), ++depth)
+    if (auto it = FStyleTableFills.find(s); it != FStyleTableFills.end()) return it->second;
+  return kAutoColor;
+}
+
 // --- cell properties ---------------------------------------------------------------------------------
 
 template <class TTcPr>
@@ -928,6 +936,9 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
           if (src->RPr()) DoCHPX(src->RPr(), *ts->CHPX());
           if (src->PPr()) DoPAPX(src->PPr(), *ts->PAPX());
           if (src->TblPr()) DoTAPX(src->TblPr(), *ts->TAPX());
+          FStyleTableFills.erase(ts);
+          if (TCT_Shd* shd = src->TblPr() ? src->TblPr()->Shd() : nullptr)
+            FStyleTableFills[ts] = ShadingColor(shd);
           if (src->TcPr()) DoCellProps(src->TcPr(), *ts->AddCellProps());
           ts->SetCellAlignVert(StyleAlignVert(src->TcPr()));
           // A band of no rows (or fewer) is taken as not stated.

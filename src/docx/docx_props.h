@@ -118,6 +118,12 @@ class TQuarnDocxPropReader {
   void DoTabs(TCT_Tabs* ATabs, const TQuarnTabStops* ABase, TQuarnPAPX& APAPX);
   static const TQuarnTabStops* StyleTabStops(const TQuarnStyle* AStyle);
   void DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX);
+  // The colour a table's own shading (w:tblPr/w:shd) shows behind its cells: the table's
+  // properties' shading when they hold one (also one of no colour), else the shading of its style
+  // or the nearest style up the style's based-on chain that gives one; 0xFF000000 (automatic)
+  // for none. The model keeps no whole-table fill: the reader gives it to the cells that show
+  // none of their own.
+  uint32_t TableFill(TCT_TblPrBase* ATblPr, const TQuarnStyle* AStyle) const;
   void DoCellProps(TCT_TcPr* ATcPr, TQuarnTableCellProps& AProps);
   // The former cell properties of a tracked change.
   void DoCellProps(TCT_TcPrInner* ATcPr, TQuarnTableCellProps& AProps);
@@ -161,6 +167,9 @@ class TQuarnDocxPropReader {
   bool FNumIndexBuilt = false;
   // The frames paragraph styles define, read with the styles; the model's styles hold none.
   std::unordered_map<const TQuarnStyle*, TQuarnParaFrame> FStyleFrames;
+  // The colours table styles' own shading (w:tblPr/w:shd) shows, read with the styles; the
+  // model's table styles keep none.
+  std::unordered_map<const TQuarnStyle*, uint32_t> FStyleTableFills;
   // Paragraph styles whose own numbering reference names no list (w:numId 0).
   std::unordered_set<const TQuarnStyle*> FStylesWithoutList;
 };

@@ -398,6 +398,9 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   FProps->SetNumberingPart(FManager->DocxNumbering());
   // 2. Everything else inside one update bracket, closed on every path.
   TQuarnEditorUpdateScope update(&FDoc);
+  // The settings, read with the package, map the scheme colour names to the theme's slots.
+  FSchemeColors.Mapping = FDoc.DOP()->ColorMapping();
+  FStoryContext.SchemeColors = &FSchemeColors;
   DoPAP();
   DoCHP();
   if (FManager->DocxTheme()) DoTheme();
@@ -406,6 +409,9 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   DoFootnotesEndnotes();
   DoComments();
   ReadBody();
+  // Notes are read before the body, and a text box before the rest of its story: their
+  // cross-references to bookmarks read later find them now.
+  FStory->ResolveLateRefs();
   // References in the body give some notes marks of their own; the numbered notes after those
   // are numbered without them.
   for (TQuarnFootnotesList* notes : {FDoc.FootnotesList(), FDoc.EndnotesList()})
@@ -478,8 +484,7 @@ void TQuarnReadDOCX::DoTheme() {
       return;
     colours[i] = rgb;
   }
-  FSchemeColors = colours;
-  FStoryContext.SchemeColors = &FSchemeColors;
+  FSchemeColors.Colors = colours;
   FProps->SetSchemeColors(colours);
 }
 
@@ -1068,6 +1073,8 @@ bool TQuarnReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, uint16_
   sub->Paras()->Clear();
   // A part without a body (an empty root, another root, no XML at all) is an empty story.
   if (body) DoParas(*sub->Paras(), body->BlockContents());
+  // The part's runs go if another part of the kind replaces it: nothing of it may stay pending.
+  FStory->ResolveLateRefs();
   // A story always holds a paragraph, also when its content converted to none.
   if (sub->Paras()->Count() == 0) sub->Paras()->_Add()->Runs()->Add();
   return true;

@@ -14,6 +14,7 @@
 #include "base/streams.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
+#include "docx/docx_graphics.h"
 #include "docx/docx_manager.h"
 #include "docx/docx_props.h"
 #include "docx/docx_story.h"
@@ -135,9 +136,9 @@ class TQuarnReadDOCX {
   // The chunks of this load, unless it is a document imported whole into another load.
   TQuarnDocxChunkBudget FChunkBudget;
   std::unique_ptr<TQuarnDocxStoryReader> FStory;
-  // The theme's scheme colours, which drawings' scheme colours name; the story context points at
-  // them once a theme with a whole colour scheme was read.
-  std::array<uint32_t, 12> FSchemeColors{};
+  // The colours drawings' scheme colours name: the theme's (once a theme with a whole colour
+  // scheme was read; the default scheme's until then) through the settings' colour mapping.
+  TQuarnDocxSchemeColors FSchemeColors;
 };
 
 }  // namespace quarn

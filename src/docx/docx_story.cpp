@@ -184,7 +184,23 @@ void TQuarnDocxStoryReader::DoParas(TCT_BlockContents& ABlocks, TQuarnLogParas& 
     throw;
   }
   FinishParas(AParas);
-  std::swap(outer, FS);
+  HandRefsOut(outer);
+}
+
+// Cross-references whose bookmark the story did not hold go to the story read around it (a text
+// box's to its paragraph's story), or, for a story of its own (a note, the body), wait for the
+// stories read after it: the reader resolves them once those are read.
+void TQuarnDocxStoryReader::HandRefsOut(State& AOuter) {
+  std::vector<std::pair<TQuarnCharRun*, UString>> late;
+  std::swap(late, FS.PendingRefs);
+  std::swap(AOuter, FS);
+  FS.PendingRefs.insert(FS.PendingRefs.end(), std::make_move_iterator(late.begin()),
+                        std::make_move_iterator(late.end()));
+}
+
+void TQuarnDocxStoryReader::ResolveLateRefs() {
+  FillPendingRefs();
+  FS.PendingRefs.clear();
 }
 
 void TQuarnDocxStoryReader::FinishParas(TQuarnLogParas& /*AParas*/) {
@@ -199,20 +215,24 @@ void TQuarnDocxStoryReader::FinishParas(TQuarnLogParas& /*AParas*/) {
 }
 
 // A cross-reference shows its bookmark's text as one line, as long as a reference may be; one
-// whose bookmark is not in the document keeps its empty result.
+// whose bookmark is not (yet) in the document keeps its empty result and stays pending.
 void TQuarnDocxStoryReader::FillPendingRefs() {
   constexpr size_t kMaxRefLength = 32768;
   TQuarnBookmarks* marks = FContext.Doc ? FContext.Doc->Bookmarks() : nullptr;
+  std::vector<std::pair<TQuarnCharRun*, UString>> unknown;
   for (auto& [run, bookmark] : FS.PendingRefs) {
     TQuarnBookmark* mark = marks && !bookmark.empty() ? marks->Find(bookmark) : nullptr;
-    if (!mark) continue;
+    if (!mark) {
+      unknown.emplace_back(run, std::move(bookmark));
+      continue;
+    }
     UString text = mark->PlainText();
     if (text.size() > kMaxRefLength) text.resize(kMaxRefLength);
     std::replace_if(
         text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
     run->SetRawText(text);
   }
-  FS.PendingRefs.clear();
+  FS.PendingRefs = std::move(unknown);
 }
 
 void TQuarnDocxStoryReader::BeginStream() {
@@ -239,6 +259,11 @@ void TQuarnDocxStoryReader::EndStream(TQuarnLogParas& AParas) {
     throw;
   }
   FinishParas(AParas);
+  // As DoParas hands them out.
+  if (FStreaming) {
+    for (auto& ref : FS.PendingRefs) FStreamOuter.PendingRefs.push_back(std::move(ref));
+    FS.PendingRefs.clear();
+  }
   AbortStream();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ class TQuarnMonoField;
 class TQuarnHyperlink;
 class TQuarnSEP;
 class TQuarnDocxPropReader;
+struct TQuarnDocxSchemeColors;
 class TDocxManager;
 class TKIVReader;
 class TCT_AltChunk;
@@ -95,8 +97,9 @@ struct TQuarnDocxStoryContext {
   std::function<void(TCT_SectPr*, TQuarnSEP*)> DoSEP;
   // Collects what was skipped or repaired; nullptr drops the messages.
   TStringList* Warnings = nullptr;
-  // The theme's colours for the scheme colours of drawings; nullptr: the default scheme's.
-  const std::array<uint32_t, 12>* SchemeColors = nullptr;
+  // The theme's colours and the document's colour mapping for the scheme colours of drawings;
+  // nullptr: the default scheme's, mapped the usual way.
+  const TQuarnDocxSchemeColors* SchemeColors = nullptr;
   // The width the table cell being read declares for its text in points (its grid columns, else
   // its own width in twips, less the table's cell margins); 0 outside a cell or where the cell
   // declares none. Drawings laid out in the cell that are placed before the layout (VML groups)
@@ -148,6 +151,12 @@ class TQuarnDocxStoryReader {
   bool StreamHoldsBlocks() const;
   void EndStream(TQuarnLogParas& AParas);
   void AbortStream();
+  // Cross-references saved without a result whose bookmark the stories read so far did not hold
+  // when each ended (one in a note or a header to a bookmark of the body, one in a text box to a
+  // bookmark later in the story around it): each shows its bookmark's text where the document now
+  // has it, else stays empty; none stays pending. Call once the stories they may name are read
+  // and before any of their runs is removed (Cleanup).
+  void ResolveLateRefs();
   // Combines neighbouring runs of equal properties over the main document's body (tables
   // included), unless its section is right-to-left, where runs stay as read.
   void Cleanup();
@@ -236,6 +245,7 @@ class TQuarnDocxStoryReader {
   void DoCell(TCT_Tc* ATc, TQuarnTable* ATable, TQuarnTableRow* ARow, TQuarnTableCell* ACell,
               int32_t AGridCols, int32_t& AUsedCols, int32_t AExtraSpan = 0);
   void ApplyTableProps(TCT_Tbl* ATbl, TQuarnTable* ATable);
+  void ApplyTableFill(TCT_Tbl* ATbl, TQuarnTable* ATable);
   void ApplyRowProps(TCT_Row* ATr, TQuarnTableRow* ARow);
   void ApplyCellProps(TCT_TcPr* ATcPr, TQuarnTableCell* ACell);
 
@@ -286,6 +296,9 @@ class TQuarnDocxStoryReader {
   // The end of DoParas: open fields and comments of the story.
   void FinishParas(TQuarnLogParas& AParas);
   void FillPendingRefs();
+  // Ends the story whose state FS holds: AOuter, the state of the story around it, becomes FS
+  // again and takes the story's cross-references still waiting for their bookmark.
+  void HandRefsOut(State& AOuter);
 
   // Hyperlink targets by relationship id and by address, so many links cost no search of the
   // store each; items the store gained since the last look-up are indexed first.
@@ -325,6 +338,9 @@ class TQuarnDocxStoryReader {
     int32_t Before, Columns;
   };
   std::vector<TRowColumns> FRowColumns;
+  // Cells of the tables being read that state a shading of their own, also one of no colour:
+  // their table's shading does not show in them. A table's cells leave the set when it ends.
+  std::unordered_set<const TQuarnTableCell*> FCellsWithShading;
   // Gives a fixed-layout table without a usable grid or cell widths equal columns over its width.
   static void ShareFixedColumns(TQuarnTable* ATable, const std::vector<TRowColumns>& ARows);
   // Sizes an autofit table's cells from the widths they prefer where those disagree with its grid.

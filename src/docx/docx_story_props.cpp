@@ -147,6 +147,7 @@ void TQuarnDocxStoryReader::ApplyRowProps(TCT_Row* ATr, TQuarnTableRow* ARow) {
 
 void TQuarnDocxStoryReader::ApplyCellProps(TCT_TcPr* ATcPr, TQuarnTableCell* ACell) {
   if (FContext.Props && ACell->Props()) FContext.Props->DoCellProps(ATcPr, *ACell->Props());
+  if (ATcPr && ATcPr->Shd()) FCellsWithShading.insert(ACell);
 }
 
 }  // namespace quarn

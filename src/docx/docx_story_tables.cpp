@@ -176,6 +176,22 @@ void TQuarnDocxStoryReader::DoTable(TCT_Tbl* ATbl, TQuarnLogParas& AParas) {
       column += std::max(1, c->GridSpan());
     }
   }
+  ApplyTableFill(ATbl, table);
+}
+
+// The table's own shading lies under its cells: a cell shows it unless it states a shading of its
+// own (one of no colour too) or its style's conditional formats or cells give it a colour. The
+// model has no whole-table fill, so those cells take it as their own once every row is read and
+// each cell's place among the style's conditional formats is known (a save writes it per cell).
+void TQuarnDocxStoryReader::ApplyTableFill(TCT_Tbl* ATbl, TQuarnTable* ATable) {
+  const uint32_t fill = FContext.Props && ATable->TAPX()
+                            ? FContext.Props->TableFill(ATbl->TblPr(), ATable->TAPX()->GetStyle())
+                            : 0xFF000000u;
+  for (TQuarnTableRow* row : *ATable->Rows())
+    for (TQuarnTableCell* c : *row) {
+      const bool own = FCellsWithShading.erase(c) > 0;
+      if (fill != 0xFF000000u && !own && c->ShownFillColor() == 0xFF000000u) c->SetFillColor(fill);
+    }
 }
 
 // An autofit table is laid out from the widths its cells prefer: the grid the file keeps is only

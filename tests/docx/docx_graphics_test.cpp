@@ -469,13 +469,26 @@ TEST(DocxDrawingColor, SchemeColoursWithLightness) {
     EXPECT_NEAR(lightness(got), expected, 2);
   }
   // A document's theme gives the scheme colours; the placeholder colour stays grey.
-  TQuarnDocxSchemeColors theme = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x5B9BD5, 0xED7D31,
-                                  0xA5A5A5, 0xFFC000, 0x4472C4, 0x70AD47, 0x0563C1, 0x954F72};
+  TQuarnDocxSchemeColors theme;
+  theme.Colors = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x5B9BD5, 0xED7D31,
+                  0xA5A5A5, 0xFFC000, 0x4472C4, 0x70AD47, 0x0563C1, 0x954F72};
   for (auto [scheme, expected] : {std::pair{stscvAccent1, 0x5B9BD5u}, std::pair{stscvTx2, 0x44546Au},
                                   std::pair{stscvFolHlink, 0x954F72u}, std::pair{stscvPhClr, 0x7F7F7Fu}}) {
     TEG_ColorChoice choice(nullptr);
     choice.Create_SchemeClr()->SetVal(scheme);
     EXPECT_EQ(QuarnDocxDrawingColor(&choice, &theme), expected) << S(StrTST_SchemeColorVal[scheme]);
+  }
+  // A mapping that shows text light on dark (bg1 -> dark1, tx1 -> light1, bg2 -> dark2, tx2 ->
+  // light2, accent1 -> accent2) moves the mapped names; lt1, dk1, lt2 and dk2 keep their slots.
+  theme.Mapping = {1, 0, 3, 2, 5, 5, 6, 7, 8, 9, 10, 11};
+  for (auto [scheme, expected] :
+       {std::pair{stscvBg1, 0x000000u}, std::pair{stscvTx1, 0xFFFFFFu}, std::pair{stscvBg2, 0x44546Au},
+        std::pair{stscvTx2, 0xE7E6E6u}, std::pair{stscvAccent1, 0xED7D31u}, std::pair{stscvLt1, 0xFFFFFFu},
+        std::pair{stscvDk1, 0x000000u}, std::pair{stscvDk2, 0x44546Au}, std::pair{stscvPhClr, 0x7F7F7Fu}}) {
+    TEG_ColorChoice choice(nullptr);
+    choice.Create_SchemeClr()->SetVal(scheme);
+    EXPECT_EQ(QuarnDocxDrawingColor(&choice, &theme), expected)
+        << "mapped " << S(StrTST_SchemeColorVal[scheme]);
   }
   TEG_ColorChoice rgb(nullptr);
   rgb.Create_SrgbClr()->SetVal(0x123456);

@@ -1296,6 +1296,69 @@ TEST(DocxReadOtherProducers, DrawingsTakeTheThemesSchemeColours) {
   EXPECT_EQ(box->StrokeColor(), 0x44546Au);
 }
 
+// A table's own shading lies under its cells: each cell shows its own shading (one of no colour
+// too), else a conditional format's, else the table's (its properties' over its style's); a theme fill
+// resolves. A save writes what each cell shows, which reads back the same.
+TEST(DocxReadOtherProducers, TableShadingFillsTheCellsWithoutAFillOfTheirOwn) {
+  const struct {
+    const char* name;
+    uint32_t fills[4];  // row by row
+  } cases[] = {
+      {"Direct", {0xFFFF00, 0x00FF00, 0xFFFF00, 0xFF000000}},
+      {"Styled", {0xFF0000, 0xFF0000, 0xDDEEFF, 0xDDEEFF}},
+      {"Both", {0xFF0000, 0xFF0000, 0xABCDEF, 0xABCDEF}},
+      {"Themed", {0xED7D31, 0xED7D31, 0xED7D31, 0xED7D31}},
+  };
+  auto check = [&](TQuarnLogDocEditor& ADoc) {
+    TQuarnLogParas* paras = ADoc.Paras();
+    ASSERT_EQ(paras->Count(), 9);
+    for (int32_t t = 0; t < 4; ++t) {
+      SCOPED_TRACE(cases[t].name);
+      EXPECT_EQ(paras->Items(2 * t)->AsPara()->GetText(), Utf8ToUtf16(cases[t].name));
+      ASSERT_EQ(paras->Items(2 * t + 1)->Type_(), alptTable);
+      TQuarnTable* table = paras->Items(2 * t + 1)->AsTable();
+      for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(table->Rows()->Items(i / 2)->Items(i % 2)->ShownFillColor(), cases[t].fills[i])
+            << "cell " << i;
+    }
+  };
+  FixtureDoc d("xml_table_shading");
+  check(d.Editor);
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  Doc again;
+  again.Load(std::string(saved.Bytes().begin(), saved.Bytes().end()));
+  SCOPED_TRACE("saved");
+  check(again.Editor);
+}
+
+// Drawings' scheme colours name the theme's slots through the settings' colour mapping, as run
+// colours do: with text light on dark, bg1 is the dark colour and tx1, tx2 the light ones.
+TEST(DocxReadOtherProducers, DrawingSchemeColoursFollowTheColourMapping) {
+  FixtureDoc d("xml_scheme_mapping");
+  TQuarnLogPara* para = d.Editor.Paras()->Items(0)->AsPara();
+  ASSERT_NE(para->Graphics(), nullptr);
+  ASSERT_EQ(para->Graphics()->Count(), 2);
+  const uint32_t expected[2][2] = {{0x101010, 0xF0F0F0}, {0xF0F0F0, 0xE0E0C0}};  // fill, line
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* box = dynamic_cast<const TQuarnGraphicRotate*>(para->Graphics()->GetItems(i));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->FillColor(), expected[i][0]) << i;
+    EXPECT_EQ(box->StrokeColor(), expected[i][1]) << i;
+  }
+}
+
+// A cross-reference saved without a result shows its bookmark's text also where the bookmark is
+// read after it: later in the body, in the body for a note, around a text box.
+TEST(DocxReadOtherProducers, CrossReferencesFindBookmarksReadAfterThem) {
+  FixtureDoc d("xml_late_refs");
+  EXPECT_EQ(Text(&d.Editor).substr(0, 17), u"Early later text|");
+  EXPECT_EQ(Text(d.Editor.Footnotes()), u"Note body target|");
+  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Head body target|");
+  ASSERT_EQ(d.Editor.TextBoxes()->Count(), 1);
+  EXPECT_EQ(Text(d.Editor.TextBoxes()->GetItems(0)), u"Box later text|");
+}
+
 TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
   FixtureDoc d("xml_pattern_shading");
   TQuarnLogParas* paras = d.Editor.Paras();

@@ -52,6 +52,28 @@ names what it shows.
   deepest level would be read eight to the eighth times. Shown: "Level 0" and as much of the
   rest as the reader's bound on imported chunks lets in.
 
+  xml_table_shading.docx: tables shaded as a whole (w:tblPr/w:shd), directly and through a table
+  style, whose theme's accent2 is ED7D31. The style "Shaded" shades the table DDEEFF and its
+  first row (w:tblStylePr firstRow, shown by w:tblLook) FF0000. Table 1, "Direct": shading
+  FFFF00, its cell "OwnGreen" shaded 00FF00 and its cell "OwnNone" with a clear shading of fill
+  auto (a cell's own shading of no colour); shown: FFFF00 but for 00FF00 and no fill. Table 2, "Styled": of
+  style "Shaded"; shown: FF0000 in the first row, DDEEFF below. Table 3, "Both": style "Shaded"
+  and its own shading ABCDEF; shown: FF0000 in the first row, ABCDEF below. Table 4, "Themed": a
+  clear shading of fill auto naming themeFill accent2; shown: ED7D31.
+
+  xml_scheme_mapping.docx: a theme of dk1 101010, lt1 F0F0F0, dk2 202040, lt2 E0E0C0 (accent1
+  4472C4) and settings whose w:clrSchemeMapping shows text light on dark (bg1 dark1, t1 light1,
+  bg2 dark2, t2 light2). In the paragraph "Shapes", two floating word-processing rectangles: the
+  first filled with the scheme colour bg1 and outlined in tx1, the second filled with lt1 and
+  outlined in tx2. Shown: a 101010 rectangle outlined in F0F0F0, then an F0F0F0 one outlined in
+  E0E0C0.
+
+  xml_late_refs.docx: cross-references saved without a result (begin, instruction, end) to
+  bookmarks that come later in the reading: "Early <REF Later>" before the paragraph holding the
+  bookmark "Later" round "later text"; a footnote "Note <REF Target>" and a header "Head <REF
+  Target>" naming the bookmark "Target" round "body target" in the body; a VML text box "Box <REF
+  Later>". Shown: "Early later text", "Note body target", "Head body target", "Box later text".
+
 Needs python3-docx for the pydocx file.
 
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
@@ -327,6 +349,107 @@ def docx_chunks(out):
         f.write(_nested_chunks(9, 8))
 
 
+THEME_HEAD = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              '<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Fixture">'
+              '<a:themeElements><a:clrScheme name="Fixture">')
+THEME_TAIL = ('</a:clrScheme><a:fontScheme name="Fixture"><a:majorFont><a:latin typeface="Liberation Sans"/>'
+              '<a:ea typeface=""/><a:cs typeface=""/></a:majorFont><a:minorFont>'
+              '<a:latin typeface="Liberation Sans"/><a:ea typeface=""/><a:cs typeface=""/></a:minorFont>'
+              '</a:fontScheme><a:fmtScheme name="Fixture"><a:fillStyleLst/><a:lnStyleLst/><a:effectStyleLst/>'
+              '<a:bgFillStyleLst/></a:fmtScheme></a:themeElements></a:theme>')
+
+
+def _theme(**colours):
+    slots = dict(dk1="000000", lt1="FFFFFF", dk2="44546A", lt2="E7E6E6", accent1="4472C4", accent2="ED7D31",
+                 accent3="A5A5A5", accent4="FFC000", accent5="5B9BD5", accent6="70AD47", hlink="0563C1",
+                 folHlink="954F72")
+    slots.update(colours)
+    return THEME_HEAD + "".join(f'<a:{k}><a:srgbClr val="{v}"/></a:{k}>' for k, v in slots.items()) + THEME_TAIL
+
+
+def _table(name, tblpr, cells):
+    """A table of two rows of two cells; cells gives each cell's text and w:tcPr content."""
+    rows = ""
+    for r in range(2):
+        rows += "<w:tr>" + "".join(
+            f'<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/>{tcpr}</w:tcPr>{p(run(text))}</w:tc>'
+            for text, tcpr in cells[2 * r:2 * r + 2]) + "</w:tr>"
+    return (f'{p(run(name))}<w:tbl><w:tblPr>{tblpr}<w:tblW w:w="4000" w:type="dxa"/></w:tblPr>'
+            f'<w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>{rows}</w:tbl>')
+
+
+def table_shading(out):
+    styles = _styles('<w:style w:type="table" w:styleId="Shaded"><w:name w:val="Shaded"/><w:tblPr>'
+                     '<w:shd w:val="clear" w:color="auto" w:fill="DDEEFF"/></w:tblPr>'
+                     '<w:tblStylePr w:type="firstRow"><w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="FF0000"/>'
+                     '</w:tcPr></w:tblStylePr></w:style>')
+    plain = [(t, "") for t in ("A", "B", "C", "D")]
+    look = '<w:tblLook w:val="0020" w:firstRow="1" w:lastRow="0" w:firstColumn="0" w:lastColumn="0"/>'
+    body = (_table("Direct", '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/>',
+                   [("A", ""), ("OwnGreen", '<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>'),
+                    ("C", ""), ("OwnNone", '<w:shd w:val="clear" w:color="auto" w:fill="auto"/>')])
+            + _table("Styled", '<w:tblStyle w:val="Shaded"/>' + look, plain)
+            + _table("Both", '<w:tblStyle w:val="Shaded"/>' + look
+                     + '<w:shd w:val="clear" w:color="auto" w:fill="ABCDEF"/>', plain)
+            + _table("Themed", '<w:shd w:val="clear" w:color="auto" w:fill="auto" w:themeFill="accent2"/>', plain)
+            + p(run("End")))
+    write_docx(os.path.join(out, "xml_table_shading.docx"), document(body),
+               parts=[("styles", styles), ("theme", _theme())])
+
+
+def scheme_mapping(out):
+    wps = ('xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
+           'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+           'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"')
+
+    def shape(n, fill, line):
+        cx, cy = 1828800, 914400
+        return ('<w:r><w:drawing><wp:anchor distT="0" distB="0" distL="0" distR="0" simplePos="0" '
+                f'relativeHeight="{n}" behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">'
+                '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="page"><wp:posOffset>914400</wp:posOffset>'
+                f'</wp:positionH><wp:positionV relativeFrom="page"><wp:posOffset>{914400 + n * 1371600}'
+                f'</wp:posOffset></wp:positionV><wp:extent cx="{cx}" cy="{cy}"/><wp:wrapNone/>'
+                f'<wp:docPr id="{n}" name="Rectangle {n}"/><a:graphic>'
+                '<a:graphicData uri="http://schemas.microsoft.com/office/word/2010/wordprocessingShape">'
+                f'<wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="{cx}" cy="{cy}"/></a:xfrm>'
+                f'<a:prstGeom prst="rect"><a:avLst/></a:prstGeom><a:solidFill><a:schemeClr val="{fill}"/>'
+                f'</a:solidFill><a:ln w="12700"><a:solidFill><a:schemeClr val="{line}"/></a:solidFill></a:ln>'
+                '</wps:spPr><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>')
+    settings = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                f'<w:settings {NS}><w:clrSchemeMapping w:bg1="dark1" w:t1="light1" w:bg2="dark2" w:t2="light2" '
+                'w:accent1="accent1" w:accent2="accent2" w:accent3="accent3" w:accent4="accent4" '
+                'w:accent5="accent5" w:accent6="accent6" w:hyperlink="hyperlink" '
+                'w:followedHyperlink="followedHyperlink"/></w:settings>')
+    body = p(run("Shapes") + shape(1, "bg1", "tx1") + shape(2, "lt1", "tx2"))
+    write_docx(os.path.join(out, "xml_scheme_mapping.docx"), document(body).replace(NS, NS + " " + wps, 1),
+               parts=[("settings", settings),
+                      ("theme", _theme(dk1="101010", lt1="F0F0F0", dk2="202040", lt2="E0E0C0"))])
+
+
+def late_refs(out):
+    def ref(name):
+        return fld("begin") + instr(f" REF {name} \\h ") + fld("end")
+
+    vml = ('xmlns:v="urn:schemas-microsoft-com:vml"')
+    box = ('<w:r><w:pict><v:shape id="Box1" style="position:absolute;margin-left:0;margin-top:0;width:200pt;'
+           'height:50pt;z-index:1" strokecolor="black"><v:textbox><w:txbxContent>'
+           + p(run("Box ") + ref("Later")) + '</w:txbxContent></v:textbox></v:shape></w:pict></w:r>')
+    footnotes = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                 f'<w:footnotes {NS}><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r>'
+                 '</w:p></w:footnote><w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r>'
+                 '<w:continuationSeparator/></w:r></w:p></w:footnote><w:footnote w:id="1">'
+                 + p('<w:r><w:footnoteRef/></w:r>' + run("Note ") + ref("Target")) + '</w:footnote></w:footnotes>')
+    header = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              f'<w:hdr {NS}>' + p(run("Head ") + ref("Target")) + '</w:hdr>')
+    body = (p(run("Early ") + ref("Later"))
+            + p(run("Mark") + '<w:r><w:footnoteReference w:id="1"/></w:r>' + box)
+            + p('<w:bookmarkStart w:id="1" w:name="Target"/>' + run("body target") + '<w:bookmarkEnd w:id="1"/>')
+            + p('<w:bookmarkStart w:id="2" w:name="Later"/>' + run("later text") + '<w:bookmarkEnd w:id="2"/>'))
+    xml = document(body).replace(NS, NS + " " + vml, 1).replace(
+        "<w:sectPr>", '<w:sectPr><w:headerReference w:type="default" r:id="rId2"/>', 1)
+    write_docx(os.path.join(out, "xml_late_refs.docx"), xml, parts=[("footnotes", footnotes), ("header", header)])
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
@@ -334,3 +457,6 @@ if __name__ == "__main__":
     alt_chunks(out_dir)
     docx_chunks(out_dir)
     theme_scheme_colours(out_dir)
+    table_shading(out_dir)
+    scheme_mapping(out_dir)
+    late_refs(out_dir)
