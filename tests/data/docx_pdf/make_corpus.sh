@@ -134,7 +134,7 @@
 #     either one first (make_xml_header_widths.py); fixed-layout tables with no usable column grid
 #     and no cell widths, short rows and a cell spanning columns (make_xml_table_fixed_no_grid.py);
 #     document defaults that keep with the next paragraph, draw a bottom border, set a dotted tab
-#     stop, contextual spacing and complex-script bold (make_xml_doc_defaults.py).
+#     stop, contextual spacing and complex-script bold (make_xml_doc_defaults.py);
 #     a rectangle, an ellipse and a rounded rectangle in line with the text, each holding text
 #     anchored at its top, middle or bottom (make_xml_inline_shape_text.py); cells merged across
 #     by the legacy w:hMerge, one continuing nothing (make_xml_legacy_hmerge.py); lists started
