@@ -241,7 +241,10 @@ void TRtfReader::StartSections(bool AReplace) {
 
 void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
   double w = ASect.PageW / 20.0, h = ASect.PageH / 20.0;
-  if (ASect.Landscape && w < h) std::swap(w, h);
+  // The document's "\landscape" turns its paper; a section that names its own size and says
+  // nothing of turning keeps that size as it is (an upright section after a turned one).
+  const bool turn = ASect.OwnLandscape || !ASect.OwnSize;
+  if (turn && ASect.Landscape && w < h) std::swap(w, h);
   ASEP->SetPageWidth(w);
   ASEP->SetPageHeight(h);
   ASEP->SetMargLeft(ASect.MargL / 20.0);
@@ -249,6 +252,12 @@ void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
   ASEP->SetMargTop(ASect.MargT / 20.0);
   ASEP->SetMargBottom(ASect.MargB / 20.0);
   ASEP->SetTitlePg(ASect.TitlePg);
+  static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astEvenPage, astOddPage,
+                                              astNextPage};
+  if (ASect.Break >= 0 && ASect.Break < static_cast<int32_t>(std::size(kBreaks)))
+    ASEP->SetType_(kBreaks[ASect.Break]);
+  if (ASect.HeaderY >= 0) ASEP->SetMargHeader(ASect.HeaderY / 20.0);
+  if (ASect.FooterY >= 0) ASEP->SetMargFooter(ASect.FooterY / 20.0);
   ASEP->ClearCols();
   if (ASect.Cols > 1) ASEP->AddCols(std::min(ASect.Cols, 20), 36.0);
   ASEP->CheckValues();
@@ -292,9 +301,11 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropSectPageW:
       FSect.PageW = AValue;
+      FSect.OwnSize = true;
       break;
     case ipropSectPageH:
       FSect.PageH = AValue;
+      FSect.OwnSize = true;
       break;
     case ipropSectMargL:
       FSect.MargL = AValue;
@@ -310,6 +321,16 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropSectLandscape:
       FSect.Landscape = AValue != 0;
+      FSect.OwnLandscape = true;
+      break;
+    case ipropSbk:
+      FSect.Break = AValue;
+      break;
+    case ipropHeaderY:
+      FSect.HeaderY = std::max(0, AValue);
+      break;
+    case ipropFooterY:
+      FSect.FooterY = std::max(0, AValue);
       break;
     case ipropTitlePg:
       FSect.TitlePg = AValue != 0;

@@ -216,7 +216,8 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   Load(
       "{\\rtf1 \\pard\\li720\\fi-360\\qc\\sb240\\sl-360 a\\par"
       "\\pard\\fi0\\sl360\\tqr\\tldot\\tx1440 b\\par"
-      "\\pard\\brdrb\\brdrdb\\brdrw30 c\\par}");
+      "\\pard\\brdrb\\brdrdb\\brdrw30 c\\par"
+      "\\pard\\brdrt\\brdrnone\\brdrb\\brdrs d\\par}");
   TQuarnPAPX* a = Para(0)->PAPX();
   EXPECT_DOUBLE_EQ(a->IndentLeft(), 36.0);
   EXPECT_DOUBLE_EQ(a->IndentHanging(), 18.0);
@@ -238,6 +239,12 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   ASSERT_TRUE(bottom);
   EXPECT_EQ(bottom->Style(), stbSingle);  // every style reads as single
   EXPECT_DOUBLE_EQ(bottom->Width(), 1.5);
+  // A side said to have no border draws none, beside one that has.
+  TQuarnPAPX* d = Para(3)->PAPX();
+  ASSERT_TRUE(d->BorderTop());
+  EXPECT_LE(d->BorderTop()->Style(), stbNone);
+  ASSERT_TRUE(d->BorderBottom());
+  EXPECT_EQ(d->BorderBottom()->Style(), stbSingle);
 }
 
 TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
@@ -650,6 +657,60 @@ TEST_F(RtfRead, HiddenTextAndCapitalsAreCharacterProperties) {
   EXPECT_FALSE(RunOf(u"z")->_CHPX()->SmallCaps());
 }
 
+TEST_F(RtfRead, LineSpacingIsAMultipleOnlyWithSlmult) {
+  // "\sl" alone is the least height of a line; "\slmult1" makes it a multiple of single spacing.
+  struct Case {
+    const char* Words;
+    double Lines;
+    TQuarnPAPLineSpacingType Kind;
+  };
+  const Case cases[] = {{"\\sl360\\slmult1", 1.5, aplstMultiple},
+                        {"\\sl270\\slmult0", 1.125, aplstAtLeast},
+                        {"\\sl300", 1.25, aplstAtLeast},
+                        {"\\sl-240\\slmult0", 1.0, aplstExactly},
+                        {"\\sl0\\slmult1", 0.0, aplstSingle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Words);
+    Load(std::string("{\\rtf1 \\pard") + c.Words + " a\\par}");
+    EXPECT_DOUBLE_EQ(Para(0)->PAPX()->LineSpacing(), c.Lines);
+    EXPECT_EQ(Para(0)->PAPX()->LineSpacingType(), c.Kind);
+  }
+}
+
+TEST_F(RtfRead, AssociatedFontPropertiesServeRightToLeftAndEastAsianText) {
+  // As a word processor writes a Hebrew run: the right-to-left text's font, size and weight are
+  // the associated ones, the left-to-right text's the plain ones.
+  Load(
+      "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Arial;}{\\f2 SimSun;}}"
+      "\\pard{\\rtlch\\af1\\afs28\\ab\\ai \\ltrch\\hich\\af0\\loch\\dbch\\af2\\f0\\fs20 \\u1513?}\\par}");
+  TQuarnCharRun* run = RunOf(u"\u05e9");
+  ASSERT_TRUE(run);
+  TQuarnCHPX* c = run->_CHPX();
+  EXPECT_EQ(c->GetAsString(oqciCsFont), u"Arial");
+  EXPECT_DOUBLE_EQ(c->GetAsFloat(oqciSizeCs), 14.0);
+  EXPECT_TRUE(c->GetAsBoolean(oqciBoldCs));
+  EXPECT_TRUE(c->GetAsBoolean(oqciItalicCs));
+  EXPECT_EQ(c->EastAsia(), u"SimSun");
+  // "\\hich\\af0" names no complex-script font, and the plain font stays the left-to-right one.
+  EXPECT_EQ(c->FontName(), u"Times");
+  EXPECT_DOUBLE_EQ(c->Size(), 10.0);
+  EXPECT_FALSE(c->Bold());
+}
+
+TEST_F(RtfRead, PaginationAndSpacingFlagsOfAParagraph) {
+  Load(
+      "{\\rtf1 \\pard\\keepn\\contextualspace\\nowidctlpar a\\par"
+      "\\pard\\widctlpar b\\par}");
+  TQuarnPAPX* a = Para(0)->PAPX();
+  EXPECT_TRUE(a->KeepNext());
+  EXPECT_TRUE(a->ContextualSpacing());
+  EXPECT_FALSE(a->GetWidowControl());
+  TQuarnPAPX* b = Para(1)->PAPX();
+  EXPECT_FALSE(b->KeepNext());
+  EXPECT_FALSE(b->ContextualSpacing());
+  EXPECT_TRUE(b->GetWidowControl());
+}
+
 TEST_F(RtfRead, AFileWithoutSetUpHasRtfsDefaults) {
   Load("{\\rtf1 plain text\\par next}");
   EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 612.0);  // letter, 12240 x 15840 twips
@@ -661,6 +722,12 @@ TEST_F(RtfRead, AFileWithoutSetUpHasRtfsDefaults) {
   EXPECT_NEAR(doc->SEP()->PageWidth(), 595.3, 0.01);
   EXPECT_NEAR(doc->SEP()->PageHeight(), 841.9, 0.01);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 56.7);
+  // "\\deff" is the font of text that names none, after "\\plain" too.
+  Load("{\\rtf1\\deff1{\\fonttbl{\\f0 Times;}{\\f1 Georgia;}}a {\\f0 b}\\plain c}");
+  EXPECT_EQ(doc->MasterCHP()->FontName(), u"Georgia");
+  EXPECT_EQ(RunOf(u"a")->_CHPX()->FontName(), u"Georgia");
+  EXPECT_EQ(RunOf(u"b")->_CHPX()->FontName(), u"Times");
+  EXPECT_EQ(RunOf(u"c")->_CHPX()->FontName(), u"Georgia");
 }
 
 TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
@@ -680,6 +747,29 @@ TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
   EXPECT_GT(doc->SEP()->MargHeader(), 0.0);
   EXPECT_FALSE(Para(0)->SEP());
   EXPECT_FALSE(doc->SEP()->Landscape());  // "\sectd" went back to the document's set-up
+}
+
+TEST_F(RtfRead, SectionsKeepTheirOwnSizeBreakKindAndHeaderDistances) {
+  // As a word processor saves a turned first section and an upright second: the document's
+  // "\\landscape" does not turn a section that names its own upright size.
+  Load(
+      "{\\rtf1\\landscape\\paperw15840\\paperh12240 \\sectd\\sbknone\\lndscpsxn\\pgwsxn15840\\pghsxn12240"
+      "\\headery500\\footery600 wide\\sect\\sectd\\sbkpage\\pgwsxn12240\\pghsxn15840 upright\\sect"
+      "\\sectd\\sbknone\\pgwsxn12240\\pghsxn15840 more}");
+  ASSERT_TRUE(Para(0)->SEP());
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->PageWidth(), 792.0);
+  EXPECT_EQ(Para(0)->SEP()->Type_(), astContinous);
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->MargHeader(), 25.0);
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->MargFooter(), 30.0);
+  ASSERT_TRUE(Para(1)->SEP());
+  EXPECT_DOUBLE_EQ(Para(1)->SEP()->PageWidth(), 612.0);
+  EXPECT_DOUBLE_EQ(Para(1)->SEP()->PageHeight(), 792.0);
+  EXPECT_EQ(Para(1)->SEP()->Type_(), astNextPage);
+  EXPECT_EQ(doc->SEP()->Type_(), astContinous);
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 612.0);
+  // A document turned as a whole still turns a section that gives no size of its own.
+  Load("{\\rtf1\\landscape\\paperw12240\\paperh15840 \\sectd x}");
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 792.0);
 }
 
 TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
