@@ -163,10 +163,12 @@ constexpr TRtfKeyword kTable[] = {
     P("loch", ipropAssocKind, 2, true), P("af", ipropAssocFont, -1), P("afs", ipropAssocSize, 24),
     P("ab", ipropAssocBold, 1, true), P("ai", ipropAssocItalic, 1, true),
     // The font of text that names none.
-    P("deff", ipropDefFont)};
+    P("deff", ipropDefFont),
+    // The style a stylesheet entry states its differences from.
+    P("sbasedon", ipropStyleBasedOn, -1)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 97, "the keyword table holds the 259 classic records and 97 more");
+static_assert(kCount == 259 + 98, "the keyword table holds the 259 classic records and 98 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

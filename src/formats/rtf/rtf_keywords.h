@@ -275,6 +275,7 @@ enum TRtfIPROP : uint8_t {
   ipropAssocBold,
   ipropAssocItalic,
   ipropDefFont,
+  ipropStyleBasedOn,
   ipropMax
 };
 

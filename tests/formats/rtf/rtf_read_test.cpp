@@ -511,11 +511,19 @@ TEST_F(RtfRead, BinaryPictureDataMayHoldBraces) {
 
 TEST_F(RtfRead, StylesheetDefinesStylesByName) {
   Load(
-      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s5\\li720 Quote Para;}{\\*\\cs10\\b\\i Strong Em;}}"
+      "{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}{\\s5\\sbasedon0\\li720\\b Quote Para;}{\\*\\cs10\\b\\i "
+      "Strong Em;}}"
       "\\cs10 styled\\plain plain}");
   auto* para = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Quote Para", astPara));
   ASSERT_TRUE(para);
   EXPECT_DOUBLE_EQ(para->PAPX()->IndentLeft(), 36.0);
+  // A paragraph style keeps its character formatting for the text of its paragraphs, and states
+  // only its differences from the style it is based on.
+  EXPECT_TRUE(para->CHPX()->Bold());
+  auto* normal = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Normal", astPara));
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(para->BasedOn(), normal);
+  EXPECT_DOUBLE_EQ(normal->CHPX()->Size(), 11.0);
   auto* chr = dynamic_cast<TQuarnCharStyle*>(doc->Styles()->FindByName(u"Strong Em", astCharRun));
   ASSERT_TRUE(chr);
   EXPECT_TRUE(chr->CHPX()->Bold());
