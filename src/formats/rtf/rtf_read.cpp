@@ -452,11 +452,9 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
       ACHP->SetUnderlineColor(Color(AValue, m->UnderlineColor()));
       return true;
     case ipropFontSize:
-      // Sizes are kept within what a page can show, as the other readers keep them.
-      if (AValue / 2.0 == m->Size())
-        ACHP->Remove(oqciSize);
-      else if (AValue > 0)
-        ACHP->SetSize(std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
+      // Sizes are kept within what a page can show, as the other readers keep them. A size equal
+      // to the document's is kept too: it wins over another size of the paragraph's style.
+      if (AValue > 0) ACHP->SetSize(std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
       return true;
     case ipropHidden:
       ACHP->SetHidden(AValue != 0);

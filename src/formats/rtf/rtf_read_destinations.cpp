@@ -642,12 +642,17 @@ class TRtfParaStyle : public TRtfStyle {
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
     auto* st = dynamic_cast<TQuarnParaStyle*>(FReader->FindStyleByName(AName, astPara));
+    // Text pasted into a document does not change the character formatting of the document's
+    // own styles (its "Normal" above all); a loaded document and new styles take it.
+    const bool ownFormatting = !st || FReader->FReplace;
     if (!st) st = styles->AddPara(AName);
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
-    st->CHPX()->Clear();
-    st->CHPX()->Assign(&FCHP, styles);
-    LinkBasedOn(st);
+    if (ownFormatting) {
+      st->CHPX()->Clear();
+      st->CHPX()->Assign(&FCHP, styles);
+      LinkBasedOn(st);
+    }
     FReader->AddStyle(st, FId);
   }
 
@@ -668,10 +673,11 @@ class TRtfCharStyle : public TRtfStyle {
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
     auto* st = dynamic_cast<TQuarnCharStyle*>(FReader->FindStyleByName(AName, astCharRun));
+    const bool own = !st || FReader->FReplace;
     if (!st) st = styles->AddChar(AName);
     st->CHPX()->Clear();
     st->CHPX()->Assign(&FCHP, styles);
-    LinkBasedOn(st);
+    if (own) LinkBasedOn(st);
     FReader->AddStyle(st, FId);
   }
 

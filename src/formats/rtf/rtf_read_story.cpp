@@ -326,11 +326,12 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropSbk:
       FSect.Break = AValue;
       break;
+    // Kept within a tall page (22 inches), so a wild distance cannot push the text off every page.
     case ipropHeaderY:
-      FSect.HeaderY = std::max(0, AValue);
+      FSect.HeaderY = std::clamp(AValue, 0, 31680);
       break;
     case ipropFooterY:
-      FSect.FooterY = std::max(0, AValue);
+      FSect.FooterY = std::clamp(AValue, 0, 31680);
       break;
     case ipropTitlePg:
       FSect.TitlePg = AValue != 0;

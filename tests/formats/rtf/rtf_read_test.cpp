@@ -205,7 +205,7 @@ TEST_F(RtfRead, CharacterProperties) {
   EXPECT_TRUE(chp(u"S")->StrikeThrough());
   EXPECT_FALSE(chp(u"s")->StrikeThrough());
   EXPECT_DOUBLE_EQ(chp(u"F")->Size(), 10.0);
-  EXPECT_FALSE(chp(u"G")->Assigned(oqciSize));  // the master's size: no item of its own
+  EXPECT_DOUBLE_EQ(chp(u"G")->Size(), 12.0);
   EXPECT_EQ(chp(u"R")->Color(), 0xFF0000u);
   EXPECT_EQ(chp(u"X")->Color(), doc->MasterCHP()->Color());  // beyond the table
   EXPECT_EQ(chp(u"Z")->Color(), 0x01FF00u);                  // green kept from the entry before
@@ -274,6 +274,14 @@ TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
   EXPECT_EQ(Texts().back(), u"appended");
   EXPECT_EQ(Texts().front(), u"existing");
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), margin);
+  // Nor does pasted text change the character formatting of the document's own styles.
+  Load("{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}}\\s0 loaded}");
+  auto* normal = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Normal", astPara));
+  ASSERT_TRUE(normal);
+  TBytesStream pasted("{\\rtf1{\\stylesheet{\\s0\\fs40\\b Normal;}}\\s0 pasted}");
+  TQuarnReadRTF(doc.get()).LoadFromStream(pasted, doc->Paras(), false);
+  EXPECT_DOUBLE_EQ(normal->CHPX()->Size(), 11.0);
+  EXPECT_FALSE(normal->CHPX()->Bold());
   // Without a list the document is replaced.
   Load("{\\rtf1 new}");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"new"}));
