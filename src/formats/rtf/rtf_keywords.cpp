@@ -165,10 +165,12 @@ constexpr TRtfKeyword kTable[] = {
     // The font of text that names none.
     P("deff", ipropDefFont),
     // The style a stylesheet entry states its differences from.
-    P("sbasedon", ipropStyleBasedOn, -1)};
+    P("sbasedon", ipropStyleBasedOn, -1),
+    // The first cell of cells merged down a column, and a cell that continues the one above.
+    P("clvmgf", ipropCellVMerge, 1, true), P("clvmrg", ipropCellVMerge, 2, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 98, "the keyword table holds the 259 classic records and 98 more");
+static_assert(kCount == 259 + 100, "the keyword table holds the 259 classic records and 100 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

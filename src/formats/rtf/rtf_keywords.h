@@ -276,6 +276,7 @@ enum TRtfIPROP : uint8_t {
   ipropAssocItalic,
   ipropDefFont,
   ipropStyleBasedOn,
+  ipropCellVMerge,
   ipropMax
 };
 

@@ -876,6 +876,9 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropCellNoShading:
       FRowDef.Pending.ColorIndex = -1;
       return true;
+    case ipropCellVMerge:
+      FRowDef.Pending.VMerge = AValue;
+      return true;
     case ipropCellVAlign:
       FRowDef.Pending.VAlign = std::clamp(AValue, 0, 2);
       return true;

@@ -157,6 +157,9 @@ struct TRtfCellDef {
   int32_t Edge = 0;
   int32_t ColorIndex = -2;  // -2 none given, -1 "\clshdrawnil", else a colour table index
   int32_t VAlign = -1;
+  // 1: the first of cells merged down a column ("\\clvmgf"); 2: it continues the cell above
+  // ("\\clvmrg"); 0: neither.
+  int32_t VMerge = 0;
   std::array<TRtfCellBorder, 4> Borders;
   // The cell's own room between its edges and its text ("\clpadl", "\clpadt", "\clpadr",
   // "\clpadb" in twips, -1 when not given) and the units each is given in ("\clpadf*": 3 is
@@ -528,6 +531,12 @@ class TRtfReader {
   void PopTable();
   void LeaveTables();
   void ApplyOnRow(TQuarnTableRow* ARow);
+  // The row last given its cells' definitions, with each cell's right edge and whether it starts
+  // cells merged down its column: a cell of the next row that continues a merge joins the cell
+  // above it with the same right edge.
+  void MergeDown(TQuarnTableRow* ARow);
+  TQuarnTableRow* FLastRow = nullptr;
+  std::vector<std::pair<int32_t, bool>> FLastRowCells;
   void EndCell();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 

@@ -210,6 +210,7 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
         props->SetMargBottom(points);
     }
   }
+  MergeDown(ARow);
   if (FRowDef.RowHeight > 0) ARow->SetAHeight(FRowDef.RowHeight);
   TQuarnTAPX* tapx = ARow->Table()->TAPX();
   const auto& pad = FRowDef.Padding;
@@ -217,6 +218,34 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   if (pad[1] >= 0) tapx->SetCellMargTop(pad[1]);
   if (pad[2] >= 0) tapx->SetCellMargRight(pad[2]);
   if (pad[3] >= 0) tapx->SetCellMargBottom(pad[3]);
+}
+
+void TRtfReader::MergeDown(TQuarnTableRow* ARow) {
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(FRowDef.Cells.size()), ARow->Count());
+  TQuarnTableRow* up = ARow->Index() > 0 ? ARow->Table()->GetRows(ARow->Index() - 1) : nullptr;
+  const bool aboveKnown = up && up == FLastRow && up->Count() == static_cast<int32_t>(FLastRowCells.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (FRowDef.Cells[i].VMerge != 2 || !aboveKnown) continue;
+    // The cell above ends where this one ends; with none there (or one that neither starts nor
+    // continues a merge) the cell stays a plain one.
+    for (int32_t k = 0; k < up->Count(); ++k) {
+      if (FLastRowCells[k].first != FRowDef.Cells[i].Edge) continue;
+      TQuarnTableCell* above = up->Items(k);
+      if (!FLastRowCells[k].second && !above->GetMerged()) break;
+      if (!above->GetMerged()) above->SetMergedRoot(true);
+      above->SetMergedLast(false);
+      TQuarnTableCell* cell = ARow->Items(i);
+      cell->SetMerged(true);
+      cell->SetMergedLast(true);
+      break;
+    }
+  }
+  FLastRow = ARow;
+  FLastRowCells.clear();
+  for (int32_t i = 0; i < ARow->Count(); ++i) {
+    const bool known = i < n;
+    FLastRowCells.emplace_back(known ? FRowDef.Cells[i].Edge : -1, known && FRowDef.Cells[i].VMerge == 1);
+  }
 }
 
 // --- sections --------------------------------------------------------------------------------------

@@ -368,6 +368,30 @@ TEST_F(RtfRead, TablesStatingNoBordersHaveNone) {
   EXPECT_DOUBLE_EQ(b->Bottom()->Width(), 0.5);
 }
 
+TEST_F(RtfRead, CellsMergedDownAColumnJoinTheCellAbove) {
+  // Three rows: the first column's cell spans all three; the second row's second cell says it
+  // continues a cell that started no merge, so it stays a cell of its own.
+  const std::string first = "\\trowd\\clvmgf\\cellx1440\\cellx2880";
+  const std::string next = "\\trowd\\clvmrg\\cellx1440\\clvmrg\\cellx2880";
+  Load("{\\rtf1" + first + "\\pard\\intbl a\\cell b\\cell\\row" + next + "\\pard\\intbl\\cell c\\cell\\row" +
+       "\\trowd\\clvmrg\\cellx1440\\cellx2880\\pard\\intbl\\cell d\\cell\\row\\pard after\\par}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->Rows()->Count(), 3);
+  TQuarnTableCell* top = t->GetRows(0)->Items(0);
+  EXPECT_TRUE(top->GetMergedRoot());
+  EXPECT_FALSE(top->GetMergedLast());
+  TQuarnTableCell* middle = t->GetRows(1)->Items(0);
+  EXPECT_TRUE(middle->GetMerged());
+  EXPECT_FALSE(middle->GetMergedLast());
+  TQuarnTableCell* bottom = t->GetRows(2)->Items(0);
+  EXPECT_TRUE(bottom->GetMerged());
+  EXPECT_TRUE(bottom->GetMergedLast());
+  EXPECT_EQ(top->CalcRowSpan(), 3);
+  EXPECT_FALSE(t->GetRows(1)->Items(1)->GetMerged());
+  EXPECT_FALSE(t->GetRows(0)->Items(1)->GetMergedRoot());
+}
+
 TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
   Load(
       "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl outer\\par"
