@@ -277,6 +277,7 @@ enum TRtfIPROP : uint8_t {
   ipropDefFont,
   ipropStyleBasedOn,
   ipropCellVMerge,
+  ipropRowAlign,
   ipropMax
 };
 

@@ -876,6 +876,9 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropCellNoShading:
       FRowDef.Pending.ColorIndex = -1;
       return true;
+    case ipropRowAlign:
+      FRowDef.Align = AValue;
+      return true;
     case ipropCellVMerge:
       FRowDef.Pending.VMerge = AValue;
       return true;

@@ -180,6 +180,8 @@ struct TRtfRowDef {
   // Where the first cell's text stands from the margin ("\trleft", twips); the cells' right
   // edges are measured from the same place.
   int32_t Left = 0;
+  // The row's place between the margins ("\\trql", "\\trqc", "\\trqr"), -1 when not given.
+  int32_t Align = -1;
   void Clear() { *this = TRtfRowDef(); }
 };
 

@@ -180,6 +180,8 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   // the table its indent.
   int32_t prev = FRowDef.Left + before;
   if (ARow->Index() == 0 && FRowDef.Left != 0) ARow->Table()->TAPX()->SetIndent(FRowDef.Left / 20.0);
+  if (ARow->Index() == 0 && FRowDef.Align >= 0)
+    ARow->Table()->TAPX()->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(FRowDef.Align, 0, 2)));
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);

@@ -392,6 +392,16 @@ TEST_F(RtfRead, CellsMergedDownAColumnJoinTheCellAbove) {
   EXPECT_FALSE(t->GetRows(0)->Items(1)->GetMergedRoot());
 }
 
+TEST_F(RtfRead, ARowsAlignmentPlacesItsTable) {
+  for (const auto& [word, align] :
+       {std::pair{"trqc", oqptaCenter}, {"trqr", oqptaRight}, {"trql", oqptaLeft}}) {
+    SCOPED_TRACE(word);
+    Load(std::string("{\\rtf1\\trowd\\") + word + "\\cellx1440\\pard\\intbl a\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(Table());
+    EXPECT_EQ(Table()->TAPX()->GetAlignment(), align);
+  }
+}
+
 TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
   Load(
       "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl outer\\par"
