@@ -9,8 +9,9 @@
 # EVERY to 4: every fourth corpus file, sorted by name; SETS to "lo pd"). Run from the repository
 # root so ./quarn is found. QUARN_SHARED names the folder of the corpus and the fidelity tool
 # (default /work/shared).
-# The sets: lo, LibreOffice writes DOCX again; pd, pandoc does; odt, LibreOffice saves the file as
-# OpenDocument text, which measures our ODT reading on real content.
+# The sets: lo, LibreOffice writes DOCX again; pd, pandoc does; odt and rtf, LibreOffice saves the file
+# as OpenDocument text or as RTF, which measures our ODT or RTF reading on real content: a file that
+# prints much worse from them than from its DOCX points at that reader rather than at the content.
 # Leaves OUT/SET (the written files), OUT/SETref and OUT/fid-SET.txt for each set, and
 # OUT/compare-SET.txt: each file's look beside its corpus source's look (from the list named by
 # CORPUS_LIST, a fidelity --list of the whole corpus; default /tmp/m22c.txt), worst drop first.
@@ -55,10 +56,11 @@ for set in $SETS; do
             timeout 60 pandoc "$f" -o "$OUT/pd/$(basename "$f")" 2>/dev/null || rm -f "$OUT/pd/$(basename "$f")"
         done ;;
     odt) convert_all odt "$OUT/odt" "$OUT"/src/*.docx ;;
+    rtf) convert_all rtf "$OUT/rtf" "$OUT"/src/*.docx ;;
     *) echo "unknown set $set" >&2; exit 2 ;;
     esac
     ext=docx
-    [ "$set" = odt ] && ext=odt
+    case $set in odt | rtf) ext=$set ;; esac
     convert_all pdf "$OUT/${set}ref" "$OUT/$set"/*.$ext
 done
 fi
@@ -70,7 +72,7 @@ mkdir -p "$LOC"
 localedef -c -i "$ROOT/tests/data/locale/letter_paper" -f UTF-8 "$LOC/xx_XX.UTF-8" >/dev/null 2>&1 || true
 for set in $SETS; do
     ext=docx
-    [ "$set" = odt ] && ext=odt
+    case $set in odt | rtf) ext=$set ;; esac
     LOCPATH=$LOC LC_PAPER=xx_XX.UTF-8 /usr/bin/python3 "$SHARED/tools/fidelity.py" "$OUT/$set" \
         --ext "$ext" --reference "$OUT/${set}ref" --list --jobs 3 > "$OUT/fid-$set.txt"
     tail -n 1 "$OUT/fid-$set.txt"

@@ -18,9 +18,9 @@ constexpr TRtfKeyword S(std::string_view AName, TRtfIPFN ASpec) { return {AName,
 // parameter, so that a parameter of 0 can switch them off); "\0x0a" and "\0x0d" can never match a scanned
 // word, so a backslash before a line end is an unknown control symbol.
 constexpr TRtfKeyword kTable[] = {
-    P("rtf", ipropNil), P("rtlch", ipropNil), P("ltrch", ipropNil), P("ansicpg", ipropAnsiCodePage),
-    P("plain", ipropPlain, 1), P("b", ipropBold, 1, true), P("ul", ipropUnderline, 1, true),
-    P("ulnone", ipropUnderlineNone, 1), P("ulc", ipropUnderlineColor),
+    P("rtf", ipropNil), P("rtlch", ipropAssocKind, 1, true), P("ltrch", ipropAssocKind, 0, true),
+    P("ansicpg", ipropAnsiCodePage), P("plain", ipropPlain, 1), P("b", ipropBold, 1, true),
+    P("ul", ipropUnderline, 1, true), P("ulnone", ipropUnderlineNone, 1), P("ulc", ipropUnderlineColor),
     P("strike", ipropStrikeTrough, 1, true), P("uldash", ipropULType, 6, true),
     P("uldashd", ipropULType, 10, true), P("uldashdd", ipropULType, 12, true),
     P("uldb", ipropULType, 2, true), P("ulhwave", ipropULType, 15, true), P("ulldash", ipropULType, 8, true),
@@ -147,10 +147,32 @@ constexpr TRtfKeyword kTable[] = {
     P("clpadb", ipropCellPadB), P("clpadfl", ipropCellPadUnitL), P("clpadft", ipropCellPadUnitT),
     P("clpadfr", ipropCellPadUnitR), P("clpadfb", ipropCellPadUnitB),
     // A paragraph that keeps its lines on one page, and one that starts a new page.
-    P("keep", ipropKeepLines, 1, true), P("pagebb", ipropPageBreakBefore, 1, true)};
+    P("keep", ipropKeepLines, 1, true), P("pagebb", ipropPageBreakBefore, 1, true),
+    // Whether "\sl" is a multiple of single spacing (1) or a height in twips (0, the default).
+    P("slmult", ipropLineSpacingMult),
+    // No space between paragraphs of one style; a paragraph kept on the page of the next one; widow
+    // and orphan control on or off.
+    P("contextualspace", ipropContextualSpace, 1, true), P("keepn", ipropKeepNext, 1, true),
+    P("widctlpar", ipropWidowControl, 1, true), P("nowidctlpar", ipropWidowControl, 0, true),
+    // How far a header and a footer stand from the page's edge.
+    P("headery", ipropHeaderY, 720), P("footery", ipropFooterY, 720),
+    // The associated font properties: "\\af" names the right-to-left text's font after "\\rtlch"
+    // and the East Asian text's after "\\dbch" ("\\hich" and "\\loch" name what "\\f" gives);
+    // "\\afs", "\\ab" and "\\ai" are the complex script's size, bold and italic.
+    P("dbch", ipropAssocKind, 3, true), P("hich", ipropAssocKind, 2, true),
+    P("loch", ipropAssocKind, 2, true), P("af", ipropAssocFont, -1), P("afs", ipropAssocSize, 24),
+    P("ab", ipropAssocBold, 1, true), P("ai", ipropAssocItalic, 1, true),
+    // The font of text that names none.
+    P("deff", ipropDefFont),
+    // The style a stylesheet entry states its differences from.
+    P("sbasedon", ipropStyleBasedOn, -1),
+    // The first cell of cells merged down a column, and a cell that continues the one above.
+    P("clvmgf", ipropCellVMerge, 1, true), P("clvmrg", ipropCellVMerge, 2, true),
+    // Where a row stands between the margins: left, centred or right.
+    P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 82, "the keyword table holds the 259 classic records and 82 more");
+static_assert(kCount == 259 + 103, "the keyword table holds the 259 classic records and 103 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -263,6 +263,21 @@ enum TRtfIPROP : uint8_t {
   ipropRevDttm,
   ipropRevDttmDel,
   ipropSymbolChar,
+  ipropLineSpacingMult,
+  ipropContextualSpace,
+  ipropKeepNext,
+  ipropWidowControl,
+  ipropHeaderY,
+  ipropFooterY,
+  ipropAssocKind,
+  ipropAssocFont,
+  ipropAssocSize,
+  ipropAssocBold,
+  ipropAssocItalic,
+  ipropDefFont,
+  ipropStyleBasedOn,
+  ipropCellVMerge,
+  ipropRowAlign,
   ipropMax
 };
 

@@ -68,6 +68,7 @@ int32_t TRtfReader::PushState() {
   g.TblNesting = FTblNesting;
   g.UcCount = FUcCount;
   g.FontCodePage = FFontCodePage;
+  g.Assoc = FAssoc;
   g.Rev = FRev;
   g.Dest = nullptr;
   g.OwnsDest = false;
@@ -109,6 +110,7 @@ int32_t TRtfReader::PopState() {
   FTblNesting = g.TblNesting;
   FUcCount = g.UcCount;
   FFontCodePage = g.FontCodePage;
+  FAssoc = g.Assoc;
   FRev = g.Rev;
   FCurrDest = FindDest();
   TRtfDestination* dest = g.Dest;
@@ -346,6 +348,10 @@ bool IsChpKeyword(TRtfIPROP AProp) {
     case ipropHidden:
     case ipropAllCaps:
     case ipropSmallCaps:
+    case ipropAssocFont:
+    case ipropAssocSize:
+    case ipropAssocBold:
+    case ipropAssocItalic:
       return true;
     default:
       return false;
@@ -364,6 +370,10 @@ bool IsPapKeyword(TRtfIPROP AProp) {
     case ipropParaColor:
     case ipropKeepLines:
     case ipropPageBreakBefore:
+    case ipropLineSpacingMult:
+    case ipropContextualSpace:
+    case ipropKeepNext:
+    case ipropWidowControl:
       return true;
     default:
       return false;
@@ -389,6 +399,15 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
   if (AProp == ipropUnicodeGroup) {
     // A count beyond a handful would only swallow text that follows.
     FUcCount = std::clamp(AValue, 0, 16);
+    return 0;
+  }
+  if (AProp == ipropDefFont) {
+    FDefFont = AValue;
+    return 0;
+  }
+  if (AProp == ipropAssocKind) {
+    // Which text the associated properties that follow are for, in styles and text alike.
+    FAssoc = AValue;
     return 0;
   }
   if (FCurrDest && !FCurrDest->HasDocText()) {
@@ -433,11 +452,9 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
       ACHP->SetUnderlineColor(Color(AValue, m->UnderlineColor()));
       return true;
     case ipropFontSize:
-      // Sizes are kept within what a page can show, as the other readers keep them.
-      if (AValue / 2.0 == m->Size())
-        ACHP->Remove(oqciSize);
-      else if (AValue > 0)
-        ACHP->SetSize(std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
+      // Sizes are kept within what a page can show, as the other readers keep them. A size equal
+      // to the document's is kept too: it wins over another size of the paragraph's style.
+      if (AValue > 0) ACHP->SetSize(std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
       return true;
     case ipropHidden:
       ACHP->SetHidden(AValue != 0);
@@ -469,6 +486,21 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
     case ipropFont:
       ACHP->SetFontName(Font(AValue).Name);
       return true;
+    case ipropAssocFont:
+      if (FAssoc == kAssocRtl)
+        ACHP->SetAsString(oqciCsFont, Font(AValue).Name);
+      else if (FAssoc == kAssocEastAsian)
+        ACHP->SetEastAsia(Font(AValue).Name);
+      return true;
+    case ipropAssocSize:
+      if (AValue > 0) ACHP->SetAsFloat(oqciSizeCs, std::clamp(AValue / 2.0, 1.0, kMaxFontSize));
+      return true;
+    case ipropAssocBold:
+      ACHP->SetAsBoolean(oqciBoldCs, AValue != 0);
+      return true;
+    case ipropAssocItalic:
+      ACHP->SetAsBoolean(oqciItalicCs, AValue != 0);
+      return true;
     default:
       return false;
   }
@@ -497,13 +529,27 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
     case ipropSpaceAfter:
       APAP->SetSpaceAfter(AValue / 20.0);
       return true;
-    case ipropLineSpacing:
-      if (AValue < 0) {
-        APAP->SetLineSpacing(-(AValue / 240.0));
-        APAP->SetLineSpacingType(aplstExactly);
-      } else {
-        APAP->SetLineSpacing(AValue / 240.0);
-      }
+    case ipropLineSpacing: {
+      // In lines of 12 points: a negative height is exact, a positive one the least a line takes
+      // until "\slmult1" makes it a multiple of single spacing, and 0 single spacing. Both are
+      // stored on the paragraph itself, so that they win over its style's.
+      TQuarnPAPLineSpacingType kind = AValue < 0 ? aplstExactly : AValue > 0 ? aplstAtLeast : aplstSingle;
+      APAP->SetAsFloat(oqpiLineSpacing, std::min(std::abs(AValue / 240.0), kMaxLineSpacing));
+      APAP->SetAsInteger(oqpiLineSpacingType, kind);
+      return true;
+    }
+    case ipropLineSpacingMult:
+      if (AValue != 0 && APAP->GetLineSpacingType() == aplstAtLeast)
+        APAP->SetAsInteger(oqpiLineSpacingType, aplstMultiple);
+      return true;
+    case ipropContextualSpace:
+      APAP->SetAsBoolean(oqpiContextualSpacing, AValue != 0);
+      return true;
+    case ipropKeepNext:
+      APAP->SetAsBoolean(oqpiKeepNext, AValue != 0);
+      return true;
+    case ipropWidowControl:
+      APAP->SetWidowControl(AValue != 0);
       return true;
     case ipropParaColor:
       APAP->SetColor(Color(AValue, APAP->GetColor()));
@@ -591,6 +637,9 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropSectLandscape:
     case ipropTitlePg:
     case ipropCols:
+    case ipropSbk:
+    case ipropHeaderY:
+    case ipropFooterY:
       SectionKeyword(AProp, AValue);
       break;
     case ipropAbsH:
@@ -779,10 +828,14 @@ bool TRtfReader::ApplyBorderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropBorderStyle:
       SetBorderStyle();
       return true;
-    // "No border" on a cell side takes back what its side keyword opened.
+    // "No border" on a cell side takes back what its side keyword opened; on a paragraph's side
+    // or a run it draws nothing there (a producer names every side, the empty ones too).
     case ipropBrdrnil:
     case ipropBrdrtbl:
-      if (FBorderTarget == abtCell) FRowDef.Pending.Borders[FBorderSide].Set = false;
+      if (FBorderTarget == abtCell)
+        FRowDef.Pending.Borders[FBorderSide].Set = false;
+      else if (TQuarnDocPropBorder* b = ModelBorder())
+        b->SetStyle(stbNone);
       return true;
     case ipropBrdrw:
       SetBorderWidth(AValue / 20.0);
@@ -822,6 +875,12 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
       return true;
     case ipropCellNoShading:
       FRowDef.Pending.ColorIndex = -1;
+      return true;
+    case ipropRowAlign:
+      FRowDef.Align = AValue;
+      return true;
+    case ipropCellVMerge:
+      FRowDef.Pending.VMerge = AValue;
       return true;
     case ipropCellVAlign:
       FRowDef.Pending.VAlign = std::clamp(AValue, 0, 2);
@@ -986,14 +1045,23 @@ void TQuarnReadRTF::LoadFromStream(TStream& AStream, TQuarnLogParas* AParas, boo
   // ended without a mark, so a copied part of a paragraph is pasted into the paragraph at the
   // caret instead of breaking it.
   bool openEnd = false;
+  UString defaultFont;
   QuarnLoadWellFormed(AParas, [&] {
     TRtfReader reader(FEditor, AParas, FModifyLayout);
     reader.StartSections(replace);
     ec = reader.Parse(AStream);
     stoppedAt = reader.StoppedAt();
     FGenerator = reader.Generator();
+    defaultFont = reader.DefaultFontName();
     openEnd = AParas != FDoc->Paras() && reader.EndsInOpenPara();
   });
+  // Text that names no font, and text after "\\plain", is in the document's default font.
+  if (replace && !defaultFont.empty()) {
+    TQuarnCHP* m = FDoc->MasterCHP();
+    m->SetFontName(defaultFont);
+    m->SetAscii(defaultFont);
+    m->SethAnsi(defaultFont);
+  }
   if (openEnd && AParas->Count() > 0 && AParas->Items(AParas->Count() - 1)->Type_() == alptPara)
     AParas->Items(AParas->Count() - 1)->AsPara()->SetPilcrow(false);
   if (ec == 2)

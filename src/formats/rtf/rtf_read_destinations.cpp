@@ -610,33 +610,55 @@ class TRtfStyle {
   virtual ~TRtfStyle() = default;
   virtual void ApplyKeyword(TRtfIPROP, int32_t) {}
   virtual void Save(const UString&) {}
+  void SetBasedOn(int32_t ANumber) { FBasedOn = ANumber; }
 
  protected:
+  // The style this one is based on, when the stylesheet defined it before this one with the same
+  // kind: a style states only its differences from that one.
+  void LinkBasedOn(TQuarnStyle* AStyle) const {
+    TQuarnStyle* base = FBasedOn >= 0 && FBasedOn != FId ? FReader->FindStyle(FBasedOn) : nullptr;
+    AStyle->SetBasedOn(base && base != AStyle && base->Type_() == AStyle->Type_() ? base : nullptr);
+  }
+
   TRtfReader* FReader;
   int32_t FId;
+  int32_t FBasedOn = -1;
 };
 
 class TRtfParaStyle : public TRtfStyle {
  public:
   TRtfParaStyle(TRtfReader* AReader, int32_t AId)
-      : TRtfStyle(AReader, AId), FPAP(AReader->Doc()->MasterPAP()) {}
+      : TRtfStyle(AReader, AId), FPAP(AReader->Doc()->MasterPAP()), FCHP(AReader->Doc()->MasterCHP()) {}
   void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
     if (AProp == ipropLeftInd || AProp == ipropRightInd || AProp == ipropFirstInd)
       FReader->ApplyPapKeyword(&FPAP, AProp, AValue);
+    else
+      // The style's character formatting serves the text of its paragraphs that sets none of its
+      // own: a producer may write a paragraph's text after "\\plain" and the style alone.
+      FReader->ApplyChpKeyword(&FCHP, AProp, AValue);
   }
   void Save(const UString& AName) override {
     if (AName.empty()) return;
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
     auto* st = dynamic_cast<TQuarnParaStyle*>(FReader->FindStyleByName(AName, astPara));
+    // Text pasted into a document does not change the character formatting of the document's
+    // own styles (its "Normal" above all); a loaded document and new styles take it.
+    const bool ownFormatting = !st || FReader->FReplace;
     if (!st) st = styles->AddPara(AName);
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
+    if (ownFormatting) {
+      st->CHPX()->Clear();
+      st->CHPX()->Assign(&FCHP, styles);
+      LinkBasedOn(st);
+    }
     FReader->AddStyle(st, FId);
   }
 
  private:
   TQuarnPAPX FPAP;
+  TQuarnCHPX FCHP;
 };
 
 class TRtfCharStyle : public TRtfStyle {
@@ -651,9 +673,11 @@ class TRtfCharStyle : public TRtfStyle {
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
     auto* st = dynamic_cast<TQuarnCharStyle*>(FReader->FindStyleByName(AName, astCharRun));
+    const bool own = !st || FReader->FReplace;
     if (!st) st = styles->AddChar(AName);
     st->CHPX()->Clear();
     st->CHPX()->Assign(&FCHP, styles);
+    if (own) LinkBasedOn(st);
     FReader->AddStyle(st, FId);
   }
 
@@ -687,6 +711,9 @@ class TRtfDestStylesheet : public TRtfDestination {
       case ipropTableStyle:
       case ipropSectStyle:
         FCurr = std::make_unique<TRtfStyle>(FReader, AValue);
+        break;
+      case ipropStyleBasedOn:
+        if (FCurr) FCurr->SetBasedOn(AValue);
         break;
       default:
         if (FCurr) FCurr->ApplyKeyword(AProp, AValue);

@@ -50,6 +50,8 @@ enum TRtfRIS : uint8_t { risNorm, risBin, risHex };
 constexpr int32_t kDefaultCodePage = 1252;
 // The largest font size read, in points: what DOCX and HTML files may state.
 constexpr double kMaxFontSize = 1638.0;
+// The most line spacing read, in lines of 12 points (the height of a tall page).
+constexpr double kMaxLineSpacing = 132.0;
 
 // Text collected from 8-bit bytes and UTF-16 code units. Bytes wait until a code unit or a
 // change of code page arrives, so that the bytes of a double-byte character decode together.
@@ -155,6 +157,9 @@ struct TRtfCellDef {
   int32_t Edge = 0;
   int32_t ColorIndex = -2;  // -2 none given, -1 "\clshdrawnil", else a colour table index
   int32_t VAlign = -1;
+  // 1: the first of cells merged down a column ("\\clvmgf"); 2: it continues the cell above
+  // ("\\clvmrg"); 0: neither.
+  int32_t VMerge = 0;
   std::array<TRtfCellBorder, 4> Borders;
   // The cell's own room between its edges and its text ("\clpadl", "\clpadt", "\clpadr",
   // "\clpadb" in twips, -1 when not given) and the units each is given in ("\clpadf*": 3 is
@@ -175,6 +180,8 @@ struct TRtfRowDef {
   // Where the first cell's text stands from the margin ("\trleft", twips); the cells' right
   // edges are measured from the same place.
   int32_t Left = 0;
+  // The row's place between the margins ("\\trql", "\\trqc", "\\trqr"), -1 when not given.
+  int32_t Align = -1;
   void Clear() { *this = TRtfRowDef(); }
 };
 
@@ -326,6 +333,7 @@ struct TRtfGroup {
   int32_t TblNesting = 1;
   int32_t UcCount = 1;
   int32_t FontCodePage = 0;
+  int32_t Assoc = 0;
   // Whether CHP and PAP hold the properties of the enclosing level: they are saved on the
   // group's first change only, so groups that change nothing copy nothing.
   bool CHPSaved = false;
@@ -340,8 +348,15 @@ struct TRtfSection {
   int32_t PageW = 12240, PageH = 15840;
   int32_t MargL = 1800, MargR = 1800, MargT = 1440, MargB = 1440;
   bool Landscape = false;
+  // The section gave its own page size ("\pgwsxn", "\pghsxn") or its own orientation
+  // ("\lndscpsxn"): a size of its own is taken as given unless it turns the page itself.
+  bool OwnSize = false, OwnLandscape = false;
   bool TitlePg = false;
   int32_t Cols = 1;
+  // How the section starts ("\sbk..."), -1 when it does not say; header and footer distances
+  // from the page's edge in twips, -1 when not given.
+  int32_t Break = -1;
+  int32_t HeaderY = -1, FooterY = -1;
 };
 
 struct TRtfTableLevel {
@@ -371,6 +386,12 @@ class TRtfReader {
   // The byte offset where the last parse stopped (at its failure, when it failed).
   int64_t StoppedAt() const { return FStoppedAt; }
   const UString& Generator() const { return FGenerator; }
+  // The name of the font "\\deff" names, empty when it names none of the font table.
+  UString DefaultFontName() const {
+    if (FDefFont < 0) return {};
+    const TRtfFont& f = Font(FDefFont);
+    return f.Id == FDefFont ? f.Name : UString();
+  }
   // Whether the text ended inside a top-level paragraph that no \par closed.
   bool EndsInOpenPara() const {
     return FHavePara && !FInTable && FParas->Count() > 0 &&
@@ -512,6 +533,12 @@ class TRtfReader {
   void PopTable();
   void LeaveTables();
   void ApplyOnRow(TQuarnTableRow* ARow);
+  // The row last given its cells' definitions, with each cell's right edge and whether it starts
+  // cells merged down its column: a cell of the next row that continues a merge joins the cell
+  // above it with the same right edge.
+  void MergeDown(TQuarnTableRow* ARow);
+  TQuarnTableRow* FLastRow = nullptr;
+  std::vector<std::pair<int32_t, bool>> FLastRowCells;
   void EndCell();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 
@@ -533,6 +560,11 @@ class TRtfReader {
   int32_t FTblNesting = 1;
   int32_t FUcCount = 1;
   int32_t FFontCodePage = 0;
+  // Whose associated font "\\af" names: kAssocRtl after "\\rtlch", kAssocEastAsian after "\\dbch",
+  // nobody's (0, 2) after "\\ltrch", "\\hich" and "\\loch".
+  static constexpr int32_t kAssocRtl = 1, kAssocEastAsian = 3;
+  int32_t FAssoc = 0;
+  int32_t FDefFont = -1;
   TRtfRevision FRev;
   int32_t FRevisionIds = 0;
   void AddRevision(TQuarnCharRun* ARun);

@@ -180,6 +180,8 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   // the table its indent.
   int32_t prev = FRowDef.Left + before;
   if (ARow->Index() == 0 && FRowDef.Left != 0) ARow->Table()->TAPX()->SetIndent(FRowDef.Left / 20.0);
+  if (ARow->Index() == 0 && FRowDef.Align >= 0)
+    ARow->Table()->TAPX()->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(FRowDef.Align, 0, 2)));
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);
@@ -210,6 +212,7 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
         props->SetMargBottom(points);
     }
   }
+  MergeDown(ARow);
   if (FRowDef.RowHeight > 0) ARow->SetAHeight(FRowDef.RowHeight);
   TQuarnTAPX* tapx = ARow->Table()->TAPX();
   const auto& pad = FRowDef.Padding;
@@ -217,6 +220,34 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   if (pad[1] >= 0) tapx->SetCellMargTop(pad[1]);
   if (pad[2] >= 0) tapx->SetCellMargRight(pad[2]);
   if (pad[3] >= 0) tapx->SetCellMargBottom(pad[3]);
+}
+
+void TRtfReader::MergeDown(TQuarnTableRow* ARow) {
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(FRowDef.Cells.size()), ARow->Count());
+  TQuarnTableRow* up = ARow->Index() > 0 ? ARow->Table()->GetRows(ARow->Index() - 1) : nullptr;
+  const bool aboveKnown = up && up == FLastRow && up->Count() == static_cast<int32_t>(FLastRowCells.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (FRowDef.Cells[i].VMerge != 2 || !aboveKnown) continue;
+    // The cell above ends where this one ends; with none there (or one that neither starts nor
+    // continues a merge) the cell stays a plain one.
+    for (int32_t k = 0; k < up->Count(); ++k) {
+      if (FLastRowCells[k].first != FRowDef.Cells[i].Edge) continue;
+      TQuarnTableCell* above = up->Items(k);
+      if (!FLastRowCells[k].second && !above->GetMerged()) break;
+      if (!above->GetMerged()) above->SetMergedRoot(true);
+      above->SetMergedLast(false);
+      TQuarnTableCell* cell = ARow->Items(i);
+      cell->SetMerged(true);
+      cell->SetMergedLast(true);
+      break;
+    }
+  }
+  FLastRow = ARow;
+  FLastRowCells.clear();
+  for (int32_t i = 0; i < ARow->Count(); ++i) {
+    const bool known = i < n;
+    FLastRowCells.emplace_back(known ? FRowDef.Cells[i].Edge : -1, known && FRowDef.Cells[i].VMerge == 1);
+  }
 }
 
 // --- sections --------------------------------------------------------------------------------------
@@ -241,7 +272,10 @@ void TRtfReader::StartSections(bool AReplace) {
 
 void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
   double w = ASect.PageW / 20.0, h = ASect.PageH / 20.0;
-  if (ASect.Landscape && w < h) std::swap(w, h);
+  // The document's "\landscape" turns its paper; a section that names its own size and says
+  // nothing of turning keeps that size as it is (an upright section after a turned one).
+  const bool turn = ASect.OwnLandscape || !ASect.OwnSize;
+  if (turn && ASect.Landscape && w < h) std::swap(w, h);
   ASEP->SetPageWidth(w);
   ASEP->SetPageHeight(h);
   ASEP->SetMargLeft(ASect.MargL / 20.0);
@@ -249,6 +283,12 @@ void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {
   ASEP->SetMargTop(ASect.MargT / 20.0);
   ASEP->SetMargBottom(ASect.MargB / 20.0);
   ASEP->SetTitlePg(ASect.TitlePg);
+  static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astEvenPage, astOddPage,
+                                              astNextPage};
+  if (ASect.Break >= 0 && ASect.Break < static_cast<int32_t>(std::size(kBreaks)))
+    ASEP->SetType_(kBreaks[ASect.Break]);
+  if (ASect.HeaderY >= 0) ASEP->SetMargHeader(ASect.HeaderY / 20.0);
+  if (ASect.FooterY >= 0) ASEP->SetMargFooter(ASect.FooterY / 20.0);
   ASEP->ClearCols();
   if (ASect.Cols > 1) ASEP->AddCols(std::min(ASect.Cols, 20), 36.0);
   ASEP->CheckValues();
@@ -292,9 +332,11 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropSectPageW:
       FSect.PageW = AValue;
+      FSect.OwnSize = true;
       break;
     case ipropSectPageH:
       FSect.PageH = AValue;
+      FSect.OwnSize = true;
       break;
     case ipropSectMargL:
       FSect.MargL = AValue;
@@ -310,6 +352,17 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropSectLandscape:
       FSect.Landscape = AValue != 0;
+      FSect.OwnLandscape = true;
+      break;
+    case ipropSbk:
+      FSect.Break = AValue;
+      break;
+    // Kept within a tall page (22 inches), so a wild distance cannot push the text off every page.
+    case ipropHeaderY:
+      FSect.HeaderY = std::clamp(AValue, 0, 31680);
+      break;
+    case ipropFooterY:
+      FSect.FooterY = std::clamp(AValue, 0, 31680);
       break;
     case ipropTitlePg:
       FSect.TitlePg = AValue != 0;

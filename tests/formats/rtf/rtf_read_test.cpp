@@ -205,7 +205,7 @@ TEST_F(RtfRead, CharacterProperties) {
   EXPECT_TRUE(chp(u"S")->StrikeThrough());
   EXPECT_FALSE(chp(u"s")->StrikeThrough());
   EXPECT_DOUBLE_EQ(chp(u"F")->Size(), 10.0);
-  EXPECT_FALSE(chp(u"G")->Assigned(oqciSize));  // the master's size: no item of its own
+  EXPECT_DOUBLE_EQ(chp(u"G")->Size(), 12.0);
   EXPECT_EQ(chp(u"R")->Color(), 0xFF0000u);
   EXPECT_EQ(chp(u"X")->Color(), doc->MasterCHP()->Color());  // beyond the table
   EXPECT_EQ(chp(u"Z")->Color(), 0x01FF00u);                  // green kept from the entry before
@@ -216,7 +216,8 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   Load(
       "{\\rtf1 \\pard\\li720\\fi-360\\qc\\sb240\\sl-360 a\\par"
       "\\pard\\fi0\\sl360\\tqr\\tldot\\tx1440 b\\par"
-      "\\pard\\brdrb\\brdrdb\\brdrw30 c\\par}");
+      "\\pard\\brdrb\\brdrdb\\brdrw30 c\\par"
+      "\\pard\\brdrt\\brdrnone\\brdrb\\brdrs d\\par}");
   TQuarnPAPX* a = Para(0)->PAPX();
   EXPECT_DOUBLE_EQ(a->IndentLeft(), 36.0);
   EXPECT_DOUBLE_EQ(a->IndentHanging(), 18.0);
@@ -238,6 +239,12 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   ASSERT_TRUE(bottom);
   EXPECT_EQ(bottom->Style(), stbSingle);  // every style reads as single
   EXPECT_DOUBLE_EQ(bottom->Width(), 1.5);
+  // A side said to have no border draws none, beside one that has.
+  TQuarnPAPX* d = Para(3)->PAPX();
+  ASSERT_TRUE(d->BorderTop());
+  EXPECT_LE(d->BorderTop()->Style(), stbNone);
+  ASSERT_TRUE(d->BorderBottom());
+  EXPECT_EQ(d->BorderBottom()->Style(), stbSingle);
 }
 
 TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
@@ -267,6 +274,14 @@ TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
   EXPECT_EQ(Texts().back(), u"appended");
   EXPECT_EQ(Texts().front(), u"existing");
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), margin);
+  // Nor does pasted text change the character formatting of the document's own styles.
+  Load("{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}}\\s0 loaded}");
+  auto* normal = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Normal", astPara));
+  ASSERT_TRUE(normal);
+  TBytesStream pasted("{\\rtf1{\\stylesheet{\\s0\\fs40\\b Normal;}}\\s0 pasted}");
+  TQuarnReadRTF(doc.get()).LoadFromStream(pasted, doc->Paras(), false);
+  EXPECT_DOUBLE_EQ(normal->CHPX()->Size(), 11.0);
+  EXPECT_FALSE(normal->CHPX()->Bold());
   // Without a list the document is replaced.
   Load("{\\rtf1 new}");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"new"}));
@@ -351,6 +366,40 @@ TEST_F(RtfRead, TablesStatingNoBordersHaveNone) {
   EXPECT_FALSE(b->Right());
   ASSERT_TRUE(b->Bottom());
   EXPECT_DOUBLE_EQ(b->Bottom()->Width(), 0.5);
+}
+
+TEST_F(RtfRead, CellsMergedDownAColumnJoinTheCellAbove) {
+  // Three rows: the first column's cell spans all three; the second row's second cell says it
+  // continues a cell that started no merge, so it stays a cell of its own.
+  const std::string first = "\\trowd\\clvmgf\\cellx1440\\cellx2880";
+  const std::string next = "\\trowd\\clvmrg\\cellx1440\\clvmrg\\cellx2880";
+  Load("{\\rtf1" + first + "\\pard\\intbl a\\cell b\\cell\\row" + next + "\\pard\\intbl\\cell c\\cell\\row" +
+       "\\trowd\\clvmrg\\cellx1440\\cellx2880\\pard\\intbl\\cell d\\cell\\row\\pard after\\par}");
+  TQuarnTable* t = Table();
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->Rows()->Count(), 3);
+  TQuarnTableCell* top = t->GetRows(0)->Items(0);
+  EXPECT_TRUE(top->GetMergedRoot());
+  EXPECT_FALSE(top->GetMergedLast());
+  TQuarnTableCell* middle = t->GetRows(1)->Items(0);
+  EXPECT_TRUE(middle->GetMerged());
+  EXPECT_FALSE(middle->GetMergedLast());
+  TQuarnTableCell* bottom = t->GetRows(2)->Items(0);
+  EXPECT_TRUE(bottom->GetMerged());
+  EXPECT_TRUE(bottom->GetMergedLast());
+  EXPECT_EQ(top->CalcRowSpan(), 3);
+  EXPECT_FALSE(t->GetRows(1)->Items(1)->GetMerged());
+  EXPECT_FALSE(t->GetRows(0)->Items(1)->GetMergedRoot());
+}
+
+TEST_F(RtfRead, ARowsAlignmentPlacesItsTable) {
+  for (const auto& [word, align] :
+       {std::pair{"trqc", oqptaCenter}, {"trqr", oqptaRight}, {"trql", oqptaLeft}}) {
+    SCOPED_TRACE(word);
+    Load(std::string("{\\rtf1\\trowd\\") + word + "\\cellx1440\\pard\\intbl a\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(Table());
+    EXPECT_EQ(Table()->TAPX()->GetAlignment(), align);
+  }
 }
 
 TEST_F(RtfRead, NestedTablesAndTheNestingCap) {
@@ -504,11 +553,19 @@ TEST_F(RtfRead, BinaryPictureDataMayHoldBraces) {
 
 TEST_F(RtfRead, StylesheetDefinesStylesByName) {
   Load(
-      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s5\\li720 Quote Para;}{\\*\\cs10\\b\\i Strong Em;}}"
+      "{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}{\\s5\\sbasedon0\\li720\\b Quote Para;}{\\*\\cs10\\b\\i "
+      "Strong Em;}}"
       "\\cs10 styled\\plain plain}");
   auto* para = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Quote Para", astPara));
   ASSERT_TRUE(para);
   EXPECT_DOUBLE_EQ(para->PAPX()->IndentLeft(), 36.0);
+  // A paragraph style keeps its character formatting for the text of its paragraphs, and states
+  // only its differences from the style it is based on.
+  EXPECT_TRUE(para->CHPX()->Bold());
+  auto* normal = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Normal", astPara));
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(para->BasedOn(), normal);
+  EXPECT_DOUBLE_EQ(normal->CHPX()->Size(), 11.0);
   auto* chr = dynamic_cast<TQuarnCharStyle*>(doc->Styles()->FindByName(u"Strong Em", astCharRun));
   ASSERT_TRUE(chr);
   EXPECT_TRUE(chr->CHPX()->Bold());
@@ -650,6 +707,60 @@ TEST_F(RtfRead, HiddenTextAndCapitalsAreCharacterProperties) {
   EXPECT_FALSE(RunOf(u"z")->_CHPX()->SmallCaps());
 }
 
+TEST_F(RtfRead, LineSpacingIsAMultipleOnlyWithSlmult) {
+  // "\sl" alone is the least height of a line; "\slmult1" makes it a multiple of single spacing.
+  struct Case {
+    const char* Words;
+    double Lines;
+    TQuarnPAPLineSpacingType Kind;
+  };
+  const Case cases[] = {{"\\sl360\\slmult1", 1.5, aplstMultiple},
+                        {"\\sl270\\slmult0", 1.125, aplstAtLeast},
+                        {"\\sl300", 1.25, aplstAtLeast},
+                        {"\\sl-240\\slmult0", 1.0, aplstExactly},
+                        {"\\sl0\\slmult1", 0.0, aplstSingle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Words);
+    Load(std::string("{\\rtf1 \\pard") + c.Words + " a\\par}");
+    EXPECT_DOUBLE_EQ(Para(0)->PAPX()->LineSpacing(), c.Lines);
+    EXPECT_EQ(Para(0)->PAPX()->LineSpacingType(), c.Kind);
+  }
+}
+
+TEST_F(RtfRead, AssociatedFontPropertiesServeRightToLeftAndEastAsianText) {
+  // As a word processor writes a Hebrew run: the right-to-left text's font, size and weight are
+  // the associated ones, the left-to-right text's the plain ones.
+  Load(
+      "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Arial;}{\\f2 SimSun;}}"
+      "\\pard{\\rtlch\\af1\\afs28\\ab\\ai \\ltrch\\hich\\af0\\loch\\dbch\\af2\\f0\\fs20 \\u1513?}\\par}");
+  TQuarnCharRun* run = RunOf(u"\u05e9");
+  ASSERT_TRUE(run);
+  TQuarnCHPX* c = run->_CHPX();
+  EXPECT_EQ(c->GetAsString(oqciCsFont), u"Arial");
+  EXPECT_DOUBLE_EQ(c->GetAsFloat(oqciSizeCs), 14.0);
+  EXPECT_TRUE(c->GetAsBoolean(oqciBoldCs));
+  EXPECT_TRUE(c->GetAsBoolean(oqciItalicCs));
+  EXPECT_EQ(c->EastAsia(), u"SimSun");
+  // "\\hich\\af0" names no complex-script font, and the plain font stays the left-to-right one.
+  EXPECT_EQ(c->FontName(), u"Times");
+  EXPECT_DOUBLE_EQ(c->Size(), 10.0);
+  EXPECT_FALSE(c->Bold());
+}
+
+TEST_F(RtfRead, PaginationAndSpacingFlagsOfAParagraph) {
+  Load(
+      "{\\rtf1 \\pard\\keepn\\contextualspace\\nowidctlpar a\\par"
+      "\\pard\\widctlpar b\\par}");
+  TQuarnPAPX* a = Para(0)->PAPX();
+  EXPECT_TRUE(a->KeepNext());
+  EXPECT_TRUE(a->ContextualSpacing());
+  EXPECT_FALSE(a->GetWidowControl());
+  TQuarnPAPX* b = Para(1)->PAPX();
+  EXPECT_FALSE(b->KeepNext());
+  EXPECT_FALSE(b->ContextualSpacing());
+  EXPECT_TRUE(b->GetWidowControl());
+}
+
 TEST_F(RtfRead, AFileWithoutSetUpHasRtfsDefaults) {
   Load("{\\rtf1 plain text\\par next}");
   EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 612.0);  // letter, 12240 x 15840 twips
@@ -661,6 +772,12 @@ TEST_F(RtfRead, AFileWithoutSetUpHasRtfsDefaults) {
   EXPECT_NEAR(doc->SEP()->PageWidth(), 595.3, 0.01);
   EXPECT_NEAR(doc->SEP()->PageHeight(), 841.9, 0.01);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 56.7);
+  // "\\deff" is the font of text that names none, after "\\plain" too.
+  Load("{\\rtf1\\deff1{\\fonttbl{\\f0 Times;}{\\f1 Georgia;}}a {\\f0 b}\\plain c}");
+  EXPECT_EQ(doc->MasterCHP()->FontName(), u"Georgia");
+  EXPECT_EQ(RunOf(u"a")->_CHPX()->FontName(), u"Georgia");
+  EXPECT_EQ(RunOf(u"b")->_CHPX()->FontName(), u"Times");
+  EXPECT_EQ(RunOf(u"c")->_CHPX()->FontName(), u"Georgia");
 }
 
 TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
@@ -680,6 +797,29 @@ TEST_F(RtfRead, SectionBreaksKeepEachSectionsPage) {
   EXPECT_GT(doc->SEP()->MargHeader(), 0.0);
   EXPECT_FALSE(Para(0)->SEP());
   EXPECT_FALSE(doc->SEP()->Landscape());  // "\sectd" went back to the document's set-up
+}
+
+TEST_F(RtfRead, SectionsKeepTheirOwnSizeBreakKindAndHeaderDistances) {
+  // As a word processor saves a turned first section and an upright second: the document's
+  // "\\landscape" does not turn a section that names its own upright size.
+  Load(
+      "{\\rtf1\\landscape\\paperw15840\\paperh12240 \\sectd\\sbknone\\lndscpsxn\\pgwsxn15840\\pghsxn12240"
+      "\\headery500\\footery600 wide\\sect\\sectd\\sbkpage\\pgwsxn12240\\pghsxn15840 upright\\sect"
+      "\\sectd\\sbknone\\pgwsxn12240\\pghsxn15840 more}");
+  ASSERT_TRUE(Para(0)->SEP());
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->PageWidth(), 792.0);
+  EXPECT_EQ(Para(0)->SEP()->Type_(), astContinous);
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->MargHeader(), 25.0);
+  EXPECT_DOUBLE_EQ(Para(0)->SEP()->MargFooter(), 30.0);
+  ASSERT_TRUE(Para(1)->SEP());
+  EXPECT_DOUBLE_EQ(Para(1)->SEP()->PageWidth(), 612.0);
+  EXPECT_DOUBLE_EQ(Para(1)->SEP()->PageHeight(), 792.0);
+  EXPECT_EQ(Para(1)->SEP()->Type_(), astNextPage);
+  EXPECT_EQ(doc->SEP()->Type_(), astContinous);
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 612.0);
+  // A document turned as a whole still turns a section that gives no size of its own.
+  Load("{\\rtf1\\landscape\\paperw12240\\paperh15840 \\sectd x}");
+  EXPECT_DOUBLE_EQ(doc->SEP()->PageWidth(), 792.0);
 }
 
 TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
