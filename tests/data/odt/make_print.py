@@ -4,7 +4,8 @@ file prints: the default paragraph style's spacing and line height (every paragr
 takes them), proportional, exact and at-least line heights, a size given as a percentage of the
 parent style's, font faces whose names differ from their families ("Serif1" is a face of DejaVu
 Serif), text in capitals and small capitals, headings numbered by the outline style (one whose
-style names no list style, "", is not), and a paragraph in the middle of the text whose style names a master page, which starts a
+style names no list style, "", is not), paragraphs of a style that leaves out the spacing between
+paragraphs of that style (contextual spacing), and a paragraph in the middle of the text whose style names a master page, which starts a
 new page with that master page's size and margins (a landscape page here). The first master page
 has a header and a footer whose heights (spacing included) put the body further from the page's
 edges than its margins, where the header and footer stand.
@@ -44,6 +45,9 @@ STYLES = f"""<?xml version="1.0" encoding="UTF-8"?>
   </style:style>
   <style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph"
      style:parent-style-name="Heading" style:list-style-name="" style:default-outline-level="2"/>
+  <style:style style:name="Listy" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:margin-top="6pt" fo:margin-bottom="6pt" style:contextual-spacing="true"/>
+  </style:style>
   <style:style style:name="Tight" style:family="paragraph" style:parent-style-name="Standard">
    <style:paragraph-properties fo:margin-bottom="0in" fo:line-height="0.25in"/>
   </style:style>
@@ -108,6 +112,8 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
    <text:p text:style-name="P1">Second page</text:p>
    <text:p text:style-name="P2">Same page</text:p>
    <text:h text:style-name="Heading_20_2" text:outline-level="2">Unnumbered</text:h>
+   <text:p text:style-name="Listy">Item one</text:p>
+   <text:p text:style-name="Listy">Item two</text:p>
    <text:p>Say <text:span text:style-name="T2">loud</text:span> and <text:span text:style-name="T3">quiet</text:span></text:p>
   </office:text>
  </office:body>

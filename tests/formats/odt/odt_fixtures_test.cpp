@@ -470,9 +470,13 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
     TQuarnPAPLineSpacingType Kind;
     double Lines;  // a factor, or lines of 12 points
     bool BreakBefore;
+    double Before = 0;
   };
   const Case cases[] = {
       {u"Plain words with small print.", 7.2, aplstMultiple, 1.15, false},
+      // Contextual spacing: none between the two paragraphs of its style, the rest kept.
+      {u"Item one", 0, aplstMultiple, 1.15, false, 6},
+      {u"Item two", 6, aplstMultiple, 1.15, false, 0},
       {u"Tight lines", 0, aplstExactly, 18.0 / 12, false},
       {u"Roomy lines", 7.2, aplstAtLeast, 18.0 / 12, false},
       {u"Second page", 7.2, aplstMultiple, 1.15, true},
@@ -483,7 +487,7 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
     TQuarnLogPara* p = para(c.Text);
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(p->PAPX()->GetSpaceAfter(), c.After, 1e-9);
-    EXPECT_NEAR(p->PAPX()->GetSpaceBefore(), 0, 1e-9);
+    EXPECT_NEAR(p->PAPX()->GetSpaceBefore(), c.Before, 1e-9);
     EXPECT_EQ(p->PAPX()->GetLineSpacingType(), c.Kind);
     EXPECT_NEAR(p->PAPX()->GetLineSpacing(), c.Lines, 1e-9);
     EXPECT_EQ(p->PAPX()->GetPageBreakBefore(), c.BreakBefore);
