@@ -123,6 +123,9 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
       if (set && !set->First() && (set->Default_() || set->Even())) set->AddFirst();
   }
   if (FPageAndParts) ApplySections();
+  // The paragraphs were those of the last content read; a later read of styles alone must not
+  // reach them.
+  FSectionStarts.clear();
   FStylesPass = false;
   Reset(nullptr);
 }
