@@ -53,6 +53,25 @@ void TQuarnODT::OpenRead(TStream& AStream, bool AUseAlternateZip) {
   auto zip = std::make_unique<TXLSZipArchiveIntfXLS>();
   zip->LoadFromStream(AStream);
   FZIP = std::move(zip);
+  ReadSettings();
+}
+
+void TQuarnODT::ReadSettings() {
+  FTabsFromIndent = true;
+  if (!FZIP || FZIP->Find(u"settings.xml") < 0) return;
+  std::unique_ptr<TStream> s = FZIP->OpenStream(u"settings.xml");
+  // The item sits among a few hundred small ones; a part past this size is no settings part.
+  constexpr int64_t kMaxSettings = int64_t(4) << 20;
+  const int64_t size = s->Size();
+  if (size <= 0 || size > kMaxSettings) return;
+  std::string text(static_cast<size_t>(size), '\0');
+  text.resize(static_cast<size_t>(std::max<int64_t>(0, s->Read(text.data(), size))));
+  // <config:config-item config:name="TabsRelativeToIndent" config:type="boolean">false</...>
+  const size_t at = text.find("\"TabsRelativeToIndent\"");
+  if (at == std::string::npos) return;
+  const size_t open = text.find('>', at), close = text.find('<', at);
+  if (open == std::string::npos || close == std::string::npos || close < open) return;
+  FTabsFromIndent = std::string_view(text).substr(open + 1, close - open - 1) != "false";
 }
 
 std::unique_ptr<TStream> TQuarnODT::OpenContent() {
@@ -68,6 +87,7 @@ void TQuarnODT::ReadStyles(TQuarnLogParas* ATarget, bool APageAndParts) {
   FCommonPara.Clear();
   FCommonText.Clear();
   FListStylesCommon.clear();
+  FOutlineStyle = TListStyle();
   if (!FZIP || FZIP->Find(u"styles.xml") < 0) return;
   std::unique_ptr<TStream> s = FZIP->OpenStream(u"styles.xml");
   if (s->Size() > MaxContentSize) throw EOutOfResources("styles.xml is too large");
@@ -79,11 +99,14 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
   FCommonPara.Clear();
   FCommonText.Clear();
   FListStylesCommon.clear();
+  FOutlineStyle = TListStyle();
   FPageLayouts.Clear();
+  FPartHeights.clear();
   FStylesPass = true;
   FPageAndParts = APageAndParts && FEditor;
   ChooseMasters();
   FMasterPages.clear();
+  FMasterLayouts.clear();
   FPagesMasterRead = FFirstMasterRead = false;
   try {
     LoadFromStream(AStyles);
@@ -99,6 +122,10 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
     for (TQuarnHeadersFooters* set : {FEditor->Headers(), FEditor->Footers()})
       if (set && !set->First() && (set->Default_() || set->Even())) set->AddFirst();
   }
+  if (FPageAndParts) ApplySections();
+  // The paragraphs were those of the last content read; a later read of styles alone must not
+  // reach them.
+  FSectionStarts.clear();
   FStylesPass = false;
   Reset(nullptr);
 }
@@ -107,6 +134,7 @@ void TQuarnODT::ReadContent(TStream& AContent, TQuarnLogParas* ATarget) {
   Reset(ATarget);
   FStartMaster.clear();
   FStartSeen = false;
+  FSectionStarts.clear();
   try {
     LoadFromStream(AContent);
   } catch (...) {
@@ -128,6 +156,8 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
     FCellStyles.Clear();
     FListStylesAuto.clear();
     FTableMasters.clear();
+    FTableLooks.clear();
+    FRowLooks.clear();
     FTargets.push_back(ATarget);
   }
   FListStyle = nullptr;
@@ -151,9 +181,13 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FTrackedDepth = FDeletionDepth = 0;
   FFillPara = nullptr;
   FFillTarget = nullptr;
+  FOutlineList = nullptr;
   FMasterRole = 0;
   FCommon = false;
   FPara = nullptr;
+  FLastPara = nullptr;
+  FLastNamed = nullptr;
+  FLastContextual = false;
   FRunText.clear();
   FPrevSpace = true;
   FCharCount = 0;
@@ -233,6 +267,11 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
                                                               : oqcssNone);
     }
     if (p.IsAssigned(u"text:display")) AFormat->SetHidden(p.GetString(u"text:display") == u"none");
+    // Capitals: the text keeps its letters, the print shows them in capitals.
+    if (p.IsAssigned(u"fo:text-transform"))
+      AFormat->SetAllCaps(p.GetString(u"fo:text-transform") == u"uppercase");
+    if (p.IsAssigned(u"fo:font-variant"))
+      AFormat->SetSmallCaps(p.GetString(u"fo:font-variant") == u"small-caps");
   }
 }
 
@@ -296,6 +335,77 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
     }
     if (p.IsAssigned(u"fo:keep-together")) x->SetKeepLines(p.GetString(u"fo:keep-together") == u"always");
     if (p.IsAssigned(u"fo:keep-with-next")) x->SetKeepNext(p.GetString(u"fo:keep-with-next") == u"always");
+  }
+  ApplyParaBox(APara, chain);
+}
+
+void TQuarnODT::ApplyParaBox(TQuarnLogPara* APara, const std::vector<TQuarnAttributes*>& AChain) const {
+  TQuarnPAPX* x = APara->PAPX();
+  // The nearest style giving a property (or its shorthand, which a nearer style's own shorthand
+  // overrides as it overrides each side), and the value it gives.
+  auto nearest = [&](UStringView AName, UStringView AShorthand) -> const TQuarnXmlProp* {
+    for (TQuarnAttributes* s : AChain) {
+      const TQuarnXmlProps& p = s->Props();
+      if (p.IsAssigned(AName)) return p.Find(AName);
+      if (!AShorthand.empty() && p.IsAssigned(AShorthand)) return p.Find(AShorthand);
+    }
+    return nullptr;
+  };
+  // A paragraph's margins stand outside its border and the padding inside it: the text is the
+  // border's width and the padding further in than the margin says.
+  const double marginLeft = x->GetIndentLeft();
+  struct Side {
+    UStringView Border, Padding;
+    TQuarnDocPropBorder* (TQuarnPAPX::*Add)();
+  };
+  const Side sides[] = {{u"fo:border-left", u"fo:padding-left", &TQuarnPAPX::AddBorderLeft},
+                        {u"fo:border-top", u"fo:padding-top", &TQuarnPAPX::AddBorderTop},
+                        {u"fo:border-right", u"fo:padding-right", &TQuarnPAPX::AddBorderRight},
+                        {u"fo:border-bottom", u"fo:padding-bottom", &TQuarnPAPX::AddBorderBottom}};
+  for (const Side& side : sides) {
+    const TQuarnXmlProp* b = nearest(side.Border, u"fo:border");
+    double w = 0;
+    TST_Border st = stbNil;
+    uint32_t c = 0;
+    if (!b || !ParseOdfBorder(b->AsString(), w, st, c)) continue;
+    const TQuarnXmlProp* pad = nearest(side.Padding, u"fo:padding");
+    const double space = pad && pad->Assigned() ? std::clamp(pad->AsFloat(), 0.0, 1000.0) : 0.0;
+    (x->*side.Add)()->SetVals(w, c, st, space);
+    if (side.Add == &TQuarnPAPX::AddBorderLeft) x->SetIndentLeft(x->GetIndentLeft() + w + space);
+    if (side.Add == &TQuarnPAPX::AddBorderRight) x->SetIndentRight(x->GetIndentRight() + w + space);
+  }
+  if (const TQuarnXmlProp* bg = nearest(u"fo:background-color", {})) {
+    uint32_t c = 0;
+    const UString v = Trim(bg->AsString());
+    if (v.size() == 7 && v[0] == u'#' && XmlStrHexToIntDef(v, -1) >= 0) {
+      c = static_cast<uint32_t>(XmlStrHexToIntDef(v, 0));
+      x->SetColor(c);
+    }
+  }
+  for (TQuarnAttributes* s : AChain) {
+    auto* para = dynamic_cast<TQuarnAutoParaStyle*>(s);
+    if (!para || !para->HasTabs) continue;
+    // The nearest style with stops of its own gives them all.
+    x->RemoveTabStops();
+    if (para->Tabs.empty()) break;
+    TQuarnTabStops* tabs = x->AddTabStops(nullptr);
+    const double origin = FTabsFromIndent ? marginLeft : 0;
+    for (const TQuarnAutoParaStyle::TTab& t : para->Tabs) {
+      const double pos = t.Position + origin;
+      if (!(pos >= 0 && pos < 20000)) continue;
+      const TQuarnTabStopAlignment align = t.Type == u"center"  ? atsaCenter
+                                           : t.Type == u"right" ? atsaRight
+                                           : t.Type == u"char"  ? atsaDecimal
+                                                                : atsaLeft;
+      const TQuarnTabStopLeader leader = t.Leader == u"."        ? atslDot
+                                         : t.Leader == u"-"      ? atslHyphen
+                                         : t.Leader == u"_"      ? atslUnderscore
+                                         : t.Leader == u"\u00B7" ? atslMiddleDot
+                                         : t.Leader.empty()      ? atslNone
+                                                                 : atslDot;
+      tabs->Add(pos, align, leader);
+    }
+    break;
   }
 }
 
@@ -386,24 +496,92 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "text:list-style") {
     BeginListStyle();
     AFrame.Kind = fkListStyle;
-  } else if (FListStyle && StartsWith(AName, "text:list-level-style-")) {
+  } else if (AName == "text:outline-style" && FCommon) {
+    FOutlineStyle = TListStyle();
+    FListStyle = &FOutlineStyle;
+    FListLevel = nullptr;
+    AFrame.Kind = fkListStyle;
+  } else if (FListStyle &&
+             (StartsWith(AName, "text:list-level-style-") || AName == "text:outline-level-style")) {
     BeginListLevel(AName, AFrame);
   } else if (FListLevel &&
              (AName == "style:list-level-properties" || AName == "style:list-level-label-alignment")) {
     ReadListLevelProps();
   } else if (AName == "style:page-layout" && FStylesPass) {
     FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
+    FLayoutName = Attributes().AsString(u"style:name");
     AFrame.Kind = fkStyle;
+  } else if ((AName == "style:header-style" || AName == "style:footer-style") && !FLayoutName.empty() &&
+             !FStack.empty() && FStack.back().Kind == fkStyle) {
+    FPartStyle = AName == "style:header-style" ? 1 : 2;
+    AFrame.Kind = fkPartStyle;
+  } else if (AName == "style:header-footer-properties" && FPartStyle != 0 && !FStack.empty() &&
+             FStack.back().Kind == fkPartStyle) {
+    // The part's height holds the spacing between it and the body (fo:margin-bottom of a
+    // header): the body starts the height below the page margin.
+    UString h = Attributes().AsString(u"fo:min-height");
+    if (h.empty()) h = Attributes().AsString(u"svg:height");
+    if (FPartHeights.size() < 4096)
+      FPartHeights[FLayoutName][size_t(FPartStyle - 1)] = std::max(0.0, OdfSize(h));
   } else if (!FGraphicStyle.empty() && AName == "style:graphic-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FGraphicAlign.size() < 65536)
       FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
                                       Attributes().AsString(u"style:horizontal-rel")};
+  } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    if (FTableLooks.size() < 65536) {
+      TTableLook& t = FTableLooks[FTableStyle];
+      t.Width = OdfSize(Attributes().AsString(u"style:width"));
+      const UString rel = Trim(Attributes().AsString(u"style:rel-width"));
+      t.Share =
+          !rel.empty() && rel.back() == u'%'
+              ? std::clamp(XmlStrToFloatDef(UStringView(rel).substr(0, rel.size() - 1), 0) / 100, 0.0, 1.0)
+              : 0.0;
+      t.Align = Attributes().AsString(u"table:align");
+      t.MarginLeft = OdfSize(Attributes().AsString(u"fo:margin-left"));
+    }
+  } else if (!FRowStyle.empty() && AName == "style:table-row-properties" && !FStack.empty() &&
+             FStack.back().Kind == fkStyle) {
+    if (FRowLooks.size() < 65536)
+      FRowLooks[FRowStyle] = {OdfSize(Attributes().AsString(u"style:min-row-height")),
+                              OdfSize(Attributes().AsString(u"style:row-height"))};
+  } else if ((AName == "style:tab-stops" || AName == "style:tab-stop") && FStyle && !FStyleIsText) {
+    // Inside the paragraph properties of a paragraph style: style, properties, tab-stops, tab-stop.
+    const size_t up = AName == "style:tab-stops" ? 2 : 3;
+    auto* para = dynamic_cast<TQuarnAutoParaStyle*>(FStyle);
+    if (para && FStack.size() >= up && FStack[FStack.size() - up].Kind == fkStyle) {
+      para->HasTabs = true;
+      // A real style holds a handful; a style of nothing but stops does not fill memory.
+      if (AName == "style:tab-stop" && para->Tabs.size() < 256) {
+        TQuarnAutoParaStyle::TTab t;
+        t.Position = OdfSize(Attributes().AsString(u"style:position"));
+        t.Type = Attributes().AsString(u"style:type");
+        // A leader is its text, else its line ("dotted", "solid"...) drawn as a character; none
+        // without either.
+        const UString text = Trim(Attributes().AsString(u"style:leader-text"));
+        const UString line = Attributes().AsString(u"style:leader-style");
+        if (line == u"none")
+          t.Leader.clear();
+        else if (!text.empty())
+          t.Leader = text.substr(0, 1);
+        else if (!line.empty() && line != u"none")
+          t.Leader = line == u"solid" ? u"_" : line == u"dash" ? u"-" : u".";
+        para->Tabs.push_back(std::move(t));
+      }
+    }
   } else if (!FColumnStyle.empty() && AName == "style:table-column-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     // A handful per table; a part of nothing but column styles does not fill memory.
-    if (FColumnWidths.size() < 65536)
+    if (FColumnWidths.size() < 65536) {
       FColumnWidths[FColumnStyle] = OdfSize(Attributes().AsString(u"style:column-width"));
+      // "2870*": a share of the table's width.
+      const UString rel = Trim(Attributes().AsString(u"style:rel-column-width"));
+      double share = 0;
+      if (!rel.empty() && rel.back() == u'*' &&
+          XmlTryStrToFloat(UStringView(rel).substr(0, rel.size() - 1), share) && share > 0 && share < 1e9)
+        FColumnShares[FColumnStyle] = share;
+    }
   } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
              (AName == "style:text-properties" || (!FStyleIsText && AName == "style:paragraph-properties") ||
               AName == "style:page-layout-properties" || AName == "style:table-cell-properties")) {
@@ -415,8 +593,10 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
 void TQuarnODT::BeginMasterPage(TFrame& AFrame) {
   UString name = Attributes().AsString(u"style:name");
   // A real document has a handful; a part made of empty master pages does not fill memory.
-  if (FMasterPages.size() < 4096)
+  if (FMasterPages.size() < 4096) {
     FMasterPages.emplace_back(name, Attributes().AsString(u"style:next-style-name"));
+    FMasterLayouts[name] = Attributes().AsString(u"style:page-layout-name");
+  }
   int32_t role = 0;
   if (FPageAndParts && !FPagesMasterRead && (FPagesMaster.empty() || name == FPagesMaster))
     role = 2;
@@ -447,6 +627,9 @@ void TQuarnODT::BeginMasterPart(std::string_view AName, TFrame& AFrame) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
   } else {
+    // The pages' own parts move their body in (a first page's part stands on one page only).
+    if (FMasterRole == 2 && kind != 1 && Attributes().AsString(u"style:display") != u"false")
+      (AName.starts_with("style:footer") ? FHasFooter : FHasHeader) = true;
     BeginPart(AName.starts_with("style:footer"), kind, AFrame);
   }
 }
@@ -479,7 +662,18 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     AddTableColumns();
   } else if (AName == "table:table-row" && !FTables.empty() && !FTables.back().InRow) {
     FTables.back().InRow = true;
+    FTables.back().RowStyle = Attributes().AsString(u"table:style-name");
+    FTables.back().Column = 0;
+    FTables.back().Covered = 0;
     AFrame.Kind = fkRow;
+  } else if (AName == "table:covered-table-cell" && !FTables.empty() && FTables.back().InRow &&
+             FTables.back().Covered > 0) {
+    // A place the cell before it spans: that cell is one cell of the model, as wide as the
+    // columns it spans.
+    --FTables.back().Covered;
+    ++FTables.back().Column;
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
   } else if ((AName == "table:table-cell" || AName == "table:covered-table-cell") && !FTables.empty() &&
              FTables.back().InRow) {
     BeginCell(AFrame);
@@ -514,7 +708,9 @@ void TQuarnODT::BeginTable(TFrame& AFrame) {
     FFillPara = nullptr;
     FFillTarget = nullptr;
   }
-  FTables.emplace_back().Owner = Target();
+  TTableContext& t = FTables.emplace_back();
+  t.Owner = Target();
+  t.Style = Attributes().AsString(u"table:style-name");
   AFrame.Kind = fkTable;
 }
 
@@ -522,11 +718,17 @@ void TQuarnODT::BeginTable(TFrame& AFrame) {
 // content.
 void TQuarnODT::AddTableColumns() {
   std::vector<double>& cols = FTables.back().Columns;
-  auto it = FColumnWidths.find(Attributes().AsString(u"table:style-name"));
+  const UString style = Attributes().AsString(u"table:style-name");
+  auto it = FColumnWidths.find(style);
   const double width = it == FColumnWidths.end() ? 0 : it->second;
+  auto sh = FColumnShares.find(style);
+  const double share = sh == FColumnShares.end() ? 0 : sh->second;
   const int32_t repeat =
       std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
-  for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) cols.push_back(width);
+  for (int32_t i = 0; i < repeat && cols.size() < size_t(MaxRepeatedCells); ++i) {
+    cols.push_back(width);
+    FTables.back().Shares.push_back(share);
+  }
 }
 
 void TQuarnODT::EndTag() {
@@ -541,8 +743,11 @@ void TQuarnODT::EndTag() {
       --FAutoStylesDepth;
       break;
     case fkStyle:
+      FLayoutName.clear();
       FColumnStyle.clear();
       FGraphicStyle.clear();
+      FTableStyle.clear();
+      FRowStyle.clear();
       // The default paragraph style's font and size are the document's: text that names no
       // other prints in them.
       if (FStyle && FStyle == FDefaultStyle.get() && FEditor) {
@@ -565,7 +770,13 @@ void TQuarnODT::EndTag() {
       EndPara(f);
       break;
     case fkMaster:
+      // Now that its parts are known, its page again: with a header or footer the body stands
+      // further in.
+      if (FMasterRole == 2 && FEditor) ApplyPageLayout(FEditor->SEP(), FPagesLayout);
       FMasterRole = 0;
+      break;
+    case fkPartStyle:
+      FPartStyle = 0;
       break;
     case fkPart:
       Flush();
@@ -690,6 +901,8 @@ void TQuarnODT::BeginStyle() {
   FStyle = nullptr;
   FColumnStyle.clear();
   FGraphicStyle.clear();
+  FTableStyle.clear();
+  FRowStyle.clear();
   if (family == u"paragraph") {
     FStyle = (FCommon ? FCommonPara : FParaStyles).Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
     FStyleIsText = false;
@@ -697,9 +910,12 @@ void TQuarnODT::BeginStyle() {
     FStyle = (FCommon ? FCommonText : FTextStyles).Add(std::make_unique<TQuarnAutoTextStyle>(), Attributes());
     FStyleIsText = true;
   } else if (family == u"table" && !FCommon) {
-    // Only the master page it may start: the table's own width and alignment are not read.
+    // The master page it may start, and (from its properties) its width and alignment.
     UString master = Attributes().AsString(u"style:master-page-name");
     if (!master.empty()) FTableMasters[Attributes().AsString(u"style:name")] = master;
+    FTableStyle = Attributes().AsString(u"style:name");
+  } else if (family == u"table-row" && !FCommon) {
+    FRowStyle = Attributes().AsString(u"style:name");
   } else if (family == u"graphic") {
     FGraphicStyle = Attributes().AsString(u"style:name");
   } else if (family == u"table-column" && !FCommon) {
@@ -859,6 +1075,7 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   FPrevSpace = true;  // white space at the start of a paragraph is dropped
   TQuarnAutoParaStyle* style = FindParaStyle(Attributes().AsString(u"text:style-name"));
   if (style) ApplyParaStyle(FPara, style);
+  DropContextualSpacing(style);
   if (!FStylesPass && FTargets.size() == 1) {
     if (!FStartSeen) {
       NoteStartMaster(style, nullptr);
@@ -867,8 +1084,12 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
       // stands after the body's start.
       for (TQuarnAttributes* s : Chain(style, true))
         if (s->Props().IsAssigned(u"style:master-page-name")) {
-          if (!s->Props().GetString(u"style:master-page-name").empty())
+          const UString master = s->Props().GetString(u"style:master-page-name");
+          if (!master.empty()) {
             FPara->PAPX()->SetPageBreakBefore(true);
+            // A real document has a handful of sections; a body of page starts does not fill memory.
+            if (FSectionStarts.size() < 65536) FSectionStarts.emplace_back(FPara, master);
+          }
           break;
         }
     }
@@ -886,6 +1107,13 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
       for (TQuarnAttributes* s : Chain(style, true))
         if ((level = s->Props().GetInteger(u"style:default-outline-level")) > 0) break;
     FPara->PAPX()->SetStyle(QuarnHeadingStyle(styles, std::clamp(level, 1, 9)));
+    // A style that names a list style, even none (""), takes the heading out of the outline's
+    // numbering.
+    bool ownList = false;
+    for (TQuarnAttributes* s : Chain(style, true))
+      ownList = ownList || s->Props().IsAssigned(u"style:list-style-name");
+    if (!ownList && Attributes().AsString(u"text:is-list-header") != u"true")
+      NumberHeading(std::clamp(level, 1, 9));
   }
   // The paragraph style's text properties are where its runs start.
   TQuarnCHP* master = Target()->RootManager() ? Target()->RootManager()->MasterCHP() : nullptr;
@@ -894,6 +1122,30 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   if (style) ApplyTextStyle(fmt.get(), style, true);
   FFormats.push_back(std::move(fmt));
   AFrame.PushedFormat = true;
+}
+
+void TQuarnODT::DropContextualSpacing(TQuarnAutoParaStyle* AStyle) {
+  // The named style a paragraph has is the first of its chain among the named ones (an automatic
+  // style stands for its parent); each paragraph says for itself whether it drops its spacing.
+  TQuarnAttributes* named = nullptr;
+  bool contextual = false, contextualSet = false;
+  for (TQuarnAttributes* s : Chain(AStyle, true)) {
+    if (!named && FCommonPara.Find(s->GetName()) == s) named = s;
+    if (!contextualSet && s->Props().IsAssigned(u"style:contextual-spacing")) {
+      contextual = s->Props().GetString(u"style:contextual-spacing") == u"true";
+      contextualSet = true;
+    }
+  }
+  TQuarnLogParas* list = FPara->Paras();
+  const int32_t at = FPara->Index();
+  const bool follows = FLastPara && list && at > 0 && list->GetItems(at - 1) == FLastPara;
+  if (follows && named && named == FLastNamed) {
+    if (FLastContextual) FLastPara->PAPX()->SetSpaceAfter(0);
+    if (contextual) FPara->PAPX()->SetSpaceBefore(0);
+  }
+  FLastPara = FPara;
+  FLastNamed = named;
+  FLastContextual = contextual;
 }
 
 void TQuarnODT::EndPara(const TFrame& AFrame) {
@@ -977,23 +1229,78 @@ void TQuarnODT::NoteStartMaster(TQuarnAttributes* AParaStyle, const UString* ATa
 }
 
 void TQuarnODT::BeginMaster() {
-  TQuarnAttributes* layout = FPageLayouts.Find(Attributes().AsString(u"style:page-layout-name"));
-  if (!layout || !FEditor) return;
+  FPagesLayout = Attributes().AsString(u"style:page-layout-name");
+  FHasHeader = FHasFooter = false;
+  if (FEditor) ApplyPageLayout(FEditor->SEP(), FPagesLayout);
+}
+
+bool TQuarnODT::ApplyPageLayout(TQuarnSEP* ASEP, const UString& ALayout) const {
+  TQuarnAttributes* layout = FPageLayouts.Find(ALayout);
+  if (!layout || !ASEP) return false;
   const TQuarnXmlProps& p = layout->Props();
-  TQuarnSEP* sep = FEditor->SEP();
   double w = p.GetSize(u"fo:page-width"), h = p.GetSize(u"fo:page-height");
   if (w >= 72 && h >= 72 && w < 20000 && h < 20000) {
-    sep->SetPageWidth(w);
-    sep->SetPageHeight(h);
+    ASEP->SetPageWidth(w);
+    ASEP->SetPageHeight(h);
   }
   auto marg = [&](UStringView AName, void (TQuarnSEP::*ASet)(double)) {
     double v = p.GetSize(AName);
-    if (p.IsAssigned(AName) && v >= 0 && v < 10000) (sep->*ASet)(v);
+    if (p.IsAssigned(AName) && v >= 0 && v < 10000) (ASEP->*ASet)(v);
   };
   marg(u"fo:margin-left", &TQuarnSEP::SetMargLeft);
   marg(u"fo:margin-right", &TQuarnSEP::SetMargRight);
   marg(u"fo:margin-top", &TQuarnSEP::SetMargTop);
   marg(u"fo:margin-bottom", &TQuarnSEP::SetMargBottom);
+  // The parts stand at the page margins and the body the parts' heights further in.
+  auto it = FPartHeights.find(ALayout);
+  if (it != FPartHeights.end()) {
+    const double top = ASEP->GetMargTop(), bottom = ASEP->GetMargBottom();
+    if (FHasHeader && it->second[0] > 0 && it->second[0] < 10000) {
+      ASEP->SetMargHeader(top);
+      ASEP->SetMargTop(top + it->second[0]);
+    }
+    if (FHasFooter && it->second[1] > 0 && it->second[1] < 10000) {
+      ASEP->SetMargFooter(bottom);
+      ASEP->SetMargBottom(bottom + it->second[1]);
+    }
+  }
+  return true;
+}
+
+void TQuarnODT::ApplySections() {
+  if (!FEditor || FSectionStarts.empty() || FMasterPages.empty()) return;
+  TQuarnSEP* doc = FEditor->SEP();
+  auto layoutOf = [&](const UString& AMaster) {
+    auto it = FMasterLayouts.find(AMaster);
+    return it == FMasterLayouts.end() ? UString() : it->second;
+  };
+  // The master page whose page the document has now: the one its pages take.
+  UString current = FPagesMaster.empty() ? FMasterPages.front().first : FPagesMaster;
+  for (const auto& [para, master] : FSectionStarts) {
+    if (layoutOf(master).empty() || layoutOf(master) == layoutOf(current)) {
+      // The same page again (or one not known): the paragraph's page break is all it asks.
+      if (!layoutOf(master).empty()) current = master;
+      continue;
+    }
+    TQuarnLogParas* list = para->Paras();
+    const int32_t at = para->Index();
+    TQuarnLogParaItem* before = list && at > 0 ? list->GetItems(at - 1) : nullptr;
+    // A section ends with a paragraph: after a table (or at the start) the break stays a page
+    // break in the section before.
+    if (!before || before->Type_() != alptPara || before->AsPara()->SEP()) continue;
+    TQuarnSEP* sep = before->AsPara()->AddSEP(doc, nullptr, astNextPage);
+    // All of the page the section had, not only what its layout states: the document's page
+    // becomes the last section's below.
+    sep->SetPageWidth(doc->GetPageWidth());
+    sep->SetPageHeight(doc->GetPageHeight());
+    sep->SetMargLeft(doc->GetMargLeft());
+    sep->SetMargRight(doc->GetMargRight());
+    sep->SetMargTop(doc->GetMargTop());
+    sep->SetMargBottom(doc->GetMargBottom());
+    ApplyPageLayout(sep, layoutOf(current));
+    current = master;
+  }
+  ApplyPageLayout(doc, layoutOf(current));
 }
 
 void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
@@ -1025,13 +1332,22 @@ void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
 void TQuarnODT::BeginCell(TFrame& AFrame) {
   CountCells(1);
   TTableContext& t = FTables.back();
-  if (!t.Table) t.Table = t.Owner->AddTable();
-  if (!t.Row) t.Row = t.Table->Add();
-  const size_t column = static_cast<size_t>(t.Row->Count());
+  if (!t.Table) {
+    t.Table = t.Owner->AddTable();
+    ApplyTableLook(t);
+  }
+  if (!t.Row) {
+    t.Row = t.Table->Add();
+    ApplyRowLook(t);
+  }
+  const size_t column = t.Column;
   TQuarnTableCell* cell = t.Row->Add();
   const int32_t span =
       std::clamp(Attributes().AsIntegerDef(u"table:number-columns-spanned", 1), 1, MaxRepeatedCells);
   if (const double width = ColumnsWidth(t, column, span); width > 0) cell->SetWidth(width);
+  if (span > 1) cell->SetGridSpan(span);
+  t.Column = column + size_t(span);
+  t.Covered = span - 1;
   FCells.push_back(cell);
   FTargets.push_back(cell->Paras());
   AFrame.Kind = fkCell;
@@ -1051,10 +1367,63 @@ void TQuarnODT::EndCell(const TFrame& AFrame) {
     if (FCharCount > MaxContentSize) throw EOutOfResources("content.xml is too large");
     CountCells(1);
     CountParagraphs(cell->Paras()->Count());
-    const size_t column = static_cast<size_t>(row->Count());
+    // A copy spans the columns its cell does, each after the last.
+    const int32_t span = std::max(1, cell->GridSpan());
+    const size_t column = FTables.back().Column;
+    FTables.back().Column += size_t(span);
     TQuarnTableCell* copy = row->Add();
     copy->Assign(cell, true);
-    if (const double width = ColumnsWidth(FTables.back(), column, 1); width > 0) copy->SetWidth(width);
+    if (const double width = ColumnsWidth(FTables.back(), column, span); width > 0) copy->SetWidth(width);
+  }
+}
+
+void TQuarnODT::ApplyTableLook(TTableContext& ATable) const {
+  // The table's left margin is where its border stands, not its first cell's text.
+  ATable.Table->SetEdgeAtIndent(true);
+  auto it = FTableLooks.find(ATable.Style);
+  // Columns given only as shares of the table get widths in those shares, of the width the
+  // table names (else of a page's usual text width): the table's own width scales them to it.
+  double shares = 0;
+  bool allShares = !ATable.Columns.empty() && ATable.Shares.size() == ATable.Columns.size();
+  for (size_t c = 0; allShares && c < ATable.Columns.size(); ++c) {
+    allShares = ATable.Columns[c] <= 0 && ATable.Shares[c] > 0;
+    shares += ATable.Shares[c];
+  }
+  if (allShares && shares > 0) {
+    const double whole = it != FTableLooks.end() && it->second.Width > 0 ? it->second.Width : 468.0;
+    for (size_t c = 0; c < ATable.Columns.size(); ++c) ATable.Columns[c] = whole * ATable.Shares[c] / shares;
+  }
+  if (it == FTableLooks.end()) return;
+  const TTableLook& look = it->second;
+  TQuarnTAPX* tapx = ATable.Table->TAPX();
+  if (look.Align == u"center") {
+    tapx->SetAlignment(oqptaCenter);
+  } else if (look.Align == u"right") {
+    tapx->SetAlignment(oqptaRight);
+  } else {
+    tapx->SetAlignment(oqptaLeft);
+    tapx->SetIndent(look.MarginLeft);
+  }
+  // A table between its margins is as wide as the room there; a relative one a share of the
+  // room; the others have the width they name.
+  if (look.Align == u"margins" || look.Share > 0) {
+    tapx->SetWidthType(atwtPercent);
+    tapx->SetWidth(look.Align == u"margins" ? 1.0 : look.Share);
+  } else if (look.Width > 0) {
+    tapx->SetWidthType(atwtPoints);
+    tapx->SetWidth(look.Width);
+  }
+}
+
+void TQuarnODT::ApplyRowLook(TTableContext& ATable) const {
+  auto it = FRowLooks.find(ATable.RowStyle);
+  if (it == FRowLooks.end()) return;
+  const TRowLook& look = it->second;
+  if (look.Exact > 0) {
+    ATable.Row->SetAHeight(look.Exact);
+    ATable.Row->SetHeightExact(true);
+  } else if (look.Least > 0) {
+    ATable.Row->SetAHeight(look.Least);
   }
 }
 

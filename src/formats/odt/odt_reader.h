@@ -9,18 +9,18 @@
 // footer (page numbers as PAGE fields); when it hands the following pages to another master page
 // (a title page style), its parts are the first page's and the other's the rest. Footnotes and
 // endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
-// they stand in the body (sections, lists, list items, index bodies), tables with their header
-// rows, row groups, covered cells (with the borders, padding and shading of their cell styles)
-// and nested tables. Lists take their list style's label formats, start values and indents; a
-// list continues an earlier one when it says so, an item with a start value restarts it.
-// Pictures of the package become inline pictures (anchored as characters) or floating ones with
-// their title or description as their alternative text; text frames become text boxes holding
-// their paragraphs (so a caption stays with its picture); a frame anchored to the page floats
-// beside the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold
-// text become text boxes with their paragraphs; their outline is not drawn, and a shape without
-// text is passed over. Annotations become the document's comments with their author, date and
-// lines, over the text up to their end mark. Tracked insertions and deletions keep their marks.
-// Index templates are passed over.
+// they stand in the body (sections, lists, list items, index bodies), tables with their width,
+// alignment, row heights, header rows, row groups, cells spanning columns (the covered cells after
+// one are the places it takes), the borders, padding and shading of their cell styles, and nested
+// tables. Paragraph styles give borders, padding, backgrounds and tab stops too. Lists take their list
+// style's label formats, start values and indents; a list continues an earlier one when it says so, an item
+// with a start value restarts it. Pictures of the package become inline pictures (anchored as characters) or
+// floating ones with their title or description as their alternative text; text frames become text boxes
+// holding their paragraphs (so a caption stays with its picture); a frame anchored to the page floats beside
+// the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold text become text
+// boxes with their paragraphs; their outline is not drawn, and a shape without text is passed over.
+// Annotations become the document's comments with their author, date and lines, over the text up to their end
+// mark. Tracked insertions and deletions keep their marks. Index templates are passed over.
 #pragma once
 
 #include <array>
@@ -46,6 +46,7 @@ class TQuarnFootnoteItem;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
 class TQuarnPicture;
+class TQuarnSEP;
 class TQuarnLogDocument;
 class TQuarnLogDocEditor;
 class TQuarnLogPara;
@@ -134,6 +135,7 @@ class TQuarnODT : public TKivReadXML {
     fkShape,    // a drawing shape; its paragraphs go into a text box shape
     fkAnnotation,
     fkAnnotationPart,  // an element inside an annotation
+    fkPartStyle,       // a page layout's header or footer style
   };
   struct TFrame {
     TFrameKind Kind = fkOther;
@@ -147,6 +149,26 @@ class TQuarnODT : public TKivReadXML {
     bool InRow = false;
     // The widths of the table's columns in points (table:table-column), 0 where none is given.
     std::vector<double> Columns;
+    std::vector<double> Shares;  // their relative widths (style:rel-column-width), 0 where none
+    UString Style;               // its table style, applied when the table is made
+    UString RowStyle;            // the style of the row being read, applied when the row is made
+    // The grid column the row's next cell stands in, and the covered cells still to come that a
+    // cell spanning columns stands for.
+    size_t Column = 0;
+    int32_t Covered = 0;
+  };
+  // What a table style says of the table's place: its width, its alignment (left, center, right
+  // or margins: as wide as the room between its margins) and its left margin, in points.
+  struct TTableLook {
+    double Width = 0;
+    double Share = 0;  // style:rel-width as a fraction of the room, 0: none
+    UString Align;
+    double MarginLeft = 0;
+  };
+  // A row style's heights: the least one and the exact one (0: none given).
+  struct TRowLook {
+    double Least = 0;
+    double Exact = 0;
   };
 
   // One level of a list style: its label and the indents of its paragraphs.
@@ -227,11 +249,19 @@ class TQuarnODT : public TKivReadXML {
   void PushFormat(UStringView AStyleName);
   void ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bool AParaFamily) const;
   void ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) const;
+  // The borders, background and tab stops of a paragraph, from the nearest style of the chain
+  // that gives each; after its indents are known.
+  void ApplyParaBox(TQuarnLogPara* APara, const std::vector<TQuarnAttributes*>& AChain) const;
   // The style and its parents, nearest first, at most 16 deep (a loop ends the chain).
   std::vector<TQuarnAttributes*> Chain(TQuarnAttributes* AStyle, bool AParaFamily) const;
   void BeginNote(TFrame& AFrame);
   void EndNote(const TFrame& AFrame);
   void BeginMaster();
+  // Gives ASEP the page size and margins of the named page layout, those of them it states.
+  bool ApplyPageLayout(TQuarnSEP* ASEP, const UString& ALayout) const;
+  // Ends a section before each body paragraph that names another master page: the paragraph
+  // before it takes the page of the master page in use until then, the document the last one's.
+  void ApplySections();
   // Which master pages the page parts come from (FPagesMaster, FFirstPageMaster), from those
   // the last styles read listed and the one the last content read starts on.
   void ChooseMasters();
@@ -261,7 +291,21 @@ class TQuarnODT : public TKivReadXML {
   std::unique_ptr<TQuarnAutoParaStyle> FDefaultStyle;
   // Column widths in points by automatic column style name, and the column style being read.
   std::unordered_map<UString, double> FColumnWidths;
+  // Relative column widths ("2870*") by column style name: what the columns are given when
+  // they have no width in points.
+  std::unordered_map<UString, double> FColumnShares;
   UString FColumnStyle;
+  // Table and row styles by name, and the one being read.
+  std::unordered_map<UString, TTableLook> FTableLooks;
+  std::unordered_map<UString, TRowLook> FRowLooks;
+  UString FTableStyle, FRowStyle;
+  void ApplyTableLook(TTableContext& ATable) const;
+  void ApplyRowLook(TTableContext& ATable) const;
+  // Tab stop positions count from the paragraph's left indent (the format's own reading) unless
+  // the package's settings say they count from the page margin, as documents brought from other
+  // word processors do.
+  bool FTabsFromIndent = true;
+  void ReadSettings();
   // The horizontal alignment (style:horizontal-pos, style:horizontal-rel) of frames by graphic
   // style name, and the graphic style being read.
   std::unordered_map<UString, std::pair<UString, UString>> FGraphicAlign;
@@ -272,6 +316,11 @@ class TQuarnODT : public TKivReadXML {
   UString FontFamily(const UString& AFace) const;
   std::unordered_map<UString, TListStyle> FListStylesCommon;
   std::unordered_map<UString, TListStyle> FListStylesAuto;
+  // The outline style (text:outline-style): the labels of headings by their outline level, one
+  // count for the document's headings.
+  TListStyle FOutlineStyle;
+  TQuarnNumberingsList* FOutlineList = nullptr;
+  void NumberHeading(int32_t ALevel);
   TListStyle* FListStyle = nullptr;  // the list style being read
   TListLevel* FListLevel = nullptr;
   std::vector<TOpenList> FLists;
@@ -292,6 +341,19 @@ class TQuarnODT : public TKivReadXML {
   // The master pages of the last styles read, in order, each with the master page its following
   // pages take (style:next-style-name).
   std::vector<std::pair<UString, UString>> FMasterPages;
+  // The page layout of each master page of the last styles read, by master page name.
+  std::unordered_map<UString, UString> FMasterLayouts;
+  // The heights page layouts give their headers and footers, by layout name; the body stands that
+  // much further from the page's edge than the page margin, where the part stands. The layout and
+  // part (1 header, 2 footer) being read.
+  std::unordered_map<UString, std::array<double, 2>> FPartHeights;
+  UString FLayoutName;
+  int32_t FPartStyle = 0;
+  // The master page whose page the document takes, and whether it shows a header and a footer.
+  UString FPagesLayout;
+  bool FHasHeader = false, FHasFooter = false;
+  // The body paragraphs that name a master page after the body's start, with its name.
+  std::vector<std::pair<TQuarnLogPara*, UString>> FSectionStarts;
   // The master page the body's first paragraph or table names; empty: none named.
   UString FStartMaster;
   bool FStartSeen = false;
@@ -359,6 +421,12 @@ class TQuarnODT : public TKivReadXML {
   std::vector<TQuarnTableCell*> FCells;
   std::vector<std::unique_ptr<TQuarnCHPX>> FFormats;
   TQuarnLogPara* FPara = nullptr;
+  // The paragraph read last, its named style and whether it drops its spacing next to a paragraph
+  // of that style (style:contextual-spacing): the spacing between two such paragraphs is left out.
+  TQuarnLogPara* FLastPara = nullptr;
+  TQuarnAttributes* FLastNamed = nullptr;
+  bool FLastContextual = false;
+  void DropContextualSpacing(TQuarnAutoParaStyle* AStyle);
   UString FRunText;
   bool FPrevSpace = true;
   int64_t FCharCount = 0;  // characters made so far, spaces and repeated cells included

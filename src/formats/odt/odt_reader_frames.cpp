@@ -33,11 +33,7 @@ namespace quarn {
 
 using namespace odt;
 
-namespace {
-
-// An ODF border: width, style and colour in any order ("0.5pt solid #000000"); false for "none"
-// and for what names no line.
-bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor) {
+bool odt::ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor) {
   AWidth = 0.75;
   AStyle = stbNil;
   AColor = 0;
@@ -70,10 +66,11 @@ bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint3
     else if (QuarnOdfSizeToPoints(w, v) && v >= 0 && v < 100)
       AWidth = v;
   }
+  // The format gives a double line's whole width, lines and gap together; the model keeps one
+  // line's, which its gap and other line repeat.
+  if (AStyle == stbDouble) AWidth /= 3;
   return AStyle != stbNil && AWidth > 0;
 }
-
-}  // namespace
 
 // --- frames ---------------------------------------------------------------------------------------
 

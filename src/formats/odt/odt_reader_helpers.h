@@ -8,6 +8,7 @@
 #include "base/number_utils.h"
 #include "base/ustring.h"
 #include "formats/odt/odt_styles.h"
+#include "model/core/border_styles.h"
 
 namespace quarn::odt {
 
@@ -43,5 +44,9 @@ inline double OdfSize(UStringView AText) {
   if (!QuarnOdfSizeToPoints(AText, v) || !(v > -20000 && v < 20000)) return 0;
   return v;
 }
+
+// An ODF border: width, style and colour in any order ("0.5pt solid #000000"); false for "none"
+// and for what names no line.
+bool ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, uint32_t& AColor);
 
 }  // namespace quarn::odt

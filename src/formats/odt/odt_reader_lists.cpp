@@ -71,7 +71,7 @@ void TQuarnODT::BeginListLevel(std::string_view AName, TFrame& AFrame) {
   TListLevel& l = FListStyle->Levels[static_cast<size_t>(level - 1)];
   l = TListLevel();
   l.Defined = true;
-  if (AName == "text:list-level-style-number") {
+  if (AName == "text:list-level-style-number" || AName == "text:outline-level-style") {
     l.NumFormat = Attributes().AsString(u"style:num-format");
     l.Prefix = Attributes().AsString(u"style:num-prefix");
     l.Suffix = Attributes().AsString(u"style:num-suffix");
@@ -149,6 +149,16 @@ TQuarnNumberingsList* TQuarnODT::MakeList(const TListStyle* AStyle) {
     lvl->PAPX()->SetIndentFirstLine(first > 0 ? first : 0);
   }
   return list;
+}
+
+// A heading of a level the outline style numbers takes its label; the headings of the document
+// count in one list.
+void TQuarnODT::NumberHeading(int32_t ALevel) {
+  if (!FEditor || FStylesPass || FTargets.size() != 1) return;
+  const TListLevel& d = FOutlineStyle.Levels[static_cast<size_t>(ALevel - 1)];
+  if (!d.Defined || d.NumFormat.empty()) return;
+  if (!FOutlineList) FOutlineList = MakeList(&FOutlineStyle);
+  FPara->PAPX()->SetNumbering(FOutlineList->GetItems(ALevel - 1));
 }
 
 // A list nested in an item counts on in the list around it; a list of its own starts anew

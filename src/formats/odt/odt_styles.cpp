@@ -142,8 +142,12 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"style:name", axpkString);
   for (UStringView n : {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom",
                         u"fo:padding-top", u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom",
-                        u"fo:text-indent", u"fo:page-width", u"fo:page-height"})
+                        u"fo:text-indent", u"fo:page-width", u"fo:page-height", u"fo:padding"})
     FProps.Add(n, axpkSize);
+  // Borders ("0.5pt solid #000000") and the background ("#RRGGBB" or "transparent").
+  for (UStringView n : {u"fo:border", u"fo:border-left", u"fo:border-right", u"fo:border-top",
+                        u"fo:border-bottom", u"fo:background-color"})
+    FProps.Add(n, axpkString);
   FProps.Add(u"fo:text-align", axpkString);
   FProps.Add(u"style:default-outline-level", axpkInteger);
   FProps.Add(u"style:page-layout-name", axpkString);
@@ -152,6 +156,7 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
   FProps.Add(u"fo:break-before", axpkString);
   FProps.Add(u"fo:keep-together", axpkString);
   FProps.Add(u"fo:keep-with-next", axpkString);
+  FProps.Add(u"style:contextual-spacing", axpkString);
   // A percentage (proportional) or a length (exact), or "normal".
   FProps.Add(u"fo:line-height", axpkString);
   FProps.Add(u"style:line-height-at-least", axpkSize);

@@ -88,6 +88,17 @@ class TQuarnAutoParaStyle : public TQuarnAttributes {
   double GetPaddingLeft() const { return FProps.GetSize(u"fo:padding-left"); }
   double GetPaddingRight() const { return FProps.GetSize(u"fo:padding-right"); }
   double GetPaddingBottom() const { return FProps.GetSize(u"fo:padding-bottom"); }
+
+  // One stop of style:tab-stops: its position as written, its kind and its leader.
+  struct TTab {
+    double Position = 0;
+    UString Type;    // left, center, right or char
+    UString Leader;  // the leader text ("." and so on), empty for none
+  };
+  // Set when the style has a style:tab-stops of its own (even an empty one): it replaces the stops
+  // of the styles it inherits from.
+  bool HasTabs = false;
+  std::vector<TTab> Tabs;
 };
 
 // A table cell style: its borders ("0.5pt solid #000000"), padding and shading.

@@ -3,8 +3,12 @@
 file prints: the default paragraph style's spacing and line height (every paragraph naming no other
 takes them), proportional, exact and at-least line heights, a size given as a percentage of the
 parent style's, font faces whose names differ from their families ("Serif1" is a face of DejaVu
-Serif), and a paragraph in the middle of the text whose style names a master page, which starts a
-new page.
+Serif), text in capitals and small capitals, headings numbered by the outline style (one whose
+style names no list style, "", is not), paragraphs of a style that leaves out the spacing between
+paragraphs of that style (contextual spacing), and a paragraph in the middle of the text whose style names a master page, which starts a
+new page with that master page's size and margins (a landscape page here). The first master page
+has a header and a footer whose heights (spacing included) put the body further from the page's
+edges than its margins, where the header and footer stand.
 Run from anywhere: python3 tests/data/odt/make_print.py"""
 import os
 import zipfile
@@ -39,22 +43,40 @@ STYLES = f"""<?xml version="1.0" encoding="UTF-8"?>
      style:parent-style-name="Heading" style:default-outline-level="1">
    <style:text-properties fo:font-size="150%"/>
   </style:style>
+  <style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph"
+     style:parent-style-name="Heading" style:list-style-name="" style:default-outline-level="2"/>
+  <style:style style:name="Listy" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:margin-top="6pt" fo:margin-bottom="6pt" style:contextual-spacing="true"/>
+  </style:style>
   <style:style style:name="Tight" style:family="paragraph" style:parent-style-name="Standard">
    <style:paragraph-properties fo:margin-bottom="0in" fo:line-height="0.25in"/>
   </style:style>
   <style:style style:name="Roomy" style:family="paragraph" style:parent-style-name="Standard">
    <style:paragraph-properties style:line-height-at-least="18pt" fo:keep-with-next="always"/>
   </style:style>
+  <text:outline-style style:name="Outline">
+   <text:outline-level-style text:level="1" style:num-format="1" style:num-suffix="."/>
+   <text:outline-level-style text:level="2" style:num-format="1" style:num-suffix=")"/>
+  </text:outline-style>
  </office:styles>
  <office:automatic-styles>
   <style:page-layout style:name="pm1">
    <style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="1in"
       fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/>
+   <style:header-style><style:header-footer-properties fo:min-height="0.5in" fo:margin-bottom="0.4in"/></style:header-style>
+   <style:footer-style><style:header-footer-properties fo:min-height="0.25in" fo:margin-top="0.2in"/></style:footer-style>
+  </style:page-layout>
+  <style:page-layout style:name="pm2">
+   <style:page-layout-properties fo:page-width="11in" fo:page-height="8.5in" fo:margin-top="0.5in"
+      fo:margin-bottom="0.5in" fo:margin-left="0.75in" fo:margin-right="0.75in"/>
   </style:page-layout>
  </office:automatic-styles>
  <office:master-styles>
-  <style:master-page style:name="Standard" style:page-layout-name="pm1"/>
-  <style:master-page style:name="Converted1" style:page-layout-name="pm1"/>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:header><text:p>Head</text:p></style:header>
+   <style:footer><text:p>Foot</text:p></style:footer>
+  </style:master-page>
+  <style:master-page style:name="Converted1" style:page-layout-name="pm2"/>
  </office:master-styles>
 </office:document-styles>
 """
@@ -74,6 +96,12 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
   <style:style style:name="T1" style:family="text">
    <style:text-properties fo:font-size="50%"/>
   </style:style>
+  <style:style style:name="T2" style:family="text">
+   <style:text-properties fo:text-transform="uppercase"/>
+  </style:style>
+  <style:style style:name="T3" style:family="text">
+   <style:text-properties fo:font-variant="small-caps"/>
+  </style:style>
  </office:automatic-styles>
  <office:body>
   <office:text>
@@ -83,6 +111,10 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
    <text:p text:style-name="Roomy">Roomy lines</text:p>
    <text:p text:style-name="P1">Second page</text:p>
    <text:p text:style-name="P2">Same page</text:p>
+   <text:h text:style-name="Heading_20_2" text:outline-level="2">Unnumbered</text:h>
+   <text:p text:style-name="Listy">Item one</text:p>
+   <text:p text:style-name="Listy">Item two</text:p>
+   <text:p>Say <text:span text:style-name="T2">loud</text:span> and <text:span text:style-name="T3">quiet</text:span></text:p>
   </office:text>
  </office:body>
 </office:document-content>

@@ -470,9 +470,13 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
     TQuarnPAPLineSpacingType Kind;
     double Lines;  // a factor, or lines of 12 points
     bool BreakBefore;
+    double Before = 0;
   };
   const Case cases[] = {
       {u"Plain words with small print.", 7.2, aplstMultiple, 1.15, false},
+      // Contextual spacing: none between the two paragraphs of its style, the rest kept.
+      {u"Item one", 0, aplstMultiple, 1.15, false, 6},
+      {u"Item two", 6, aplstMultiple, 1.15, false, 0},
       {u"Tight lines", 0, aplstExactly, 18.0 / 12, false},
       {u"Roomy lines", 7.2, aplstAtLeast, 18.0 / 12, false},
       {u"Second page", 7.2, aplstMultiple, 1.15, true},
@@ -483,7 +487,7 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
     TQuarnLogPara* p = para(c.Text);
     ASSERT_NE(p, nullptr);
     EXPECT_NEAR(p->PAPX()->GetSpaceAfter(), c.After, 1e-9);
-    EXPECT_NEAR(p->PAPX()->GetSpaceBefore(), 0, 1e-9);
+    EXPECT_NEAR(p->PAPX()->GetSpaceBefore(), c.Before, 1e-9);
     EXPECT_EQ(p->PAPX()->GetLineSpacingType(), c.Kind);
     EXPECT_NEAR(p->PAPX()->GetLineSpacing(), c.Lines, 1e-9);
     EXPECT_EQ(p->PAPX()->GetPageBreakBefore(), c.BreakBefore);
@@ -491,6 +495,33 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
   EXPECT_TRUE(para(u"Roomy lines")->PAPX()->GetKeepNext());
   // The body's first paragraph names no master page of its own: no page before it.
   EXPECT_FALSE(para(u"Title")->PAPX()->GetPageBreakBefore());
+  // The paragraph naming a master page starts a section on that page: the paragraph before it
+  // ends the first section, on the first master page's portrait page; the document (its last
+  // section) has the landscape one. The first one's header and footer stand at its margins and
+  // its body their heights further in.
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+    if (doc.Paras()->Items(i)->Type_() == alptPara &&
+        doc.Paras()->Items(i)->AsPara() != para(u"Roomy lines")) {
+      EXPECT_EQ(doc.Paras()->Items(i)->AsPara()->SEP(), nullptr) << i;
+    }
+  }
+  struct Page {
+    TQuarnSEP* Sep;
+    double Width, Height, Left, Top, Bottom;
+  };
+  const Page pages[] = {{para(u"Roomy lines")->SEP(), 612, 792, 72, 72 + 36, 72 + 18},
+                        {doc.SEP(), 792, 612, 54, 36, 36}};
+  for (const Page& pg : pages) {
+    ASSERT_NE(pg.Sep, nullptr);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetPageWidth(), pg.Width);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetPageHeight(), pg.Height);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetMargLeft(), pg.Left);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetMargRight(), pg.Left);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetMargTop(), pg.Top);
+    EXPECT_DOUBLE_EQ(pg.Sep->GetMargBottom(), pg.Bottom);
+  }
+  EXPECT_DOUBLE_EQ(pages[0].Sep->GetMargHeader(), 72);
+  EXPECT_DOUBLE_EQ(pages[0].Sep->GetMargFooter(), 72);
 
   auto run = [](TQuarnLogPara* APara, const UString& AText) -> TQuarnCHPX* {
     for (int32_t i = 0; APara && i < APara->Count(); ++i)
@@ -506,6 +537,148 @@ TEST(OdtFixtures, SpacingLineHeightsFacesAndPageStarts) {
   ASSERT_NE(small, nullptr);
   EXPECT_DOUBLE_EQ(small->GetSize(), 5.5);  // 50% of the default 11 points
   EXPECT_EQ(small->GetFontName(), u"DejaVu Serif");
+  // The outline style numbers the headings of its levels unless their style names a list style.
+  ASSERT_NE(para(u"Title")->PAPX()->GetNumbering(), nullptr);
+  EXPECT_EQ(para(u"Title")->PAPX()->GetNumbering()->Text(), u"%1.");
+  EXPECT_EQ(para(u"Unnumbered")->PAPX()->GetNumbering(), nullptr);
+  // Capitals are the print's, the letters stay as written.
+  TQuarnLogPara* caps = para(u"Say loud and quiet");
+  ASSERT_NE(caps, nullptr);
+  ASSERT_EQ(caps->Count(), 4);  // "Say ", "loud", " and ", "quiet"
+  TQuarnCHPX* loud = caps->GetItems(1)->GetValidCHPX();
+  TQuarnCHPX* quiet = caps->GetItems(3)->GetValidCHPX();
+  ASSERT_TRUE(loud && quiet);
+  EXPECT_TRUE(loud->GetAllCaps());
+  EXPECT_FALSE(loud->GetSmallCaps());
+  EXPECT_TRUE(quiet->GetSmallCaps());
+  EXPECT_FALSE(quiet->GetAllCaps());
+}
+
+// tests/data/odt/make_boxes.py: tables take their style's width and alignment and their rows
+// their heights; a cell spanning columns is one cell as wide as they are, not one beside cells
+// for the places it covers.
+TEST(OdtFixtures, TableWidthsAlignmentsRowHeightsAndSpans) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/boxes.odt")));
+  std::vector<TQuarnTable*> tables;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i)
+    if (doc.Paras()->Items(i)->Type_() == alptTable) tables.push_back(doc.Paras()->Items(i)->AsTable());
+  ASSERT_EQ(tables.size(), 4u);
+  struct Case {
+    TQuarnPapTextAlign Align;
+    double Indent;
+    TQuarnTAPWidthType WidthType;
+    double Width;
+  };
+  const Case cases[] = {
+      {oqptaCenter, 0, atwtPoints, 288},
+      {oqptaLeft, 18, atwtPoints, 216},
+      {oqptaLeft, 0, atwtPercent, 1},  // between the margins: as wide as the room, not as it says
+      {oqptaLeft, 0, atwtPercent, 0.5},
+  };
+  for (size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(i);
+    TQuarnTAPX* tapx = tables[i]->TAPX();
+    EXPECT_EQ(tapx->GetAlignment(), cases[i].Align);
+    EXPECT_NEAR(tapx->GetIndent(), cases[i].Indent, 1e-9);
+    EXPECT_EQ(tapx->GetWidthType(), cases[i].WidthType);
+    EXPECT_NEAR(tapx->GetWidth(), cases[i].Width, 1e-9);
+    // The margin places the table's border, not its first cell's text.
+    EXPECT_TRUE(tables[i]->EdgeAtIndent());
+  }
+  TQuarnTable* t = tables[0];
+  ASSERT_EQ(t->Count(), 2);
+  TQuarnTableRow* least = t->GetRows(0);
+  TQuarnTableRow* exact = t->GetRows(1);
+  EXPECT_NEAR(least->AHeight(), 36, 1e-9);
+  EXPECT_FALSE(least->HeightExact());
+  EXPECT_NEAR(exact->AHeight(), 18, 1e-9);
+  EXPECT_TRUE(exact->HeightExact());
+  ASSERT_EQ(least->Count(), 1);
+  EXPECT_EQ(least->GetCells(0)->GridSpan(), 2);
+  EXPECT_DOUBLE_EQ(least->GetCells(0)->Props()->Width(), 288);
+  ASSERT_EQ(exact->Count(), 2);
+  EXPECT_DOUBLE_EQ(exact->GetCells(1)->Props()->Width(), 144);
+  // Columns given as shares only: widths in those shares, which the table's width scales.
+  TQuarnTableRow* shared = tables[3]->GetRows(0);
+  ASSERT_EQ(shared->Count(), 2);
+  EXPECT_NEAR(shared->GetCells(1)->Props()->Width() / shared->GetCells(0)->Props()->Width(), 3, 1e-9);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// tests/data/odt/make_boxes.py: paragraph borders with their padding (the text stands inside both,
+// so the indent grows by them), a double border's width given for the whole of it, backgrounds a
+// child style may clear, and tab stops counted from the indent or from the page margin as the
+// settings say; an empty list of stops clears the inherited ones.
+TEST(OdtFixtures, ParagraphBordersBackgroundsAndTabStops) {
+  for (const char* file : {"odt/boxes.odt", "odt/boxes_margin_tabs.odt"}) {
+    SCOPED_TRACE(file);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath(file)));
+    auto para = [&](const UString& AText) -> TQuarnLogPara* {
+      for (int32_t i = 0; i < doc.Paras()->Count(); ++i)
+        if (doc.Paras()->Items(i)->Type_() == alptPara &&
+            doc.Paras()->Items(i)->AsPara()->GetPlainText() == AText)
+          return doc.Paras()->Items(i)->AsPara();
+      ADD_FAILURE() << Utf16ToUtf8(AText);
+      return nullptr;
+    };
+    TQuarnLogPara* boxed = para(u"Boxed");
+    TQuarnLogPara* child = para(u"Boxed child");
+    ASSERT_TRUE(boxed && child);
+    TQuarnPAPX* b = boxed->PAPX();
+    for (TQuarnDocPropBorder* side :
+         {b->GetBorderLeft(), b->GetBorderTop(), b->GetBorderRight(), b->GetBorderBottom()}) {
+      ASSERT_NE(side, nullptr);
+      EXPECT_EQ(side->Style(), stbSingle);
+      EXPECT_DOUBLE_EQ(side->Width(), 1.5);
+      EXPECT_EQ(side->Color(), 0xFF0000u);
+      EXPECT_DOUBLE_EQ(side->Space(), 4);
+    }
+    EXPECT_DOUBLE_EQ(b->GetIndentLeft(), 36 + 1.5 + 4);
+    EXPECT_DOUBLE_EQ(b->GetIndentRight(), 1.5 + 4);
+    EXPECT_EQ(b->GetColor(), 0xFFFF00u);
+
+    TQuarnPAPX* c = child->PAPX();
+    ASSERT_NE(c->GetBorderBottom(), nullptr);
+    EXPECT_EQ(c->GetBorderBottom()->Style(), stbDouble);
+    EXPECT_DOUBLE_EQ(c->GetBorderBottom()->Width(), 2);  // one line of three parts
+    EXPECT_EQ(c->GetBorderBottom()->Color(), 0x0000FFu);
+    EXPECT_DOUBLE_EQ(c->GetBorderBottom()->Space(), 1);
+    ASSERT_NE(c->GetBorderLeft(), nullptr);
+    EXPECT_EQ(c->GetBorderLeft()->Color(), 0xFF0000u);
+    EXPECT_NE(c->GetColor(), 0xFFFF00u);  // transparent
+
+    const double origin = std::string(file) == "odt/boxes.odt" ? 72 : 0;
+    TQuarnLogPara* tabbed = nullptr;
+    for (int32_t i = 0; i < doc.Paras()->Count(); ++i)
+      if (doc.Paras()->Items(i)->Type_() == alptPara &&
+          doc.Paras()->Items(i)->AsPara()->GetFileText() == u"one\ttwo\tthree")
+        tabbed = doc.Paras()->Items(i)->AsPara();
+    ASSERT_NE(tabbed, nullptr);
+    TQuarnTabStops* tabs = tabbed->PAPX()->GetTabStops();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->Count(), 4);
+    struct Stop {
+      double Position;
+      TQuarnTabStopAlignment Align;
+      TQuarnTabStopLeader Leader;
+    };
+    const Stop stops[] = {{72, atsaLeft, atslNone},
+                          {144, atsaCenter, atslDot},
+                          {216, atsaRight, atslUnderscore},
+                          {288, atsaDecimal, atslNone}};
+    for (int32_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(tabs->GetItems(i)->Position(), stops[i].Position + origin, 1e-9);
+      EXPECT_EQ(tabs->GetItems(i)->Alignment(), stops[i].Align);
+      EXPECT_EQ(tabs->GetItems(i)->Leader(), stops[i].Leader);
+    }
+    TQuarnTabStops* none = para(u"no stops")->PAPX()->GetTabStops();
+    EXPECT_TRUE(!none || none->Count() == 0);
+  }
 }
 
 }  // namespace

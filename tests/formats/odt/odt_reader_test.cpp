@@ -191,9 +191,11 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
   TQuarnTable* t = Doc.Paras()->Items(1)->AsTable();
   ASSERT_EQ(t->Rows()->Count(), 2);
   TQuarnTableRow* head = t->Rows()->Items(0);
-  ASSERT_EQ(head->Count(), 3);
+  // The covered cell is the place the spanning cell takes: one cell of two columns.
+  ASSERT_EQ(head->Count(), 2);
   EXPECT_EQ(CellText(head->GetCells(0)), u"H1");
-  EXPECT_EQ(CellText(head->GetCells(2)), u"H3");
+  EXPECT_EQ(head->GetCells(0)->GridSpan(), 2);
+  EXPECT_EQ(CellText(head->GetCells(1)), u"H3");
   TQuarnTableRow* body = t->Rows()->Items(1);
   EXPECT_EQ(body->GetCells(0)->Paras()->Count(), 2);
   ASSERT_EQ(body->GetCells(1)->Paras()->Items(0)->Type_(), alptTable);
