@@ -169,10 +169,12 @@ constexpr TRtfKeyword kTable[] = {
     // The first cell of cells merged down a column, and a cell that continues the one above.
     P("clvmgf", ipropCellVMerge, 1, true), P("clvmrg", ipropCellVMerge, 2, true),
     // Where a row stands between the margins: left, centred or right.
-    P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true)};
+    P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true),
+    // A run's highlight, a colour of the colour table.
+    P("highlight", ipropHighlight)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 103, "the keyword table holds the 259 classic records and 103 more");
+static_assert(kCount == 259 + 104, "the keyword table holds the 259 classic records and 104 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -278,6 +278,7 @@ enum TRtfIPROP : uint8_t {
   ipropStyleBasedOn,
   ipropCellVMerge,
   ipropRowAlign,
+  ipropHighlight,
   ipropMax
 };
 

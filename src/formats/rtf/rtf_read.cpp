@@ -329,6 +329,26 @@ void TRtfReader::ParseUnit(char16_t AUnit) {
 
 namespace {
 
+constexpr uint32_t kNoColor = 0xFF000000u;
+
+// A highlight names a colour of the colour table; the model highlights in a fixed set of colours,
+// so the nearest of them stands for it. Index 0, the automatic colour, highlights nothing.
+TQuarnHighlighColor HighlightOf(uint32_t ARgb) {
+  if (ARgb == kNoColor) return ahcNone;
+  auto channel = [](uint32_t AColor, int AShift) { return int32_t((AColor >> AShift) & 0xFF); };
+  int64_t best = -1;
+  size_t found = ahcNone;
+  for (size_t i = 0; i < ahcNone; ++i) {
+    int64_t d = 0;
+    for (int shift : {0, 8, 16}) {
+      const int64_t c = channel(ARgb, shift) - channel(QuarnHighlighColorVals[i], shift);
+      d += c * c;
+    }
+    if (best < 0 || d < best) best = d, found = i;
+  }
+  return static_cast<TQuarnHighlighColor>(found);
+}
+
 bool IsChpKeyword(TRtfIPROP AProp) {
   switch (AProp) {
     case ipropBold:
@@ -339,6 +359,7 @@ bool IsChpKeyword(TRtfIPROP AProp) {
     case ipropUnderlineColor:
     case ipropFontSize:
     case ipropChCbPat:
+    case ipropHighlight:
     case ipropSub:
     case ipropSuper:
     case ipropNoSuperSub:
@@ -483,6 +504,9 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
     case ipropFontColor:
       ACHP->SetColor(Color(AValue, m->Color()));
       return true;
+    case ipropHighlight:
+      ACHP->SetHighlightColor(HighlightOf(AValue == 0 ? kNoColor : Color(AValue, kNoColor)));
+      return true;
     case ipropFont:
       ACHP->SetFontName(Font(AValue).Name);
       return true;
@@ -595,6 +619,15 @@ void TRtfReader::SetBorderWidth(double AWidth) {
     FRowDef.Pending.Borders[FBorderSide].Width = AWidth;
   else if (TQuarnDocPropBorder* b = ModelBorder())
     b->SetWidth(AWidth);
+}
+
+// Word processors write a cell's left padding as "\\clpadt" and its top padding as "\\clpadl" (and
+// their units likewise), the other way round from the keywords' names; files of other producers
+// are read that way. This program's own writer has always written them by name.
+int32_t TRtfReader::CellPadSide(int32_t ASide) const {
+  const bool byName = FGenerator.rfind(u"Pelmira", 0) == 0;
+  if (byName || ASide > 1) return ASide;
+  return 1 - ASide;
 }
 
 void TRtfReader::SetBorderColor(int32_t AIndex) {
@@ -921,13 +954,13 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropCellPadT:
     case ipropCellPadR:
     case ipropCellPadB:
-      FRowDef.Pending.Padding[AProp - ipropCellPadL] = std::clamp(AValue, 0, 31680);
+      FRowDef.Pending.Padding[CellPadSide(AProp - ipropCellPadL)] = std::clamp(AValue, 0, 31680);
       return true;
     case ipropCellPadUnitL:
     case ipropCellPadUnitT:
     case ipropCellPadUnitR:
     case ipropCellPadUnitB:
-      FRowDef.Pending.PaddingUnit[AProp - ipropCellPadUnitL] = AValue;
+      FRowDef.Pending.PaddingUnit[CellPadSide(AProp - ipropCellPadUnitL)] = AValue;
       return true;
     case ipropCell:
     case ipropNestCell:

@@ -524,6 +524,7 @@ class TRtfReader {
   void SetBorderStyle();
   void SetBorderWidth(double AWidth);
   void SetBorderColor(int32_t AIndex);
+  int32_t CellPadSide(int32_t ASide) const;
   void SetBorderSpace(double ASpace);
   TQuarnDocPropBorder* ModelBorder();
   // Tables.

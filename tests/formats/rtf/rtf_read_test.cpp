@@ -316,9 +316,11 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
 
 // A cell's own padding ("\\clpad*" in the units "\\clpadf*" give, either order) becomes that cell's
 // margins over the row's "\\trpadd*"; unit 0 gives the value up, a side not given keeps the row's.
+// Files name the left side "\\clpadt" and the top "\\clpadl"; this program's own files name them
+// as they are called.
 TEST_F(RtfRead, CellPaddingBecomesTheCellsOwnMargins) {
   Load(
-      "{\\rtf1\\trowd\\trpaddl100\\trpaddfl3"
+      "{\\rtf1{\\*\\generator Pelmira_2.00.53}\\trowd\\trpaddl100\\trpaddfl3"
       "\\clpadfl3\\clpadl200\\clpadt40\\clpadft3\\clpadr60\\clpadfr3\\clpadb80\\clpadfb3\\cellx1440"
       "\\clpadl300\\clpadfl0\\clpadr20\\cellx2880\\cellx4320"
       "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard after\\par}");
@@ -347,6 +349,42 @@ TEST_F(RtfRead, CellPaddingBecomesTheCellsOwnMargins) {
   for (bool set : {cell->MargLeftSet(), cell->MargTopSet(), cell->MargRightSet(), cell->MargBottomSet()})
     EXPECT_TRUE(set);
   EXPECT_DOUBLE_EQ(cell->MargTop(), 1.4);
+
+  // Another producer's table with the usual 108 twips at the sides and none above: its rows are
+  // no taller than their text.
+  for (const char* generator : {"", "{\\*\\generator Other 7.4;}"}) {
+    SCOPED_TRACE(generator);
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(std::string("{\\rtf1") + generator +
+         "\\trowd\\trpaddft3\\trpaddt0\\trpaddfl3\\trpaddl0"
+         "\\clpadft3\\clpadt108\\clpadfr3\\clpadr108\\clpadfl0\\clpadl50\\cellx3000"
+         "\\pard\\intbl a\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(Table());
+    TQuarnTableCellProps* sides = Table()->GetRows(0)->Items(0)->Props();
+    ASSERT_TRUE(sides->MargLeftSet());
+    EXPECT_DOUBLE_EQ(sides->MargLeft(), 5.4);
+    EXPECT_FALSE(sides->MargTopSet());  // unit 0 for the top: the row's holds
+    EXPECT_DOUBLE_EQ(sides->MargRight(), 5.4);
+  }
+}
+
+// "\\highlight" names a colour of the colour table: the run is highlighted in the nearest of the
+// highlight colours; the automatic colour 0 and an index beyond the table highlight nothing.
+TEST_F(RtfRead, HighlightTakesTheNearestHighlightColour) {
+  Load(
+      "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;\\red0\\green250\\blue10;}"
+      "{\\highlight1 yel}{\\highlight2 grn}{\\highlight1 x\\highlight0 none}{\\highlight9 far} plain\\par}");
+  const std::pair<const char16_t*, TQuarnHighlighColor> cases[] = {
+      {u"yel", ahcYellow}, {u"grn", ahcGreen}, {u"none", ahcNone}, {u"far", ahcNone}};
+  for (const auto& [text, colour] : cases) {
+    TQuarnCharRun* run = RunOf(text);
+    ASSERT_TRUE(run) << Utf16ToUtf8(text);
+    ASSERT_TRUE(run->_CHPX()) << Utf16ToUtf8(text);
+    EXPECT_EQ(run->_CHPX()->HighlightColor(), colour) << Utf16ToUtf8(text);
+  }
+  TQuarnCharRun* plain = RunOf(u"plain");
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(!plain->_CHPX() || plain->_CHPX()->HighlightColor() == ahcNone);
 }
 
 // A table shows the borders its cells state and no others: none stated is none drawn, and a side
