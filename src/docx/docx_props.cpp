@@ -438,6 +438,24 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
 }
 
+// The defaults lie under every style chain: a paragraph is an item of their list unless it or a
+// style of its chain (the default paragraph style's, when it names none) names a list or says
+// w:numId 0. Styles do not take it themselves, so a style written back names no list it lacked.
+TQuarnNumbering* TQuarnDocxPropReader::DefaultList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const {
+  const TQuarnPAP* master = FDoc.MasterPAP();
+  TQuarnNumbering* list = master ? master->DefaultItems().GetNumbering() : nullptr;
+  if (!list || (APAPX && APAPX->Has(oqpiNumbering))) return nullptr;
+  if (APPr && APPr->PPrBase() && APPr->PPrBase()->NumPr()) return nullptr;
+  const TQuarnStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
+  if (!style && FDoc.Styles()) style = FDoc.Styles()->DefaultPara();
+  for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn()) {
+    if (FStylesWithoutList.count(style)) return nullptr;
+    const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr;
+    if (sp && sp->Has(oqpiNumbering)) return nullptr;
+  }
+  return list;
+}
+
 // A list that comes with the paragraph's style sits below the style in the order properties
 // apply (numbering, then the paragraph style, then the paragraph), so an indent the style chain
 // states stands over the level's. Layout applies a paragraph's list level over its style and
@@ -474,13 +492,32 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
   TQuarnStyles* styles = FDoc.Styles();
 
   if (TCT_Ind* ind = APPrBase->Ind()) {
-    if (Has(ind->Left())) APAPX.SetAsFloat(oqpiIndentLeft, TwipsToPts(ind->Left()));
-    if (Has(ind->Right())) APAPX.SetAsFloat(oqpiIndentRight, TwipsToPts(ind->Right()));
+    // The character forms (hundredths of a character, East Asian layouts) replace the lengths
+    // beside them. A character is as wide as the document's default text is tall: the
+    // paragraph's own size is not known until its runs are laid out.
+    const double charWidth = CharUnit();
+    auto chars = [&](int32_t AChars) {
+      return std::clamp(AChars / 100.0 * charWidth, -QuarnDocxMaxLength, QuarnDocxMaxLength);
+    };
+    if (Has(ind->LeftChars()) && ind->LeftChars() != 0)
+      APAPX.SetAsFloat(oqpiIndentLeft, chars(ind->LeftChars()));
+    else if (Has(ind->Left()))
+      APAPX.SetAsFloat(oqpiIndentLeft, TwipsToPts(ind->Left()));
+    if (Has(ind->RightChars()) && ind->RightChars() != 0)
+      APAPX.SetAsFloat(oqpiIndentRight, chars(ind->RightChars()));
+    else if (Has(ind->Right()))
+      APAPX.SetAsFloat(oqpiIndentRight, TwipsToPts(ind->Right()));
     // A first-line indent and a hanging one are two signs of one value: the one given replaces
     // the other a style may have set.
-    if (Has(ind->Hanging())) {
+    if (Has(ind->HangingChars()) && ind->HangingChars() != 0) {
+      APAPX.SetAsFloat(oqpiIndentHanging, std::max(chars(ind->HangingChars()), 0.0));
+      APAPX.SetAsFloat(oqpiIndentFirstLine, 0);
+    } else if (Has(ind->Hanging())) {
       APAPX.SetAsFloat(oqpiIndentHanging, TwipsToPts(ind->Hanging()));
       APAPX.SetAsFloat(oqpiIndentFirstLine, 0);
+    } else if (Has(ind->FirstLineChars()) && ind->FirstLineChars() != 0) {
+      APAPX.SetAsFloat(oqpiIndentFirstLine, chars(ind->FirstLineChars()));
+      APAPX.SetAsFloat(oqpiIndentHanging, 0);
     } else if (Has(ind->FirstLine())) {
       APAPX.SetAsFloat(oqpiIndentFirstLine, TwipsToPts(ind->FirstLine()));
       APAPX.SetAsFloat(oqpiIndentHanging, 0);
@@ -523,6 +560,13 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     // formatting (a heading 60 points below the previous text), so the whole range is taken.
     if (Has(sp->Before())) APAPX.SetSpaceBefore(TwipsToPts(sp->Before(), 0));
     if (Has(sp->After())) APAPX.SetSpaceAfter(TwipsToPts(sp->After(), 0));
+    // The line forms (hundredths of a line) win over the lengths when both are given: a file
+    // whose spacing is stated in lines keeps it when the grid or the text size changes, and the
+    // length beside it is only what one line came to when it was saved.
+    const double line = LineUnit();
+    auto lines = [&](int32_t ALines) { return std::min(ALines / 100.0 * line, QuarnDocxMaxLength); };
+    if (Has(sp->BeforeLines()) && sp->BeforeLines() > 0) APAPX.SetSpaceBefore(lines(sp->BeforeLines()));
+    if (Has(sp->AfterLines()) && sp->AfterLines() > 0) APAPX.SetSpaceAfter(lines(sp->AfterLines()));
     // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
     // whatever value the file also wrote; the flag lets the layout collapse it with the
     // neighbour's space and drop it between list items. An explicit "off" keeps the value
@@ -584,6 +628,21 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     const TQuarnStyle* style = APAPX.GetStyle();
     DoTabs(tabs, style ? StyleTabStops(style) : nullptr, APAPX);
   }
+}
+
+// One line of the line forms of paragraph spacing: the document grid's pitch where the body
+// has a line grid, else a single line of 12 points.
+double TQuarnDocxPropReader::LineUnit() const {
+  const TQuarnSEP* sep = FDoc.SEP();
+  const double pitch = sep ? sep->LinePitch() : 0;
+  return std::isfinite(pitch) && pitch > 0 ? pitch : 12.0;
+}
+
+// One character of the character forms of indents: the document's default text size.
+double TQuarnDocxPropReader::CharUnit() const {
+  const TQuarnCHP* chp = FDoc.MasterCHP();
+  const double size = chp ? chp->Size() : 0;
+  return std::isfinite(size) && size > 0 ? std::min(size, QuarnDocxMaxFontSize) : 10.0;
 }
 
 // The stops a style's paragraphs have: the first list along its based-on chain.

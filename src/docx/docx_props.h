@@ -113,10 +113,16 @@ class TQuarnDocxPropReader {
   // from the main section and gives the paragraph mark its own character list when the w:pPr
   // holds a w:rPr.
   void DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX);
+  // The list of the document defaults (w:pPrDefault), for a body paragraph that names none
+  // itself and whose style chain names none either.
+  TQuarnNumbering* DefaultList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const;
+  void TakeStyleIndents(TQuarnPAPX& APAPX);
   // Only the base properties (a former w:pPr of a tracked change): no mark list, no flag.
   void DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX);
   void DoTabs(TCT_Tabs* ATabs, const TQuarnTabStops* ABase, TQuarnPAPX& APAPX);
   static const TQuarnTabStops* StyleTabStops(const TQuarnStyle* AStyle);
+  double LineUnit() const;
+  double CharUnit() const;
   void DoTAPX(TCT_TblPrBase* ATblPr, TQuarnTAPX& ATAPX);
   // The colour a table's own shading (w:tblPr/w:shd) shows behind its cells: the table's
   // properties' shading when they hold one (also one of no colour), else the shading of its style
@@ -153,7 +159,6 @@ class TQuarnDocxPropReader {
  private:
   // Makes the paragraph style chain's indents the paragraph's own (where it has none) for a list
   // the paragraph takes from its style.
-  void TakeStyleIndents(TQuarnPAPX& APAPX);
 
   void BuildNumIndex();
   template <class TTcPr>

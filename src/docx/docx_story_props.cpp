@@ -88,12 +88,20 @@ void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) 
   if (!APara) return;
   if (!APPr) {
     if (DefaultParaRTL()) APara->AddPAPX()->SetRTL(true);
+    if (FContext.Props)
+      if (TQuarnNumbering* list = FContext.Props->DefaultList(nullptr, nullptr))
+        APara->AddPAPX()->SetNumbering(list);
     ApplyStyleFrame(nullptr, APara);
     return;
   }
   if (FContext.Props) {
     TQuarnPAPX* papx = APara->AddPAPX();
     FContext.Props->DoPAPX(APPr, *papx);
+    // Layout reads a paragraph's own list only, as for a style's list (DoPAPX).
+    if (TQuarnNumbering* list = FContext.Props->DefaultList(APPr, papx)) {
+      papx->SetNumbering(list);
+      FContext.Props->TakeStyleIndents(*papx);
+    }
     if (!(APPr->PPrBase() && APPr->PPrBase()->Bidi()) && !papx->GetStyle() && DefaultParaRTL())
       papx->SetRTL(true);
     // A paragraph naming no style is of the default paragraph style: its own stops add to that

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <numbers>
 #include <unordered_map>
 #include <vector>
 
@@ -1176,6 +1177,28 @@ bool TQuarnPaginatorDoc::ResolveSideTops(TQuarnLayoutDocument* ADoc) {
   return moved;
 }
 
+namespace {
+
+// The text of an outline the model draws itself stands in the outline's text rectangle, as a
+// shape type's does: an ellipse's is the rectangle inscribed in it (its corners on the outline,
+// 14.6 % of each side in), a rounded rectangle's stands in from each side by 29.3 % of its
+// corners' radius. The rectangle is kept as shares of the box, so the size the layout gives the
+// object (a percentage of the page, a box fitting its text) moves it along.
+void SetOutlineTextRect(TQuarnGrTextBox& ABox, const TQuarnGraphicRotate& AObj) {
+  constexpr double inscribed = 0.5 - 0.5 / std::numbers::sqrt2;
+  if (AObj.Type_() == agtEllipse) {
+    ABox.SetAdjDimension(inscribed, inscribed, 1 - inscribed, 1 - inscribed);
+  } else if (AObj.Type_() == agtRoundRect) {
+    const double w = AObj.Width(), h = AObj.Height();
+    const double arc = static_cast<const TQuarnGraphicRoundRect&>(AObj).ArcSize();
+    if (!(std::isfinite(w) && std::isfinite(h) && std::isfinite(arc) && w > 0 && h > 0)) return;
+    // The radius as the outline is drawn (the shorter side times the arc size).
+    const double in = 2 * inscribed * std::min(w, h) * std::clamp(arc, 0.0, 0.5);
+    ABox.SetAdjDimension(in / w, in / h, 1 - in / w, 1 - in / h);
+  }
+}
+}  // namespace
+
 void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
   const double ppiy = PPIOf(FGDI->PixelsPerInchY());
   const TQuarnSEP* sep = AMain->LayoutModel() ? AMain->LayoutModel()->SEP() : nullptr;
@@ -1191,6 +1214,7 @@ void TQuarnPaginatorDoc::DoTextBoxes(TQuarnLayoutDocument* AMain) {
         tb->SetAdjDimension(x1, y1, x2, y2);
     }
     if (gr) QuarnApplyPercentSize(gr, sep);
+    if (gr && gr->Type_() != agtShape) SetOutlineTextRect(*tb, *gr);
     Paginate(box, tb->TextWidth(), false);
     // A table box is as tall as its content; the model keeps points, whatever surface laid it out.
     const double content = box->LayoutModel()->Paras()->PixHeight() * 72.0 / ppiy;

@@ -42,6 +42,20 @@ double FramedWidth(TQuarnLogPara* APara, double AColumn, double APixPerPt) {
   return std::isfinite(w) && w > 0 ? std::min(w, AColumn) : AColumn;
 }
 
+// A shape's text rectangle in points from the object's top left corner: the share of the box the
+// shape's geometry gives its text (the whole box for a rectangle), as the layout measured it.
+struct TextArea {
+  double Left, Top, Width, Height;
+};
+TextArea TextAreaOf(const TQuarnGrTextBox* ABox, const TQuarnGraphicObj* AGr) {
+  const double w = QuarnFinite(AGr->Width()), h = QuarnFinite(AGr->Height());
+  double x1 = ABox->AdjX1(), y1 = ABox->AdjY1(), x2 = ABox->AdjX2(), y2 = ABox->AdjY2();
+  auto share = [](double AValue) { return std::isfinite(AValue) && AValue >= 0 && AValue <= 1; };
+  if (!share(x1) || !share(x2) || x2 <= x1) x1 = 0, x2 = 1;
+  if (!share(y1) || !share(y2) || y2 <= y1) y1 = 0, y2 = 1;
+  return {w * x1, h * y1, w * (x2 - x1), h * (y2 - y1)};
+}
+
 // Text boxes inside text boxes are rendered this deep at most.
 constexpr int32_t kMaxTextBoxDepth = 8;
 // Cells holding a paragraph's cell are looked through this deep, as deep as the layout goes.
@@ -1043,10 +1057,13 @@ void TQuarnTextRender::RenderTextBox(double AX, double AY, TQuarnGraphicObj* AGr
   TQuarnGrTextBox* box = WithTextBox(AGr)->TextBox();
   auto rx = [&](double APt) { return double(QuarnRound(FGDI->PtToPixXF(QuarnFinite(APt)))); };
   auto ry = [&](double APt) { return double(QuarnRound(FGDI->PtToPixYF(QuarnFinite(APt)))); };
-  const double left = AX + rx(box->MargLeft() + AGr->CalcPosLeft());
-  const double top = AY + ry(box->MargTop() + AGr->CalcPosTop());
-  const double right = left + rx(AGr->Width()) - rx(box->MargRight()) - rx(box->MargLeft());
-  const double bottom = top + ry(AGr->Height()) - ry(box->MargBottom()) - ry(box->MargTop());
+  // A preset shape's text rectangle (an ellipse's inscribed box) stands inside its outline: the
+  // text was laid out to its width and is painted inside it, the margins counted from its sides.
+  const TextArea area = TextAreaOf(box, AGr);
+  const double left = AX + rx(area.Left + box->MargLeft() + AGr->CalcPosLeft());
+  const double top = AY + ry(area.Top + box->MargTop() + AGr->CalcPosTop());
+  const double right = left + rx(area.Width) - rx(box->MargRight()) - rx(box->MargLeft());
+  const double bottom = top + ry(area.Height) - ry(box->MargBottom()) - ry(box->MargTop());
   box->SetPixX1(left);
   box->SetPixY1(top);
   box->SetPixX2(right);
@@ -1069,9 +1086,13 @@ void TQuarnTextRender::RenderTextBoxInline(TQuarnGraphicObj* AGr) {
   TQuarnLayoutDocument* doc = TextBoxDocument(AGr);
   if (!doc) return;
   TQuarnGrTextBox* box = WithTextBox(AGr)->TextBox();
-  const double left = QuarnRound(AGr->PixAbsX()), top = QuarnRound(AGr->PixAbsY());
-  const double right = left + FGDI->PtToPixXF(QuarnFinite(AGr->Width()));
-  const double bottom = top + FGDI->PtToPixYF(QuarnFinite(AGr->Height()));
+  const double boxLeft = QuarnRound(AGr->PixAbsX()), boxTop = QuarnRound(AGr->PixAbsY());
+  const double boxRight = boxLeft + FGDI->PtToPixXF(QuarnFinite(AGr->Width()));
+  const double boxBottom = boxTop + FGDI->PtToPixYF(QuarnFinite(AGr->Height()));
+  // The shape's text rectangle, inside its outline for an ellipse and the like.
+  const TextArea area = TextAreaOf(box, AGr);
+  const double left = boxLeft + FGDI->PtToPixXF(area.Left), top = boxTop + FGDI->PtToPixYF(area.Top);
+  const double right = left + FGDI->PtToPixXF(area.Width), bottom = top + FGDI->PtToPixYF(area.Height);
   TQuarnPhyPages* pages = doc->LayoutPages();
   const double textHeight = pages && pages->Count() > 0 ? pages->GetItems(0)->Rows()->Height() : 0;
   const double height = bottom - top;
@@ -1079,7 +1100,7 @@ void TQuarnTextRender::RenderTextBoxInline(TQuarnGraphicObj* AGr) {
   double y = top + FGDI->PtToPixYF(box->MargTop());
   if (box->VertAlign() == atbvaCenter) y = top + (height - textHeight - marginBottom) / 2;
   if (box->VertAlign() == atbvaBottom) y = top + height - textHeight - marginBottom;
-  TurnScope turn(FGDI, WithTextBox(AGr), left, top, right, bottom);
+  TurnScope turn(FGDI, WithTextBox(AGr), boxLeft, boxTop, boxRight, boxBottom);
   RenderBox(doc, left, top, right, bottom, left + FGDI->PtToPixXF(box->MargLeft()), y);
 }
 

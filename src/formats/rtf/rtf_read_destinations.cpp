@@ -916,6 +916,7 @@ void TRtfDestListTable::EndLevel() {
   FLevel->SetStyle(style);
   FLevel->SetStyleEx(anstxNone);
   FLevel->SetStartVal(FStart);
+  FLevel->SetStartsAtZero(FStart == 0);
   FLevel->SetAlign(FJc == 1 ? oqptaCenter : FJc == 2 ? oqptaRight : oqptaLeft);
   UString text = LevelTextOf(FRawText);
   if (style == anstBullet) {

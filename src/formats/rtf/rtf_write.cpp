@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -188,9 +189,15 @@ class TRtfWriter {
   std::vector<UString> FAuthors;
   std::unordered_map<TQuarnComment*, int32_t> FCommentIds;
   std::set<const void*> FOpenFields;
-  // The running numbers of each list's levels, 0 for a level not begun.
+  // The running numbers of each list's levels, the lowest int32_t for a level not begun.
   std::unordered_map<const TQuarnNumberingsList*, std::array<int32_t, QuarnMaxNumberingLevels>> FListCounters;
 };
+
+// The first number of a level: a start written as 0 counts from 0, a level that names none from 1.
+int32_t LevelStart(const TQuarnNumbering* ALevel) {
+  if (ALevel->StartsAtZero()) return 0;
+  return ALevel->StartVal() > 0 ? ALevel->StartVal() : 1;
+}
 
 UString CounterText(TQuarnNumberingStyleType AStyle, int32_t AValue) {
   switch (AStyle) {
@@ -780,14 +787,16 @@ UString TRtfWriter::ListLabel(const TQuarnNumbering* ALevel) {
   const TQuarnNumberingsList* list = ALevel->NumList();
   auto [it, added] = FListCounters.try_emplace(list);
   auto& counters = it->second;
-  if (added) counters.fill(0);
+  // A level counting from 0 shows 0 first: "not used yet" is a value no counter takes.
+  constexpr int32_t unused = std::numeric_limits<int32_t>::min();
+  if (added) counters.fill(unused);
   const int32_t level = std::clamp(ALevel->Level(), 0, QuarnMaxNumberingLevels - 1);
   auto startOf = [&](int32_t ALvl) {
     const TQuarnNumbering* l = list && ALvl < list->Count() ? list->Items(ALvl) : ALevel;
-    return l->StartVal() > 0 ? l->StartVal() : 1;
+    return LevelStart(l);
   };
-  counters[level] = counters[level] == 0 ? startOf(level) : counters[level] + 1;
-  for (int32_t k = level + 1; k < QuarnMaxNumberingLevels; ++k) counters[k] = 0;
+  counters[level] = counters[level] == unused ? startOf(level) : counters[level] + 1;
+  for (int32_t k = level + 1; k < QuarnMaxNumberingLevels; ++k) counters[k] = unused;
   if (ALevel->Style() == anstBullet) {
     // Symbol and Wingdings bullets are private code points that mean nothing without their font.
     const UString& t = ALevel->Text();
@@ -801,7 +810,7 @@ UString TRtfWriter::ListLabel(const TQuarnNumbering* ALevel) {
     if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
       int32_t k = text[i + 1] - u'1';
       const TQuarnNumbering* l = list && k < list->Count() ? list->Items(k) : ALevel;
-      out += CounterText(l->Style(), counters[k] == 0 ? startOf(k) : counters[k]);
+      out += CounterText(l->Style(), counters[k] == unused ? startOf(k) : counters[k]);
       ++i;
     } else {
       out += text[i];
@@ -1073,7 +1082,7 @@ void TRtfWriter::DoNumberings() {
       KwN("fi", Twips(fi));
       Kw("jclisttab");
       KwN("tx", Twips(li));
-      KwN("levelstartat", lvl->StartVal() > 0 ? lvl->StartVal() : 1);
+      KwN("levelstartat", LevelStart(lvl));
       if (lvl->Style() > anstBullet && !lvl->Text().empty()) {
         // The level's own label: "%k" stands for the number of level k, written as the
         // character k - 1 after a count of the characters.

@@ -138,7 +138,11 @@
 #     a rectangle, an ellipse and a rounded rectangle in line with the text, each holding text
 #     anchored at its top, middle or bottom (make_xml_inline_shape_text.py); cells merged across
 #     by the legacy w:hMerge, one continuing nothing (make_xml_legacy_hmerge.py); lists started
-#     at 0 by their level and by an override, an outline's inner level too (make_xml_zero_start.py).
+#     at 0 by their level and by an override, an outline's inner level too (make_xml_zero_start.py);
+#     paragraph spacing in lines and indents in characters, with and without a line grid
+#     (make_xml_line_units.py); ellipses, floating and in line, holding text inside their inscribed
+#     rectangle (make_xml_shape_text_inset.py); a list named by the document defaults, ended by a
+#     paragraph's and a style's w:numId 0 (make_xml_default_list.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
@@ -384,6 +388,12 @@ made="$made xml_inline_shape_text"
 made="$made xml_legacy_hmerge"
 /usr/bin/python3 "$here/make_xml_zero_start.py" "$work"
 made="$made xml_zero_start"
+/usr/bin/python3 "$here/make_xml_line_units.py" "$work"
+made="$made xml_line_units xml_line_units_grid"
+/usr/bin/python3 "$here/make_xml_shape_text_inset.py" "$work"
+made="$made xml_shape_text_inset"
+/usr/bin/python3 "$here/make_xml_default_list.py" "$work"
+made="$made xml_default_list"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \

@@ -459,6 +459,30 @@ TEST_F(RtfWrite, ListLabelsAreCountedForTheListText) {
   EXPECT_NE(rtf.find("{\\listtext\\pard\\plain 2.\\tab}"), std::string::npos) << rtf;
 }
 
+// Lists counting from 0 (tests/data/docx_pdf/make_xml_zero_start.py, read from DOCX) keep their
+// numbers: in the list text, in the level's start and when read back.
+TEST_F(RtfWrite, ListsStartedAtZeroKeepTheirNumbers) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_zero_start.docx")));
+  const std::string rtf = Save();
+  std::vector<std::string> labels;
+  static const std::regex listText(R"(\{\\listtext\\pard\\plain ([^\\}]*)\\tab\})");
+  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), listText); it != std::sregex_iterator(); ++it)
+    labels.push_back((*it)[1]);
+  const std::vector<std::string> expected{"0.",  "1.",  "2.", "0.",  "1.", "1.",
+                                          "1.0", "1.1", "2.", "2.0", "1."};
+  EXPECT_EQ(labels, expected) << rtf;
+  EXPECT_NE(rtf.find("\\levelstartat0"), std::string::npos);
+  // Read back, each paragraph's level counts from where the original's did.
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count());
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i) {
+    const TQuarnNumbering* was = doc->Paras()->Items(i)->AsPara()->PAPX()->GetNumbering();
+    const TQuarnNumbering* is = back->Paras()->Items(i)->AsPara()->PAPX()->GetNumbering();
+    ASSERT_TRUE(was && is) << i;
+    EXPECT_EQ(is->StartsAtZero(), was->StartsAtZero()) << i;
+  }
+}
+
 TEST_F(RtfWrite, EndnotesAreFootnotesMarkedAlternate) {
   TQuarnLogPara* note = doc->AppendEndnote();
   note->AppendPlainText(u"the end note");
