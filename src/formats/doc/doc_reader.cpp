@@ -76,6 +76,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
+constexpr size_t kPlcfHdd = 11;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
 // The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
@@ -123,6 +124,9 @@ void TQuarnReadDOC::Load() {
   FStreams.OpenTable((FFIB.wFlags1 & TQuarnDocFIB::fWhichTblStm) != 0);
   std::string tbl = FStreams.TblStream()->ReadAll();
   FData = FStreams.DataStream() ? FStreams.DataStream()->ReadAll() : std::string();
+  // The header stories' character positions; a table that does not fit leaves them out.
+  FHdd.clear();
+  if (Fits(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd, tbl.size())) FHdd = tbl.substr(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
@@ -161,6 +165,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   if (FFIB.csw != 14 || FFIB.cslw != 22)
     Invalid("the file information block has counts of another Word version");
   FFIB.ccpText = GetLE32(d + kFibRgLw + 12);
+  FFIB.ccpFtn = GetLE32(d + kFibRgLw + 16);
+  FFIB.ccpHdd = GetLE32(d + kFibRgLw + 20);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -170,6 +176,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
     ALcb = GetLE32(d + kFibRgFcLcb + 8 * AIndex + 4);
   };
   pair(kStshf, FFIB.fcStshf, FFIB.lcbStshf);
+  pair(kPlcfHdd, FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
+  pair(kDop, FFIB.fcDop, FFIB.lcbDop);
   pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   pair(kClx, FFIB.fcClx, FFIB.lcbClx);
   pair(kPlcfSed, FFIB.fcPlcfSed, FFIB.lcbPlcfSed);
@@ -184,6 +192,10 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
   // page, portrait, margins of 1.25 inches left and right and 1 inch top and bottom). A section
   // table that does not fit leaves the document's own page; the text does not depend on it.
   FSection.reset();
+  // The document's properties: whether even pages have headers and footers of their own (the
+  // first bit).
+  FFacingPages =
+      FFIB.lcbDop >= 1 && Fits(FFIB.fcDop, 1, ATable.size()) && (Bytes(ATable)[FFIB.fcDop] & 1) != 0;
   uint32_t lcb = FFIB.lcbPlcfSed;
   if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
   uint32_t n = (lcb - 4) / 16;
@@ -219,6 +231,15 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
           break;
         case 0x9024:
           sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+          break;
+        case 0x300A:
+          sec.TitlePage = op[0] != 0;
+          break;
+        case 0xB017:
+          sec.Header = word();
+          break;
+        case 0xB018:
+          sec.Footer = word();
           break;
         default:
           break;
@@ -893,6 +914,9 @@ void TQuarnReadDOC::BuildDoc() {
     sep->SetMargRight(pt(s.Right, 1800));
     sep->SetMargTop(pt(s.Top, 1440));
     sep->SetMargBottom(pt(s.Bottom, 1440));
+    sep->SetMargHeader(pt(s.Header, 720));
+    sep->SetMargFooter(pt(s.Footer, 720));
+    sep->SetTitlePg(s.TitlePage);
     sep->CheckValues();
   }
   TQuarnParasReadScope update(editor, paras);
@@ -980,45 +1004,91 @@ void TQuarnReadDOC::BuildDoc() {
     it->second = list;
     return list;
   };
-  TDocBuilder b(paras, editor ? editor->Revision() : nullptr);
-  for (TQuarnDocPara& p : FParas) {
-    if (p.FCP >= limit) break;
-    uint32_t cp = p.FCP;
-    for (const TQuarnDocCharRun& r : p.FCharRuns) {
-      if (cp >= limit) break;
-      UStringView text = r.FText;
-      if (text.size() > limit - cp) text = text.substr(0, limit - cp);
-      cp += static_cast<uint32_t>(r.FText.size());
-      bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
-      if (endsPara) text.remove_suffix(1);
-      const TQuarnCHPX* runChpx = chpxOf(p.FIstd, r.FChpxOffs);
-      std::function<void(TQuarnLogPara*)> picture;
-      if (int64_t fc = r.FChpxOffs != 0 ? PictureLocation(FChpxGrpprl[r.FChpxOffs]) : -1;
-          fc >= 0 && FDoc->Pictures())
-        picture = [&, fc](TQuarnLogPara* APara) { AddPicture(APara, static_cast<uint32_t>(fc), runChpx); };
-      b.Run(text, runChpx, RevisionOf(r.FChpxOffs), picture);
-      if (endsPara) {
-        TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
-        const std::string& style = styled(stylePapx, p.FIstd, true);
-        if (para && (!p.FGrpprl.empty() || !style.empty())) {
-          TQuarnPAPX* papx = para->AddPAPX();
-          ReadPapx(style, papx);
-          ReadPapx(p.FGrpprl, papx);
-          // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
-          int32_t ilfo = 0, ilvl = 0;
-          for (const std::string* g : std::initializer_list<const std::string*>{&style, &p.FGrpprl})
-            WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
-              if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
-              if (code == 0x260A) ilvl = op[0];
-            });
-          if (ilfo > 0)
-            if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
-              papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
+  // The characters [AFrom, ATo) as paragraphs of AParas; a story starts after a paragraph mark,
+  // so at a stretch of its own.
+  auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
+    TDocBuilder b(AParas, ARevision);
+    const uint32_t limit = ATo;
+    for (TQuarnDocPara& p : FParas) {
+      if (p.FCP < AFrom) continue;
+      if (p.FCP >= limit) break;
+      uint32_t cp = p.FCP;
+      for (const TQuarnDocCharRun& r : p.FCharRuns) {
+        if (cp >= limit) break;
+        UStringView text = r.FText;
+        if (text.size() > limit - cp) text = text.substr(0, limit - cp);
+        cp += static_cast<uint32_t>(r.FText.size());
+        bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
+        if (endsPara) text.remove_suffix(1);
+        const TQuarnCHPX* runChpx = chpxOf(p.FIstd, r.FChpxOffs);
+        std::function<void(TQuarnLogPara*)> picture;
+        if (int64_t fc = r.FChpxOffs != 0 ? PictureLocation(FChpxGrpprl[r.FChpxOffs]) : -1;
+            fc >= 0 && FDoc->Pictures())
+          picture = [&, fc](TQuarnLogPara* APara) { AddPicture(APara, static_cast<uint32_t>(fc), runChpx); };
+        b.Run(text, runChpx, RevisionOf(r.FChpxOffs), picture);
+        if (endsPara) {
+          TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
+          const std::string& style = styled(stylePapx, p.FIstd, true);
+          if (para && (!p.FGrpprl.empty() || !style.empty())) {
+            TQuarnPAPX* papx = para->AddPAPX();
+            ReadPapx(style, papx);
+            ReadPapx(p.FGrpprl, papx);
+            // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
+            int32_t ilfo = 0, ilvl = 0;
+            for (const std::string* g : std::initializer_list<const std::string*>{&style, &p.FGrpprl})
+              WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
+                if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
+                if (code == 0x260A) ilvl = op[0];
+              });
+            if (ilfo > 0)
+              if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
+                papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
+          }
         }
       }
     }
+    b.Finish();
+  };
+  buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
+  // The headers and footers of the first section: the header stories follow the main text and the
+  // notes, each a range of the story table; the first six are the note separators, then each
+  // section has six: even header, odd header, even footer, odd footer, first-page header and
+  // footer. An empty story is none. First-page ones count only on a title page, even-page ones
+  // only with facing pages.
+  const uint64_t hddStart = uint64_t(FFIB.ccpText) + FFIB.ccpFtn;
+  const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+  if (FFIB.ccpHdd != 0 && FHdd.size() >= 4 * 13 && hddStart + FFIB.ccpHdd <= storyEnd && FDoc->Headers() &&
+      FDoc->Footers()) {
+    const bool titlePage = FSection && FSection->TitlePage;
+    struct Kind {
+      size_t Index;
+      bool Footer;
+      int Slot;  // 0 default, 1 first, 2 even
+    } kinds[] = {{7, false, 0}, {9, true, 0}, {10, false, 1}, {11, true, 1}, {6, false, 2}, {8, true, 2}};
+    for (const Kind& k : kinds) {
+      if ((k.Slot == 1 && !titlePage) || (k.Slot == 2 && !FFacingPages)) continue;
+      if (4 * (k.Index + 2) > FHdd.size()) continue;
+      uint32_t from = GetLE32(Bytes(FHdd) + 4 * k.Index), to = GetLE32(Bytes(FHdd) + 4 * (k.Index + 1));
+      if (from >= to || to > FFIB.ccpHdd) continue;
+      // A story ends with a paragraph mark of its own after its last paragraph's.
+      if (to - from >= 2 && FText[hddStart + to - 1] == kParaMark && FText[hddStart + to - 2] == kParaMark)
+        --to;
+      TQuarnHeadersFooters* set = k.Footer ? FDoc->Footers() : FDoc->Headers();
+      TQuarnLogDocEditor* part = k.Slot == 1   ? set->AddFirst()
+                                 : k.Slot == 2 ? set->AddEven()
+                                               : set->AddDefault();
+      if (!part) continue;
+      TQuarnLogParas* partParas = part->Paras();
+      partParas->Clear();
+      {
+        TQuarnParasReadScope partUpdate(part, partParas);
+        buildStory(partParas, static_cast<uint32_t>(hddStart + from), static_cast<uint32_t>(hddStart + to),
+                   nullptr);
+      }
+      // A story always holds a paragraph.
+      if (partParas->Count() == 0) partParas->_Add()->Runs()->Add();
+    }
   }
-  b.Finish();
   if (!editor) FDoc->CaretToBeginning();
 }
 

@@ -3,8 +3,9 @@
 // sub/superscript) and paragraph properties (alignment, indents, spacing, line spacing, keeping
 // and breaking, shading colour, borders). Paragraph and character styles are resolved into the
 // properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
-// (one model list per list instance); inline PNG and JPEG pictures. Tables, fields, headers,
-// notes and floating shapes are not read; encrypted files are refused.
+// (one model list per list instance); inline PNG and JPEG pictures; the first section's page,
+// headers and footers. Tables, fields, notes, later sections and floating shapes are not read;
+// encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
@@ -46,6 +47,9 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0;
+  uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
+  uint32_t fcDop = 0, lcbDop = 0;
   uint32_t fcStshf = 0, lcbStshf = 0;
   uint32_t fcSttbfffn = 0, lcbSttbfffn = 0;
   uint32_t fcClx = 0, lcbClx = 0;
@@ -186,6 +190,7 @@ class TQuarnReadDOC {
   };
   std::vector<TDocStyle> FStyles;
   std::string FData;  // the "Data" stream, where pictures are kept; empty when there is none
+  std::string FHdd;   // the header stories' table (PlcfHdd): their character positions
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
   // numbers of levels 1 to 9) and the level's paragraph and character modifiers.
@@ -217,7 +222,10 @@ class TQuarnReadDOC {
   struct TSection {
     int32_t Width = -1, Height = -1, Left = -1, Right = -1, Top = -1, Bottom = -1;
     bool Landscape = false;
+    bool TitlePage = false;            // the first page has headers and footers of its own
+    int32_t Header = -1, Footer = -1;  // the distances of header and footer from the page's edge
   };
+  bool FFacingPages = false;  // even pages have headers and footers of their own
   std::optional<TSection> FSection;
   std::vector<TQuarnTextChunk> FTextChunks;
   UString FText;

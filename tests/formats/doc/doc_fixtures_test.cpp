@@ -260,6 +260,27 @@ TEST(DocFixtures, ADamagedPictureIsLeftOut) {
   }
 }
 
+// The first section's headers and footers: the running ones, and the title page's header, whose
+// footer is empty. Each story's own closing mark makes no paragraph.
+TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/headers.doc")));
+  // Each paragraph's text followed by a line end.
+  auto text = [](const TQuarnLogDocEditor* APart) {
+    return APart ? Utf16ToUtf8(APart->Paras()->GetPlainText()) : std::string("<none>");
+  };
+  EXPECT_EQ(text(doc.Headers()->Default_()), "Running header\r\n");
+  EXPECT_EQ(text(doc.Footers()->Default_()), "Running footer\r\nSecond footer line\r\n");
+  EXPECT_EQ(text(doc.Headers()->First()), "Title page header\r\n");
+  EXPECT_EQ(text(doc.Footers()->First()), "\r\n");
+  EXPECT_EQ(doc.Headers()->Even(), nullptr);
+  EXPECT_TRUE(doc.SEP()->TitlePg());
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "The first page.\r\nThe second page.\r\n");
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
 // A style sheet that does not fit its stream, or counts more styles than it holds, is left out
 // or read as far as it goes: the text loads all the same.
 TEST(DocFixtures, ADamagedStyleSheetKeepsTheText) {
