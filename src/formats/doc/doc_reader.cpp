@@ -188,10 +188,12 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
-  // The page of the first section: its modifiers change the format's default section (a letter
-  // page, portrait, margins of 1.25 inches left and right and 1 inch top and bottom). A section
-  // table that does not fit leaves the document's own page; the text does not depend on it.
+  // The sections: each ends at a character position of the section table and changes the format's
+  // default section (a letter page, portrait, margins of 1.25 inches left and right and 1 inch
+  // top and bottom) by its modifiers. A section table that does not fit leaves the document's
+  // own page; the text does not depend on it.
   FSection.reset();
+  FSections.clear();
   // The document's properties: whether even pages have headers and footers of their own (the
   // first bit).
   FFacingPages =
@@ -199,54 +201,82 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
   uint32_t lcb = FFIB.lcbPlcfSed;
   if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
   uint32_t n = (lcb - 4) / 16;
-  const uint8_t* sed = Bytes(ATable) + FFIB.fcPlcfSed + 4 * (n + 1);
-  TSection sec;
-  uint32_t fcSepx = GetLE32(sed + 2);
-  if (fcSepx != 0xFFFFFFFF) {
-    if (!Fits(fcSepx, 2, AStream.size())) return;
-    uint16_t cb = GetLE16(Bytes(AStream) + fcSepx);
-    if (!Fits(fcSepx + 2u, cb, AStream.size())) return;
-    std::string_view grpprl(AStream.data() + fcSepx + 2, cb);
-    WalkGrpprl(grpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
-      if (size < 1) return;
-      auto word = [&]() { return size >= 2 ? static_cast<int32_t>(GetLE16(op)) : -1; };
-      switch (code) {
-        case 0xB01F:
-          sec.Width = word();
-          break;
-        case 0xB020:
-          sec.Height = word();
-          break;
-        case 0x301D:
-          sec.Landscape = op[0] == 2;
-          break;
-        case 0xB021:
-          sec.Left = word();
-          break;
-        case 0xB022:
-          sec.Right = word();
-          break;
-        case 0x9023:
-          sec.Top = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
-          break;
-        case 0x9024:
-          sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
-          break;
-        case 0x300A:
-          sec.TitlePage = op[0] != 0;
-          break;
-        case 0xB017:
-          sec.Header = word();
-          break;
-        case 0xB018:
-          sec.Footer = word();
-          break;
-        default:
-          break;
-      }
-    });
+  const uint8_t* plc = Bytes(ATable) + FFIB.fcPlcfSed;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* sed = plc + 4 * (n + 1) + 12 * i;
+    TSection sec;
+    sec.End = GetLE32(plc + 4 * (i + 1));
+    uint32_t fcSepx = GetLE32(sed + 2);
+    if (fcSepx != 0xFFFFFFFF) {
+      // A section whose modifiers do not fit ends the list: the sections read so far stand.
+      if (!Fits(fcSepx, 2, AStream.size())) break;
+      uint16_t cb = GetLE16(Bytes(AStream) + fcSepx);
+      if (!Fits(fcSepx + 2u, cb, AStream.size())) break;
+      std::string_view grpprl(AStream.data() + fcSepx + 2, cb);
+      WalkGrpprl(grpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+        if (size < 1) return;
+        auto word = [&]() { return size >= 2 ? static_cast<int32_t>(GetLE16(op)) : -1; };
+        switch (code) {
+          case 0xB01F:
+            sec.Width = word();
+            break;
+          case 0xB020:
+            sec.Height = word();
+            break;
+          case 0x301D:
+            sec.Landscape = op[0] == 2;
+            break;
+          case 0xB021:
+            sec.Left = word();
+            break;
+          case 0xB022:
+            sec.Right = word();
+            break;
+          case 0x9023:
+            sec.Top = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+            break;
+          case 0x9024:
+            sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+            break;
+          case 0x300A:
+            sec.TitlePage = op[0] != 0;
+            break;
+          case 0x3009:
+            sec.Break = op[0];
+            break;
+          case 0xB017:
+            sec.Header = word();
+            break;
+          case 0xB018:
+            sec.Footer = word();
+            break;
+          default:
+            break;
+        }
+      });
+    }
+    FSections.push_back(sec);
   }
-  FSection = sec;
+  if (!FSections.empty()) FSection = FSections.front();
+}
+
+void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
+  // A value the file spoils (none, or a page with no room) keeps the format's default.
+  auto pt = [](int32_t ATwips, int32_t ADefault) { return (ATwips > 0 ? ATwips : ADefault) / 20.0; };
+  sep->SetPageWidth(pt(s.Width, 12240));
+  sep->SetPageHeight(pt(s.Height, 15840));
+  if (s.Landscape) sep->SetLandscape(true);
+  sep->SetMargLeft(pt(s.Left, 1800));
+  sep->SetMargRight(pt(s.Right, 1800));
+  sep->SetMargTop(pt(s.Top, 1440));
+  sep->SetMargBottom(pt(s.Bottom, 1440));
+  sep->SetMargHeader(pt(s.Header, 720));
+  sep->SetMargFooter(pt(s.Footer, 720));
+  sep->SetTitlePg(s.TitlePage);
+  static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astNextPage, astEvenPage,
+                                              astOddPage};
+  if (s.Break >= 0 && s.Break < static_cast<int32_t>(std::size(kBreaks))) sep->SetType_(kBreaks[s.Break]);
+  sep->CheckValues();
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
@@ -902,23 +932,9 @@ void TQuarnReadDOC::BuildDoc() {
   // (the Normal style's size and font, when the file has styles, set below).
   if (FDoc->MasterPAP()) FDoc->MasterPAP()->SetDefault(true);
   TQuarnLogParas* paras = FDoc->Paras();
-  if (FSection && FDoc->SEP()) {
-    TQuarnSEP* sep = FDoc->SEP();
-    const TSection& s = *FSection;
-    // A value the file spoils (none, or a page with no room) keeps the format's default.
-    auto pt = [](int32_t ATwips, int32_t ADefault) { return (ATwips > 0 ? ATwips : ADefault) / 20.0; };
-    sep->SetPageWidth(pt(s.Width, 12240));
-    sep->SetPageHeight(pt(s.Height, 15840));
-    if (s.Landscape) sep->SetLandscape(true);
-    sep->SetMargLeft(pt(s.Left, 1800));
-    sep->SetMargRight(pt(s.Right, 1800));
-    sep->SetMargTop(pt(s.Top, 1440));
-    sep->SetMargBottom(pt(s.Bottom, 1440));
-    sep->SetMargHeader(pt(s.Header, 720));
-    sep->SetMargFooter(pt(s.Footer, 720));
-    sep->SetTitlePg(s.TitlePage);
-    sep->CheckValues();
-  }
+  // The document's page is its last section's; each earlier section's paragraph mark carries its
+  // own, as the model keeps sections.
+  if (!FSections.empty() && FDoc->SEP()) ApplySection(FSections.back(), FDoc->SEP());
   TQuarnParasReadScope update(editor, paras);
 
   // The main text comes first; notes, headers, comments and text boxes follow it.
@@ -1006,6 +1022,10 @@ void TQuarnReadDOC::BuildDoc() {
   };
   // The characters [AFrom, ATo) as paragraphs of AParas; a story starts after a paragraph mark,
   // so at a stretch of its own.
+  // The section marks by their character position: each section but the last ends with one.
+  std::unordered_map<uint32_t, size_t> sectionAt;
+  for (size_t i = 0; i + 1 < FSections.size(); ++i)
+    if (FSections[i].End > 0) sectionAt.emplace(FSections[i].End - 1, i);
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
@@ -1017,6 +1037,7 @@ void TQuarnReadDOC::BuildDoc() {
         if (cp >= limit) break;
         UStringView text = r.FText;
         if (text.size() > limit - cp) text = text.substr(0, limit - cp);
+        const uint32_t runCp = cp;
         cp += static_cast<uint32_t>(r.FText.size());
         bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
         if (endsPara) text.remove_suffix(1);
@@ -1025,7 +1046,19 @@ void TQuarnReadDOC::BuildDoc() {
         if (int64_t fc = r.FChpxOffs != 0 ? PictureLocation(FChpxGrpprl[r.FChpxOffs]) : -1;
             fc >= 0 && FDoc->Pictures())
           picture = [&, fc](TQuarnLogPara* APara) { AddPicture(APara, static_cast<uint32_t>(fc), runChpx); };
-        b.Run(text, runChpx, RevisionOf(r.FChpxOffs), picture);
+        // A section mark (12 at the end of a section but the last) ends its paragraph, which
+        // carries the section's page; elsewhere 12 is a page break.
+        size_t from = 0;
+        if (AFrom == 0 && !sectionAt.empty())
+          for (size_t i = 0; i < text.size(); ++i) {
+            auto sec = text[i] == 12 ? sectionAt.find(runCp + static_cast<uint32_t>(i)) : sectionAt.end();
+            if (sec == sectionAt.end()) continue;
+            b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
+            if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
+              ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+            from = i + 1;
+          }
+        b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
         if (endsPara) {
           TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
           const std::string& style = styled(stylePapx, p.FIstd, true);

@@ -3,9 +3,9 @@
 // sub/superscript) and paragraph properties (alignment, indents, spacing, line spacing, keeping
 // and breaking, shading colour, borders). Paragraph and character styles are resolved into the
 // properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
-// (one model list per list instance); inline PNG and JPEG pictures; the first section's page,
-// headers and footers. Tables, fields, notes, later sections and floating shapes are not read;
-// encrypted files are refused.
+// (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// section mark ends its paragraph, which carries the page); the first section's headers and
+// footers. Tables, fields, notes and floating shapes are not read; encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
@@ -37,6 +37,7 @@ class TQuarnLogParas;
 class TQuarnLogPara;
 class TQuarnCHPX;
 class TQuarnPAPX;
+class TQuarnSEP;
 
 // The fields of the file information block the reader uses, with the format's names.
 struct TQuarnDocFIB {
@@ -224,7 +225,12 @@ class TQuarnReadDOC {
     bool Landscape = false;
     bool TitlePage = false;            // the first page has headers and footers of its own
     int32_t Header = -1, Footer = -1;  // the distances of header and footer from the page's edge
+    int32_t Break = 2;  // how it starts (sprmSBkc): 0 on, 1 new column, 2 new page, 3 even, 4 odd
+    uint32_t End = 0;   // the character position after its section mark
   };
+  // Every section in order, when the section table fits (the first is FSection).
+  std::vector<TSection> FSections;
+  void ApplySection(const TSection& ASection, TQuarnSEP* ASEP) const;
   bool FFacingPages = false;  // even pages have headers and footers of their own
   std::optional<TSection> FSection;
   std::vector<TQuarnTextChunk> FTextChunks;

@@ -13,6 +13,7 @@
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "support/doc_text.h"
@@ -278,6 +279,41 @@ TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
   EXPECT_EQ(doc.Headers()->Even(), nullptr);
   EXPECT_TRUE(doc.SEP()->TitlePg());
   EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "The first page.\r\nThe second page.\r\n");
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// A section mark ends its paragraph, which carries the section's page; the document's page is the
+// last section's. Neither section mark becomes a page break run.
+TEST(DocFixtures, SectionsKeepTheirOwnPages) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/sections.doc")));
+  std::vector<const TQuarnSEP*> seps;
+  int32_t turned = -1, marks = -1;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = doc.Paras()->Items(i)->AsPara();
+    if (p->SEP()) {
+      seps.push_back(p->SEP());
+      marks = i;
+    }
+    if (p->GetPlainText() == u"A turned page with a wide left margin.") turned = i;
+    for (int32_t k = 0; k < p->Count(); ++k) EXPECT_FALSE(p->GetItems(k)->IsPageBreak());
+  }
+  ASSERT_EQ(seps.size(), 1u);
+  EXPECT_LT(marks, turned);
+  struct Case {
+    const char* Name;
+    const TQuarnSEP* Sep;
+    double Width, Height, Left, Top;
+  } cases[] = {{"first section", seps[0], 612, 792, 72, 72}, {"last section", doc.SEP(), 792, 612, 144, 36}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_DOUBLE_EQ(c.Sep->PageWidth(), c.Width);
+    EXPECT_DOUBLE_EQ(c.Sep->PageHeight(), c.Height);
+    EXPECT_DOUBLE_EQ(c.Sep->MargLeft(), c.Left);
+    EXPECT_DOUBLE_EQ(c.Sep->MargTop(), c.Top);
+  }
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
