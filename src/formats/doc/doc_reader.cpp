@@ -76,7 +76,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
-constexpr size_t kPlcfHdd = 11;
+constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
 // The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
@@ -127,6 +127,19 @@ void TQuarnReadDOC::Load() {
   // The header stories' character positions; a table that does not fit leaves them out.
   FHdd.clear();
   if (Fits(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd, tbl.size())) FHdd = tbl.substr(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
+  // The footnotes: the references' positions (then 2 bytes each), the notes' ranges. Tables that
+  // do not fit, or do not agree on the count of notes, leave the notes out.
+  FNoteRefs.clear();
+  FNoteTexts.clear();
+  if (FFIB.lcbPlcffndRef >= 10 && (FFIB.lcbPlcffndRef - 4) % 6 == 0 &&
+      Fits(FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef, tbl.size()) &&
+      Fits(FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt, tbl.size())) {
+    const uint32_t n = (FFIB.lcbPlcffndRef - 4) / 6;
+    if (FFIB.lcbPlcffndTxt / 4 >= n + 1) {
+      for (uint32_t i = 0; i < n; ++i) FNoteRefs.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndRef + 4 * i));
+      for (uint32_t i = 0; i <= n; ++i) FNoteTexts.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndTxt + 4 * i));
+    }
+  }
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
@@ -177,6 +190,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   };
   pair(kStshf, FFIB.fcStshf, FFIB.lcbStshf);
   pair(kPlcfHdd, FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
+  pair(kPlcffndRef, FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef);
+  pair(kPlcffndTxt, FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt);
   pair(kDop, FFIB.fcDop, FFIB.lcbDop);
   pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   pair(kClx, FFIB.fcClx, FFIB.lcbClx);
@@ -1026,6 +1041,12 @@ void TQuarnReadDOC::BuildDoc() {
   std::unordered_map<uint32_t, size_t> sectionAt;
   for (size_t i = 0; i + 1 < FSections.size(); ++i)
     if (FSections[i].End > 0) sectionAt.emplace(FSections[i].End - 1, i);
+  // The footnote references by their character position.
+  std::unordered_map<uint32_t, size_t> noteAt;
+  const bool notes = FDoc->Footnotes() && FDoc->FootnotesList() && !FNoteRefs.empty();
+  if (notes)
+    for (size_t i = 0; i < FNoteRefs.size(); ++i) noteAt.emplace(FNoteRefs[i], i);
+  std::function<void(TQuarnLogPara*, size_t, const TQuarnCHPX*)> addNote;
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
@@ -1048,15 +1069,22 @@ void TQuarnReadDOC::BuildDoc() {
           picture = [&, fc](TQuarnLogPara* APara) { AddPicture(APara, static_cast<uint32_t>(fc), runChpx); };
         // A section mark (12 at the end of a section but the last) ends its paragraph, which
         // carries the section's page; elsewhere 12 is a page break.
+        // A footnote reference (2 at a reference's position) gives the note's text to the notes.
         size_t from = 0;
-        if (AFrom == 0 && !sectionAt.empty())
+        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty()))
           for (size_t i = 0; i < text.size(); ++i) {
-            auto sec = text[i] == 12 ? sectionAt.find(runCp + static_cast<uint32_t>(i)) : sectionAt.end();
-            if (sec == sectionAt.end()) continue;
+            const uint32_t at = runCp + static_cast<uint32_t>(i);
+            auto sec = text[i] == 12 ? sectionAt.find(at) : sectionAt.end();
+            auto note = text[i] == 2 ? noteAt.find(at) : noteAt.end();
+            if (sec == sectionAt.end() && note == noteAt.end()) continue;
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
-            if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
-              ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
             from = i + 1;
+            if (sec != sectionAt.end()) {
+              if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
+                ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+              continue;
+            }
+            addNote(b.Para(), note->second, runChpx);
           }
         b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
         if (endsPara) {
@@ -1081,6 +1109,30 @@ void TQuarnReadDOC::BuildDoc() {
       }
     }
     b.Finish();
+  };
+  // A note's text goes to the notes, its mark (the 2 it starts with) first; its reference stands in
+  // the main text where the reference character was.
+  addNote = [&](TQuarnLogPara* APara, size_t AIndex, const TQuarnCHPX* ACHPX) {
+    const uint64_t start = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex],
+                   end = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex + 1];
+    if (FNoteTexts[AIndex] >= FNoteTexts[AIndex + 1] || FNoteTexts[AIndex + 1] > FFIB.ccpFtn) return;
+    TQuarnLogParas* noteParas = FDoc->Footnotes()->Paras();
+    const int32_t first = noteParas->Count();
+    {
+      TQuarnParasReadScope noteUpdate(FDoc->Footnotes(), noteParas);
+      buildStory(noteParas, static_cast<uint32_t>(start), static_cast<uint32_t>(end), nullptr);
+    }
+    if (noteParas->Count() <= first || noteParas->Items(first)->Type_() != alptPara) return;
+    TQuarnLogPara* firstPara = noteParas->Items(first)->AsPara();
+    TQuarnCharRunFootnote* mark = firstPara->Runs()->InsertFootnote(0);
+    TQuarnFootnoteItem* item = FDoc->FootnotesList()->Add();
+    mark->SetFootnote(item);
+    item->SetFNotePara(firstPara);
+    item->CalcLimits();
+    TQuarnCharRunFootnote* ref = APara->Runs()->AddFootnoteRef();
+    if (ACHPX) ref->SetCHPX(ACHPX);
+    ref->SetFootnote(item);
+    item->SetCharRun(ref);
   };
   buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
   // The headers and footers of the first section: the header stories follow the main text and the

@@ -16,6 +16,7 @@
 #include "model/props/sep.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "support/doc_text.h"
 #include "support/model_invariants.h"
 #include "support/test_data.h"
@@ -315,6 +316,44 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
     EXPECT_DOUBLE_EQ(c.Sep->MargTop(), c.Top);
   }
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// Footnotes: each reference stands in the main text where its reference character was, linked
+// to its note, whose paragraphs (all of them) are in the notes with the note's mark first.
+TEST(DocFixtures, FootnotesGoToTheNotes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/notes.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+  std::vector<std::string> kinds;
+  std::vector<TQuarnCharRunFootnote*> refs;
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* r = p->GetItems(i);
+    if (r->Type_() == acrtFootnoteRef) {
+      kinds.push_back("<ref>");
+      refs.push_back(static_cast<TQuarnCharRunFootnote*>(r));
+    } else {
+      kinds.push_back(Utf16ToUtf8(r->GetText()));
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"One", "<ref>", " and two", "<ref>", " notes."}));
+  EXPECT_EQ(Utf16ToUtf8(doc.Footnotes()->Paras()->GetPlainText()),
+            "The first note.\r\nThe second note,\r\nin two paragraphs.\r\n");
+  ASSERT_EQ(doc.FootnotesList()->Count(), 2);
+  ASSERT_EQ(refs.size(), 2u);
+  const char16_t* firsts[] = {u"The first note.", u"The second note,"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* item = static_cast<TQuarnFootnoteItem*>(refs[i]->Footnote());
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->FNotePara(), nullptr);
+    EXPECT_EQ(item->FNotePara()->GetPlainText(), firsts[i]);
+    EXPECT_EQ(item->FNotePara()->GetItems(0)->Type_(), acrtFootnote);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Footnotes()->Paras()));
 }
 
 // A style sheet that does not fit its stream, or counts more styles than it holds, is left out
