@@ -9,9 +9,10 @@
 # EVERY to 4: every fourth corpus file, sorted by name; SETS to "lo pd"). Run from the repository
 # root so ./quarn is found. QUARN_SHARED names the folder of the corpus and the fidelity tool
 # (default /work/shared).
-# The sets: lo, LibreOffice writes DOCX again; pd, pandoc does; odt and rtf, LibreOffice saves the file
-# as OpenDocument text or as RTF, which measures our ODT or RTF reading on real content: a file that
-# prints much worse from them than from its DOCX points at that reader rather than at the content.
+# The sets: lo, LibreOffice writes DOCX again; pd, pandoc does; odt, rtf and doc, LibreOffice saves the
+# file as OpenDocument text, as RTF or as Word 97-2003, which measures our ODT, RTF or DOC reading on real
+# content: a file that prints much worse from them than from its DOCX points at that reader rather than
+# at the content. The DOC reader leaves tables out, so judge doc files by the text outside tables.
 # Leaves OUT/SET (the written files), OUT/SETref and OUT/fid-SET.txt for each set, and
 # OUT/compare-SET.txt: each file's look beside its corpus source's look (from the list named by
 # CORPUS_LIST, a fidelity --list of the whole corpus; default /tmp/m22c.txt), worst drop first.
@@ -57,10 +58,11 @@ for set in $SETS; do
         done ;;
     odt) convert_all odt "$OUT/odt" "$OUT"/src/*.docx ;;
     rtf) convert_all rtf "$OUT/rtf" "$OUT"/src/*.docx ;;
+    doc) convert_all 'doc:MS Word 97' "$OUT/doc" "$OUT"/src/*.docx ;;
     *) echo "unknown set $set" >&2; exit 2 ;;
     esac
     ext=docx
-    case $set in odt | rtf) ext=$set ;; esac
+    case $set in odt | rtf | doc) ext=$set ;; esac
     convert_all pdf "$OUT/${set}ref" "$OUT/$set"/*.$ext
 done
 fi
@@ -72,7 +74,7 @@ mkdir -p "$LOC"
 localedef -c -i "$ROOT/tests/data/locale/letter_paper" -f UTF-8 "$LOC/xx_XX.UTF-8" >/dev/null 2>&1 || true
 for set in $SETS; do
     ext=docx
-    case $set in odt | rtf) ext=$set ;; esac
+    case $set in odt | rtf | doc) ext=$set ;; esac
     LOCPATH=$LOC LC_PAPER=xx_XX.UTF-8 /usr/bin/python3 "$SHARED/tools/fidelity.py" "$OUT/$set" \
         --ext "$ext" --reference "$OUT/${set}ref" --list --jobs 3 > "$OUT/fid-$set.txt"
     tail -n 1 "$OUT/fid-$set.txt"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -13,8 +15,13 @@
 #include "base/format.h"
 #include "editor/log_editor.h"
 #include "formats/doc/doc_types.h"
+#include "base/streams.h"
 #include "model/document/log_document.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
+#include "model/text/char_runs.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/document/revisions.h"
 #include "model/props/pap.h"
 #include "model/props/sep.h"
@@ -68,7 +75,10 @@ constexpr size_t kFibRgLw = 64;
 constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
-constexpr size_t kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31, kClx = 33;
+constexpr size_t kPlfLst = 73, kPlfLfo = 74;
+constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3;
+constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
+                 kClx = 33;
 // The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
 constexpr uint16_t kNFibWord97 = 0x00C1;
 
@@ -97,6 +107,11 @@ void TQuarnReadDOC::Load() {
   FParas.clear();
   FByOffset.clear();
   FFonts.clear();
+  FStyles.clear();
+  FLists.clear();
+  FLfos.clear();
+  FDefaultFtc = 0xFFFF;
+  FHasStyles = false;
   FUnknownSprm.Clear();
   FPapxRuns.clear();
   FChpxGrpprl.clear();
@@ -108,7 +123,26 @@ void TQuarnReadDOC::Load() {
   ReadFIB(doc);
   FStreams.OpenTable((FFIB.wFlags1 & TQuarnDocFIB::fWhichTblStm) != 0);
   std::string tbl = FStreams.TblStream()->ReadAll();
+  FData = FStreams.DataStream() ? FStreams.DataStream()->ReadAll() : std::string();
+  // The header stories' character positions; a table that does not fit leaves them out.
+  FHdd.clear();
+  if (Fits(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd, tbl.size())) FHdd = tbl.substr(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
+  // The footnotes: the references' positions (then 2 bytes each), the notes' ranges. Tables that
+  // do not fit, or do not agree on the count of notes, leave the notes out.
+  FNoteRefs.clear();
+  FNoteTexts.clear();
+  if (FFIB.lcbPlcffndRef >= 10 && (FFIB.lcbPlcffndRef - 4) % 6 == 0 &&
+      Fits(FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef, tbl.size()) &&
+      Fits(FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt, tbl.size())) {
+    const uint32_t n = (FFIB.lcbPlcffndRef - 4) / 6;
+    if (FFIB.lcbPlcffndTxt / 4 >= n + 1) {
+      for (uint32_t i = 0; i < n; ++i) FNoteRefs.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndRef + 4 * i));
+      for (uint32_t i = 0; i <= n; ++i) FNoteTexts.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndTxt + 4 * i));
+    }
+  }
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
+  ReadStyles(tbl);
+  ReadLists(tbl);
   ReadClx(tbl);
   ReadText(doc);
   BuildParas();
@@ -144,6 +178,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   if (FFIB.csw != 14 || FFIB.cslw != 22)
     Invalid("the file information block has counts of another Word version");
   FFIB.ccpText = GetLE32(d + kFibRgLw + 12);
+  FFIB.ccpFtn = GetLE32(d + kFibRgLw + 16);
+  FFIB.ccpHdd = GetLE32(d + kFibRgLw + 20);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -152,60 +188,110 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
     AFc = GetLE32(d + kFibRgFcLcb + 8 * AIndex);
     ALcb = GetLE32(d + kFibRgFcLcb + 8 * AIndex + 4);
   };
+  pair(kStshf, FFIB.fcStshf, FFIB.lcbStshf);
+  pair(kPlcfHdd, FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
+  pair(kPlcffndRef, FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef);
+  pair(kPlcffndTxt, FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt);
+  pair(kDop, FFIB.fcDop, FFIB.lcbDop);
   pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   pair(kClx, FFIB.fcClx, FFIB.lcbClx);
   pair(kPlcfSed, FFIB.fcPlcfSed, FFIB.lcbPlcfSed);
   pair(kPlcfBteChpx, FFIB.fcPlcfbteChpx, FFIB.lcbPlcfbteChpx);
   pair(kPlcfBtePapx, FFIB.fcPlcfbtePapx, FFIB.lcbPlcfbtePapx);
+  pair(kPlfLst, FFIB.fcPlfLst, FFIB.lcbPlfLst);
+  pair(kPlfLfo, FFIB.fcPlfLfo, FFIB.lcbPlfLfo);
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
-  // The page of the first section: its modifiers change the format's default section (a letter
-  // page, portrait, margins of 1.25 inches left and right and 1 inch top and bottom). A section
-  // table that does not fit leaves the document's own page; the text does not depend on it.
+  // The sections: each ends at a character position of the section table and changes the format's
+  // default section (a letter page, portrait, margins of 1.25 inches left and right and 1 inch
+  // top and bottom) by its modifiers. A section table that does not fit leaves the document's
+  // own page; the text does not depend on it.
   FSection.reset();
+  FSections.clear();
+  // The document's properties: whether even pages have headers and footers of their own (the
+  // first bit).
+  FFacingPages =
+      FFIB.lcbDop >= 1 && Fits(FFIB.fcDop, 1, ATable.size()) && (Bytes(ATable)[FFIB.fcDop] & 1) != 0;
   uint32_t lcb = FFIB.lcbPlcfSed;
   if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
   uint32_t n = (lcb - 4) / 16;
-  const uint8_t* sed = Bytes(ATable) + FFIB.fcPlcfSed + 4 * (n + 1);
-  TSection sec;
-  uint32_t fcSepx = GetLE32(sed + 2);
-  if (fcSepx != 0xFFFFFFFF) {
-    if (!Fits(fcSepx, 2, AStream.size())) return;
-    uint16_t cb = GetLE16(Bytes(AStream) + fcSepx);
-    if (!Fits(fcSepx + 2u, cb, AStream.size())) return;
-    std::string_view grpprl(AStream.data() + fcSepx + 2, cb);
-    WalkGrpprl(grpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
-      if (size < 1) return;
-      auto word = [&]() { return size >= 2 ? static_cast<int32_t>(GetLE16(op)) : -1; };
-      switch (code) {
-        case 0xB01F:
-          sec.Width = word();
-          break;
-        case 0xB020:
-          sec.Height = word();
-          break;
-        case 0x301D:
-          sec.Landscape = op[0] == 2;
-          break;
-        case 0xB021:
-          sec.Left = word();
-          break;
-        case 0xB022:
-          sec.Right = word();
-          break;
-        case 0x9023:
-          sec.Top = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
-          break;
-        case 0x9024:
-          sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
-          break;
-        default:
-          break;
-      }
-    });
+  const uint8_t* plc = Bytes(ATable) + FFIB.fcPlcfSed;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* sed = plc + 4 * (n + 1) + 12 * i;
+    TSection sec;
+    sec.End = GetLE32(plc + 4 * (i + 1));
+    uint32_t fcSepx = GetLE32(sed + 2);
+    if (fcSepx != 0xFFFFFFFF) {
+      // A section whose modifiers do not fit ends the list: the sections read so far stand.
+      if (!Fits(fcSepx, 2, AStream.size())) break;
+      uint16_t cb = GetLE16(Bytes(AStream) + fcSepx);
+      if (!Fits(fcSepx + 2u, cb, AStream.size())) break;
+      std::string_view grpprl(AStream.data() + fcSepx + 2, cb);
+      WalkGrpprl(grpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+        if (size < 1) return;
+        auto word = [&]() { return size >= 2 ? static_cast<int32_t>(GetLE16(op)) : -1; };
+        switch (code) {
+          case 0xB01F:
+            sec.Width = word();
+            break;
+          case 0xB020:
+            sec.Height = word();
+            break;
+          case 0x301D:
+            sec.Landscape = op[0] == 2;
+            break;
+          case 0xB021:
+            sec.Left = word();
+            break;
+          case 0xB022:
+            sec.Right = word();
+            break;
+          case 0x9023:
+            sec.Top = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+            break;
+          case 0x9024:
+            sec.Bottom = size >= 2 ? std::abs(static_cast<int16_t>(GetLE16(op))) : -1;
+            break;
+          case 0x300A:
+            sec.TitlePage = op[0] != 0;
+            break;
+          case 0x3009:
+            sec.Break = op[0];
+            break;
+          case 0xB017:
+            sec.Header = word();
+            break;
+          case 0xB018:
+            sec.Footer = word();
+            break;
+          default:
+            break;
+        }
+      });
+    }
+    FSections.push_back(sec);
   }
-  FSection = sec;
+  if (!FSections.empty()) FSection = FSections.front();
+}
+
+void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
+  // A value the file spoils (none, or a page with no room) keeps the format's default.
+  auto pt = [](int32_t ATwips, int32_t ADefault) { return (ATwips > 0 ? ATwips : ADefault) / 20.0; };
+  sep->SetPageWidth(pt(s.Width, 12240));
+  sep->SetPageHeight(pt(s.Height, 15840));
+  if (s.Landscape) sep->SetLandscape(true);
+  sep->SetMargLeft(pt(s.Left, 1800));
+  sep->SetMargRight(pt(s.Right, 1800));
+  sep->SetMargTop(pt(s.Top, 1440));
+  sep->SetMargBottom(pt(s.Bottom, 1440));
+  sep->SetMargHeader(pt(s.Header, 720));
+  sep->SetMargFooter(pt(s.Footer, 720));
+  sep->SetTitlePg(s.TitlePage);
+  static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astNextPage, astEvenPage,
+                                              astOddPage};
+  if (s.Break >= 0 && s.Break < static_cast<int32_t>(std::size(kBreaks))) sep->SetType_(kBreaks[s.Break]);
+  sep->CheckValues();
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
@@ -245,6 +331,126 @@ void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
     r.Skip(extra);
     if (!r.Ok()) Invalid("a font record is cut short");
   }
+}
+
+void TQuarnReadDOC::ReadStyles(const std::string& ATable) {
+  // The style sheet: a header (its size first) naming the count of styles and the default fonts,
+  // then each style length-prefixed on an even boundary. The text does not depend on it, so a
+  // sheet that does not fit is left out (the document keeps its own defaults), and a damaged
+  // style is read as empty.
+  if (FFIB.lcbStshf < 2 || !Fits(FFIB.fcStshf, FFIB.lcbStshf, ATable.size())) return;
+  const uint8_t* base = Bytes(ATable) + FFIB.fcStshf;
+  const size_t size = FFIB.lcbStshf;
+  uint16_t cbStshi = GetLE16(base);
+  if (cbStshi < 4 || size_t(2) + cbStshi > size) return;
+  const uint8_t* stshi = base + 2;
+  uint16_t cstd = GetLE16(stshi), cbStdBase = GetLE16(stshi + 2);
+  if (cbStdBase < 10) return;
+  if (cbStshi >= 14) FDefaultFtc = GetLE16(stshi + 12);
+  FHasStyles = true;
+  FStyles.resize(cstd);
+  size_t pos = 2u + cbStshi;
+  for (uint16_t i = 0; i < cstd; ++i) {
+    if (size - pos < 2) break;
+    uint16_t cbStd = GetLE16(base + pos);
+    pos += 2;
+    if (cbStd > size - pos) break;
+    const uint8_t* std = base + pos;
+    pos += cbStd + (cbStd & 1u);
+    if (cbStd == 0 || cbStd < cbStdBase) continue;
+    TDocStyle& st = FStyles[i];
+    uint16_t kindAndBase = GetLE16(std + 2), upxCount = GetLE16(std + 4) & 0xF;
+    st.Kind = static_cast<uint8_t>(kindAndBase & 0xF);
+    st.Base = kindAndBase >> 4;
+    // The name: a count of UTF-16 units, the units and a terminating zero.
+    size_t at = cbStdBase;
+    if (cbStd - at < 2) continue;
+    at += 2 + 2u * GetLE16(std + at) + 2;
+    // The formatting: for a paragraph style its paragraph then its character modifiers, for a
+    // character style its character modifiers; each counted, padded to an even length.
+    auto upx = [&](std::string& AOut, bool AWithIstd) {
+      if (at > cbStd || cbStd - at < 2) return false;
+      uint16_t cb = GetLE16(std + at);
+      at += 2;
+      if (cb > cbStd - at) return false;
+      size_t skip = AWithIstd ? 2 : 0;
+      if (cb >= skip) AOut.assign(reinterpret_cast<const char*>(std + at + skip), cb - skip);
+      at += cb + (cb & 1u);
+      if (!WalkGrpprl(AOut, [](uint16_t, const uint8_t*, size_t) {})) AOut.clear();
+      return true;
+    };
+    if (st.Kind == 1 && upxCount >= 2) {
+      if (upx(st.Papx, true)) upx(st.Chpx, false);
+    } else if (st.Kind == 2 && upxCount >= 1) {
+      upx(st.Chpx, false);
+    }
+  }
+}
+
+void TQuarnReadDOC::ReadLists(const std::string& ATable) {
+  // The list definitions: a count, the fixed part of each (28 bytes: its identifier, then whether
+  // it is simple at byte 26), then, past the size the file gives, the levels of all in that
+  // order, each a fixed part of 28 bytes, its paragraph and character modifiers and its label. The text does
+  // not depend on them: tables that do not fit are read as far as they go, and paragraphs of a list that is
+  // not there are left unnumbered.
+  if (FFIB.lcbPlfLst >= 2 && Fits(FFIB.fcPlfLst, FFIB.lcbPlfLst, ATable.size())) {
+    TLEReader r(ATable.data() + FFIB.fcPlfLst, ATable.size() - FFIB.fcPlfLst);
+    auto count = static_cast<int16_t>(r.U16());
+    const auto* base = Bytes(ATable) + FFIB.fcPlfLst;
+    std::vector<bool> simple;
+    for (int16_t i = 0; i < count && r.Position() + 28 <= FFIB.lcbPlfLst; ++i) {
+      const uint8_t* lstf = base + r.Position();
+      FLists.push_back({GetLE32(lstf), {}});
+      simple.push_back((lstf[26] & 1) != 0);
+      r.Skip(28);
+    }
+    for (size_t i = 0; i < FLists.size() && r.Ok(); ++i) {
+      const size_t levels = simple[i] ? 1 : 9;
+      for (size_t k = 0; k < levels; ++k) {
+        if (r.Remaining() < 28) break;
+        const uint8_t* lvlf = base + r.Position();
+        TDocListLevel l;
+        l.Start = static_cast<int32_t>(GetLE32(lvlf));
+        l.Nfc = lvlf[4];
+        l.Jc = lvlf[5] & 3;
+        l.Follow = lvlf[15];
+        uint8_t cbChpx = lvlf[24], cbPapx = lvlf[25];
+        r.Skip(28);
+        if (r.Remaining() < size_t(cbPapx) + cbChpx + 2u) break;
+        l.Papx.assign(reinterpret_cast<const char*>(base + r.Position()), cbPapx);
+        r.Skip(cbPapx);
+        l.Chpx.assign(reinterpret_cast<const char*>(base + r.Position()), cbChpx);
+        r.Skip(cbChpx);
+        uint16_t cch = r.U16();
+        if (!r.Ok() || r.Remaining() < 2u * cch) break;
+        l.Text = QuarnDocDecodeText(std::string_view(ATable).substr(FFIB.fcPlfLst + r.Position(), 2u * cch),
+                                    false);
+        r.Skip(2u * cch);
+        if (!WalkGrpprl(l.Papx, [](uint16_t, const uint8_t*, size_t) {})) l.Papx.clear();
+        if (!WalkGrpprl(l.Chpx, [](uint16_t, const uint8_t*, size_t) {})) l.Chpx.clear();
+        FLists[i].Levels.push_back(std::move(l));
+      }
+    }
+  }
+  // The list instances: a count, then 16 bytes each, the list's identifier first.
+  if (FFIB.lcbPlfLfo >= 4 && Fits(FFIB.fcPlfLfo, FFIB.lcbPlfLfo, ATable.size())) {
+    const uint8_t* base = Bytes(ATable) + FFIB.fcPlfLfo;
+    uint32_t count = std::min<uint32_t>(GetLE32(base), (FFIB.lcbPlfLfo - 4) / 16);
+    for (uint32_t i = 0; i < count; ++i) FLfos.push_back(GetLE32(base + 4 + 16 * i));
+  }
+}
+
+std::string TQuarnReadDOC::StyleGrpprl(uint16_t AIstd, bool APapx) const {
+  // The chain of bases, nearest last; a chain that loops or runs deep ends where it does.
+  std::vector<uint16_t> chain;
+  for (uint16_t i = AIstd; i < FStyles.size() && chain.size() < 16; i = FStyles[i].Base) {
+    if (std::find(chain.begin(), chain.end(), i) != chain.end()) break;
+    chain.push_back(i);
+  }
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    out += APapx ? FStyles[*it].Papx : FStyles[*it].Chpx;
+  return out;
 }
 
 void TQuarnReadDOC::ReadClx(const std::string& ATable) {
@@ -376,13 +582,17 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
     const uint8_t* page = Bytes(AStream) + start;
     size_t crun = page[511];
     size_t entry = APapx ? 13 : 1;
-    if (crun == 0 || crun > maxRuns || 4 * (crun + 1) + entry * crun > 511)
+    // A page without runs (writers leave one for a story with no text of its own) describes
+    // nothing; its text takes the default properties.
+    if (crun == 0) continue;
+    if (crun > maxRuns || 4 * (crun + 1) + entry * crun > 511)
       Invalid("a formatting page counts more runs than it holds");
     for (size_t i = 0; i < crun; ++i) {
       uint32_t a = GetLE32(page + 4 * i), b = GetLE32(page + 4 * (i + 1));
       if (b <= a) continue;  // an empty or reversed run describes nothing
       uint8_t off = page[4 * (crun + 1) + entry * i];
       std::string grpprl;
+      uint16_t istd = 0;
       if (off != 0) {
         size_t pos = 2u * off, size = page[pos];
         if (APapx) {
@@ -397,6 +607,7 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
             pos += 2;
           }
           if (size < 2 || pos + size > 511) Invalid("a paragraph's formatting runs past the end of its page");
+          istd = GetLE16(page + pos);
           grpprl.assign(reinterpret_cast<const char*>(page + pos + 2), size - 2);
           // A record counted in words whose modifiers take an odd number of bytes ends with a
           // padding byte.
@@ -412,7 +623,7 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
       }
       uint32_t offs = off != 0 ? static_cast<uint32_t>(start + 2u * off) : 0;
       if (APapx) {
-        if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl)});
+        if (OverlapsText(a, b)) FPapxRuns.push_back({a, b, offs, std::move(grpprl), istd});
       } else {
         if (offs != 0) FChpxGrpprl.try_emplace(offs, std::move(grpprl));
         if (OverlapsText(a, b)) chpxRuns.push_back({a, b, offs});
@@ -434,6 +645,7 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
     if (it == FPapxRuns.begin() || mark >= (it - 1)->End) continue;
     p.FPapxOffs = (it - 1)->Offs;
     p.FGrpprl = (it - 1)->Grpprl;
+    p.FIstd = (it - 1)->Istd;
   }
 }
 
@@ -517,11 +729,16 @@ class TDocBuilder {
   }
 
   // ARevision: the tracked change the run belongs to (artInsert, artDelete), or -1 for none.
-  void Run(UStringView AText, const TQuarnCHPX* ACHPX, int ARevision) {
+  // APicture adds the picture of the run's picture characters (1) to a paragraph, when it has
+  // one.
+  void Run(UStringView AText, const TQuarnCHPX* ACHPX, int ARevision,
+           const std::function<void(TQuarnLogPara*)>& APicture = {}) {
     FCHPX = ACHPX && ACHPX->Count() > 0 ? ACHPX : nullptr;
     FRevType = ARevision;
+    FPicture = &APicture;
     for (UChar c : AText) Char(c);
     Flush();
+    FPicture = nullptr;
   }
 
   // Ends the open paragraph at a mark and returns it. A table row's end mark ends no paragraph
@@ -561,6 +778,11 @@ class TDocBuilder {
       Mark(r);
       return;
     }
+    if (c == 1 && FPicture && *FPicture) {
+      Flush();
+      (*FPicture)(Para());
+      return;
+    }
     if (c == 30) c = 0x2011;  // non-breaking hyphen
     // An optional hyphen is kept as the soft hyphen layout breaks at, as the other readers keep it.
     if (c == 31) c = 0x00AD;
@@ -592,7 +814,119 @@ class TDocBuilder {
   int32_t FRevisionId = 0;
   UString FText;
   std::vector<bool> FFields;  // open fields: true while in their code
+  const std::function<void(TQuarnLogPara*)>* FPicture = nullptr;
 };
+
+// The model's label style of a number format (nfc); formats it has no style of count in decimals.
+TQuarnNumberingStyleType QuarnDocNumberStyle(uint8_t ANfc) {
+  switch (ANfc) {
+    case 1:
+      return anstUpperRoman;
+    case 2:
+      return anstLowerRoman;
+    case 3:
+      return anstUpperLetter;
+    case 4:
+      return anstLowerLetter;
+    case 23:
+      return anstBullet;
+    case 255:
+      return anstNone;
+    default:
+      return anstDecimal;
+  }
+}
+
+// A level's label in the model's form: characters 0 to 8 become "%1" to "%9"; a bullet drawn from
+// a symbol font's private code points becomes the bullet character.
+UString QuarnDocLevelText(const UString& AText, bool ABullet) {
+  UString out;
+  for (char16_t c : AText) {
+    if (c < 9 && !ABullet) {
+      out += u'%';
+      out += static_cast<char16_t>(u'1' + c);
+    } else if (ABullet && (c == u'\u00b7' || c == u'\uf0b7' || c == u'\uf0a7' || c < 9)) {
+      out += u'\u2022';
+    } else {
+      out += c;
+    }
+  }
+  if (ABullet && out.empty()) out = u"\u2022";
+  return out;
+}
+
+// An inline picture of the "Data" stream: its bytes as a file of the type named by Ext and the
+// size it is shown at in points (0 for its own size).
+struct TDocPicture {
+  std::string Bytes;
+  const char16_t* Ext = nullptr;
+  double Width = 0, Height = 0;
+};
+
+// The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
+// size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
+// drawing records that hold the picture's data. PNG and JPEG pictures are read; others, and
+// anything that does not fit, give none.
+std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc) {
+  if (!Fits(AFc, 68, AData.size())) return std::nullopt;
+  const uint8_t* p = Bytes(AData) + AFc;
+  uint32_t lcb = GetLE32(p);
+  uint16_t cbHeader = GetLE16(p + 4);
+  if (cbHeader < 68 || lcb < cbHeader || !Fits(AFc, lcb, AData.size())) return std::nullopt;
+  TDocPicture pic;
+  auto goal = [&](size_t AAt) {
+    double twips = static_cast<int16_t>(GetLE16(p + AAt)) * (GetLE16(p + AAt + 4) / 1000.0);
+    return twips > 0 && twips / 20 <= 20000 ? twips / 20 : 0.0;
+  };
+  pic.Width = goal(28);
+  pic.Height = goal(30);
+  size_t pos = cbHeader;
+  if (GetLE16(p + 6) == 0x66 && cbHeader < lcb) pos += 1 + size_t(p[cbHeader]);  // a shape file's name
+  // The records: containers (version 0xF) are entered, a file's picture entry (0xF007) leads to
+  // the picture record after its 36 fixed bytes and name, and a picture record gives its data
+  // after one or two 16-byte identifiers (the instance's low bit) and a tag byte.
+  size_t end = lcb;
+  int steps = 0;
+  while (pos + 8 <= end && ++steps < 1000) {
+    uint16_t verInst = GetLE16(p + pos), type = GetLE16(p + pos + 2);
+    uint32_t len = GetLE32(p + pos + 4);
+    size_t body = pos + 8;
+    if ((verInst & 0xF) == 0xF) {
+      pos = body;
+      continue;
+    }
+    if (len > end - body) return std::nullopt;
+    if (type == 0xF007) {
+      if (len < 36) return std::nullopt;
+      pos = body + 36 + p[body + 33];
+      end = body + len;
+      continue;
+    }
+    const char16_t* ext = type == 0xF01E ? u"png" : type == 0xF01D || type == 0xF02A ? u"jpg" : nullptr;
+    if (ext) {
+      size_t skip = 16u * (1 + ((verInst >> 4) & 1)) + 1;
+      if (len <= skip) return std::nullopt;
+      pic.Bytes.assign(reinterpret_cast<const char*>(p + body + skip), len - skip);
+      pic.Ext = ext;
+      return pic;
+    }
+    pos = body + len;
+  }
+  return std::nullopt;
+}
+
+// The picture of a run: sprmCPicLocation's position in the "Data" stream when the run is a
+// special character (sprmCFSpec) and not an embedded object (sprmCFOle2); -1 for none.
+int64_t PictureLocation(std::string_view AGrpprl) {
+  bool spec = false, ole = false;
+  int64_t fc = -1;
+  WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+    if (code == 0x0855) spec = op[0] != 0;
+    if (code == 0x080A) ole = op[0] != 0;
+    if (code == 0x6A03 && size >= 4) fc = GetLE32(op);
+  });
+  return spec && !ole ? fc : -1;
+}
 
 // True for the paragraph properties of a table row's end mark (sprmPFTtp or sprmPFInnerTtp on).
 bool IsRowEnd(std::string_view AGrpprl) {
@@ -609,58 +943,259 @@ void TQuarnReadDOC::BuildDoc() {
   TQuarnLogDocEditor* editor = FDoc;
   if (!FDoc) return;
   FDoc->Clear();
+  // The format's own defaults: single lines and no space between paragraphs, text of 10 points
+  // (the Normal style's size and font, when the file has styles, set below).
+  if (FDoc->MasterPAP()) FDoc->MasterPAP()->SetDefault(true);
   TQuarnLogParas* paras = FDoc->Paras();
-  if (FSection && FDoc->SEP()) {
-    TQuarnSEP* sep = FDoc->SEP();
-    const TSection& s = *FSection;
-    // A value the file spoils (none, or a page with no room) keeps the format's default.
-    auto pt = [](int32_t ATwips, int32_t ADefault) { return (ATwips > 0 ? ATwips : ADefault) / 20.0; };
-    sep->SetPageWidth(pt(s.Width, 12240));
-    sep->SetPageHeight(pt(s.Height, 15840));
-    if (s.Landscape) sep->SetLandscape(true);
-    sep->SetMargLeft(pt(s.Left, 1800));
-    sep->SetMargRight(pt(s.Right, 1800));
-    sep->SetMargTop(pt(s.Top, 1440));
-    sep->SetMargBottom(pt(s.Bottom, 1440));
-    sep->CheckValues();
-  }
+  // The document's page is its last section's; each earlier section's paragraph mark carries its
+  // own, as the model keeps sections.
+  if (!FSections.empty() && FDoc->SEP()) ApplySection(FSections.back(), FDoc->SEP());
   TQuarnParasReadScope update(editor, paras);
 
   // The main text comes first; notes, headers, comments and text boxes follow it.
   uint32_t limit = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
   if (FFIB.ccpText != 0 && FFIB.ccpText < limit) limit = FFIB.ccpText;
   TQuarnCHP* master = paras->RootManager() ? paras->RootManager()->MasterCHP() : nullptr;
-  // Runs that share a property record share its properties, read once.
-  std::unordered_map<uint32_t, std::unique_ptr<TQuarnCHPX>> chpxs;
-  auto chpxOf = [&](uint32_t AOffs) -> const TQuarnCHPX* {
-    if (AOffs == 0) return nullptr;
-    auto [it, added] = chpxs.try_emplace(AOffs);
+  // A run's properties are its paragraph style's, then its character style's (named by the run's
+  // own modifiers), then its own. Runs of one paragraph style that share a property record share
+  // their properties, read once.
+  std::map<std::pair<uint16_t, uint32_t>, std::unique_ptr<TQuarnCHPX>> chpxs;
+  std::unordered_map<uint16_t, std::string> styleChpx, stylePapx;
+  auto styled = [&](std::unordered_map<uint16_t, std::string>& ACache, uint16_t AIstd,
+                    bool APapx) -> const std::string& {
+    auto [it, added] = ACache.try_emplace(AIstd);
+    if (added && FHasStyles) it->second = StyleGrpprl(AIstd, APapx);
+    return it->second;
+  };
+  auto chpxOf = [&](uint16_t AIstd, uint32_t AOffs) -> const TQuarnCHPX* {
+    if (AOffs == 0 && !FHasStyles) return nullptr;
+    auto [it, added] = chpxs.try_emplace(std::make_pair(AIstd, AOffs));
     if (added) {
       it->second = std::make_unique<TQuarnCHPX>(master);
-      ReadChpx(FChpxGrpprl[AOffs], it->second.get());
+      TQuarnCHPX* chpx = it->second.get();
+      TToggles toggles;
+      if (FHasStyles) {
+        // The format's defaults under every style: 10 points in the style sheet's default font.
+        chpx->SetSize(10);
+        if (FDefaultFtc < FFonts.size() && !FFonts[FDefaultFtc].FxszFfn.empty())
+          chpx->SetFontName(FFonts[FDefaultFtc].FxszFfn);
+        ReadChpx(styled(styleChpx, AIstd, false), chpx, toggles);
+      }
+      const std::string& own = AOffs != 0 ? FChpxGrpprl[AOffs] : std::string();
+      if (FHasStyles) {
+        uint16_t charStyle = 0;
+        WalkGrpprl(own, [&](uint16_t code, const uint8_t* op, size_t) {
+          if (code == 0x4A30) charStyle = GetLE16(op);  // sprmCIstd
+        });
+        // 10 is the default paragraph font, which adds nothing.
+        if (charStyle != 0 && charStyle != 10 && charStyle < FStyles.size() && FStyles[charStyle].Kind == 2)
+          ReadChpx(StyleGrpprl(charStyle, false), chpx, toggles);
+      }
+      ReadChpx(own, chpx, toggles);
     }
     return it->second.get();
   };
-  TDocBuilder b(paras, editor ? editor->Revision() : nullptr);
-  for (TQuarnDocPara& p : FParas) {
-    if (p.FCP >= limit) break;
-    uint32_t cp = p.FCP;
-    for (const TQuarnDocCharRun& r : p.FCharRuns) {
-      if (cp >= limit) break;
-      UStringView text = r.FText;
-      if (text.size() > limit - cp) text = text.substr(0, limit - cp);
-      cp += static_cast<uint32_t>(r.FText.size());
-      bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
-      if (endsPara) text.remove_suffix(1);
-      b.Run(text, chpxOf(r.FChpxOffs), RevisionOf(r.FChpxOffs));
-      if (endsPara) {
-        TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
-        if (para && !p.FGrpprl.empty()) ReadPapx(p.FGrpprl, para->AddPAPX());
+  // Text without runs of its own (an empty paragraph's mark) takes the Normal style's font.
+  if (master && FHasStyles) {
+    const TQuarnCHPX* normal = chpxOf(0, 0);
+    master->SetSize(normal->GetSize());
+    master->SetFontName(normal->GetFontName());
+  }
+  // Each list instance a paragraph names (its ilfo, from 1) counts in a list of the model's own,
+  // made when first named.
+  std::unordered_map<uint16_t, TQuarnNumberingsList*> instances;
+  auto listOf = [&](uint16_t AIlfo) -> TQuarnNumberingsList* {
+    if (AIlfo == 0 || AIlfo > FLfos.size() || !FDoc->Numberings()) return nullptr;
+    auto [it, added] = instances.try_emplace(AIlfo, nullptr);
+    if (!added) return it->second;
+    auto def = std::find_if(FLists.begin(), FLists.end(),
+                            [&](const TDocList& l) { return l.Lsid == FLfos[AIlfo - 1]; });
+    if (def == FLists.end() || def->Levels.empty()) return nullptr;
+    TQuarnNumberings* nums = FDoc->Numberings();
+    auto* list = new TQuarnNumberingsList(nums, nums->NextListId());
+    static_cast<ObjectList<TQuarnNumberingsList>&>(*nums).Add(list);
+    for (int32_t k = 0; k < QuarnMaxNumberingLevels; ++k) {
+      TQuarnNumbering* lvl = list->Add();
+      const TDocListLevel& d = def->Levels[std::min<size_t>(k, def->Levels.size() - 1)];
+      lvl->SetStyleEx(anstxNone);
+      lvl->SetStyle(QuarnDocNumberStyle(d.Nfc));
+      lvl->SetStartVal(d.Start);
+      lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
+      if (d.Follow <= 2) lvl->SetSuffix(d.Follow);
+      lvl->SetText(QuarnDocLevelText(d.Text, d.Nfc == 23));
+      if (lvl->PAPX()) ReadPapx(d.Papx, lvl->PAPX());
+      if (lvl->CHPX()) {
+        TToggles toggles;
+        ReadChpx(d.Chpx, lvl->CHPX(), toggles);
+        // A bullet drawn from a symbol font's private code points is given as the bullet
+        // character, which needs no such font.
+        if (d.Nfc == 23) lvl->CHPX()->Remove(oqciFontName);
       }
     }
+    it->second = list;
+    return list;
+  };
+  // The characters [AFrom, ATo) as paragraphs of AParas; a story starts after a paragraph mark,
+  // so at a stretch of its own.
+  // The section marks by their character position: each section but the last ends with one.
+  std::unordered_map<uint32_t, size_t> sectionAt;
+  for (size_t i = 0; i + 1 < FSections.size(); ++i)
+    if (FSections[i].End > 0) sectionAt.emplace(FSections[i].End - 1, i);
+  // The footnote references by their character position.
+  std::unordered_map<uint32_t, size_t> noteAt;
+  const bool notes = FDoc->Footnotes() && FDoc->FootnotesList() && !FNoteRefs.empty();
+  if (notes)
+    for (size_t i = 0; i < FNoteRefs.size(); ++i) noteAt.emplace(FNoteRefs[i], i);
+  std::function<void(TQuarnLogPara*, size_t, const TQuarnCHPX*)> addNote;
+  auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
+    TDocBuilder b(AParas, ARevision);
+    const uint32_t limit = ATo;
+    for (TQuarnDocPara& p : FParas) {
+      if (p.FCP < AFrom) continue;
+      if (p.FCP >= limit) break;
+      uint32_t cp = p.FCP;
+      for (const TQuarnDocCharRun& r : p.FCharRuns) {
+        if (cp >= limit) break;
+        UStringView text = r.FText;
+        if (text.size() > limit - cp) text = text.substr(0, limit - cp);
+        const uint32_t runCp = cp;
+        cp += static_cast<uint32_t>(r.FText.size());
+        bool endsPara = !text.empty() && IsMark(text.back()) && &r == &p.FCharRuns.back();
+        if (endsPara) text.remove_suffix(1);
+        const TQuarnCHPX* runChpx = chpxOf(p.FIstd, r.FChpxOffs);
+        std::function<void(TQuarnLogPara*)> picture;
+        if (int64_t fc = r.FChpxOffs != 0 ? PictureLocation(FChpxGrpprl[r.FChpxOffs]) : -1;
+            fc >= 0 && FDoc->Pictures())
+          picture = [&, fc](TQuarnLogPara* APara) { AddPicture(APara, static_cast<uint32_t>(fc), runChpx); };
+        // A section mark (12 at the end of a section but the last) ends its paragraph, which
+        // carries the section's page; elsewhere 12 is a page break.
+        // A footnote reference (2 at a reference's position) gives the note's text to the notes.
+        size_t from = 0;
+        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty()))
+          for (size_t i = 0; i < text.size(); ++i) {
+            const uint32_t at = runCp + static_cast<uint32_t>(i);
+            auto sec = text[i] == 12 ? sectionAt.find(at) : sectionAt.end();
+            auto note = text[i] == 2 ? noteAt.find(at) : noteAt.end();
+            if (sec == sectionAt.end() && note == noteAt.end()) continue;
+            b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
+            from = i + 1;
+            if (sec != sectionAt.end()) {
+              if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
+                ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+              continue;
+            }
+            addNote(b.Para(), note->second, runChpx);
+          }
+        b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
+        if (endsPara) {
+          TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
+          const std::string& style = styled(stylePapx, p.FIstd, true);
+          if (para && (!p.FGrpprl.empty() || !style.empty())) {
+            TQuarnPAPX* papx = para->AddPAPX();
+            ReadPapx(style, papx);
+            ReadPapx(p.FGrpprl, papx);
+            // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
+            int32_t ilfo = 0, ilvl = 0;
+            for (const std::string* g : std::initializer_list<const std::string*>{&style, &p.FGrpprl})
+              WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
+                if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
+                if (code == 0x260A) ilvl = op[0];
+              });
+            if (ilfo > 0)
+              if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
+                papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
+          }
+        }
+      }
+    }
+    b.Finish();
+  };
+  // A note's text goes to the notes, its mark (the 2 it starts with) first; its reference stands in
+  // the main text where the reference character was.
+  addNote = [&](TQuarnLogPara* APara, size_t AIndex, const TQuarnCHPX* ACHPX) {
+    const uint64_t start = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex],
+                   end = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex + 1];
+    if (FNoteTexts[AIndex] >= FNoteTexts[AIndex + 1] || FNoteTexts[AIndex + 1] > FFIB.ccpFtn) return;
+    TQuarnLogParas* noteParas = FDoc->Footnotes()->Paras();
+    const int32_t first = noteParas->Count();
+    {
+      TQuarnParasReadScope noteUpdate(FDoc->Footnotes(), noteParas);
+      buildStory(noteParas, static_cast<uint32_t>(start), static_cast<uint32_t>(end), nullptr);
+    }
+    if (noteParas->Count() <= first || noteParas->Items(first)->Type_() != alptPara) return;
+    TQuarnLogPara* firstPara = noteParas->Items(first)->AsPara();
+    TQuarnCharRunFootnote* mark = firstPara->Runs()->InsertFootnote(0);
+    TQuarnFootnoteItem* item = FDoc->FootnotesList()->Add();
+    mark->SetFootnote(item);
+    item->SetFNotePara(firstPara);
+    item->CalcLimits();
+    TQuarnCharRunFootnote* ref = APara->Runs()->AddFootnoteRef();
+    if (ACHPX) ref->SetCHPX(ACHPX);
+    ref->SetFootnote(item);
+    item->SetCharRun(ref);
+  };
+  buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
+  // The headers and footers of the first section: the header stories follow the main text and the
+  // notes, each a range of the story table; the first six are the note separators, then each
+  // section has six: even header, odd header, even footer, odd footer, first-page header and
+  // footer. An empty story is none. First-page ones count only on a title page, even-page ones
+  // only with facing pages.
+  const uint64_t hddStart = uint64_t(FFIB.ccpText) + FFIB.ccpFtn;
+  const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+  if (FFIB.ccpHdd != 0 && FHdd.size() >= 4 * 13 && hddStart + FFIB.ccpHdd <= storyEnd && FDoc->Headers() &&
+      FDoc->Footers()) {
+    const bool titlePage = FSection && FSection->TitlePage;
+    struct Kind {
+      size_t Index;
+      bool Footer;
+      int Slot;  // 0 default, 1 first, 2 even
+    } kinds[] = {{7, false, 0}, {9, true, 0}, {10, false, 1}, {11, true, 1}, {6, false, 2}, {8, true, 2}};
+    for (const Kind& k : kinds) {
+      if ((k.Slot == 1 && !titlePage) || (k.Slot == 2 && !FFacingPages)) continue;
+      if (4 * (k.Index + 2) > FHdd.size()) continue;
+      uint32_t from = GetLE32(Bytes(FHdd) + 4 * k.Index), to = GetLE32(Bytes(FHdd) + 4 * (k.Index + 1));
+      if (from >= to || to > FFIB.ccpHdd) continue;
+      // A story ends with a paragraph mark of its own after its last paragraph's.
+      if (to - from >= 2 && FText[hddStart + to - 1] == kParaMark && FText[hddStart + to - 2] == kParaMark)
+        --to;
+      TQuarnHeadersFooters* set = k.Footer ? FDoc->Footers() : FDoc->Headers();
+      TQuarnLogDocEditor* part = k.Slot == 1   ? set->AddFirst()
+                                 : k.Slot == 2 ? set->AddEven()
+                                               : set->AddDefault();
+      if (!part) continue;
+      TQuarnLogParas* partParas = part->Paras();
+      partParas->Clear();
+      {
+        TQuarnParasReadScope partUpdate(part, partParas);
+        buildStory(partParas, static_cast<uint32_t>(hddStart + from), static_cast<uint32_t>(hddStart + to),
+                   nullptr);
+      }
+      // A story always holds a paragraph.
+      if (partParas->Count() == 0) partParas->_Add()->Runs()->Add();
+    }
   }
-  b.Finish();
   if (!editor) FDoc->CaretToBeginning();
+}
+
+void TQuarnReadDOC::AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX) {
+  std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc);
+  if (!pic) return;
+  TMemoryStream stream;
+  stream.WriteBuffer(pic->Bytes);
+  stream.SetPosition(0);
+  TQuarnPicture* picture = nullptr;
+  try {
+    picture = FDoc->Pictures()->AddPicture(stream, pic->Ext);
+  } catch (const Exception&) {
+    return;  // undecodable picture data: the picture is left out, the text goes on
+  }
+  if (!picture) return;
+  TQuarnCharRunGraphic* run = APara->Runs()->AddGraphic(picture);
+  if (ACHPX) run->SetCHPX(ACHPX);
+  TQuarnGraphicObj* g = run->Graphic();
+  g->SetWrap(agowInLine);
+  if (pic->Width > 0) g->SetWidth(pic->Width);
+  if (pic->Height > 0) g->SetHeight(pic->Height);
 }
 
 int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {
@@ -677,15 +1212,51 @@ int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {
   return type;
 }
 
-void TQuarnReadDOC::ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const {
+void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggles& AToggles) const {
+  // The toggles as the layers below left them: what 0x80 and 0x81 refer to.
+  const uint16_t below = AToggles.Bits;
   WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
+    if (code >= 0x0835 && code <= 0x083C) {
+      // bold, italic, strike, outline, shadow, small caps, caps, hidden: 0 off, 1 on, 0x80 as
+      // below, 0x81 the opposite of below; other values change nothing.
+      const uint16_t bit = uint16_t(1) << (code - 0x0835);
+      bool on;
+      if (op[0] == 0 || op[0] == 1)
+        on = op[0] == 1;
+      else if (op[0] == 0x80 || op[0] == 0x81)
+        on = ((below & bit) != 0) != (op[0] == 0x81);
+      else
+        return;
+      AToggles.Bits = static_cast<uint16_t>(on ? AToggles.Bits | bit : AToggles.Bits & ~bit);
+      switch (code) {
+        case 0x0835:
+          ACHPX->SetBold(on);
+          break;
+        case 0x0836:
+          ACHPX->SetItalic(on);
+          break;
+        case 0x0837:
+          ACHPX->SetStrikeThrough(on);
+          break;
+        case 0x0838:
+          ACHPX->SetOutline(on);
+          break;
+        case 0x0839:
+          ACHPX->SetShadow(on);
+          break;
+        case 0x083A:
+          ACHPX->SetSmallCaps(on);
+          break;
+        case 0x083B:
+          ACHPX->SetAllCaps(on);
+          break;
+        default:
+          ACHPX->SetHidden(on);
+          break;
+      }
+      return;
+    }
     switch (code) {
-      case 0x0835:  // bold: 0 off, 1 on; 0x80 as the style (not bold), 0x81 its opposite
-        if (op[0] == 0 || op[0] == 0x80)
-          ACHPX->SetBold(false);
-        else if (op[0] == 1 || op[0] == 0x81)
-          ACHPX->SetBold(true);
-        break;
       case 0x2A3E: {
         TQuarnChpUnderline u;
         if (QuarnDocUnderline(op[0], u)) ACHPX->SetUnderline(u);
@@ -693,6 +1264,17 @@ void TQuarnReadDOC::ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) cons
       }
       case 0x2A42:
         if (op[0] < std::size(Doc_COLORREFs)) ACHPX->SetColor(Doc_COLORREFs[op[0]]);
+        break;
+      case 0x6870:  // sprmCCv: a COLORREF, the automatic colour included
+        if (size >= 4) ACHPX->SetColor(QuarnDocColorRef(GetLE32(op)));
+        break;
+      case 0x2A0C:  // sprmCHighlight: 0 none, else a colour index in the enumeration's order
+        ACHPX->SetHighlightColor(op[0] >= 1 && op[0] <= 16 ? static_cast<TQuarnHighlighColor>(op[0] - 1)
+                                                           : ahcNone);
+        break;
+      case 0x2A48:  // sprmCIss: 0 normal, 1 superscript, 2 subscript
+        if (op[0] <= 2)
+          ACHPX->SetSubSuperscript(op[0] == 1 ? oqcssSuperscript : op[0] == 2 ? oqcssSubscript : oqcssNone);
         break;
       case 0x4A43:
         if (uint16_t hps = GetLE16(op); hps > 0) ACHPX->SetSize(hps / 2.0);
@@ -705,7 +1287,6 @@ void TQuarnReadDOC::ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) cons
       default:  // sprmCPicLocation among them: pictures are not imported
         break;
     }
-    (void)size;
   });
 }
 
@@ -730,15 +1311,81 @@ void TQuarnReadDOC::ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX) {
       case 0x845E:
         APAPX->SetIndentLeft(static_cast<int16_t>(GetLE16(op)) / 20.0);
         break;
+      case 0x8411:  // sprmPDxaLeft1, and its later edition: first line, negative for hanging
+      case 0x8460: {
+        double fi = static_cast<int16_t>(GetLE16(op)) / 20.0;
+        if (fi >= 0) {
+          APAPX->SetIndentFirstLine(fi);
+          APAPX->SetIndentHanging(0);
+        } else {
+          APAPX->SetIndentHanging(-fi);
+          APAPX->SetIndentFirstLine(0);
+        }
+        break;
+      }
       case 0xA413:
         APAPX->SetSpaceBefore(GetLE16(op) / 20.0);
         break;
       case 0xA414:
         APAPX->SetSpaceAfter(GetLE16(op) / 20.0);
         break;
-      case 0x6412:
-      case 0x6425:
+      case 0x6412: {
+        // The line spacing: a height in twips and whether it is a multiple of single spacing
+        // (in 240ths); otherwise a positive height is the least a line takes, a negative one exact.
+        auto dya = static_cast<int16_t>(GetLE16(op));
+        bool mult = GetLE16(op + 2) != 0;
+        TQuarnPAPLineSpacingType kind = mult ? aplstMultiple : dya < 0 ? aplstExactly : aplstAtLeast;
+        if (mult && dya == 240) kind = aplstSingle;
+        if (dya == 0) break;
+        APAPX->SetLineSpacingType(kind);
+        APAPX->SetLineSpacing(std::min(std::abs(dya / 240.0), 100.0));
         break;
+      }
+      case 0x2405:
+        APAPX->SetKeepLines(op[0] != 0);
+        break;
+      case 0x2406:
+        APAPX->SetKeepNext(op[0] != 0);
+        break;
+      case 0x2407:
+        APAPX->SetPageBreakBefore(op[0] != 0);
+        break;
+      case 0x2431:
+        APAPX->SetWidowControl(op[0] != 0);
+        break;
+      case 0x246D:  // sprmPFContextualSpacing
+        APAPX->SetContextualSpacing(op[0] != 0);
+        break;
+      case 0x6425:
+      case 0x460B:  // the list instance and level, read with the paragraph
+      case 0x260A:
+        break;
+      case 0xC60D: {
+        // sprmPChgTabsPapx: tab stops taken away (count, positions), then tab stops added
+        // (count, positions, then a descriptor byte each: alignment in the low 3 bits, leader in
+        // the next 3). Bar tabs draw a line rather than stop the text, and are left out.
+        size_t at = 1;
+        if (size < at + 1) break;
+        size_t del = op[at++];
+        if (size < at + 2 * del + 1) break;
+        TQuarnTabStops* tabs = APAPX->AddTabStops();
+        for (size_t i = 0; i < del; ++i, at += 2)
+          if (int32_t k = tabs->Find(static_cast<int16_t>(GetLE16(op + at)) / 20.0); k >= 0) tabs->Delete(k);
+        size_t add = op[at++];
+        if (size < at + 3 * add) break;
+        const uint8_t* pos = op + at;
+        const uint8_t* tbd = pos + 2 * add;
+        static constexpr TQuarnTabStopAlignment kJc[] = {atsaLeft,  atsaCenter, atsaRight, atsaDecimal,
+                                                         atsaClear, atsaLeft,   atsaLeft,  atsaLeft};
+        for (size_t i = 0; i < add; ++i) {
+          uint8_t jc = tbd[i] & 7, tlc = (tbd[i] >> 3) & 7;
+          if (jc == 4) continue;
+          double x = static_cast<int16_t>(GetLE16(pos + 2 * i)) / 20.0;
+          if (int32_t k = tabs->Find(x); k >= 0) tabs->Delete(k);
+          tabs->Add(x, kJc[jc], tlc <= atslMiddleDot ? static_cast<TQuarnTabStopLeader>(tlc) : atslNone);
+        }
+        break;
+      }
       case 0xC64D:  // shading: size byte, foreground and background COLORREF, pattern
         if (size >= 9) APAPX->SetColor(QuarnDocColorRef(GetLE32(op + 5)));
         break;

@@ -1,7 +1,12 @@
 // The Word 97-2003 reader: the text of a binary document with a small set of character
-// properties (bold, underline, colour, size, font) and paragraph properties (alignment, indents,
-// spacing, shading colour, borders). Styles, lists, tables, fields, sections, headers, notes and
-// pictures are not read; encrypted and fast-saved (complex) files are refused.
+// properties (bold, italic, strike, caps, hidden, underline, colour, highlight, size, font,
+// sub/superscript) and paragraph properties (alignment, indents, spacing, line spacing, keeping
+// and breaking, shading colour, borders). Paragraph and character styles are resolved into the
+// properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
+// (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// section mark ends its paragraph, which carries the page); the first section's headers and
+// footers; footnotes. Tables, fields, endnotes, comments and floating shapes are not read;
+// encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
@@ -33,6 +38,7 @@ class TQuarnLogParas;
 class TQuarnLogPara;
 class TQuarnCHPX;
 class TQuarnPAPX;
+class TQuarnSEP;
 
 // The fields of the file information block the reader uses, with the format's names.
 struct TQuarnDocFIB {
@@ -43,11 +49,19 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0;
+  uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
+  uint32_t fcPlcffndRef = 0, lcbPlcffndRef = 0;
+  uint32_t fcPlcffndTxt = 0, lcbPlcffndTxt = 0;
+  uint32_t fcDop = 0, lcbDop = 0;
+  uint32_t fcStshf = 0, lcbStshf = 0;
   uint32_t fcSttbfffn = 0, lcbSttbfffn = 0;
   uint32_t fcClx = 0, lcbClx = 0;
   uint32_t fcPlcfSed = 0, lcbPlcfSed = 0;
   uint32_t fcPlcfbteChpx = 0, lcbPlcfbteChpx = 0;
   uint32_t fcPlcfbtePapx = 0, lcbPlcfbtePapx = 0;
+  uint32_t fcPlfLst = 0, lcbPlfLst = 0;
+  uint32_t fcPlfLfo = 0, lcbPlfLfo = 0;
 
   static constexpr uint16_t fComplex = 0x0004;
   static constexpr uint16_t fEncrypted = 0x0100;
@@ -84,6 +98,7 @@ struct TQuarnDocPara {
   std::vector<TQuarnDocCharRun> FCharRuns;
   uint32_t FPapxOffs = 0;  // byte offset of its paragraph properties, 0 for none
   std::string FGrpprl;     // the paragraph properties' modifiers, style index removed
+  uint16_t FIstd = 0;      // the paragraph style's index (0, Normal, when no record says)
 
   bool Compressed() const { return (FFlags & 2) != 0; }
   uint32_t End() const { return FOffs + static_cast<uint32_t>(FText.size()) * (Compressed() ? 1 : 2); }
@@ -127,6 +142,8 @@ class TQuarnReadDOC {
   void Load();
   void ReadFIB(const std::string& AStream);
   void ReadFonts(const std::string& ATable);
+  void ReadStyles(const std::string& ATable);
+  void ReadLists(const std::string& ATable);
   void ReadSection(const std::string& ATable, const std::string& AStream);
   void ReadClx(const std::string& ATable);
   void ReadText(const std::string& AStream);
@@ -141,7 +158,18 @@ class TQuarnReadDOC {
   void BuildCharRuns(std::vector<TChpxRun> ARuns);
   void Cleanup() const;
   void BuildDoc();
-  void ReadChpx(const std::string& AGrpprl, TQuarnCHPX* ACHPX) const;
+  // The toggled character properties (bold, italic, ...) as one layer of formatting leaves them:
+  // a run's 0x80 and 0x81 operands mean "as the layer below" and "the opposite of it".
+  struct TToggles {
+    uint16_t Bits = 0;
+  };
+  void ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggles& AToggles) const;
+  // The modifiers of a style with those of the styles it is based on before them (base first);
+  // empty for an index the style sheet does not define.
+  std::string StyleGrpprl(uint16_t AIstd, bool APapx) const;
+  // Adds the inline picture whose header starts at AFc of the "Data" stream; nothing when it is
+  // not there or of a kind not read.
+  void AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX);
   // The tracked change of a character property record: artDelete, artInsert, or -1.
   int RevisionOf(uint32_t AChpxOffs) const;
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
@@ -155,7 +183,41 @@ class TQuarnReadDOC {
     uint32_t End = 0;
     uint32_t Offs = 0;
     std::string Grpprl;
+    uint16_t Istd = 0;
   };
+  // A style of the style sheet: what it is based on, its kind (1 paragraph, 2 character) and
+  // its own paragraph and character modifiers.
+  struct TDocStyle {
+    uint16_t Base = 0x0FFF;
+    uint8_t Kind = 0;
+    std::string Papx, Chpx;
+  };
+  std::vector<TDocStyle> FStyles;
+  std::string FData;  // the "Data" stream, where pictures are kept; empty when there is none
+  std::string FHdd;   // the header stories' table (PlcfHdd): their character positions
+  // The footnotes: each reference's character position in the main text, and each note's range
+  // in the footnote story (one more position than notes).
+  std::vector<uint32_t> FNoteRefs, FNoteTexts;
+  // A level of a list definition: where it starts, its number format (nfc), alignment, what
+  // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
+  // numbers of levels 1 to 9) and the level's paragraph and character modifiers.
+  struct TDocListLevel {
+    int32_t Start = 1;
+    uint8_t Nfc = 0, Jc = 0, Follow = 0;
+    UString Text;
+    std::string Papx, Chpx;
+  };
+  struct TDocList {
+    uint32_t Lsid = 0;
+    std::vector<TDocListLevel> Levels;  // one for a simple list, else nine
+  };
+  std::vector<TDocList> FLists;
+  // The list each list instance (ilfo 1, 2, ...) numbers with, by its identifier.
+  std::vector<uint32_t> FLfos;
+  // The style sheet's default font (an index into the font table), 0xFFFF for none; and whether
+  // the file has a style sheet at all, whose absence keeps the document's own defaults.
+  uint16_t FDefaultFtc = 0xFFFF;
+  bool FHasStyles = false;
 
   TQuarnLogDocEditor* FDoc;
   TOqMSWordStreams FStreams;
@@ -167,7 +229,15 @@ class TQuarnReadDOC {
   struct TSection {
     int32_t Width = -1, Height = -1, Left = -1, Right = -1, Top = -1, Bottom = -1;
     bool Landscape = false;
+    bool TitlePage = false;            // the first page has headers and footers of its own
+    int32_t Header = -1, Footer = -1;  // the distances of header and footer from the page's edge
+    int32_t Break = 2;  // how it starts (sprmSBkc): 0 on, 1 new column, 2 new page, 3 even, 4 odd
+    uint32_t End = 0;   // the character position after its section mark
   };
+  // Every section in order, when the section table fits (the first is FSection).
+  std::vector<TSection> FSections;
+  void ApplySection(const TSection& ASection, TQuarnSEP* ASEP) const;
+  bool FFacingPages = false;  // even pages have headers and footers of their own
   std::optional<TSection> FSection;
   std::vector<TQuarnTextChunk> FTextChunks;
   UString FText;

@@ -5,12 +5,15 @@
 # .odt. Needs soffice (libreoffice-writer-nogui), antiword, catdoc, wvText (wv, with lynx to render
 # its HTML) and /usr/bin/python3. The tests compare with antiword, catdoc and the ODT text; wvText's
 # rendering (bullets before headings, link references, "-" for dashes) is kept beside them to read.
+# Names given (e.g. "styles") make only those fixtures; none makes them all.
 set -eu
 cd "$(dirname "$0")"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for src in sources/*.fodt; do
-  name=$(basename "$src" .fodt)
+names=$*
+[ -n "$names" ] || names=$(for src in sources/*.fodt; do basename "$src" .fodt; done)
+for name in $names; do
+  src=sources/$name.fodt
   soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to doc:"MS Word 97" --outdir "$out" "$src" >/dev/null
   soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to odt --outdir "$out" "$src" >/dev/null
   cp "$out/$name.doc" "$name.doc"

@@ -9,8 +9,14 @@
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/graphics/graphics.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
+#include "model/props/sep.h"
+#include "model/text/char_runs.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "support/doc_text.h"
 #include "support/model_invariants.h"
 #include "support/test_data.h"
@@ -96,6 +102,288 @@ TEST(DocFixtures, FormatsSurviveTheRoundTripThroughTheProducer) {
   EXPECT_EQ(top->Color(), 0x112233u);
   EXPECT_EQ(para(3)->PAPX()->GetColor(), 0xFFFF00u);
   EXPECT_EQ(para(5)->PAPX()->GetAlignment(), oqptaJustify);
+}
+
+// The producer keeps most formatting in styles: each paragraph and run takes its paragraph
+// style's properties (through the styles it is based on), a run's character style and its own
+// modifiers over them; text without a style's size takes the format's 10 points.
+TEST(DocFixtures, StylesReachParagraphsAndRuns) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/styles.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 4);
+  auto para = [&](int32_t i) { return doc.Paras()->Items(i)->AsPara(); };
+  auto chpx = [&](int32_t APara, const char16_t* AText) -> const TQuarnCHPX* {
+    for (int32_t i = 0; i < para(APara)->Count(); ++i)
+      if (para(APara)->GetItems(i)->GetText() == AText) return para(APara)->GetItems(i)->CHPX();
+    return nullptr;
+  };
+  struct Case {
+    int32_t Para;
+    const char16_t* Text;
+    const char16_t* Font;
+    double Size;
+    bool Bold, Italic;
+  } cases[] = {
+      {0, u"A styled title", u"Liberation Sans", 20, true, false},
+      {1, u"Body text in the normal style with ", u"Liberation Serif", 11, false, false},
+      {1, u"code words", u"DejaVu Sans Mono", 9, false, false},
+      {2, u"An italic quotation, one and a half lines apart, with an ", u"Liberation Serif", 12, false, true},
+      {2, u"upright", u"Liberation Serif", 12, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    const TQuarnCHPX* x = chpx(c.Para, c.Text);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->GetFontName(), c.Font);
+    EXPECT_DOUBLE_EQ(x->GetSize(), c.Size);
+    EXPECT_EQ(x->GetBold(), c.Bold);
+    EXPECT_EQ(x->GetItalic(), c.Italic);
+  }
+  ASSERT_NE(chpx(1, u"marked"), nullptr);
+  EXPECT_EQ(chpx(1, u"marked")->GetSubSuperscript(), oqcssSuperscript);
+  EXPECT_TRUE(chpx(1, u"marked")->GetSmallCaps());
+  EXPECT_TRUE(chpx(1, u"marked")->GetStrikeThrough());
+  // The paragraph styles: alignment and space after; indents with a first line and a hanging
+  // one; one and a half lines; a page break before. The Normal style adds no space.
+  EXPECT_EQ(para(0)->PAPX()->GetAlignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(para(0)->PAPX()->GetSpaceAfter(), 9.0);
+  EXPECT_DOUBLE_EQ(para(1)->PAPX()->GetSpaceAfter(), 0.0);
+  EXPECT_DOUBLE_EQ(para(1)->PAPX()->GetLineSpacing(), 1.0);
+  EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetIndentLeft(), 36.0);
+  EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetIndentFirstLine(), 18.0);
+  EXPECT_EQ(para(2)->PAPX()->GetLineSpacingType(), aplstMultiple);
+  EXPECT_DOUBLE_EQ(para(2)->PAPX()->GetLineSpacing(), 1.5);
+  EXPECT_DOUBLE_EQ(para(3)->PAPX()->GetIndentLeft(), 72.0);
+  EXPECT_DOUBLE_EQ(para(3)->PAPX()->GetIndentHanging(), 36.0);
+  EXPECT_TRUE(para(3)->PAPX()->GetPageBreakBefore());
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// Numbered and bulleted paragraphs take their list's level: its label, format, start and indents.
+// The list definitions' levels lie past the size the file gives their table.
+TEST(DocFixtures, ListParagraphsTakeTheirLevels) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/lists.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 6);
+  auto num = [&](int32_t i) {
+    const TQuarnPAPX* p = doc.Paras()->Items(i)->AsPara()->PAPX();
+    return p ? p->GetNumbering() : nullptr;
+  };
+  struct Case {
+    int32_t Para;
+    int32_t Level;
+    TQuarnNumberingStyleType Style;
+    const char16_t* Text;
+    int32_t Start;
+  } cases[] = {
+      {1, 0, anstDecimal, u"%1.", 3},
+      {2, 1, anstLowerLetter, u"%1.%2)", 1},
+      {3, 0, anstDecimal, u"%1.", 3},
+      {4, 0, anstBullet, u"\u2022", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Para);
+    const TQuarnNumbering* n = num(c.Para);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Level(), c.Level);
+    EXPECT_EQ(n->Style(), c.Style);
+    EXPECT_EQ(n->Text(), c.Text);
+    if (c.Style != anstBullet) EXPECT_EQ(n->StartVal(), c.Start);
+    ASSERT_NE(n->PAPX(), nullptr);
+    EXPECT_DOUBLE_EQ(n->PAPX()->GetIndentLeft(), 36.0 * (c.Level + 1));
+    EXPECT_DOUBLE_EQ(n->PAPX()->GetIndentHanging(), 18.0);
+  }
+  // One list counts on through both numbered items; the bullets are a list of their own.
+  EXPECT_EQ(num(1)->NumList(), num(3)->NumList());
+  EXPECT_NE(num(1)->NumList(), num(4)->NumList());
+  EXPECT_EQ(num(0), nullptr);
+  EXPECT_EQ(num(5), nullptr);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// An inline picture (a PNG kept in the "Data" stream) stands between the text around it at the
+// size it is shown at (2 by 1 inches), not its own (8 by 4 pixels).
+TEST(DocFixtures, InlinePicturesStandInTheText) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/picture.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 1);
+  TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+  std::vector<std::string> kinds;
+  const TQuarnGraphicObj* graphic = nullptr;
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* r = p->GetItems(i);
+    if (r->Type_() == acrtGraphic) {
+      kinds.push_back("picture");
+      graphic = static_cast<TQuarnCharRunGraphic*>(r)->Graphic();
+    } else {
+      kinds.push_back(Utf16ToUtf8(r->GetText()));
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Before ", "picture", " after."}));
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_NEAR(graphic->Width(), 144.0, 0.1);
+  EXPECT_NEAR(graphic->Height(), 72.0, 0.1);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// A picture record whose size runs past its picture, or of a kind not read (here a metafile), is
+// left out; the text around it stays.
+TEST(DocFixtures, ADamagedPictureIsLeftOut) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/picture.doc"));
+  const size_t png = bytes.find("\x89PNG");
+  ASSERT_NE(png, std::string::npos);
+  // The picture record's header (8 bytes), identifier (16) and tag byte come before the data.
+  const size_t header = png - 25;
+  struct Case {
+    const char* Name;
+    size_t At;
+    std::string Bytes;
+  } cases[] = {
+      {"record size past the picture", header + 4, std::string("\xF0\xFF\xFF\x7F", 4)},
+      {"a record of another kind", header + 2, std::string("\x1A\xF0", 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    spoilt.replace(c.At, c.Bytes.size(), c.Bytes);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"spoilt.doc");
+    TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+    for (int32_t i = 0; i < p->Count(); ++i) EXPECT_NE(p->GetItems(i)->Type_(), acrtGraphic);
+    EXPECT_EQ(p->GetFileText(), u"Before  after.");
+  }
+}
+
+// The first section's headers and footers: the running ones, and the title page's header, whose
+// footer is empty. Each story's own closing mark makes no paragraph.
+TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/headers.doc")));
+  // Each paragraph's text followed by a line end.
+  auto text = [](const TQuarnLogDocEditor* APart) {
+    return APart ? Utf16ToUtf8(APart->Paras()->GetPlainText()) : std::string("<none>");
+  };
+  EXPECT_EQ(text(doc.Headers()->Default_()), "Running header\r\n");
+  EXPECT_EQ(text(doc.Footers()->Default_()), "Running footer\r\nSecond footer line\r\n");
+  EXPECT_EQ(text(doc.Headers()->First()), "Title page header\r\n");
+  EXPECT_EQ(text(doc.Footers()->First()), "\r\n");
+  EXPECT_EQ(doc.Headers()->Even(), nullptr);
+  EXPECT_TRUE(doc.SEP()->TitlePg());
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "The first page.\r\nThe second page.\r\n");
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// A section mark ends its paragraph, which carries the section's page; the document's page is the
+// last section's. Neither section mark becomes a page break run.
+TEST(DocFixtures, SectionsKeepTheirOwnPages) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/sections.doc")));
+  std::vector<const TQuarnSEP*> seps;
+  int32_t turned = -1, marks = -1;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = doc.Paras()->Items(i)->AsPara();
+    if (p->SEP()) {
+      seps.push_back(p->SEP());
+      marks = i;
+    }
+    if (p->GetPlainText() == u"A turned page with a wide left margin.") turned = i;
+    for (int32_t k = 0; k < p->Count(); ++k) EXPECT_FALSE(p->GetItems(k)->IsPageBreak());
+  }
+  ASSERT_EQ(seps.size(), 1u);
+  EXPECT_LT(marks, turned);
+  struct Case {
+    const char* Name;
+    const TQuarnSEP* Sep;
+    double Width, Height, Left, Top;
+  } cases[] = {{"first section", seps[0], 612, 792, 72, 72}, {"last section", doc.SEP(), 792, 612, 144, 36}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_DOUBLE_EQ(c.Sep->PageWidth(), c.Width);
+    EXPECT_DOUBLE_EQ(c.Sep->PageHeight(), c.Height);
+    EXPECT_DOUBLE_EQ(c.Sep->MargLeft(), c.Left);
+    EXPECT_DOUBLE_EQ(c.Sep->MargTop(), c.Top);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// Footnotes: each reference stands in the main text where its reference character was, linked
+// to its note, whose paragraphs (all of them) are in the notes with the note's mark first.
+TEST(DocFixtures, FootnotesGoToTheNotes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/notes.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+  std::vector<std::string> kinds;
+  std::vector<TQuarnCharRunFootnote*> refs;
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    TQuarnCharRun* r = p->GetItems(i);
+    if (r->Type_() == acrtFootnoteRef) {
+      kinds.push_back("<ref>");
+      refs.push_back(static_cast<TQuarnCharRunFootnote*>(r));
+    } else {
+      kinds.push_back(Utf16ToUtf8(r->GetText()));
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"One", "<ref>", " and two", "<ref>", " notes."}));
+  EXPECT_EQ(Utf16ToUtf8(doc.Footnotes()->Paras()->GetPlainText()),
+            "The first note.\r\nThe second note,\r\nin two paragraphs.\r\n");
+  ASSERT_EQ(doc.FootnotesList()->Count(), 2);
+  ASSERT_EQ(refs.size(), 2u);
+  const char16_t* firsts[] = {u"The first note.", u"The second note,"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* item = static_cast<TQuarnFootnoteItem*>(refs[i]->Footnote());
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->FNotePara(), nullptr);
+    EXPECT_EQ(item->FNotePara()->GetPlainText(), firsts[i]);
+    EXPECT_EQ(item->FNotePara()->GetItems(0)->Type_(), acrtFootnote);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Footnotes()->Paras()));
+}
+
+// A style sheet that does not fit its stream, or counts more styles than it holds, is left out
+// or read as far as it goes: the text loads all the same.
+TEST(DocFixtures, ADamagedStyleSheetKeepsTheText) {
+  std::string bytes = ReadTestFile(TestDataPath("doc/styles.doc"));
+  // The file information block starts the document stream, at the start of a (small) sector of
+  // the compound file: its identifier first.
+  size_t fib = bytes.find("\xEC\xA5");
+  while (fib != std::string::npos && fib % 64 != 0) fib = bytes.find("\xEC\xA5", fib + 1);
+  ASSERT_NE(fib, std::string::npos);
+  const size_t lcbStshf = fib + 154 + 8 * 1 + 4;
+  struct Case {
+    const char* Name;
+    uint32_t Lcb;
+  } cases[] = {{"past the table stream", 0x7FFFFFF0u}, {"cut to its header", 4}, {"cut short", 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    for (int i = 0; i < 4; ++i) spoilt[lcbStshf + i] = static_cast<char>(c.Lcb >> (8 * i));
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"spoilt.doc");
+    EXPECT_NE(doc.GetFileText().find(u"A hanging paragraph on a new page."), UString::npos);
+    // The title's style, which makes it bold, is not there.
+    const TQuarnCHPX* title = doc.Paras()->Items(0)->AsPara()->GetItems(0)->CHPX();
+    EXPECT_FALSE(title && title->GetBold());
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/exception.h"
@@ -167,7 +168,24 @@ TEST_F(DocTest, CharacterModifiersSetRunProperties) {
       {"font past the table", Sprm16(0x4A4F, 9), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
       {"picture without a data stream", Sprm(0x6A03, {0, 1, 0, 0}),
        [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
-      {"italic is not read", Sprm(0x0836, {1}), [](const TQuarnCHPX* c) { EXPECT_EQ(c, nullptr); }},
+      {"italic", Sprm(0x0836, {1}), [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetItalic()); }},
+      {"italic against style", Sprm(0x0836, {0x81}),
+       [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetItalic()); }},
+      {"strike and small caps", Sprm(0x0837, {1}) + Sprm(0x083A, {1}),
+       [](const TQuarnCHPX* c) {
+         EXPECT_TRUE(c->GetStrikeThrough());
+         EXPECT_TRUE(c->GetSmallCaps());
+       }},
+      {"caps", Sprm(0x083B, {1}), [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetAllCaps()); }},
+      {"hidden", Sprm(0x083C, {1}), [](const TQuarnCHPX* c) { EXPECT_TRUE(c->GetHidden()); }},
+      {"superscript", Sprm(0x2A48, {1}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetSubSuperscript(), oqcssSuperscript); }},
+      {"subscript", Sprm(0x2A48, {2}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetSubSuperscript(), oqcssSubscript); }},
+      {"COLORREF", Sprm(0x6870, {0x12, 0x34, 0x56, 0}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetColor(), 0x123456u); }},
+      {"highlight", Sprm(0x2A0C, {7}),
+       [](const TQuarnCHPX* c) { EXPECT_EQ(c->GetHighlightColor(), ahcYellow); }},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -175,9 +193,10 @@ TEST_F(DocTest, CharacterModifiersSetRunProperties) {
     b.Fonts = {{u"Liberation Sans", {}}, {u"Liberation Serif", u"Times New Roman"}};
     b.Runs = {{0, 6, {}}, {6, 13, c.Grpprl}};
     Load(b);
-    ASSERT_NE(RunWith(u"styled"), nullptr);
+    // The second run by its place: a capitalised run gives its text in capitals.
+    ASSERT_EQ(Para(0)->Count(), 2);
     EXPECT_EQ(RunWith(u"plain ")->CHPX(), nullptr);
-    TQuarnCHPX* chpx = RunWith(u"styled")->CHPX();
+    TQuarnCHPX* chpx = Para(0)->GetItems(1)->CHPX();
     c.Check(chpx && chpx->Count() > 0 ? chpx : nullptr);
   }
   ASSERT_EQ(Reader.Fonts().size(), 2u);
@@ -192,19 +211,32 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
   TTestDocBuilder b = OnePiece(u"one\rtwo\rthree\rfour\rfive\r");
   b.ParaGrpprl[0] = Sprm(0x2403, {1}) + Sprm16(0x840F, 0xFE98) + Sprm16(0x840E, 720) + Sprm16(0xA413, 240) +
                     Sprm16(0xA414, 0xFFFF);
-  b.ParaGrpprl[1] = Sprm(0x2403, {4}) + Sprm16(0x442D, 6 << 5) + brc;
+  // Tab stops at 0.5 inch (right, dots), 1 inch (a bar, left out) and 1.5 inches (decimal); the
+  // second paragraph takes the first away again.
+  std::string tabs = Sprm(0xC60D, {11, 0, 3, 0xD0, 0x02, 0xA0, 0x05, 0x70, 0x08, 2 | 1 << 3, 4, 3});
+  b.ParaGrpprl[1] =
+      Sprm(0x2403, {4}) + Sprm16(0x442D, 6 << 5) + brc + tabs + Sprm(0xC60D, {4, 1, 0xD0, 0x02, 0});
   // Shading with an explicit background, then the automatic one; a custom tab change that gives
   // its size as 255 (counted from its tabs) must not swallow the alignment after it.
   b.ParaGrpprl[2] = Sprm(0xC64D, {10, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0, 0, 0}) +
                     Sprm(0xC615, {255, 1, 0x10, 0x00, 0x20, 0x00, 2, 0xD0, 0x02, 0xA0, 0x05, 1, 2}) +
-                    Sprm(0x2403, {2});
+                    Sprm(0x2403, {2}) + tabs;
   b.ParaGrpprl[3] = Sprm(0xC64D, {10, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0}) + Sprm(0x2403, {9}) +
                     Sprm(0x2407, {1}) + Sprm(0x6412, {0, 0, 0, 0}) + Sprm(0x2470, {1});
-  // The later editions of the indents, as current writers store them.
-  b.ParaGrpprl[4] = Sprm16(0x845E, 1440) + Sprm16(0x845D, 0xFFB0);
+  // The later editions of the indents, as current writers store them; a hanging first line; a
+  // line spacing of 1.5 lines.
+  b.ParaGrpprl[4] = Sprm16(0x845E, 1440) + Sprm16(0x845D, 0xFFB0) + Sprm16(0x8460, 0xFD30) +
+                    Sprm(0x6412, {0x68, 0x01, 1, 0}) + Sprm(0x2406, {1});
+  b.ParaGrpprl[0] += Sprm16(0x8411, 360) + Sprm(0x6412, {0x10, 0xFF, 0, 0});
   Load(b);
   EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentLeft(), 72.0);
   EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentRight(), -4.0);
+  EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentHanging(), 36.0);
+  EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetIndentFirstLine(), 0.0);
+  EXPECT_EQ(Para(4)->PAPX()->GetLineSpacingType(), aplstMultiple);
+  EXPECT_DOUBLE_EQ(Para(4)->PAPX()->GetLineSpacing(), 1.5);
+  EXPECT_TRUE(Para(4)->PAPX()->GetKeepNext());
+  EXPECT_TRUE(Para(3)->PAPX()->GetPageBreakBefore());
   TQuarnPAPX* p0 = Para(0)->PAPX();
   ASSERT_NE(p0, nullptr);
   EXPECT_EQ(p0->GetAlignment(), oqptaCenter);
@@ -212,6 +244,10 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
   EXPECT_DOUBLE_EQ(p0->GetIndentRight(), 36.0);
   EXPECT_DOUBLE_EQ(p0->GetSpaceBefore(), 12.0);
   EXPECT_DOUBLE_EQ(p0->GetSpaceAfter(), 65535 / 20.0);
+  EXPECT_DOUBLE_EQ(p0->GetIndentFirstLine(), 18.0);
+  // A negative height is exact: 240 twips (12 points) in lines of 12 points.
+  EXPECT_EQ(p0->GetLineSpacingType(), aplstExactly);
+  EXPECT_DOUBLE_EQ(p0->GetLineSpacing(), 1.0);
   TQuarnPAPX* p1 = Para(1)->PAPX();
   EXPECT_EQ(p1->GetAlignment(), oqptaJustify);
   EXPECT_EQ(p1->GetColor(), 0xFF0000u);
@@ -232,6 +268,16 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
     EXPECT_EQ(s.Border->Style(), s.Style);
     EXPECT_DOUBLE_EQ(s.Border->Space(), s.Space);
   }
+  auto tabList = [&](int32_t APara) {
+    std::vector<std::tuple<double, TQuarnTabStopAlignment, TQuarnTabStopLeader>> v;
+    if (TQuarnTabStops* t = Para(APara)->PAPX()->GetTabStops())
+      for (int32_t i = 0; i < t->Count(); ++i)
+        v.emplace_back(t->GetItems(i)->Position(), t->GetItems(i)->Alignment(), t->GetItems(i)->Leader());
+    return v;
+  };
+  using Tab = std::tuple<double, TQuarnTabStopAlignment, TQuarnTabStopLeader>;
+  EXPECT_EQ(tabList(2), (std::vector<Tab>{{36, atsaRight, atslDot}, {108, atsaDecimal, atslNone}}));
+  EXPECT_EQ(tabList(1), (std::vector<Tab>{{108, atsaDecimal, atslNone}}));
   EXPECT_EQ(Para(2)->PAPX()->GetColor(), 0x123456u);
   EXPECT_EQ(Para(2)->PAPX()->GetAlignment(), oqptaRight);
   EXPECT_EQ(Para(3)->PAPX()->GetColor(), 0xFF000000u);
@@ -239,7 +285,7 @@ TEST_F(DocTest, ParagraphModifiersSetParagraphProperties) {
   // Modifiers not handled are listed once each, by name or by code.
   std::vector<UString> unknown;
   for (int32_t i = 0; i < Reader.UnknownSprms().Count(); ++i) unknown.push_back(Reader.UnknownSprms()[i]);
-  EXPECT_EQ(unknown, (std::vector<UString>{u"sprmPChgTabs", u"sprmPFPageBreakBefore", u"2470"}));
+  EXPECT_EQ(unknown, (std::vector<UString>{u"sprmPChgTabs", u"2470"}));
 }
 
 // A paragraph record counted in words whose modifiers (with the style index) take an odd number
@@ -353,8 +399,6 @@ TEST_F(DocTest, EveryCheckedSizeRefusesTheFileAndLeavesTheDocument) {
       {"crun above 29",
        [&](std::string& d, std::string&, const TDocLayout& l) { d[l.PapxPages[0] + 511] = 30; },
        "Invalid DOC file: a formatting page counts more runs than it holds"},
-      {"crun of 0", [&](std::string& d, std::string&, const TDocLayout& l) { d[l.ChpxPages[0] + 511] = 0; },
-       "Invalid DOC file: a formatting page counts more runs than it holds"},
       {"page past the stream",
        [&](std::string&, std::string& t, const TDocLayout& l) { put32(t, l.PlcBteChpx + 8, 0x3FFFFF); },
        "Invalid DOC file: a formatting page lies outside the document stream"},
@@ -416,6 +460,9 @@ TEST_F(DocTest, RunsThatMissOverlapOrDisorderTheTextStillGiveAllOfIt) {
        u"plain bold"},
       {"no character runs at all",
        [&](std::string& d, std::string&, const TDocLayout&) { put32(d, 154 + 8 * 12 + 4, 0); }, u""},
+      // Writers leave a page that counts no runs at all for a story without text of its own.
+      {"a page of no runs",
+       [&](std::string& d, std::string&, const TDocLayout& l) { d[l.ChpxPages[0] + 511] = 0; }, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
