@@ -1115,19 +1115,22 @@ TEST_F(RtfRead, TextBoxWrapAndPlaceKeywords) {
   struct Case {
     const char* Keywords;
     TQuarnGrObjWrap Wrap;
+    TQuarnGrObjWrapText WrapText;
     TQuarnGrObjHorizPosRelative HorizRel;
     TQuarnGrObjVertPosRelative VertRel;
     TQuarnGrObjHorizPos HorizPos;
   };
   const Case cases[] = {
-      {"\\shpwr3\\shpfblwtxt1", agowBehind, agohprColumn, agovprParagraph, agohpAbsolute},
-      {"\\shpwr3\\shpbxmargin\\shpbymargin", agowInFront, agohprMargin, agovprMargin, agohpAbsolute},
+      {"\\shpwr3\\shpfblwtxt1", agowBehind, agowtAuto, agohprColumn, agovprParagraph, agohpAbsolute},
+      {"\\shpwr3\\shpbxmargin\\shpbymargin", agowInFront, agowtAuto, agohprMargin, agovprMargin,
+       agohpAbsolute},
       {"\\shpwr3\\shpbxignore\\shpbyignore{\\sp{\\sn posrelh}{\\sv 3}}{\\sp{\\sn posrelv}{\\sv 1}}",
-       agowInFront, agohprCharacter, agovprPage, agohpAbsolute},
+       agowInFront, agowtAuto, agohprCharacter, agovprPage, agohpAbsolute},
       // Above and below: the box stands beside no text; aligned right, it keeps to the right.
-      {"\\shpwr1{\\sp{\\sn posh}{\\sv 3}}", agow_ParaRight, agohprColumn, agovprParagraph, agohpRight},
-      {"\\shpwr2\\shpbxcolumn{\\sp{\\sn posh}{\\sv 2}}", agow_ParaLeft, agohprColumn, agovprParagraph,
-       agohpCenter},
+      {"\\shpwr1{\\sp{\\sn posh}{\\sv 3}}", agow_ParaRight, agowtLargest, agohprColumn, agovprParagraph,
+       agohpRight},
+      {"\\shpwr2\\shpbxcolumn{\\sp{\\sn posh}{\\sv 2}}", agow_ParaLeft, agowtBothSides, agohprColumn,
+       agovprParagraph, agohpCenter},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keywords);
@@ -1136,11 +1139,11 @@ TEST_F(RtfRead, TextBoxWrapAndPlaceKeywords) {
     TQuarnGraphicShape* shape = FloatingShape(Para(0));
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->Wrap(), c.Wrap);
+    EXPECT_EQ(shape->WrapText(), c.WrapText);
     EXPECT_EQ(shape->HorizPosRel(), c.HorizRel);
     EXPECT_EQ(shape->VertPosRel(), c.VertRel);
     EXPECT_EQ(shape->HorizPos(), c.HorizPos);
     EXPECT_EQ(shape->HorizPosType(), c.HorizPos == agohpAbsolute ? agoptAbsolute : agoptAlignment);
-    if (c.Keywords[5] == '1') EXPECT_EQ(shape->WrapText(), agowtLargest);
   }
 }
 
