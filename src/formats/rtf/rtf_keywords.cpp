@@ -171,10 +171,20 @@ constexpr TRtfKeyword kTable[] = {
     // Where a row stands between the margins: left, centred or right.
     P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true),
     // A run's highlight, a colour of the colour table.
-    P("highlight", ipropHighlight)};
+    P("highlight", ipropHighlight),
+    // A shape's place: its edges in twips from what "\\shpbx..." and "\\shpby..." name (0 the
+    // margin, 1 the page, 2 the column or paragraph, 3 the shape's own properties say), its wrap
+    // and the wrap's sides, whether it lies behind the text, and its place in the stacking order.
+    P("shpleft", ipropShpLeft), P("shptop", ipropShpTop), P("shpright", ipropShpRight),
+    P("shpbottom", ipropShpBottom), P("shpbxmargin", ipropShpBx, 0, true),
+    P("shpbxpage", ipropShpBx, 1, true), P("shpbxcolumn", ipropShpBx, 2, true),
+    P("shpbxignore", ipropShpBx, 3, true), P("shpbymargin", ipropShpBy, 0, true),
+    P("shpbypage", ipropShpBy, 1, true), P("shpbypara", ipropShpBy, 2, true),
+    P("shpbyignore", ipropShpBy, 3, true), P("shpwr", ipropShpWr), P("shpwrk", ipropShpWrk),
+    P("shpfblwtxt", ipropShpBehind), P("shpz", ipropShpZ)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 104, "the keyword table holds the 259 classic records and 104 more");
+static_assert(kCount == 259 + 120, "the keyword table holds the 259 classic records and 120 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -279,6 +279,16 @@ enum TRtfIPROP : uint8_t {
   ipropCellVMerge,
   ipropRowAlign,
   ipropHighlight,
+  ipropShpLeft,
+  ipropShpTop,
+  ipropShpRight,
+  ipropShpBottom,
+  ipropShpBx,
+  ipropShpBy,
+  ipropShpWr,
+  ipropShpWrk,
+  ipropShpBehind,
+  ipropShpZ,
   ipropMax
 };
 

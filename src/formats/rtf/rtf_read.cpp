@@ -40,9 +40,11 @@ TRtfIDEST TRtfReader::PeekDestTypeL2() const {
 void TRtfReader::SetDest(TRtfDestination* ADest, bool AOwned) {
   TRtfGroup& g = *FStack[FDepth - 1];
   if (g.OwnsDest) {
-    // A note whose group names another destination ends there: the reader leaves the notes
-    // document before the note's saved state goes away with it.
-    if ((FNote && g.Dest == FNote) || (FHdrFtr && g.Dest == FHdrFtr)) g.Dest->EndDest();
+    // A note, a header or a text box whose group names another destination ends there: the
+    // reader leaves its story before the saved state goes away with it. A shape's instructions
+    // end too, so the reader never holds a shape that is gone.
+    auto* story = dynamic_cast<TRtfDestStory*>(g.Dest);
+    if ((story && story->FActive) || g.Dest->Type() == idestShpInst) g.Dest->EndDest();
     delete g.Dest;
   }
   g.Dest = ADest;

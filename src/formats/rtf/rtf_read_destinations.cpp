@@ -1,5 +1,9 @@
 #include "formats/rtf/rtf_read_internal.h"
 
+#include <numbers>
+
+#include "model/graphics/shape_types.h"
+
 namespace quarn::rtf {
 
 void TRtfDestination::ParseByte(uint8_t AByte) { FText.AddByte(AByte, FReader->CodePage()); }
@@ -569,38 +573,74 @@ class TRtfDestPn : public TRtfDestination {
   UString FBefore, FAfter;
 };
 
-// A shape ("\\shpinst"): its properties are no text. The picture of a picture shape (property
-// "pib") is read as a picture in the line, and a text box's text ("\\shptxt") as paragraphs where
-// the shape is anchored, so neither is lost though the shape's place on the page is.
+// A shape property's name ("\\sn") or value ("\\sv"): text for the shape being read, never for the
+// document. The value of the picture property ("pib") holds a picture, read as one in the line.
 class TRtfDestShape : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
-  void EndDest() override {
-    TRtfDestination::EndDest();
-    if (FType == idestShpName) {
-      FReader->FShapePropName = Trimmed(FText.Take());
-    } else if (FType == idestShpInst) {
-      FReader->FShapeRead = true;
-      FReader->FShapePropName.clear();
-    }
-    FText.Take();
-  }
+  void EndDest() override;
 };
 
-// A text box's text: document text, in paragraphs of its own where the shape stands, so its
-// words do not run into those of the paragraph that holds the shape.
-class TRtfDestShapeText : public TRtfDestination {
+// The instructions of a shape ("\\shpinst"): its place, wrap and properties. A shape holding text
+// ("\\shptxt") becomes a floating text box anchored in the paragraph where the shape stands, with
+// the text as the box's own paragraphs; the place and looks are given to it once every property
+// is known, as writers may put properties after the text. A shape without text is no content.
+class TRtfDestShapeInst : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
-  bool HasDocText() const override { return true; }
   void BeginDest() override {
     TRtfDestination::BeginDest();
-    FReader->EndParaWithText();
+    FOuter = FReader->FShape;
+    FReader->FShape = this;
+    FReader->FShapePropName.clear();
   }
   void EndDest() override {
     TRtfDestination::EndDest();
-    FReader->EndParaWithText();
+    FReader->FShape = FOuter;
+    FReader->FShapeRead = true;
+    FReader->FShapePropName.clear();
+    FText.Take();
+    if (FBox) Place(FBox);
   }
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
+  // Properties kept for the box; the others (geometry paths, shadows) are passed over unread.
+  static bool Wanted(const UString& AName);
+  void SetProp(const UString& AName, const UString& AValue) { FProps[AName] = AValue; }
+  // The text box the shape's text goes into, made in the paragraph the reader is in; nullptr when
+  // the document keeps no text boxes there (its text then goes where the shape stands).
+  TQuarnGraphicShape* MakeBox();
+
+ private:
+  bool Has(const char16_t* AName) const { return FProps.count(AName) != 0; }
+  int64_t Num(const char16_t* AName, int64_t ADefault) const;
+  void Place(TQuarnGraphicShape* ABox) const;
+
+  TRtfDestShapeInst* FOuter = nullptr;
+  TQuarnGraphicShape* FBox = nullptr;
+  int32_t FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+  int32_t FBx = -1, FBy = -1, FWrap = -1, FWrapSides = 0, FZ = 0;
+  bool FBehind = false;
+  std::unordered_map<UString, UString> FProps;
+};
+
+// A text box's text: the box's own paragraphs, read as the body's are while the group lasts. When
+// no box could be made, the text is read in paragraphs of its own where the shape stands, so its
+// words do not run into those of the paragraph that holds the shape.
+class TRtfDestShapeText : public TRtfDestStory {
+ public:
+  using TRtfDestStory::TRtfDestStory;
+  void BeginDest() override;
+  void EndDest() override {
+    const bool box = FActive;
+    TRtfDestStory::EndDest();
+    if (!box) FReader->EndParaWithText();
+  }
+
+ protected:
+  void Leave() override;
+
+ private:
+  TQuarnLogDocEditor* FBoxDoc = nullptr;
 };
 
 // One entry of the stylesheet being read.
@@ -818,16 +858,16 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       break;
     }
     case idestShpInst:
-      FShapePropName.clear();
-      SetDest(new TRtfDestShape(this, ADest), true);
+      SetDest(new TRtfDestShapeInst(this, ADest), true);
       break;
     case idestShpName:
       SetDest(new TRtfDestShape(this, ADest), true);
       break;
     case idestShpValue:
-      // Only the picture property's value is read; the others (numbers, fill pictures) are not
-      // content of the document.
-      if (FindDest() && FindDest()->Type() == idestShpInst && FShapePropName == u"pib")
+      // The picture property's value is a picture; of the others only those that place a text box
+      // or give its looks are read (geometry paths, fill pictures and the like are passed over).
+      if (FindDest() && FindDest()->Type() == idestShpInst &&
+          (FShapePropName == u"pib" || TRtfDestShapeInst::Wanted(FShapePropName)))
         SetDest(new TRtfDestShape(this, ADest), true);
       else
         FRDS = rdsSkip;
@@ -852,6 +892,290 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       break;
   }
   return 0;
+}
+
+// --- shapes ----------------------------------------------------------------------------------------
+
+void TRtfDestShape::EndDest() {
+  TRtfDestination::EndDest();
+  if (FType == idestShpName) {
+    FReader->FShapePropName = Trimmed(FText.Take());
+    return;
+  }
+  UString value = Trimmed(FText.Take());
+  if (FReader->FShape && FReader->FShapePropName != u"pib")
+    FReader->FShape->SetProp(FReader->FShapePropName, value);
+}
+
+bool TRtfDestShapeInst::Wanted(const UString& AName) {
+  static const char16_t* const kNames[] = {u"fillColor",
+                                           u"fFilled",
+                                           u"lineColor",
+                                           u"lineWidth",
+                                           u"fLine",
+                                           u"dxTextLeft",
+                                           u"dyTextTop",
+                                           u"dxTextRight",
+                                           u"dyTextBottom",
+                                           u"anchorText",
+                                           u"fFitShapeToText",
+                                           u"posh",
+                                           u"posrelh",
+                                           u"posv",
+                                           u"posrelv",
+                                           u"rotation",
+                                           u"fBehindDocument",
+                                           u"dxWrapDistLeft",
+                                           u"dyWrapDistTop",
+                                           u"dxWrapDistRight",
+                                           u"dyWrapDistBottom",
+                                           u"wzName",
+                                           u"wzDescription",
+                                           u"fillOpacity"};
+  for (const char16_t* n : kNames)
+    if (AName == n) return true;
+  return false;
+}
+
+void TRtfDestShapeInst::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropShpLeft:
+      FLeft = AValue;
+      break;
+    case ipropShpTop:
+      FTop = AValue;
+      break;
+    case ipropShpRight:
+      FRight = AValue;
+      break;
+    case ipropShpBottom:
+      FBottom = AValue;
+      break;
+    case ipropShpBx:
+      FBx = AValue;
+      break;
+    case ipropShpBy:
+      FBy = AValue;
+      break;
+    case ipropShpWr:
+      FWrap = AValue;
+      break;
+    case ipropShpWrk:
+      FWrapSides = AValue;
+      break;
+    case ipropShpBehind:
+      FBehind = AValue != 0;
+      break;
+    case ipropShpZ:
+      FZ = AValue;
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t TRtfDestShapeInst::Num(const char16_t* AName, int64_t ADefault) const {
+  auto it = FProps.find(AName);
+  if (it == FProps.end()) return ADefault;
+  int64_t v = 0;
+  bool neg = false, any = false;
+  for (size_t i = 0; i < it->second.size(); ++i) {
+    const char16_t c = it->second[i];
+    if (i == 0 && c == u'-') {
+      neg = true;
+    } else if (c >= u'0' && c <= u'9') {
+      // Past any length a page could hold: the value is not a number this shape can use.
+      if (v > 100000000000LL) return ADefault;
+      v = v * 10 + (c - u'0');
+      any = true;
+    } else {
+      return ADefault;
+    }
+  }
+  return any ? (neg ? -v : v) : ADefault;
+}
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+constexpr double kEmuPerPoint = 12700.0;
+// The most a shape's edge or a length of its properties is taken to be, in points: a tall page.
+constexpr double kMaxShapeLength = 1584.0;
+
+double ShapeLength(int64_t AValue, double AUnitsPerPoint) {
+  return std::clamp(double(AValue) / AUnitsPerPoint, -kMaxShapeLength, kMaxShapeLength);
+}
+
+// Shape colours are stored with red in the low byte; a value with any of its top bits set names a
+// scheme or system colour, which is left at the shape's default.
+bool ShapeColor(int64_t AValue, uint32_t& AColor) {
+  if (AValue < 0 || AValue > 0xFFFFFF) return false;
+  const auto v = uint32_t(AValue);
+  AColor = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  return true;
+}
+
+// The side a float the text wraps beside keeps to: the text runs on the wider side, so a float in
+// the column's left half (or its middle) keeps the text to its right.
+TQuarnGrObjWrap SideOfFloat(const TQuarnGraphicObj& AObj, const TQuarnFloatFrame& AFrame) {
+  if (AObj.HorizPosType() == agoptAlignment && AObj.HorizPos() == agohpRight) return agow_ParaRight;
+  if (AObj.HorizPosType() == agoptAlignment && AObj.HorizPos() == agohpLeft) return agow_ParaLeft;
+  const double left = QuarnFloatLeftInColumn(AObj, AFrame);
+  return left + AObj.Width() / 2 <= AFrame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight;
+}
+
+}  // namespace
+
+void TRtfDestShapeInst::Place(TQuarnGraphicShape* ABox) const {
+  // The edges; a shape drawn from right to left or bottom to top has them the other way round.
+  const double left = ShapeLength(std::min(FLeft, FRight), kTwipsPerPoint);
+  const double top = ShapeLength(std::min(FTop, FBottom), kTwipsPerPoint);
+  const double width = ShapeLength(std::abs(int64_t(FRight) - FLeft), kTwipsPerPoint);
+  const double height = ShapeLength(std::abs(int64_t(FBottom) - FTop), kTwipsPerPoint);
+  if (width > 0) ABox->SetWidth(width);
+  if (height > 0) ABox->SetHeight(height);
+  ABox->SetPosLeft(left);
+  ABox->SetPosTop(top);
+
+  // What the edges are measured from: the keywords name it, or leave it to the properties.
+  static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {agohprMargin, agohprPage, agohprColumn,
+                                                           agohprCharacter};
+  static constexpr TQuarnGrObjVertPosRelative kVert[] = {agovprMargin, agovprPage, agovprParagraph,
+                                                         agovprLine};
+  const int64_t bx = FBx >= 0 && FBx <= 2 ? FBx : Num(u"posrelh", 2);
+  const int64_t by = FBy >= 0 && FBy <= 2 ? FBy : Num(u"posrelv", 2);
+  ABox->SetHorizPosRel(bx >= 0 && bx <= 3 ? kHoriz[bx] : agohprColumn);
+  ABox->SetVertPosRel(by >= 0 && by <= 3 ? kVert[by] : agovprParagraph);
+  // An alignment in the area replaces the offset: left, centre, right, inside, outside.
+  static constexpr TQuarnGrObjHorizPos kHAlign[] = {agohpAbsolute, agohpLeft,   agohpCenter,
+                                                    agohpRight,    agohpInside, agohpOutside};
+  static constexpr TQuarnGrObjVertPos kVAlign[] = {agovpAbsolute, agovpTop,    agovpCenter,
+                                                   agovpBottom,   agovpInside, agovpOutside};
+  const int64_t posh = Num(u"posh", 0), posv = Num(u"posv", 0);
+  ABox->SetHorizPos(posh > 0 && posh <= 5 ? kHAlign[posh] : agohpAbsolute);
+  ABox->SetVertPos(posv > 0 && posv <= 5 ? kVAlign[posv] : agovpAbsolute);
+  ABox->SetHorizPosType(ABox->HorizPos() == agohpAbsolute ? agoptAbsolute : agoptAlignment);
+  ABox->SetVertPosType(ABox->VertPos() == agovpAbsolute ? agoptAbsolute : agoptAlignment);
+
+  // Room kept free around the shape (EMU), when the file gives it.
+  if (Has(u"dxWrapDistLeft"))
+    ABox->SetOMargLeft(std::max(0.0, ShapeLength(Num(u"dxWrapDistLeft", 0), kEmuPerPoint)));
+  if (Has(u"dyWrapDistTop"))
+    ABox->SetOMargTop(std::max(0.0, ShapeLength(Num(u"dyWrapDistTop", 0), kEmuPerPoint)));
+  if (Has(u"dxWrapDistRight"))
+    ABox->SetOMargRight(std::max(0.0, ShapeLength(Num(u"dxWrapDistRight", 0), kEmuPerPoint)));
+  if (Has(u"dyWrapDistBottom"))
+    ABox->SetOMargBottom(std::max(0.0, ShapeLength(Num(u"dyWrapDistBottom", 0), kEmuPerPoint)));
+
+  // The wrap: 1 above and below, 2 around, 4 tightly, 5 through (each keeps the text off the
+  // shape's box, the nearest the layout comes to its outline); 3 or none given, no wrap, the shape
+  // in front of the text or behind it.
+  if (FWrap == 1 || FWrap == 2 || FWrap == 4 || FWrap == 5) {
+    TQuarnGrObjWrap side = SideOfFloat(*ABox, FReader->FloatFrame());
+    // The sides the text may run on: 1 the left only (the shape keeps to the right), 2 the right
+    // only, 3 the wider side.
+    if (FWrapSides == 1) side = agow_ParaRight;
+    if (FWrapSides == 2) side = agow_ParaLeft;
+    ABox->SetWrap(side);
+    static constexpr TQuarnGrObjWrapText kSides[] = {agowtBothSides, agowtLeft, agowtRight, agowtLargest};
+    ABox->SetWrapText(FWrap == 1                           ? agowtLargest
+                      : FWrapSides >= 0 && FWrapSides <= 3 ? kSides[FWrapSides]
+                                                           : agowtBothSides);
+  } else {
+    ABox->SetWrap(FBehind || Num(u"fBehindDocument", 0) != 0 ? agowBehind : agowInFront);
+  }
+  ABox->SetZIndex(FZ);
+
+  // Looks: fill and outline, as far as the model keeps them.
+  uint32_t color = 0;
+  if (ShapeColor(Num(u"fillColor", -1), color)) ABox->SetFillColor(color);
+  if (Has(u"fFilled")) ABox->SetFilled(Num(u"fFilled", 1) != 0);
+  if (Has(u"fillOpacity"))
+    ABox->SetFillAlpha(std::clamp(double(Num(u"fillOpacity", 65536)) / 65536.0, 0.0, 1.0));
+  if (ShapeColor(Num(u"lineColor", -1), color)) ABox->SetStrokeColor(color);
+  if (Has(u"lineWidth"))
+    ABox->SetStrokeWeight(std::max(0.0, ShapeLength(Num(u"lineWidth", 9525), kEmuPerPoint)));
+  if (Has(u"fLine")) ABox->SetStroked(Num(u"fLine", 1) != 0);
+  // A turn, in 65536ths of a degree clockwise; the model turns counter-clockwise in radians.
+  if (Has(u"rotation")) {
+    const double deg = std::fmod(double(Num(u"rotation", 0)) / 65536.0, 360.0);
+    ABox->SetAngle(-deg * std::numbers::pi / 180.0);
+  }
+  if (auto it = FProps.find(u"wzName"); it != FProps.end() && !it->second.empty()) ABox->SetName(it->second);
+  if (auto it = FProps.find(u"wzDescription"); it != FProps.end() && !it->second.empty())
+    ABox->SetDescription(it->second);
+
+  // The text's room inside the box (EMU) and its place from top to bottom.
+  if (TQuarnGrTextBox* tb = ABox->TextBox()) {
+    if (Has(u"dxTextLeft")) tb->SetMargLeft(std::max(0.0, ShapeLength(Num(u"dxTextLeft", 0), kEmuPerPoint)));
+    if (Has(u"dyTextTop")) tb->SetMargTop(std::max(0.0, ShapeLength(Num(u"dyTextTop", 0), kEmuPerPoint)));
+    if (Has(u"dxTextRight"))
+      tb->SetMargRight(std::max(0.0, ShapeLength(Num(u"dxTextRight", 0), kEmuPerPoint)));
+    if (Has(u"dyTextBottom"))
+      tb->SetMargBottom(std::max(0.0, ShapeLength(Num(u"dyTextBottom", 0), kEmuPerPoint)));
+    // 0 top, 1 middle, 2 bottom; 3 to 5 the same centred across; 6 to 9 at a baseline, top or bottom.
+    switch (Num(u"anchorText", 0)) {
+      case 1:
+      case 4:
+        tb->SetVertAlign(atbvaCenter);
+        break;
+      case 2:
+      case 5:
+      case 7:
+      case 9:
+        tb->SetVertAlign(atbvaBottom);
+        break;
+      default:
+        tb->SetVertAlign(atbvaTop);
+        break;
+    }
+    if (Has(u"fFitShapeToText")) tb->SetFitToText(Num(u"fFitShapeToText", 0) != 0);
+  }
+  ABox->Precalc();
+}
+
+TQuarnGraphicShape* TRtfDestShapeInst::MakeBox() {
+  TQuarnLogDocEditor* main = FReader->Editor();
+  if (FBox || FReader->FInTextBox || !main || !main->TextBoxes()) return nullptr;
+  FReader->AddText();
+  TQuarnLogPara* para = FReader->GetPara();
+  TQuarnRootData* rd = para->RootData();
+  TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+  auto shape = std::make_unique<TQuarnGraphicShape>(types ? types->AddIfNotHasTextBox() : nullptr);
+  shape->SetWrap(agowInFront);
+  TQuarnGrTextBox* tb = shape->AddTextBox();
+  main->AddTextBox(para, tb);
+  para->AddGraphic(shape.get());
+  FBox = shape.release();
+  return FBox;
+}
+
+void TRtfDestShapeText::BeginDest() {
+  TRtfDestStory::BeginDest();
+  TQuarnGraphicShape* box = FReader->FShape ? FReader->FShape->MakeBox() : nullptr;
+  auto* doc = box && box->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(box->TextBox()->Owner()) : nullptr;
+  if (!doc) {
+    FReader->EndParaWithText();
+    return;
+  }
+  doc->Paras()->Clear();
+  FBoxDoc = doc;
+  FReader->EnterStory(FSaved, doc->Paras());
+  FReader->FInTextBox = true;
+  FActive = true;
+}
+
+void TRtfDestShapeText::Leave() {
+  FReader->AddText();
+  TQuarnLogParas* paras = FBoxDoc->Paras();
+  // The box always holds a paragraph, and its last one ends as any paragraph does.
+  if (paras->Count() == 0) paras->_Add()->Runs()->Add();
+  if (paras->Items(paras->Count() - 1)->Type_() == alptPara)
+    paras->Items(paras->Count() - 1)->AsPara()->SetPilcrow(true);
+  paras->CombineCharRuns();
+  paras->Validate();
+  FReader->LeaveStory(FSaved);
+  FReader->FInTextBox = false;
 }
 
 // --- list tables and legacy numbering ------------------------------------------------------------

@@ -434,6 +434,16 @@ class TRtfReader {
   // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
   UString FShapePropName;
   bool FShapeRead = false;
+  // The innermost shape whose instructions are being read, and whether the text being read is a
+  // text box's (a box inside a box has no document to go to: its text stays in the outer box).
+  class TRtfDestShapeInst* FShape = nullptr;
+  bool FInTextBox = false;
+  TQuarnLogDocEditor* Editor() const { return FDoc; }
+  // The column and page of the section being read, in points, for placing floats.
+  TQuarnFloatFrame FloatFrame() const {
+    const double page = FSect.PageW / 20.0, left = FSect.MargL / 20.0, right = FSect.MargR / 20.0;
+    return {std::max(0.0, page - left - right), left, right, page};
+  }
   // Ends the paragraph being read when it holds anything, as "\\par" would.
   void EndParaWithText();
   TQuarnLogParas* Paras() const { return FParas; }

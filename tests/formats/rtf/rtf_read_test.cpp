@@ -17,6 +17,7 @@
 #include "formats/rtf/rtf_write.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -1033,12 +1034,30 @@ int32_t GraphicRuns(TQuarnLogParas* AParas) {
   return n;
 }
 
+// The text of every text box of the document, one entry a box, its paragraphs joined by "|".
+std::vector<UString> BoxTexts(TQuarnLogDocEditor* ADoc) {
+  std::vector<UString> out;
+  for (int32_t i = 0; i < ADoc->TextBoxes()->Count(); ++i) {
+    UString all;
+    TQuarnLogParas* paras = ADoc->TextBoxes()->GetItems(i)->Paras();
+    for (int32_t k = 0; k < paras->Count(); ++k) all += (k ? u"|" : u"") + paras->Items(k)->GetPlainText();
+    out.push_back(all);
+  }
+  return out;
+}
+
+// The floating shape of a paragraph's graphic list, nullptr when it holds none.
+TQuarnGraphicShape* FloatingShape(TQuarnLogPara* APara) {
+  TQuarnGraphicObjList* list = APara->Graphics();
+  return list && list->Count() > 0 ? dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0)) : nullptr;
+}
+
 TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
   // LibreOffice writes a floating picture and a text box as shapes, the box inside a SHAPE field.
   TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/floating_shapes.libreoffice.rtf")));
   EXPECT_EQ(GraphicRuns(doc->Paras()), 1);
-  EXPECT_NE(doc->GetPlainText().find(u"Words inside the text box."), UString::npos)
-      << Utf16ToUtf8(doc->GetPlainText());
+  EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"Words inside the text box."});
+  EXPECT_EQ(doc->GetPlainText().find(u"Words inside"), UString::npos) << Utf16ToUtf8(doc->GetPlainText());
 
   // Only the picture property is a picture, the result after a shape read stands for it, and a
   // result without a shape before it is the content.
@@ -1047,10 +1066,98 @@ TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
        "}}{\\sp{\\sn wzName}{\\sv Pic}}}{\\shprslt " + pict + "result}}b{\\shprslt " + pict + " c}\\par}");
   EXPECT_EQ(Text(), u"ab c");
   EXPECT_EQ(GraphicRuns(doc->Paras()), 2);
+}
 
-  // A text box's paragraphs stand apart from the text around the shape.
-  Load("{\\rtf1 Out{\\shp{\\*\\shpinst{\\shptxt In1}}}more\\par}");
-  EXPECT_EQ(Texts(), (std::vector<UString>{u"Out", u"In1", u"more"}));
+// A shape holding text is a text box floating where its edges and wrap place it, with its own
+// paragraphs, fill and outline; its result for readers without shapes is not printed again.
+TEST_F(RtfRead, TextBoxShapesFloatWithTheirOwnParagraphs) {
+  Load(
+      "{\\rtf1 Before{\\shp{\\*\\shpinst\\shpleft1440\\shptop720\\shpright4320\\shpbottom2160\\shpbxpage"
+      "\\shpbypara\\shpwr2\\shpwrk1\\shpz3{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn pVerticies}{\\sv "
+      "8;4;(0,0)}}"
+      "{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn lineColor}{\\sv 16711680}}{\\sp{\\sn lineWidth}{\\sv "
+      "25400}}"
+      "{\\sp{\\sn dxTextLeft}{\\sv 0}}{\\sp{\\sn anchorText}{\\sv 1}}{\\sp{\\sn wzName}{\\sv Box 1}}"
+      "{\\shptxt \\pard\\qc In one\\par In {\\b two}\\par}{\\sp{\\sn fFitShapeToText}{\\sv 1}}}"
+      "{\\shprslt In one In two}} after\\par Next\\par}");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"Before after", u"Next"}));
+  ASSERT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"In one|In two"});
+  TQuarnLogDocEditor* box = doc->TextBoxes()->GetItems(0);
+  EXPECT_EQ(box->Paras()->Items(0)->AsPara()->PAPX()->Alignment(), oqptaCenter);
+  EXPECT_TRUE(RunOf(u"two", box->Paras()->Items(1)->AsPara())->_CHPX()->Bold());
+
+  TQuarnGraphicShape* shape = FloatingShape(Para(0));
+  ASSERT_TRUE(shape);
+  ASSERT_TRUE(shape->TextBox());
+  EXPECT_EQ(shape->TextBox()->Owner(), box);
+  EXPECT_EQ(box->OwnerPara(), Para(0));
+  EXPECT_DOUBLE_EQ(shape->PosLeft(), 72);
+  EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
+  EXPECT_DOUBLE_EQ(shape->Width(), 144);
+  EXPECT_DOUBLE_EQ(shape->Height(), 72);
+  EXPECT_EQ(shape->HorizPosRel(), agohprPage);
+  EXPECT_EQ(shape->VertPosRel(), agovprParagraph);
+  // Text on the left only: the box keeps to the right.
+  EXPECT_EQ(shape->Wrap(), agow_ParaRight);
+  EXPECT_EQ(shape->WrapText(), agowtLeft);
+  EXPECT_EQ(shape->ZIndex(), 3);
+  EXPECT_EQ(shape->FillColor(), 0xFF0000u);  // shape colours keep red in the low byte
+  EXPECT_EQ(shape->StrokeColor(), 0x0000FFu);
+  EXPECT_DOUBLE_EQ(shape->StrokeWeight(), 2);
+  EXPECT_EQ(shape->Name(), u"Box 1");
+  EXPECT_DOUBLE_EQ(shape->TextBox()->MargLeft(), 0);
+  EXPECT_DOUBLE_EQ(shape->TextBox()->MargTop(), 3.6);
+  EXPECT_EQ(shape->TextBox()->VertAlign(), atbvaCenter);
+  EXPECT_TRUE(shape->TextBox()->FitToText());  // a property after the text still counts
+}
+
+TEST_F(RtfRead, TextBoxWrapAndPlaceKeywords) {
+  struct Case {
+    const char* Keywords;
+    TQuarnGrObjWrap Wrap;
+    TQuarnGrObjWrapText WrapText;
+    TQuarnGrObjHorizPosRelative HorizRel;
+    TQuarnGrObjVertPosRelative VertRel;
+    TQuarnGrObjHorizPos HorizPos;
+  };
+  const Case cases[] = {
+      {"\\shpwr3\\shpfblwtxt1", agowBehind, agowtAuto, agohprColumn, agovprParagraph, agohpAbsolute},
+      {"\\shpwr3\\shpbxmargin\\shpbymargin", agowInFront, agowtAuto, agohprMargin, agovprMargin,
+       agohpAbsolute},
+      {"\\shpwr3\\shpbxignore\\shpbyignore{\\sp{\\sn posrelh}{\\sv 3}}{\\sp{\\sn posrelv}{\\sv 1}}",
+       agowInFront, agowtAuto, agohprCharacter, agovprPage, agohpAbsolute},
+      // Above and below: the box stands beside no text; aligned right, it keeps to the right.
+      {"\\shpwr1{\\sp{\\sn posh}{\\sv 3}}", agow_ParaRight, agowtLargest, agohprColumn, agovprParagraph,
+       agohpRight},
+      {"\\shpwr2\\shpbxcolumn{\\sp{\\sn posh}{\\sv 2}}", agow_ParaLeft, agowtBothSides, agohprColumn,
+       agovprParagraph, agohpCenter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keywords);
+    Load(std::string("{\\rtf1 {\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2000\\shpbottom1000") +
+         c.Keywords + "{\\shptxt x\\par}}}y\\par}");
+    TQuarnGraphicShape* shape = FloatingShape(Para(0));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->Wrap(), c.Wrap);
+    EXPECT_EQ(shape->WrapText(), c.WrapText);
+    EXPECT_EQ(shape->HorizPosRel(), c.HorizRel);
+    EXPECT_EQ(shape->VertPosRel(), c.VertRel);
+    EXPECT_EQ(shape->HorizPos(), c.HorizPos);
+    EXPECT_EQ(shape->HorizPosType(), c.HorizPos == agohpAbsolute ? agoptAbsolute : agoptAlignment);
+  }
+}
+
+// Where no box can be made the text is not lost: a box inside a box keeps its text in the outer
+// box, and a reader left in a box by a broken group finds its way back.
+TEST_F(RtfRead, TextBoxesThatCannotBeMadeKeepTheirText) {
+  Load("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt Outer{\\shp{\\*\\shpinst{\\shptxt Inner}}} end\\par}}}b\\par}");
+  EXPECT_EQ(Texts(), std::vector<UString>{u"ab"});
+  EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"Outer|Inner| end"});
+
+  // Another destination named in the instructions' own group, or in the text's, ends them.
+  Load("{\\rtf1 a{\\shp{\\*\\shpinst\\shpright400{\\shptxt in\\pict 00}\\pict 00} b}c\\par}");
+  EXPECT_EQ(Texts(), std::vector<UString>{u"a bc"});
+  EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"in"});
 }
 
 }  // namespace

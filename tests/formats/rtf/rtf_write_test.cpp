@@ -295,7 +295,9 @@ TEST_F(RtfWrite, AGifPictureIsWrittenAsPng) {
 TEST_F(RtfWrite, TextBoxesOfEveryKindOfShapeKeepTheirText) {
   TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx/pydocx_shapes_without_fallback.docx")));
   Editor back = Reload(Save());
-  UString text = back->GetPlainText();
+  UString text;
+  for (int32_t i = 0; i < back->TextBoxes()->Count(); ++i)
+    text += back->TextBoxes()->GetItems(i)->GetPlainText();
   EXPECT_NE(text.find(u"Boxed words"), UString::npos) << Utf16ToUtf8(text);
   EXPECT_NE(text.find(u"Floating ellipse"), UString::npos);
 }
