@@ -16,11 +16,13 @@
 # Leaves OUT/SET (the written files), OUT/SETref and OUT/fid-SET.txt for each set, and
 # OUT/compare-SET.txt: each file's look beside its corpus source's look (from the list named by
 # CORPUS_LIST, a fidelity --list of the whole corpus; default /tmp/m22c.txt), worst drop first.
-# SOFFICE_JOBS (default 4) is how many soffice run at once.
+# SOFFICE_JOBS (default 4) is how many soffice run at once. SHARE (default 2) picks which files of
+# each EVERY the share takes, so a second run on SHARE=5 checks a mend on files it was not found on.
 # SKIP_MAKE=1 keeps the files and references already in OUT and only scores again.
 set -eu
 OUT=${1:-/tmp/resaved}
 EVERY=${2:-4}
+SHARE=${SHARE:-2}
 SETS=${3:-lo pd}
 CORPUS_LIST=${CORPUS_LIST:-/tmp/m22c.txt}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +34,7 @@ rm -rf "$OUT"
 mkdir -p "$OUT/src"
 for set in $SETS; do mkdir -p "$OUT/$set" "$OUT/${set}ref"; done
 # Names without blanks, so the lists below split on lines and words alike.
-ls "$CORPUS" | sort | awk -v n="$EVERY" 'NR % n == 2' | while IFS= read -r f; do
+ls "$CORPUS" | sort | awk -v n="$EVERY" -v k="$SHARE" 'NR % n == k % n' | while IFS= read -r f; do
     cp "$CORPUS/$f" "$OUT/src/$(printf '%s' "$f" | tr ' ' '_')"
 done
 # soffice runs in JOBS private profiles at once (one profile serves one process at a time).
