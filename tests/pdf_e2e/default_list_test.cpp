@@ -13,20 +13,6 @@ class DefaultList : public quarn::pdftest::TConvertedSuite<DefaultList> {
  public:
   static constexpr const char* Fixture = "xml_default_list.docx";
   static constexpr const char* WordPages = "-f 1 -l 1";
-
- protected:
-  // The word nearest left of AText on its line: the paragraph's list label, empty when none.
-  static std::string LabelOf(const std::string& AText) {
-    const quarn::pdftest::TWordBox text = Word(AText);
-    std::string label;
-    double best = -1;
-    for (const auto& [word, box] : Converted.Words)
-      if (box.x2 <= text.x1 && box.y1 > text.y1 - 1 && box.y1 < text.y1 + 1 && box.x2 > best) {
-        best = box.x2;
-        label = word;
-      }
-    return label;
-  }
 };
 
 TEST_F(DefaultList, ParagraphsAreItemsOfTheDefaultsListUnlessTheyOrTheirStyleEndIt) {
@@ -35,7 +21,7 @@ TEST_F(DefaultList, ParagraphsAreItemsOfTheDefaultsListUnlessTheyOrTheirStyleEnd
   } cases[] = {{"Apple", "1."}, {"Banana", "2."}, {"Cherry", ""}, {"Damson", ""}, {"Elder", "3."}};
   for (const auto& c : cases) {
     ASSERT_TRUE(Has(c.Text)) << c.Text;
-    EXPECT_EQ(LabelOf(c.Text), c.Label) << c.Text;
+    EXPECT_EQ(WordLeftOf(c.Text), c.Label) << c.Text;
   }
   // The level's indent: the text 36 pt in, the unlisted paragraphs at the margin.
   EXPECT_NEAR(Word("Apple").x1, 72 + 36, 1.0);

@@ -157,6 +157,18 @@ class TConvertedSuite : public ::testing::Test {
       if (text == AText) return true;
     return false;
   }
+  // The word nearest left of AText on its line (a list paragraph's label); empty when none.
+  static std::string WordLeftOf(const std::string& AText) {
+    const TWordBox text = Word(AText);
+    std::string found;
+    double best = -1;
+    for (const auto& [word, box] : Converted.Words)
+      if (box.x2 <= text.x1 && box.y1 > text.y1 - 1 && box.y1 < text.y1 + 1 && box.x2 > best) {
+        best = box.x2;
+        found = word;
+      }
+    return found;
+  }
 
   static inline TConvertedPage Converted;
 };

@@ -13,20 +13,6 @@ class ZeroStart : public quarn::pdftest::TConvertedSuite<ZeroStart> {
  public:
   static constexpr const char* Fixture = "xml_zero_start.docx";
   static constexpr const char* WordPages = "-f 1 -l 1";
-
- protected:
-  // The word nearest left of AText on its line: the paragraph's list label.
-  static std::string LabelOf(const std::string& AText) {
-    const quarn::pdftest::TWordBox text = Word(AText);
-    std::string label;
-    double best = -1;
-    for (const auto& [word, box] : Converted.Words)
-      if (box.x2 <= text.x1 && box.y1 > text.y1 - 1 && box.y1 < text.y1 + 1 && box.x2 > best) {
-        best = box.x2;
-        label = word;
-      }
-    return label;
-  }
 };
 
 TEST_F(ZeroStart, LevelsStartedAtZeroCountFromZero) {
@@ -36,7 +22,7 @@ TEST_F(ZeroStart, LevelsStartedAtZeroCountFromZero) {
   } cases[] = {{"Zero", "0."},   {"One", "1."},    {"Two", "2."},  {"Alpha", "0."},
                {"Beta", "1."},   {"Top", "1."},    {"Sub", "1.0"}, {"Next", "1.1"},
                {"Second", "2."}, {"Again", "2.0"}, {"Plain", "1."}};
-  for (const auto& c : cases) EXPECT_EQ(LabelOf(c.Text), c.Label) << c.Text;
+  for (const auto& c : cases) EXPECT_EQ(WordLeftOf(c.Text), c.Label) << c.Text;
 }
 
 }  // namespace
