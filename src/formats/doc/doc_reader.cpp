@@ -817,26 +817,6 @@ class TDocBuilder {
   const std::function<void(TQuarnLogPara*)>* FPicture = nullptr;
 };
 
-// The model's label style of a number format (nfc); formats it has no style of count in decimals.
-TQuarnNumberingStyleType QuarnDocNumberStyle(uint8_t ANfc) {
-  switch (ANfc) {
-    case 1:
-      return anstUpperRoman;
-    case 2:
-      return anstLowerRoman;
-    case 3:
-      return anstUpperLetter;
-    case 4:
-      return anstLowerLetter;
-    case 23:
-      return anstBullet;
-    case 255:
-      return anstNone;
-    default:
-      return anstDecimal;
-  }
-}
-
 // A level's label in the model's form: characters 0 to 8 become "%1" to "%9"; a bullet drawn from
 // a symbol font's private code points becomes the bullet character.
 UString QuarnDocLevelText(const UString& AText, bool ABullet) {
@@ -1018,7 +998,7 @@ void TQuarnReadDOC::BuildDoc() {
       TQuarnNumbering* lvl = list->Add();
       const TDocListLevel& d = def->Levels[std::min<size_t>(k, def->Levels.size() - 1)];
       lvl->SetStyleEx(anstxNone);
-      lvl->SetStyle(QuarnDocNumberStyle(d.Nfc));
+      lvl->SetStyle(QuarnNumberingStyleOfNfc(d.Nfc));
       lvl->SetStartVal(d.Start);
       lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
       if (d.Follow <= 2) lvl->SetSuffix(d.Follow);

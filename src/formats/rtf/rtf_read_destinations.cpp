@@ -385,26 +385,6 @@ class TRtfDestStringParam : public TRtfDestination {
 
 namespace {
 
-// The model's numbering style of an RTF number format ("\levelnfc", "\pndec" and friends).
-TQuarnNumberingStyleType NumberStyleOf(int32_t ANfc) {
-  switch (ANfc) {
-    case 1:
-      return anstUpperRoman;
-    case 2:
-      return anstLowerRoman;
-    case 3:
-      return anstUpperLetter;
-    case 4:
-      return anstLowerLetter;
-    case 23:
-      return anstBullet;
-    case 255:
-      return anstNone;
-    default:
-      return anstDecimal;
-  }
-}
-
 // A bullet drawn from the Symbol font's private code points reads as the bullet character, so
 // it shows without that font.
 UString BulletText(const UString& AText) {
@@ -1236,7 +1216,7 @@ void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
 }
 
 void TRtfDestListTable::EndLevel() {
-  TQuarnNumberingStyleType style = NumberStyleOf(FNfc);
+  TQuarnNumberingStyleType style = QuarnNumberingStyleOfNfc(FNfc);
   FLevel->SetStyle(style);
   FLevel->SetStyleEx(anstxNone);
   FLevel->SetStartVal(FStart);
@@ -1282,7 +1262,7 @@ void TRtfDestPn::EndDest() {
       lvl->SetStyle(anstBullet);
       lvl->SetText(BulletText(FBefore));
     } else {
-      lvl->SetStyle(NumberStyleOf(FFormat));
+      lvl->SetStyle(QuarnNumberingStyleOfNfc(FFormat));
       lvl->SetText(FBefore + u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel)) + FAfter);
     }
     if (FIndent > 0) SetLevelIndents(lvl, FIndent, -FIndent);

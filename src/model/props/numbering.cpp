@@ -7,6 +7,25 @@
 
 namespace quarn {
 
+TQuarnNumberingStyleType QuarnNumberingStyleOfNfc(int32_t ANfc) {
+  switch (ANfc) {
+    case 1:
+      return anstUpperRoman;
+    case 2:
+      return anstLowerRoman;
+    case 3:
+      return anstUpperLetter;
+    case 4:
+      return anstLowerLetter;
+    case 23:
+      return anstBullet;
+    case 255:
+      return anstNone;
+    default:
+      return anstDecimal;
+  }
+}
+
 const std::array<const char16_t*, 9> QuarnNumberingStyleTypeName = {
     u"None",        u"Bullet",      u"Decimal",      u"Decimal Parenthesis",
     u"Lower Roman", u"Upper Roman", u"Lower Letter", u"Lower Letter Parenthesis",

@@ -33,6 +33,11 @@ enum TQuarnNumberingStyleType : uint8_t {
 };
 extern const std::array<const char16_t*, 9> QuarnNumberingStyleTypeName;
 
+// The style of a binary number-format code ("nfc": 0 decimal, 1 and 2 upper and lower roman, 3 and 4
+// upper and lower letters, 23 a bullet, 255 none), as RTF and the Word 97-2003 format write it;
+// formats that have no style of their own count in decimals.
+TQuarnNumberingStyleType QuarnNumberingStyleOfNfc(int32_t ANfc);
+
 enum TQuarnNumberingStyleExType : uint8_t {
   anstxDecimal,
   anstxUpperRoman,
