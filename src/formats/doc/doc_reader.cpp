@@ -639,14 +639,19 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
                    [](const TPapxRun& x, const TPapxRun& y) { return x.Start < y.Start; });
   for (TQuarnDocPara& p : FParas) {
     if (p.FText.empty() || !IsMark(p.FText.back())) continue;
-    uint32_t mark = p.End() - (p.Compressed() ? 1 : 2);
-    auto it = std::upper_bound(FPapxRuns.begin(), FPapxRuns.end(), mark,
-                               [](uint32_t m, const TPapxRun& r) { return m < r.Start; });
-    if (it == FPapxRuns.begin() || mark >= (it - 1)->End) continue;
-    p.FPapxOffs = (it - 1)->Offs;
-    p.FGrpprl = (it - 1)->Grpprl;
-    p.FIstd = (it - 1)->Istd;
+    const TPapxRun* run = PapxRunAt(p.End() - (p.Compressed() ? 1 : 2));
+    if (!run) continue;
+    p.FPapxOffs = run->Offs;
+    p.FGrpprl = run->Grpprl;
+    p.FIstd = run->Istd;
   }
+}
+
+const TQuarnReadDOC::TPapxRun* TQuarnReadDOC::PapxRunAt(uint32_t AOffset) const {
+  auto it = std::upper_bound(FPapxRuns.begin(), FPapxRuns.end(), AOffset,
+                             [](uint32_t m, const TPapxRun& r) { return m < r.Start; });
+  if (it == FPapxRuns.begin() || AOffset >= (it - 1)->End) return nullptr;
+  return &*(it - 1);
 }
 
 void TQuarnReadDOC::BuildCharRuns(std::vector<TChpxRun> ARuns) {
@@ -1047,6 +1052,37 @@ void TQuarnReadDOC::BuildDoc() {
   if (notes)
     for (size_t i = 0; i < FNoteRefs.size(); ++i) noteAt.emplace(FNoteRefs[i], i);
   std::function<void(TQuarnLogPara*, size_t, const TQuarnCHPX*)> addNote;
+  // The formatting of the character at ACp, or none.
+  auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
+    auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
+                              [](uint32_t cp, const TQuarnDocPara& x) { return cp < x.FCP; });
+    if (p == FParas.begin()) return nullptr;
+    --p;
+    uint32_t cp = p->FCP;
+    for (const TQuarnDocCharRun& r : p->FCharRuns) {
+      if (ACp < cp + r.FText.size()) return chpxOf(p->FIstd, r.FChpxOffs);
+      cp += static_cast<uint32_t>(r.FText.size());
+    }
+    return nullptr;
+  };
+  // A paragraph's properties: its style's modifiers, then its own, then its list.
+  auto applyPapx = [&](TQuarnLogPara* APara, uint16_t AIstd, const std::string& AGrpprl) {
+    const std::string& style = styled(stylePapx, AIstd, true);
+    if (!APara || (AGrpprl.empty() && style.empty())) return;
+    TQuarnPAPX* papx = APara->AddPAPX();
+    ReadPapx(style, papx);
+    ReadPapx(AGrpprl, papx);
+    // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
+    int32_t ilfo = 0, ilvl = 0;
+    for (const std::string* g : std::initializer_list<const std::string*>{&style, &AGrpprl})
+      WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
+        if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
+        if (code == 0x260A) ilvl = op[0];
+      });
+    if (ilfo > 0)
+      if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
+        papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
+  };
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
@@ -1080,7 +1116,13 @@ void TQuarnReadDOC::BuildDoc() {
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
             from = i + 1;
             if (sec != sectionAt.end()) {
-              if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
+              TQuarnLogPara* para = b.Mark(false);
+              // The section mark ends a paragraph as a paragraph mark does: the properties are
+              // those of the paragraph run that holds it.
+              const uint32_t unit = (r.FFlags & 2) != 0 ? 1 : 2;
+              if (const TPapxRun* run = PapxRunAt(r.FOffs + static_cast<uint32_t>(i) * unit))
+                applyPapx(para, run->Istd, run->Grpprl);
+              if (para && FDoc->SEP())
                 ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
               continue;
             }
@@ -1089,22 +1131,7 @@ void TQuarnReadDOC::BuildDoc() {
         b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
         if (endsPara) {
           TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
-          const std::string& style = styled(stylePapx, p.FIstd, true);
-          if (para && (!p.FGrpprl.empty() || !style.empty())) {
-            TQuarnPAPX* papx = para->AddPAPX();
-            ReadPapx(style, papx);
-            ReadPapx(p.FGrpprl, papx);
-            // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
-            int32_t ilfo = 0, ilvl = 0;
-            for (const std::string* g : std::initializer_list<const std::string*>{&style, &p.FGrpprl})
-              WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
-                if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
-                if (code == 0x260A) ilvl = op[0];
-              });
-            if (ilfo > 0)
-              if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
-                papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
-          }
+          applyPapx(para, p.FIstd, p.FGrpprl);
         }
       }
     }
@@ -1125,6 +1152,8 @@ void TQuarnReadDOC::BuildDoc() {
     if (noteParas->Count() <= first || noteParas->Items(first)->Type_() != alptPara) return;
     TQuarnLogPara* firstPara = noteParas->Items(first)->AsPara();
     TQuarnCharRunFootnote* mark = firstPara->Runs()->InsertFootnote(0);
+    // The mark takes the formatting of the character it stands for (superscript, as a rule).
+    if (const TQuarnCHPX* markChpx = chpxAt(static_cast<uint32_t>(start))) mark->SetCHPX(markChpx);
     TQuarnFootnoteItem* item = FDoc->FootnotesList()->Add();
     mark->SetFootnote(item);
     item->SetFNotePara(firstPara);

@@ -185,6 +185,8 @@ class TQuarnReadDOC {
     std::string Grpprl;
     uint16_t Istd = 0;
   };
+  // The paragraph run that holds the byte at AOffset of "WordDocument", or none.
+  const TPapxRun* PapxRunAt(uint32_t AOffset) const;
   // A style of the style sheet: what it is based on, its kind (1 paragraph, 2 character) and
   // its own paragraph and character modifiers.
   struct TDocStyle {

@@ -283,8 +283,9 @@ TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
-// A section mark ends its paragraph, which carries the section's page; the document's page is the
-// last section's. Neither section mark becomes a page break run.
+// A section mark ends its paragraph, which carries the section's page and its own paragraph
+// properties (the first is centred with space before); the document's page is the last section's.
+// Neither section mark becomes a page break run.
 TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
@@ -303,6 +304,10 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   }
   ASSERT_EQ(seps.size(), 1u);
   EXPECT_LT(marks, turned);
+  const TQuarnPAPX* papx = doc.Paras()->Items(marks)->AsPara()->PAPX();
+  ASSERT_NE(papx, nullptr);
+  EXPECT_EQ(papx->GetAlignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(papx->GetSpaceBefore(), 18.0);
   struct Case {
     const char* Name;
     const TQuarnSEP* Sep;
@@ -319,7 +324,8 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
 }
 
 // Footnotes: each reference stands in the main text where its reference character was, linked
-// to its note, whose paragraphs (all of them) are in the notes with the note's mark first.
+// to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
+// as the reference character it stands for is.
 TEST(DocFixtures, FootnotesGoToTheNotes) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
@@ -350,7 +356,10 @@ TEST(DocFixtures, FootnotesGoToTheNotes) {
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->FNotePara(), nullptr);
     EXPECT_EQ(item->FNotePara()->GetPlainText(), firsts[i]);
-    EXPECT_EQ(item->FNotePara()->GetItems(0)->Type_(), acrtFootnote);
+    const TQuarnCharRun* mark = item->FNotePara()->GetItems(0);
+    EXPECT_EQ(mark->Type_(), acrtFootnote);
+    ASSERT_NE(mark->CHPX(), nullptr);
+    EXPECT_EQ(mark->CHPX()->GetSubSuperscript(), oqcssSuperscript);
   }
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Footnotes()->Paras()));
