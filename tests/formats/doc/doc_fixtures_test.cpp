@@ -365,6 +365,54 @@ TEST(DocFixtures, FootnotesGoToTheNotes) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Footnotes()->Paras()));
 }
 
+// Endnotes go to the endnotes and footnotes to the footnotes, each reference linked to its own
+// note, in a file that has both.
+TEST(DocFixtures, EndnotesGoToTheEndnotes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/endnotes.doc")));
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "A foot and an end note.\r\nAnother end note.\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Footnotes()->Paras()->GetPlainText()), "The footnote.\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Endnotes()->Paras()->GetPlainText()),
+            "The first endnote.\r\nThe second endnote,\r\nin two paragraphs.\r\n");
+  ASSERT_EQ(doc.FootnotesList()->Count(), 1);
+  ASSERT_EQ(doc.EndnotesList()->Count(), 2);
+  // Each reference in order: its paragraph, whether an endnote, and its note's first paragraph,
+  // which starts with a mark of the same kind.
+  struct Ref {
+    int32_t Para;
+    bool Endnote;
+    std::u16string Note;
+  };
+  std::vector<Ref> refs;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = doc.Paras()->Items(i)->AsPara();
+    for (int32_t k = 0; k < p->Count(); ++k) {
+      if (p->GetItems(k)->Type_() != acrtFootnoteRef) continue;
+      auto* ref = static_cast<TQuarnCharRunFootnote*>(p->GetItems(k));
+      auto* item = static_cast<TQuarnFootnoteItem*>(ref->Footnote());
+      ASSERT_TRUE(item && item->FNotePara());
+      TQuarnLogPara* note = item->FNotePara();
+      ASSERT_EQ(note->GetItems(0)->Type_(), acrtFootnote);
+      EXPECT_EQ(static_cast<TQuarnCharRunFootnote*>(note->GetItems(0))->IsEndnoteMark(),
+                ref->IsEndnoteMark());
+      refs.push_back({i, ref->IsEndnoteMark(), note->GetPlainText()});
+    }
+  }
+  ASSERT_EQ(refs.size(), 3u);
+  const Ref want[] = {
+      {0, false, u"The footnote."}, {0, true, u"The first endnote."}, {1, true, u"The second endnote,"}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(refs[i].Para, want[i].Para);
+    EXPECT_EQ(refs[i].Endnote, want[i].Endnote);
+    EXPECT_EQ(refs[i].Note, want[i].Note);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Endnotes()->Paras()));
+}
+
 // A style sheet that does not fit its stream, or counts more styles than it holds, is left out
 // or read as far as it goes: the text loads all the same.
 TEST(DocFixtures, ADamagedStyleSheetKeepsTheText) {
