@@ -76,7 +76,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
-constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3;
+constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3, kPlcfendRef = 46, kPlcfendTxt = 47;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
 // The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
@@ -127,19 +127,21 @@ void TQuarnReadDOC::Load() {
   // The header stories' character positions; a table that does not fit leaves them out.
   FHdd.clear();
   if (Fits(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd, tbl.size())) FHdd = tbl.substr(FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
-  // The footnotes: the references' positions (then 2 bytes each), the notes' ranges. Tables that
-  // do not fit, or do not agree on the count of notes, leave the notes out.
-  FNoteRefs.clear();
-  FNoteTexts.clear();
-  if (FFIB.lcbPlcffndRef >= 10 && (FFIB.lcbPlcffndRef - 4) % 6 == 0 &&
-      Fits(FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef, tbl.size()) &&
-      Fits(FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt, tbl.size())) {
-    const uint32_t n = (FFIB.lcbPlcffndRef - 4) / 6;
-    if (FFIB.lcbPlcffndTxt / 4 >= n + 1) {
-      for (uint32_t i = 0; i < n; ++i) FNoteRefs.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndRef + 4 * i));
-      for (uint32_t i = 0; i <= n; ++i) FNoteTexts.push_back(GetLE32(Bytes(tbl) + FFIB.fcPlcffndTxt + 4 * i));
-    }
-  }
+  // The footnotes and endnotes: the references' positions (then 2 bytes each), the notes'
+  // ranges. Tables that do not fit, or do not agree on the count of notes, leave the notes out.
+  auto readNotes = [&](TDocNotes& ANotes, uint32_t AFcRef, uint32_t ALcbRef, uint32_t AFcTxt,
+                       uint32_t ALcbTxt) {
+    ANotes = TDocNotes();
+    if (ALcbRef < 10 || (ALcbRef - 4) % 6 != 0 || !Fits(AFcRef, ALcbRef, tbl.size()) ||
+        !Fits(AFcTxt, ALcbTxt, tbl.size()))
+      return;
+    const uint32_t n = (ALcbRef - 4) / 6;
+    if (ALcbTxt / 4 < n + 1) return;
+    for (uint32_t i = 0; i < n; ++i) ANotes.Refs.push_back(GetLE32(Bytes(tbl) + AFcRef + 4 * i));
+    for (uint32_t i = 0; i <= n; ++i) ANotes.Texts.push_back(GetLE32(Bytes(tbl) + AFcTxt + 4 * i));
+  };
+  readNotes(FFootnotes, FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef, FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt);
+  readNotes(FEndnotes, FFIB.fcPlcfendRef, FFIB.lcbPlcfendRef, FFIB.fcPlcfendTxt, FFIB.lcbPlcfendTxt);
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
@@ -180,6 +182,9 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   FFIB.ccpText = GetLE32(d + kFibRgLw + 12);
   FFIB.ccpFtn = GetLE32(d + kFibRgLw + 16);
   FFIB.ccpHdd = GetLE32(d + kFibRgLw + 20);
+  FFIB.ccpMcr = GetLE32(d + kFibRgLw + 24);
+  FFIB.ccpAtn = GetLE32(d + kFibRgLw + 28);
+  FFIB.ccpEdn = GetLE32(d + kFibRgLw + 32);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -192,6 +197,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kPlcfHdd, FFIB.fcPlcfHdd, FFIB.lcbPlcfHdd);
   pair(kPlcffndRef, FFIB.fcPlcffndRef, FFIB.lcbPlcffndRef);
   pair(kPlcffndTxt, FFIB.fcPlcffndTxt, FFIB.lcbPlcffndTxt);
+  pair(kPlcfendRef, FFIB.fcPlcfendRef, FFIB.lcbPlcfendRef);
+  pair(kPlcfendTxt, FFIB.fcPlcfendTxt, FFIB.lcbPlcfendTxt);
   pair(kDop, FFIB.fcDop, FFIB.lcbDop);
   pair(kSttbfFfn, FFIB.fcSttbfffn, FFIB.lcbSttbfffn);
   pair(kClx, FFIB.fcClx, FFIB.lcbClx);
@@ -639,14 +646,19 @@ void TQuarnReadDOC::ReadPlcBte(const std::string& ATable, const std::string& ASt
                    [](const TPapxRun& x, const TPapxRun& y) { return x.Start < y.Start; });
   for (TQuarnDocPara& p : FParas) {
     if (p.FText.empty() || !IsMark(p.FText.back())) continue;
-    uint32_t mark = p.End() - (p.Compressed() ? 1 : 2);
-    auto it = std::upper_bound(FPapxRuns.begin(), FPapxRuns.end(), mark,
-                               [](uint32_t m, const TPapxRun& r) { return m < r.Start; });
-    if (it == FPapxRuns.begin() || mark >= (it - 1)->End) continue;
-    p.FPapxOffs = (it - 1)->Offs;
-    p.FGrpprl = (it - 1)->Grpprl;
-    p.FIstd = (it - 1)->Istd;
+    const TPapxRun* run = PapxRunAt(p.End() - (p.Compressed() ? 1 : 2));
+    if (!run) continue;
+    p.FPapxOffs = run->Offs;
+    p.FGrpprl = run->Grpprl;
+    p.FIstd = run->Istd;
   }
+}
+
+const TQuarnReadDOC::TPapxRun* TQuarnReadDOC::PapxRunAt(uint32_t AOffset) const {
+  auto it = std::upper_bound(FPapxRuns.begin(), FPapxRuns.end(), AOffset,
+                             [](uint32_t m, const TPapxRun& r) { return m < r.Start; });
+  if (it == FPapxRuns.begin() || AOffset >= (it - 1)->End) return nullptr;
+  return &*(it - 1);
 }
 
 void TQuarnReadDOC::BuildCharRuns(std::vector<TChpxRun> ARuns) {
@@ -1021,12 +1033,46 @@ void TQuarnReadDOC::BuildDoc() {
   std::unordered_map<uint32_t, size_t> sectionAt;
   for (size_t i = 0; i + 1 < FSections.size(); ++i)
     if (FSections[i].End > 0) sectionAt.emplace(FSections[i].End - 1, i);
-  // The footnote references by their character position.
-  std::unordered_map<uint32_t, size_t> noteAt;
-  const bool notes = FDoc->Footnotes() && FDoc->FootnotesList() && !FNoteRefs.empty();
-  if (notes)
-    for (size_t i = 0; i < FNoteRefs.size(); ++i) noteAt.emplace(FNoteRefs[i], i);
-  std::function<void(TQuarnLogPara*, size_t, const TQuarnCHPX*)> addNote;
+  // The note references by their character position: which note, and whether an endnote.
+  std::unordered_map<uint32_t, std::pair<size_t, bool>> noteAt;
+  if (FDoc->Footnotes() && FDoc->FootnotesList())
+    for (size_t i = 0; i < FFootnotes.Refs.size(); ++i)
+      noteAt.emplace(FFootnotes.Refs[i], std::make_pair(i, false));
+  if (FDoc->Endnotes() && FDoc->EndnotesList())
+    for (size_t i = 0; i < FEndnotes.Refs.size(); ++i)
+      noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
+  std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
+  // The formatting of the character at ACp, or none.
+  auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
+    auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
+                              [](uint32_t cp, const TQuarnDocPara& x) { return cp < x.FCP; });
+    if (p == FParas.begin()) return nullptr;
+    --p;
+    uint32_t cp = p->FCP;
+    for (const TQuarnDocCharRun& r : p->FCharRuns) {
+      if (ACp < cp + r.FText.size()) return chpxOf(p->FIstd, r.FChpxOffs);
+      cp += static_cast<uint32_t>(r.FText.size());
+    }
+    return nullptr;
+  };
+  // A paragraph's properties: its style's modifiers, then its own, then its list.
+  auto applyPapx = [&](TQuarnLogPara* APara, uint16_t AIstd, const std::string& AGrpprl) {
+    const std::string& style = styled(stylePapx, AIstd, true);
+    if (!APara || (AGrpprl.empty() && style.empty())) return;
+    TQuarnPAPX* papx = APara->AddPAPX();
+    ReadPapx(style, papx);
+    ReadPapx(AGrpprl, papx);
+    // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
+    int32_t ilfo = 0, ilvl = 0;
+    for (const std::string* g : std::initializer_list<const std::string*>{&style, &AGrpprl})
+      WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
+        if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
+        if (code == 0x260A) ilvl = op[0];
+      });
+    if (ilfo > 0)
+      if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
+        papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
+  };
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
@@ -1060,56 +1106,57 @@ void TQuarnReadDOC::BuildDoc() {
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
             from = i + 1;
             if (sec != sectionAt.end()) {
-              if (TQuarnLogPara* para = b.Mark(false); para && FDoc->SEP())
+              TQuarnLogPara* para = b.Mark(false);
+              // The section mark ends a paragraph as a paragraph mark does: the properties are
+              // those of the paragraph run that holds it.
+              const uint32_t unit = (r.FFlags & 2) != 0 ? 1 : 2;
+              if (const TPapxRun* run = PapxRunAt(r.FOffs + static_cast<uint32_t>(i) * unit))
+                applyPapx(para, run->Istd, run->Grpprl);
+              if (para && FDoc->SEP())
                 ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
               continue;
             }
-            addNote(b.Para(), note->second, runChpx);
+            addNote(b.Para(), note->second.first, note->second.second, runChpx);
           }
         b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
         if (endsPara) {
           TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
-          const std::string& style = styled(stylePapx, p.FIstd, true);
-          if (para && (!p.FGrpprl.empty() || !style.empty())) {
-            TQuarnPAPX* papx = para->AddPAPX();
-            ReadPapx(style, papx);
-            ReadPapx(p.FGrpprl, papx);
-            // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
-            int32_t ilfo = 0, ilvl = 0;
-            for (const std::string* g : std::initializer_list<const std::string*>{&style, &p.FGrpprl})
-              WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
-                if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
-                if (code == 0x260A) ilvl = op[0];
-              });
-            if (ilfo > 0)
-              if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
-                papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
-          }
+          applyPapx(para, p.FIstd, p.FGrpprl);
         }
       }
     }
     b.Finish();
   };
   // A note's text goes to the notes, its mark (the 2 it starts with) first; its reference stands in
-  // the main text where the reference character was.
-  addNote = [&](TQuarnLogPara* APara, size_t AIndex, const TQuarnCHPX* ACHPX) {
-    const uint64_t start = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex],
-                   end = uint64_t(FFIB.ccpText) + FNoteTexts[AIndex + 1];
-    if (FNoteTexts[AIndex] >= FNoteTexts[AIndex + 1] || FNoteTexts[AIndex + 1] > FFIB.ccpFtn) return;
-    TQuarnLogParas* noteParas = FDoc->Footnotes()->Paras();
+  // the main text where the reference character was. The footnote story follows the main text; the
+  // endnote story follows the header, macro and comment stories.
+  addNote = [&](TQuarnLogPara* APara, size_t AIndex, bool AEndnote, const TQuarnCHPX* ACHPX) {
+    const TDocNotes& notes = AEndnote ? FEndnotes : FFootnotes;
+    const uint64_t base = AEndnote
+                              ? uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn
+                              : uint64_t(FFIB.ccpText);
+    const uint64_t start = base + notes.Texts[AIndex], end = base + notes.Texts[AIndex + 1];
+    if (notes.Texts[AIndex] >= notes.Texts[AIndex + 1] ||
+        notes.Texts[AIndex + 1] > (AEndnote ? FFIB.ccpEdn : FFIB.ccpFtn) || end > 0xFFFFFFFFu)
+      return;
+    TQuarnLogDocEditor* story = AEndnote ? FDoc->Endnotes() : FDoc->Footnotes();
+    TQuarnLogParas* noteParas = story->Paras();
     const int32_t first = noteParas->Count();
     {
-      TQuarnParasReadScope noteUpdate(FDoc->Footnotes(), noteParas);
+      TQuarnParasReadScope noteUpdate(story, noteParas);
       buildStory(noteParas, static_cast<uint32_t>(start), static_cast<uint32_t>(end), nullptr);
     }
     if (noteParas->Count() <= first || noteParas->Items(first)->Type_() != alptPara) return;
     TQuarnLogPara* firstPara = noteParas->Items(first)->AsPara();
-    TQuarnCharRunFootnote* mark = firstPara->Runs()->InsertFootnote(0);
-    TQuarnFootnoteItem* item = FDoc->FootnotesList()->Add();
+    TQuarnCharRunFootnote* mark =
+        AEndnote ? firstPara->Runs()->InsertEndnote(0) : firstPara->Runs()->InsertFootnote(0);
+    // The mark takes the formatting of the character it stands for (superscript, as a rule).
+    if (const TQuarnCHPX* markChpx = chpxAt(static_cast<uint32_t>(start))) mark->SetCHPX(markChpx);
+    TQuarnFootnoteItem* item = (AEndnote ? FDoc->EndnotesList() : FDoc->FootnotesList())->Add();
     mark->SetFootnote(item);
     item->SetFNotePara(firstPara);
     item->CalcLimits();
-    TQuarnCharRunFootnote* ref = APara->Runs()->AddFootnoteRef();
+    TQuarnCharRunFootnote* ref = AEndnote ? APara->Runs()->AddEndnoteRef() : APara->Runs()->AddFootnoteRef();
     if (ACHPX) ref->SetCHPX(ACHPX);
     ref->SetFootnote(item);
     item->SetCharRun(ref);

@@ -5,7 +5,7 @@
 // properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
 // (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
 // section mark ends its paragraph, which carries the page); the first section's headers and
-// footers; footnotes. Tables, fields, endnotes, comments and floating shapes are not read;
+// footers; footnotes and endnotes. Tables, fields, comments and floating shapes are not read;
 // encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
@@ -49,10 +49,12 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
-  uint32_t ccpFtn = 0, ccpHdd = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0;
   uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
   uint32_t fcPlcffndRef = 0, lcbPlcffndRef = 0;
   uint32_t fcPlcffndTxt = 0, lcbPlcffndTxt = 0;
+  uint32_t fcPlcfendRef = 0, lcbPlcfendRef = 0;
+  uint32_t fcPlcfendTxt = 0, lcbPlcfendTxt = 0;
   uint32_t fcDop = 0, lcbDop = 0;
   uint32_t fcStshf = 0, lcbStshf = 0;
   uint32_t fcSttbfffn = 0, lcbSttbfffn = 0;
@@ -185,6 +187,8 @@ class TQuarnReadDOC {
     std::string Grpprl;
     uint16_t Istd = 0;
   };
+  // The paragraph run that holds the byte at AOffset of "WordDocument", or none.
+  const TPapxRun* PapxRunAt(uint32_t AOffset) const;
   // A style of the style sheet: what it is based on, its kind (1 paragraph, 2 character) and
   // its own paragraph and character modifiers.
   struct TDocStyle {
@@ -195,9 +199,12 @@ class TQuarnReadDOC {
   std::vector<TDocStyle> FStyles;
   std::string FData;  // the "Data" stream, where pictures are kept; empty when there is none
   std::string FHdd;   // the header stories' table (PlcfHdd): their character positions
-  // The footnotes: each reference's character position in the main text, and each note's range
-  // in the footnote story (one more position than notes).
-  std::vector<uint32_t> FNoteRefs, FNoteTexts;
+  // The footnotes and the endnotes: each reference's character position in the main text, and
+  // each note's range in its story (one more position than notes).
+  struct TDocNotes {
+    std::vector<uint32_t> Refs, Texts;
+  };
+  TDocNotes FFootnotes, FEndnotes;
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
   // numbers of levels 1 to 9) and the level's paragraph and character modifiers.

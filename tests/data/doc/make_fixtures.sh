@@ -17,6 +17,19 @@ for name in $names; do
   soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to doc:"MS Word 97" --outdir "$out" "$src" >/dev/null
   soffice --headless -env:UserInstallation=file://"$out"/profile --convert-to odt --outdir "$out" "$src" >/dev/null
   cp "$out/$name.doc" "$name.doc"
+  if [ "$name" = notes ]; then
+    # LibreOffice gives a note's own mark the empty "Footnote Characters" style where Word gives it a
+    # raised one: the mark's record (sprmCFSpec, then sprmCIstd 16) is made to name the source's
+    # raised "Note Mark" (style 15) instead, as a Word-written file has it.
+    /usr/bin/python3 - "$name.doc" <<'PY'
+import sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+old, new = bytes.fromhex("550801304a1000"), bytes.fromhex("550801304a0f00")
+assert data.count(old) == 1, "the note mark's record is not found once"
+open(path, "wb").write(data.replace(old, new))
+PY
+  fi
   cp "$out/$name.odt" "../odt/$name.odt"
   antiword -w 0 -m UTF-8.txt "$name.doc" > "$name.antiword.txt"
   catdoc -w -d utf-8 "$name.doc" > "$name.catdoc.txt"

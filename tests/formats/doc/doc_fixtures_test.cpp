@@ -283,8 +283,9 @@ TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
-// A section mark ends its paragraph, which carries the section's page; the document's page is the
-// last section's. Neither section mark becomes a page break run.
+// A section mark ends its paragraph, which carries the section's page and its own paragraph
+// properties (the first is centred with space before); the document's page is the last section's.
+// Neither section mark becomes a page break run.
 TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
@@ -303,6 +304,10 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   }
   ASSERT_EQ(seps.size(), 1u);
   EXPECT_LT(marks, turned);
+  const TQuarnPAPX* papx = doc.Paras()->Items(marks)->AsPara()->PAPX();
+  ASSERT_NE(papx, nullptr);
+  EXPECT_EQ(papx->GetAlignment(), oqptaCenter);
+  EXPECT_DOUBLE_EQ(papx->GetSpaceBefore(), 18.0);
   struct Case {
     const char* Name;
     const TQuarnSEP* Sep;
@@ -319,7 +324,8 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
 }
 
 // Footnotes: each reference stands in the main text where its reference character was, linked
-// to its note, whose paragraphs (all of them) are in the notes with the note's mark first.
+// to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
+// as the reference character it stands for is.
 TEST(DocFixtures, FootnotesGoToTheNotes) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
@@ -350,10 +356,61 @@ TEST(DocFixtures, FootnotesGoToTheNotes) {
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->FNotePara(), nullptr);
     EXPECT_EQ(item->FNotePara()->GetPlainText(), firsts[i]);
-    EXPECT_EQ(item->FNotePara()->GetItems(0)->Type_(), acrtFootnote);
+    const TQuarnCharRun* mark = item->FNotePara()->GetItems(0);
+    EXPECT_EQ(mark->Type_(), acrtFootnote);
+    ASSERT_NE(mark->CHPX(), nullptr);
+    EXPECT_EQ(mark->CHPX()->GetSubSuperscript(), oqcssSuperscript);
   }
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Footnotes()->Paras()));
+}
+
+// Endnotes go to the endnotes and footnotes to the footnotes, each reference linked to its own
+// note, in a file that has both.
+TEST(DocFixtures, EndnotesGoToTheEndnotes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/endnotes.doc")));
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "A foot and an end note.\r\nAnother end note.\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Footnotes()->Paras()->GetPlainText()), "The footnote.\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Endnotes()->Paras()->GetPlainText()),
+            "The first endnote.\r\nThe second endnote,\r\nin two paragraphs.\r\n");
+  ASSERT_EQ(doc.FootnotesList()->Count(), 1);
+  ASSERT_EQ(doc.EndnotesList()->Count(), 2);
+  // Each reference in order: its paragraph, whether an endnote, and its note's first paragraph,
+  // which starts with a mark of the same kind.
+  struct Ref {
+    int32_t Para;
+    bool Endnote;
+    std::u16string Note;
+  };
+  std::vector<Ref> refs;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i) {
+    TQuarnLogPara* p = doc.Paras()->Items(i)->AsPara();
+    for (int32_t k = 0; k < p->Count(); ++k) {
+      if (p->GetItems(k)->Type_() != acrtFootnoteRef) continue;
+      auto* ref = static_cast<TQuarnCharRunFootnote*>(p->GetItems(k));
+      auto* item = static_cast<TQuarnFootnoteItem*>(ref->Footnote());
+      ASSERT_TRUE(item && item->FNotePara());
+      TQuarnLogPara* note = item->FNotePara();
+      ASSERT_EQ(note->GetItems(0)->Type_(), acrtFootnote);
+      EXPECT_EQ(static_cast<TQuarnCharRunFootnote*>(note->GetItems(0))->IsEndnoteMark(),
+                ref->IsEndnoteMark());
+      refs.push_back({i, ref->IsEndnoteMark(), note->GetPlainText()});
+    }
+  }
+  ASSERT_EQ(refs.size(), 3u);
+  const Ref want[] = {
+      {0, false, u"The footnote."}, {0, true, u"The first endnote."}, {1, true, u"The second endnote,"}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(refs[i].Para, want[i].Para);
+    EXPECT_EQ(refs[i].Endnote, want[i].Endnote);
+    EXPECT_EQ(refs[i].Note, want[i].Note);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Endnotes()->Paras()));
 }
 
 // A style sheet that does not fit its stream, or counts more styles than it holds, is left out
