@@ -241,6 +241,30 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
         if (pct > 0 && base > 0 && base * pct / 100 < 1638) AFormat->SetSize(base * pct / 100);
       }
     }
+    // Complex scripts (Arabic, Hebrew, Thai) have their own font, size, weight and slant; a
+    // percentage scales the complex size the text around has, else its ordinary size.
+    const UString csFont = FontFamily(p.GetString(u"style:font-name-complex"));
+    if (!csFont.empty()) AFormat->SetAsString(oqciCsFont, csFont);
+    if (double size = p.GetSize(u"style:font-size-complex"); size > 0 && size < 1638) {
+      AFormat->SetAsFloat(oqciSizeCs, size);
+    } else if (const TQuarnXmlProp* rel = p.Find(u"style:font-size-complex"); rel && !rel->Assigned()) {
+      const UString v = Trim(rel->AsString());
+      if (!v.empty() && v.back() == u'%') {
+        const double pct = XmlStrToFloatDef(UStringView(v).substr(0, v.size() - 1), 0);
+        double base = 0;
+        if (!AFormat->GetValue(oqciSizeCs, base) || base <= 0) base = AFormat->GetSize();
+        if (pct > 0 && base > 0 && base * pct / 100 < 1638) AFormat->SetAsFloat(oqciSizeCs, base * pct / 100);
+      }
+    }
+    if (p.IsAssigned(u"style:font-weight-complex")) {
+      UString w = Trim(p.GetString(u"style:font-weight-complex"));
+      int32_t n = StrToIntDef(w, 0);
+      AFormat->SetAsBoolean(oqciBoldCs, w == u"bold" || (n >= 600 && n <= 900));
+    }
+    if (p.IsAssigned(u"style:font-style-complex")) {
+      UString v = p.GetString(u"style:font-style-complex");
+      AFormat->SetAsBoolean(oqciItalicCs, v == u"italic" || v == u"oblique");
+    }
     if (p.IsAssigned(u"fo:color")) AFormat->SetColor(p.GetColor(u"fo:color"));
     if (p.IsAssigned(u"fo:font-weight")) {
       UString w = Trim(p.GetString(u"fo:font-weight"));
@@ -527,7 +551,16 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
              FStack.back().Kind == fkStyle) {
     if (FGraphicAlign.size() < 65536)
       FGraphicAlign[FGraphicStyle] = {Attributes().AsString(u"style:horizontal-pos"),
-                                      Attributes().AsString(u"style:horizontal-rel")};
+                                      Attributes().AsString(u"style:horizontal-rel"),
+                                      Attributes().AsString(u"style:vertical-pos"),
+                                      Attributes().AsString(u"style:vertical-rel"),
+                                      Attributes().AsString(u"draw:stroke"),
+                                      Attributes().AsString(u"svg:stroke-color"),
+                                      Attributes().AsString(u"svg:stroke-width"),
+                                      Attributes().AsString(u"fo:border"),
+                                      Attributes().AsString(u"draw:fill"),
+                                      Attributes().AsString(u"draw:fill-color"),
+                                      Attributes().AsString(u"fo:background-color")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {
@@ -760,6 +793,12 @@ void TQuarnODT::EndTag() {
           master->SetFontName(font);
         if (const double size = FDefaultStyle->Props().GetSize(u"fo:font-size"); size > 0 && size < 1638)
           master->SetSize(size);
+        if (const UString cs = FontFamily(FDefaultStyle->Props().GetString(u"style:font-name-complex"));
+            !cs.empty())
+          master->SetCsFont(cs);
+        if (const double size = FDefaultStyle->Props().GetSize(u"style:font-size-complex");
+            size > 0 && size < 1638)
+          master->SetSizeCs(size);
       }
       FStyle = nullptr;
       break;
@@ -1098,7 +1137,7 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
     UString listStyle;
     for (TQuarnAttributes* st : Chain(style, true))
       if (!(listStyle = st->Props().GetString(u"style:list-style-name")).empty()) break;
-    NumberPara(listStyle);
+    NumberPara(listStyle, style);
   }
   TQuarnStyles* styles = Target()->RootManager() ? Target()->RootManager()->Styles() : nullptr;
   if (AHeading && styles) {

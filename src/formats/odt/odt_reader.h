@@ -42,6 +42,8 @@ class TXLSZipArchiveIntf;
 class TQuarnBookmark;
 class TQuarnCHPX;
 class TQuarnComment;
+class TQuarnGraphicObj;
+class TQuarnGraphicShape;
 class TQuarnFootnoteItem;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
@@ -181,6 +183,7 @@ class TQuarnODT : public TKivReadXML {
     int32_t Start = 1;
     int32_t DisplayLevels = 1;
     bool HasIndents = false;
+    bool LabelAlignment = false;  // placed by label alignment (fo:margin-left, fo:text-indent)
     double Left = 0;
     double FirstLine = 0;  // negative: hanging
   };
@@ -199,6 +202,14 @@ class TQuarnODT : public TKivReadXML {
     bool Labelled = false;  // its first paragraph took the label
     int32_t Restart = 0;    // text:start-value
   };
+  // How a graphic style places a frame: "center", "from-left" and the like, in "paragraph",
+  // "page", "page-content" and the like.
+  struct TGraphicPlace {
+    UString HorizPos, HorizRel, VertPos, VertRel;
+    // Its outline and inside as the style draws them: draw:stroke ("none", "solid") or a frame's
+    // fo:border; draw:fill ("none", "solid") with draw:fill-color, or fo:background-color.
+    UString Stroke, StrokeColor, StrokeWidth, Border, Fill, FillColor, Background;
+  };
   struct TOpenFrame {
     UString Anchor;
     double Width = 0, Height = 0, X = 0, Y = 0;
@@ -209,7 +220,8 @@ class TQuarnODT : public TKivReadXML {
     bool AtBody = false;              // anchored to the page, between paragraphs
     bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
     bool Shape = false;               // a drawing shape rather than a text frame
-    UString HorizPos, HorizRel;       // its style's style:horizontal-pos and -rel
+    int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
+    TGraphicPlace Place;              // its graphic style's alignments and the areas they are in
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -219,9 +231,11 @@ class TQuarnODT : public TKivReadXML {
   const TListStyle* FindListStyle(UStringView AName) const;
   TQuarnNumberingsList* MakeList(const TListStyle* AStyle);
   void BeginList();
-  void NumberPara(const UString& AParaListStyle);
+  void NumberPara(const UString& AParaListStyle, TQuarnAttributes* AParaStyle);
   void BeginFrame(TFrame& AFrame);
   void EndFrame();
+  static void PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
+  static void DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle);
   void BeginTextBox(TFrame& AFrame);
   bool OpenTextBox(double AMinHeight);
   void EndShape();
@@ -306,9 +320,9 @@ class TQuarnODT : public TKivReadXML {
   // word processors do.
   bool FTabsFromIndent = true;
   void ReadSettings();
-  // The horizontal alignment (style:horizontal-pos, style:horizontal-rel) of frames by graphic
-  // style name, and the graphic style being read.
-  std::unordered_map<UString, std::pair<UString, UString>> FGraphicAlign;
+  // The placing of frames and shapes (style:horizontal-pos and -rel, style:vertical-pos and -rel)
+  // by graphic style name, and the graphic style being read.
+  std::unordered_map<UString, TGraphicPlace> FGraphicAlign;
   UString FGraphicStyle;
   // Font families by font face name (style:font-face of both parts): a text property names a
   // face, which may differ from its family ("Arial1", a second face of Arial).

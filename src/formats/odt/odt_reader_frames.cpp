@@ -109,12 +109,81 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.Y = OdfSize(Attributes().AsString(u"svg:y"));
   fr.HasX = !Attributes().AsString(u"svg:x").empty();
   fr.HasY = !Attributes().AsString(u"svg:y").empty();
-  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
-    fr.HorizPos = it->second.first;
-    fr.HorizRel = it->second.second;
-  }
+  fr.ZIndex = std::clamp(Attributes().AsIntegerDef(u"draw:z-index", 0), 0, 1 << 30);
+  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end())
+    fr.Place = it->second;
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
+}
+
+// A frame anchored to a paragraph or a character: aligned by its style (centred, or to a side)
+// or placed by its offsets, in the area its style names: the page, the page's text area, or the
+// paragraph's column and the paragraph itself by default.
+void TQuarnODT::PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
+  const TGraphicPlace& p = AFrame.Place;
+  const TQuarnGrObjHorizPosRelative hrel = p.HorizRel == u"page"           ? agohprPage
+                                           : p.HorizRel == u"page-content" ? agohprMargin
+                                                                           : agohprColumn;
+  if (p.HorizPos == u"center" || p.HorizPos == u"left" || p.HorizPos == u"right") {
+    AObj->SetHorizPosType(agoptAlignment);
+    AObj->SetHorizPos(p.HorizPos == u"center" ? agohpCenter : p.HorizPos == u"left" ? agohpLeft : agohpRight);
+    AObj->SetHorizPosRel(hrel);
+  } else if (AFrame.HasX) {
+    AObj->SetHorizPosType(agoptAbsolute);
+    AObj->SetHorizPosRel(hrel);
+  }
+  // Only the page's areas change the vertical reading: a paragraph's or a line's top is where the
+  // offset counts from already.
+  if (p.VertRel != u"page" && p.VertRel != u"page-content") return;
+  const TQuarnGrObjVertPosRelative vrel = p.VertRel == u"page" ? agovprPage : agovprMargin;
+  if (p.VertPos == u"top" || p.VertPos == u"middle" || p.VertPos == u"bottom") {
+    AObj->SetVertPosType(agoptAlignment);
+    AObj->SetVertPos(p.VertPos == u"top" ? agovpTop : p.VertPos == u"middle" ? agovpCenter : agovpBottom);
+    AObj->SetVertPosRel(vrel);
+  } else if (AFrame.HasY) {
+    AObj->SetVertPosType(agoptAbsolute);
+    AObj->SetVertPosRel(vrel);
+  }
+}
+
+namespace {
+
+// "#RRGGBB" as 0xRRGGBB; false for anything else ("transparent", a name).
+bool OdfColor(UStringView AText, uint32_t& AColor) {
+  const UString t = Trim(AText);
+  if (t.size() != 7 || t[0] != u'#' || XmlStrHexToIntDef(t, -1) < 0) return false;
+  AColor = static_cast<uint32_t>(XmlStrHexToIntDef(t, 0));
+  return true;
+}
+
+}  // namespace
+
+// A text box's outline and inside from its graphic style; what the style leaves out keeps the
+// box's own (a thin black line on white).
+void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
+  uint32_t color = 0;
+  double width = 0;
+  if (!AStyle.Stroke.empty()) {
+    ABox->SetStroked(AStyle.Stroke != u"none");
+    if (OdfColor(AStyle.StrokeColor, color)) ABox->SetStrokeColor(color);
+    if (QuarnOdfSizeToPoints(AStyle.StrokeWidth, width) && width >= 0 && width < 100)
+      ABox->SetStrokeWeight(width);
+  } else if (!AStyle.Border.empty()) {
+    TST_Border line = stbNil;
+    const bool drawn = ParseOdfBorder(AStyle.Border, width, line, color);
+    ABox->SetStroked(drawn);
+    if (drawn) {
+      ABox->SetStrokeColor(color);
+      ABox->SetStrokeWeight(width);
+    }
+  }
+  if (!AStyle.Fill.empty()) {
+    ABox->SetFilled(AStyle.Fill != u"none");
+    if (OdfColor(AStyle.FillColor, color)) ABox->SetFillColor(color);
+  } else if (!AStyle.Background.empty()) {
+    ABox->SetFilled(OdfColor(AStyle.Background, color));
+    if (ABox->Filled()) ABox->SetFillColor(color);
+  }
 }
 
 // A picture anchored as a character stands in the text; any other floats beside the paragraph.
@@ -147,19 +216,12 @@ void TQuarnODT::EndFrame() {
       g->SetHorizPosRel(agohprPage);
       g->SetVertPosType(agoptAbsolute);
       g->SetVertPosRel(agovprPage);
-    } else if (fr.HorizPos == u"center" || fr.HorizPos == u"left" || fr.HorizPos == u"right") {
-      // Aligned by its style rather than placed by an offset: centred (or to a side) in the
-      // area its style names, the paragraph's by default.
-      g->SetHorizPosType(agoptAlignment);
-      g->SetHorizPos(fr.HorizPos == u"center" ? agohpCenter
-                     : fr.HorizPos == u"left" ? agohpLeft
-                                              : agohpRight);
-      g->SetHorizPosRel(fr.HorizRel == u"page"           ? agohprPage
-                        : fr.HorizRel == u"page-content" ? agohprMargin
-                                                         : agohprColumn);
+    } else {
+      PlaceFloat(g, fr);
     }
   }
   if (!g) return;
+  g->SetZIndex(fr.ZIndex);
   if (fr.Width > 0) g->SetWidth(fr.Width);
   if (fr.Height > 0) g->SetHeight(fr.Height);
   g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
@@ -196,6 +258,8 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   box->SetWidth(fr.Width > 0 ? fr.Width : 144);
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
+  box->SetZIndex(fr.ZIndex);
+  DrawBox(box, fr.Place);
   box->SetPosLeft(fr.X);
   box->SetPosTop(fr.Y);
   if (fr.AtBody) {
@@ -210,14 +274,11 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
     // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
     // a text frame keeps text beside it.
     if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
-    if (fr.HasX) {
-      box->SetHorizPosType(agoptAbsolute);
-      box->SetHorizPosRel(agohprColumn);
-    }
     if (fr.HasY) {
       box->SetVertPosType(agoptAbsolute);
       box->SetVertPosRel(agovprParagraph);
     }
+    PlaceFloat(box, fr);
   }
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);

@@ -91,6 +91,7 @@ void TQuarnODT::ReadListLevelProps() {
     l.Left = OdfSize(Attributes().AsString(u"fo:margin-left"));
     l.FirstLine = OdfSize(Attributes().AsString(u"fo:text-indent"));
     l.HasIndents = true;
+    l.LabelAlignment = true;
   } else if (Attributes().AsString(u"text:list-level-position-and-space-mode") != u"label-alignment") {
     // The older form: the label starts space-before from the indent, the text min-label-width
     // after it.
@@ -188,7 +189,7 @@ void TQuarnODT::BeginList() {
 
 // The paragraph that opens a list item takes the label of its level; the item's later
 // paragraphs, and those of a list header, stand at the text's indent without one.
-void TQuarnODT::NumberPara(const UString& AParaListStyle) {
+void TQuarnODT::NumberPara(const UString& AParaListStyle, TQuarnAttributes* AParaStyle) {
   if (!FEditor || FItems.size() != FLists.size() || FLists.back().Target != Target()) return;
   TOpenList& list = FLists.back();
   TOpenItem& item = FItems.back();
@@ -222,6 +223,25 @@ void TQuarnODT::NumberPara(const UString& AParaListStyle) {
     if (!outer->Id.empty()) FListsById[outer->Id] = inst;
   }
   FPara->PAPX()->SetNumbering(list.Instance->GetItems(level));
+  // A level placed by label alignment gives its indents to the paragraph unless the paragraph's
+  // style says otherwise: the nearest style of the paragraph's chain that states an indent or a
+  // list style decides. One stating an indent keeps the paragraph's own, zero too (a producer
+  // writes a zero to take the level's indent away); one naming only the list style, or none,
+  // leaves the level's, over indents its parents (a "List Paragraph" style) give.
+  const TListLevel* d = style ? &style->Levels[static_cast<size_t>(level)] : nullptr;
+  if (!d || !d->Defined || !d->LabelAlignment) return;
+  TQuarnPAPX* x = FPara->PAPX();
+  for (TQuarnAttributes* s : Chain(AParaStyle, true)) {
+    const TQuarnXmlProps& p = s->Props();
+    if (p.IsAssigned(u"fo:margin-left") || p.IsAssigned(u"fo:text-indent")) {
+      x->SetAsFloat(oqpiIndentLeft, x->GetIndentLeft());
+      const double first = x->GetIndentFirstLine(), hanging = x->GetIndentHanging();
+      x->SetAsFloat(hanging > 0 ? oqpiIndentHanging : oqpiIndentFirstLine, hanging > 0 ? hanging : first);
+      return;
+    }
+    if (p.IsAssigned(u"style:list-style-name")) break;
+  }
+  for (int32_t id : {oqpiIndentLeft, oqpiIndentHanging, oqpiIndentFirstLine}) x->Remove(id);
 }
 
 }  // namespace quarn

@@ -130,6 +130,10 @@ uint32_t TQuarnXmlProps::GetColor(UStringView AQName) const {
 void QuarnOdfAddTextProps(TQuarnXmlProps& AProps) {
   AProps.Add(u"style:font-name", axpkString);
   AProps.Add(u"fo:font-size", axpkSize);
+  AProps.Add(u"style:font-size-complex", axpkSize);
+  for (UStringView n :
+       {u"style:font-name-complex", u"style:font-weight-complex", u"style:font-style-complex"})
+    AProps.Add(n, axpkString);
   AProps.Add(u"fo:color", axpkColor);
   AProps.Add(u"fo:font-weight", axpkString);
   for (UStringView n : {u"fo:font-style", u"style:text-underline-style", u"style:text-line-through-style",

@@ -2,7 +2,8 @@
 """Writes parts.odt: an OpenDocument text as a word processor saves one, zipped by hand, with what a
 reader loses most easily: named styles of styles.xml (a heading, an emphasis style with a parent),
 automatic text styles with slant, underline, strike-through, superscript and hidden text, a
-footnote and an endnote, a tracked deletion, and a first master page on Letter paper whose footer holds a page number.
+footnote and an endnote, a tracked deletion, a first master page on Letter paper whose footer holds a page number,
+and Arabic text whose complex-script font, size, weight and slant differ from the Latin text's.
 Run from anywhere: python3 tests/data/odt/make_parts.py"""
 import os
 import zipfile
@@ -32,6 +33,10 @@ STYLES = f"""<?xml version="1.0" encoding="UTF-8"?>
   <style:style style:name="Quote" style:family="paragraph" style:parent-style-name="Standard">
    <style:paragraph-properties fo:margin-left="0.5in" fo:margin-right="0.5in" fo:text-align="center"/>
    <style:text-properties fo:font-style="italic"/>
+  </style:style>
+  <style:style style:name="Arabic" style:family="paragraph" style:parent-style-name="Standard">
+   <style:text-properties fo:font-size="10pt" style:font-size-complex="14pt" style:font-name-complex="DejaVu Sans"
+      fo:font-weight="bold" style:font-weight-complex="normal"/>
   </style:style>
   <style:style style:name="Emphasis" style:family="text">
    <style:text-properties fo:font-style="italic"/>
@@ -69,6 +74,7 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
   <style:style style:name="T4" style:family="text"><style:text-properties style:text-position="super 58%"/></style:style>
   <style:style style:name="T5" style:family="text"><style:text-properties text:display="none"/></style:style>
   <style:style style:name="T6" style:family="text"><style:text-properties style:text-position="-33% 58%"/></style:style>
+  <style:style style:name="T7" style:family="text"><style:text-properties style:font-size-complex="150%" style:font-weight-complex="bold" style:font-style-complex="italic"/></style:style>
   <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Standard">
    <style:paragraph-properties fo:margin-left="1in" fo:text-indent="-0.25in"/>
   </style:style>
@@ -87,6 +93,7 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
    <text:p text:style-name="Standard"><text:span text:style-name="T1">slanted</text:span> <text:span text:style-name="T2">lined</text:span> <text:span text:style-name="T3">struck</text:span> x<text:span text:style-name="T4">2</text:span> H<text:span text:style-name="T6">2</text:span>O<text:span text:style-name="T5">secret</text:span></text:p>
    <text:p text:style-name="Quote">Quoted words</text:p>
    <text:p text:style-name="P1">Claim<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Source of the claim.</text:p><text:p>Second note line.</text:p></text:note-body></text:note> holds<text:note text:id="edn1" text:note-class="endnote"><text:note-citation>i</text:note-citation><text:note-body><text:p>Closing remark.</text:p></text:note-body></text:note> today, <text:span text:style-name="Strong_20_Emphasis">strongly</text:span>.</text:p>
+   <text:p text:style-name="Arabic">مرحبا <text:span text:style-name="T7">عالم</text:span></text:p>
    <text:p>Kept <text:change text:change-id="ct1"/>text.</text:p>
   </office:text>
  </office:body>

@@ -22,6 +22,7 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_para.h"
+#include "model/text/root_data.h"
 #include "support/doc_text.h"
 #include "support/model_invariants.h"
 #include "support/test_data.h"
@@ -128,6 +129,35 @@ TEST_F(OdtParts, RaisedLoweredAndHiddenText) {
   EXPECT_EQ(sup, 1);
   EXPECT_EQ(sub, 1);
   EXPECT_EQ(hidden, 1);
+}
+
+// Arabic prints in the complex-script font, size, weight and slant, which the Latin text's do not
+// set: a paragraph style's 14 pt, a span's 150 % of it, bold and italic of its own.
+TEST_F(OdtParts, ComplexScriptTextTakesItsOwnFontSizeAndWeight) {
+  TQuarnLogPara* p = ParaWith(doc.Paras(), u"\u0645\u0631\u062d\u0628\u0627");
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    const char16_t* Text;
+    double Size;
+    bool Bold, Italic;
+  };
+  for (const Case& c : {Case{u"\u0645\u0631\u062d\u0628\u0627 ", 14, false, false},
+                        Case{u"\u0639\u0627\u0644\u0645", 21, true, true}}) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    TQuarnCharRun* r = Run(p, c.Text);
+    ASSERT_NE(r, nullptr);
+    TQuarnFontDataDoc f;
+    r->SetupFontData(&f, p->PAPX());
+    f.ChooseScriptFont(c.Text);
+    EXPECT_DOUBLE_EQ(f.Size(), c.Size);
+    EXPECT_EQ(f.Bold(), c.Bold);
+    EXPECT_EQ(f.Italic(), c.Italic);
+    EXPECT_EQ(f.Name(), u"DejaVu Sans");
+  }
+  // The Latin size and weight of the same runs stay as the style gives them.
+  TQuarnCHPX* latin = Run(p, u"\u0645\u0631\u062d\u0628\u0627 ")->GetValidCHPX();
+  EXPECT_DOUBLE_EQ(latin->Size(), 10);
+  EXPECT_TRUE(latin->Bold());
 }
 
 TEST_F(OdtParts, FootnotesAndEndnotesKeepTheirText) {

@@ -390,6 +390,147 @@ TEST_F(OdtTest, ShapeInsideATextBoxLeavesTheOuterBoxOpen) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A text box or picture anchored to a paragraph stands where its graphic style says: centred in
+// the paragraph's column whatever offset it also carries, or at offsets counted from the page or
+// from the page's text area rather than from the paragraph.
+TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='gr1' style:family='graphic'><style:graphic-properties "
+      "style:vertical-pos='from-top' style:vertical-rel='paragraph' style:horizontal-pos='center' "
+      "style:horizontal-rel='paragraph' draw:stroke='none' draw:fill='solid' draw:fill-color='#ffff00'/>"
+      "</style:style>"
+      "<style:style style:name='gr2' style:family='graphic'><style:graphic-properties "
+      "style:vertical-pos='from-top' style:vertical-rel='page' style:horizontal-pos='from-left' "
+      "style:horizontal-rel='page' fo:border='1.5pt solid #ff0000' fo:background-color='transparent'/>"
+      "</style:style>"
+      "<style:style style:name='gr3' style:family='graphic'><style:graphic-properties "
+      "style:vertical-pos='middle' style:vertical-rel='page-content' style:horizontal-pos='right' "
+      "style:horizontal-rel='page-content'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='gr1' draw:z-index='5' text:anchor-type='char' svg:x='0in' "
+      "svg:y='0.2in' svg:width='2in' svg:height='1in'><text:p>centred</text:p></draw:custom-shape>"
+      "<draw:frame draw:style-name='gr2' draw:z-index='2' text:anchor-type='paragraph' svg:x='1in' "
+      "svg:y='2in' svg:width='2in' svg:height='1in'><draw:text-box><text:p>on the page</text:p>"
+      "</draw:text-box></draw:frame>"
+      "<draw:frame draw:style-name='gr3' text:anchor-type='paragraph' svg:x='1in' svg:y='2in' "
+      "svg:width='2in' svg:height='1in'><draw:text-box><text:p>aligned</text:p></draw:text-box></draw:frame>"
+      "</text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  struct Case {
+    TQuarnGrObjPositionType HType;
+    TQuarnGrObjHorizPos H;
+    TQuarnGrObjHorizPosRelative HRel;
+    TQuarnGrObjPositionType VType;
+    TQuarnGrObjVertPos V;
+    TQuarnGrObjVertPosRelative VRel;
+    double Left, Top;
+    int32_t Z;
+    bool Stroked;
+    uint32_t Stroke;
+    bool Filled;
+    uint32_t Fill;
+  };
+  const Case cases[] = {
+      {agoptAlignment, agohpCenter, agohprColumn, agoptAbsolute, agovpAbsolute, agovprParagraph, 0, 14.4, 5,
+       false, 0, true, 0xFFFF00},
+      {agoptAbsolute, agohpAbsolute, agohprPage, agoptAbsolute, agovpAbsolute, agovprPage, 72, 144, 2, true,
+       0xFF0000, false, 0},
+      {agoptAlignment, agohpRight, agohprMargin, agoptAlignment, agovpCenter, agovprMargin, 72, 144, 0, true,
+       0, true, 0xFFFFFF},
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    TQuarnGraphicObj* g = Para(0)->Graphics()->Items(i);
+    EXPECT_EQ(g->HorizPosType(), c.HType);
+    if (c.HType == agoptAlignment) EXPECT_EQ(g->HorizPos(), c.H);
+    EXPECT_EQ(g->HorizPosRel(), c.HRel);
+    EXPECT_EQ(g->VertPosType(), c.VType);
+    if (c.VType == agoptAlignment) EXPECT_EQ(g->VertPos(), c.V);
+    EXPECT_EQ(g->VertPosRel(), c.VRel);
+    EXPECT_NEAR(g->PosLeft(), c.Left, 0.01);
+    EXPECT_NEAR(g->PosTop(), c.Top, 0.01);
+    EXPECT_EQ(g->ZIndex(), c.Z);
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(g);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Stroked(), c.Stroked);
+    if (c.Stroked) EXPECT_EQ(box->StrokeColor(), c.Stroke);
+    EXPECT_EQ(box->Filled(), c.Filled);
+    if (c.Filled) EXPECT_EQ(box->FillColor(), c.Fill);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A list level placed by label alignment gives its indents to its paragraphs unless the
+// paragraph's own style states one, a zero too; a parent style's indent ("List Paragraph")
+// yields to the level's.
+TEST_F(OdtTest, ListLevelIndentsYieldOnlyToTheParagraphsOwnStyle) {
+  Odt.SetEditor(&Doc);
+  const std::string ns =
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'";
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles " + ns +
+      "><office:styles><style:style style:name='Standard' style:family='paragraph'/>"
+      "<style:style style:name='List_20_Paragraph' style:family='paragraph' "
+      "style:parent-style-name='Standard'>"
+      "<style:paragraph-properties fo:margin-left='0.5in' fo:text-indent='0in'/></style:style>"
+      "</office:styles></office:document-styles>";
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content " + ns +
+      "><office:automatic-styles>"
+      "<text:list-style style:name='L1'><text:list-level-style-number text:level='1' style:num-format='1'>"
+      "<style:list-level-properties text:list-level-position-and-space-mode='label-alignment'>"
+      "<style:list-level-label-alignment text:label-followed-by='listtab' fo:text-indent='-0.5in' "
+      "fo:margin-left='0.75in'/></style:list-level-properties></text:list-level-style-number></"
+      "text:list-style>"
+      "<style:style style:name='P1' style:family='paragraph' style:parent-style-name='Standard' "
+      "style:list-style-name='L1'><style:paragraph-properties fo:margin-left='0in' fo:text-indent='0in'/>"
+      "</style:style>"
+      "<style:style style:name='P2' style:family='paragraph' style:parent-style-name='Standard' "
+      "style:list-style-name='L1'/>"
+      "<style:style style:name='P3' style:family='paragraph' style:parent-style-name='List_20_Paragraph' "
+      "style:list-style-name='L1'/>"
+      "<style:style style:name='P4' style:family='paragraph' style:parent-style-name='Standard' "
+      "style:list-style-name='L1'><style:paragraph-properties fo:margin-left='1in' fo:text-indent='-0.25in'/>"
+      "</style:style>"
+      "</office:automatic-styles><office:body><office:text><text:list text:style-name='L1'>"
+      "<text:list-item><text:p text:style-name='P1'>zero</text:p></text:list-item>"
+      "<text:list-item><text:p text:style-name='P2'>level</text:p></text:list-item>"
+      "<text:list-item><text:p text:style-name='P3'>parent</text:p></text:list-item>"
+      "<text:list-item><text:p text:style-name='P4'>own</text:p></text:list-item>"
+      "</text:list></office:text></office:body></office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", content}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  struct Case {
+    const char16_t* Text;
+    double Label, Left;
+  };
+  const Case cases[] = {{u"zero", 0, 0}, {u"level", 18, 54}, {u"parent", 18, 54}, {u"own", 54, 72}};
+  ASSERT_EQ(Doc.Paras()->Count(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    TQuarnPAPX* x = Para(i)->PAPX();
+    EXPECT_EQ(Para(i)->GetPlainText(), c.Text);
+    ASSERT_NE(x->GetNumbering(), nullptr);
+    EXPECT_DOUBLE_EQ(x->NumberingNumIndent(), c.Label);
+    double left = 0;
+    if (!x->GetValue(oqpiIndentLeft, left)) left = x->GetNumbering()->PAPX()->GetIndentLeft();
+    EXPECT_DOUBLE_EQ(left, c.Left);
+  }
+}
+
 // A page-anchored frame before a table keeps a paragraph of its own before it, so the table's
 // cell and the text after the table stay where they were; one at the end of the text too.
 TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
