@@ -434,6 +434,8 @@ class TRtfReader {
   // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
   UString FShapePropName;
   bool FShapeRead = false;
+  // The picture read last in the line, so a shape whose picture it is can give it the shape's size.
+  TQuarnGraphicObj* FLastPicture = nullptr;
   // The innermost shape whose instructions are being read, and whether the text being read is a
   // text box's (a box inside a box has no document to go to: its text stays in the outer box).
   class TRtfDestShapeInst* FShape = nullptr;

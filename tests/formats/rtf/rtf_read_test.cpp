@@ -1147,6 +1147,57 @@ TEST_F(RtfRead, TextBoxWrapAndPlaceKeywords) {
   }
 }
 
+// A rectangle without text (a drawn box, a band of colour behind a heading) is drawn where its edges
+// place it; shapes the model cannot draw from these properties, a picture shape and a group's
+// child with no edges of its own add no rectangle, and the result after a shape is still passed
+// over.
+TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
+  Load(
+      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft1440\\shptop720\\shpright4320\\shpbottom2160\\shpbxpage"
+      "\\shpbypage\\shpwr3\\shpz1{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}"
+      "{\\sp{\\sn fLine}{\\sv 0}}}{\\shprslt box}}b\\par}");
+  EXPECT_EQ(Text(), u"ab");
+  TQuarnGraphicShape* shape = FloatingShape(Para(0));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->TextBox(), nullptr);
+  EXPECT_DOUBLE_EQ(shape->PosLeft(), 72);
+  EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
+  EXPECT_DOUBLE_EQ(shape->Width(), 144);
+  EXPECT_DOUBLE_EQ(shape->Height(), 72);
+  EXPECT_EQ(shape->HorizPosRel(), agohprPage);
+  EXPECT_EQ(shape->FillColor(), 0xFF0000u);
+  EXPECT_FALSE(shape->Stroked());
+  EXPECT_TRUE(BoxTexts(doc.get()).empty());
+
+  const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
+  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 3}}"),
+                                   "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}",
+                                   std::string("\\shpleft0\\shpright0{\\sp{\\sn shapeType}{\\sv 1}}")}) {
+    Load("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft10\\shptop0\\shpright400\\shpbottom400" + props +
+         "}{\\shprslt x}}b\\par}");
+    EXPECT_EQ(FloatingShape(Para(0)), nullptr) << props;
+    EXPECT_EQ(Text(), u"ab") << props;
+  }
+}
+
+// A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a
+// picture given no goal size must not take them for twips. A fill picture is no shape's picture.
+TEST_F(RtfRead, ShapePicturesTakeTheShapesSize) {
+  const std::string pict = std::string("{\\pict\\pngblip\\picw2816\\pich2112 ") + kPngHex + "}";
+  Load(
+      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shptop-1440\\shpright2880\\shpbottom0{\\sp{\\sn shapeType}"
+      "{\\sv 75}}{\\sp{\\sn pib}{\\sv " +
+      pict + "}}{\\sp{\\sn fillBlip}{\\sv " + pict + "}}}{\\shprslt " + pict + "}}b\\par}");
+  TQuarnLogPara* p = Para(0);
+  std::vector<TQuarnGraphicObj*> graphics;
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) graphics.push_back(g->Graphic());
+  ASSERT_EQ(graphics.size(), 1u);
+  EXPECT_DOUBLE_EQ(graphics[0]->Width(), 144.0);
+  EXPECT_DOUBLE_EQ(graphics[0]->Height(), 72.0);
+  EXPECT_EQ(FloatingShape(p), nullptr);
+}
+
 // Where no box can be made the text is not lost: a box inside a box keeps its text in the outer
 // box, and a reader left in a box by a broken group finds its way back.
 TEST_F(RtfRead, TextBoxesThatCannotBeMadeKeepTheirText) {
