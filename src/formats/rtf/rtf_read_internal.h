@@ -403,6 +403,8 @@ class TRtfReader {
   // The section set-up a replaced document starts from, or the document's own when the content
   // is added to it.
   void StartSections(bool AReplace);
+  // The document's default tab width ("\\deftab"), in twips.
+  void SetDefaultTab(int32_t ATwips);
   // Gives the document's section the set-up of the last section read.
   void FinishSections();
   // Lists: definitions by their "\listid", overrides by their "\ls" number, legacy paragraph

@@ -255,9 +255,25 @@ TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
   double before = doc->SEP()->MargLeft();
   TQuarnReadRTF r(doc.get());
   r.SetModifyLayout(false);
-  TBytesStream s("{\\rtf1\\margl2880 y}");
+  TBytesStream s("{\\rtf1\\margl2880\\deftab1440 y}");
   r.LoadFromStream(s, doc->Paras(), false);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), before);
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0);
+}
+
+// The default tab stops stand every "\\deftab" twips, and every half inch in a file that names no
+// width (the model's own default is wider); a paste keeps the document's width.
+TEST_F(RtfRead, DefaultTabWidthIsTheFilesOrHalfAnInch) {
+  Load("{\\rtf1\\deftab360 x}");
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 18.0);
+  for (const char* rtf : {"{\\rtf1 x}", "{\\rtf1\\deftab0 x}", "{\\rtf1\\deftab-5 x}"}) {
+    Load("{\\rtf1\\deftab360 x}");
+    Load(rtf);
+    EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0) << rtf;
+  }
+  TBytesStream pasted("{\\rtf1\\deftab1440 pasted}");
+  TQuarnReadRTF(doc.get()).LoadFromStream(pasted, doc->Paras(), false);
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0);
 }
 
 TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
