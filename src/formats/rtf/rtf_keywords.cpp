@@ -181,10 +181,12 @@ constexpr TRtfKeyword kTable[] = {
     P("shpbxignore", ipropShpBx, 3, true), P("shpbymargin", ipropShpBy, 0, true),
     P("shpbypage", ipropShpBy, 1, true), P("shpbypara", ipropShpBy, 2, true),
     P("shpbyignore", ipropShpBy, 3, true), P("shpwr", ipropShpWr), P("shpwrk", ipropShpWrk),
-    P("shpfblwtxt", ipropShpBehind), P("shpz", ipropShpZ)};
+    P("shpfblwtxt", ipropShpBehind), P("shpz", ipropShpZ),
+    // The width of the default tab stops, in twips.
+    P("deftab", ipropDefTab, 720)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 120, "the keyword table holds the 259 classic records and 120 more");
+static_assert(kCount == 259 + 121, "the keyword table holds the 259 classic records and 121 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

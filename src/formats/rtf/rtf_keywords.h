@@ -289,6 +289,7 @@ enum TRtfIPROP : uint8_t {
   ipropShpWrk,
   ipropShpBehind,
   ipropShpZ,
+  ipropDefTab,
   ipropMax
 };
 

@@ -677,6 +677,9 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropFooterY:
       SectionKeyword(AProp, AValue);
       break;
+    case ipropDefTab:
+      SetDefaultTab(AValue);
+      break;
     case ipropAbsH:
     case ipropAbsW:
     case ipropPhCol:

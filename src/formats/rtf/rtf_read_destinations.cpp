@@ -140,6 +140,7 @@ void TRtfDestPict::EndDest() {
   if (!SaneSize(h)) h = FHeight;
   if (SaneSize(w)) g->SetWidth(w);
   if (SaneSize(h)) g->SetHeight(h);
+  FReader->FLastPicture = g;
 }
 
 class TRtfDestField : public TRtfDestination {
@@ -558,13 +559,19 @@ class TRtfDestPn : public TRtfDestination {
 class TRtfDestShape : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
+  void BeginDest() override {
+    TRtfDestination::BeginDest();
+    FReader->FLastPicture = nullptr;
+  }
   void EndDest() override;
 };
 
 // The instructions of a shape ("\\shpinst"): its place, wrap and properties. A shape holding text
 // ("\\shptxt") becomes a floating text box anchored in the paragraph where the shape stands, with
 // the text as the box's own paragraphs; the place and looks are given to it once every property
-// is known, as writers may put properties after the text. A shape without text is no content.
+// is known, as writers may put properties after the text. A rectangle without text (a drawn box,
+// a coloured band behind a heading) is drawn as a plain rectangle; other shapes without text are
+// no content.
 class TRtfDestShapeInst : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
@@ -574,14 +581,7 @@ class TRtfDestShapeInst : public TRtfDestination {
     FReader->FShape = this;
     FReader->FShapePropName.clear();
   }
-  void EndDest() override {
-    TRtfDestination::EndDest();
-    FReader->FShape = FOuter;
-    FReader->FShapeRead = true;
-    FReader->FShapePropName.clear();
-    FText.Take();
-    if (FBox) Place(FBox);
-  }
+  void EndDest() override;
   void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
   // Properties kept for the box; the others (geometry paths, shadows) are passed over unread.
   static bool Wanted(const UString& AName);
@@ -589,14 +589,19 @@ class TRtfDestShapeInst : public TRtfDestination {
   // The text box the shape's text goes into, made in the paragraph the reader is in; nullptr when
   // the document keeps no text boxes there (its text then goes where the shape stands).
   TQuarnGraphicShape* MakeBox();
+  void SetPicture(TQuarnGraphicObj* APicture) { FPicture = APicture; }
 
  private:
+  // A rectangle (or a text box left empty) that holds neither text nor picture, made in the
+  // paragraph the reader is in once its properties are known; nullptr for any other shape.
+  TQuarnGraphicShape* MakePlain();
   bool Has(const char16_t* AName) const { return FProps.count(AName) != 0; }
   int64_t Num(const char16_t* AName, int64_t ADefault) const;
   void Place(TQuarnGraphicShape* ABox) const;
 
   TRtfDestShapeInst* FOuter = nullptr;
   TQuarnGraphicShape* FBox = nullptr;
+  TQuarnGraphicObj* FPicture = nullptr;
   int32_t FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
   int32_t FBx = -1, FBy = -1, FWrap = -1, FWrapSides = 0, FZ = 0;
   bool FBehind = false;
@@ -883,12 +888,18 @@ void TRtfDestShape::EndDest() {
     return;
   }
   UString value = Trimmed(FText.Take());
-  if (FReader->FShape && FReader->FShapePropName != u"pib")
-    FReader->FShape->SetProp(FReader->FShapePropName, value);
+  // The picture of a shape: the shape's edges, known when its instructions end, give its size.
+  if (FReader->FShape && FReader->FShapePropName == u"pib")
+    FReader->FShape->SetPicture(FReader->FLastPicture);
+  // The picture itself was read in the line; the shape only notes that it has one.
+  if (FReader->FShape)
+    FReader->FShape->SetProp(FReader->FShapePropName,
+                             FReader->FShapePropName == u"pib" ? UString(u"1") : value);
 }
 
 bool TRtfDestShapeInst::Wanted(const UString& AName) {
-  static const char16_t* const kNames[] = {u"fillColor",
+  static const char16_t* const kNames[] = {u"shapeType",
+                                           u"fillColor",
                                            u"fFilled",
                                            u"lineColor",
                                            u"lineWidth",
@@ -1005,6 +1016,26 @@ TQuarnGrObjWrap SideOfFloat(const TQuarnGraphicObj& AObj, const TQuarnFloatFrame
 }
 
 }  // namespace
+
+void TRtfDestShapeInst::EndDest() {
+  TRtfDestination::EndDest();
+  FReader->FShape = FOuter;
+  FReader->FShapeRead = true;
+  FReader->FShapePropName.clear();
+  FText.Take();
+  // A picture shape is shown in the line at the shape's size: a bitmap's "\\picw" counts its
+  // pixels, and writers often give the picture no size of its own.
+  const double w = ShapeLength(std::abs(int64_t(FRight) - FLeft), kTwipsPerPoint);
+  const double h = ShapeLength(std::abs(int64_t(FBottom) - FTop), kTwipsPerPoint);
+  if (FPicture && w > 0 && h > 0) {
+    FPicture->SetWidth(w);
+    FPicture->SetHeight(h);
+  }
+  if (FBox)
+    Place(FBox);
+  else if (TQuarnGraphicShape* plain = MakePlain())
+    Place(plain);
+}
 
 void TRtfDestShapeInst::Place(TQuarnGraphicShape* ABox) const {
   // The edges; a shape drawn from right to left or bottom to top has them the other way round.
@@ -1128,6 +1159,25 @@ TQuarnGraphicShape* TRtfDestShapeInst::MakeBox() {
   para->AddGraphic(shape.get());
   FBox = shape.release();
   return FBox;
+}
+
+TQuarnGraphicShape* TRtfDestShapeInst::MakePlain() {
+  // 1 a rectangle, 202 a text box; the others (lines, ellipses, pictures, word art) keep being
+  // passed over, as the model draws them from outlines this reader does not read.
+  const int64_t type = Num(u"shapeType", -1);
+  if (type != 1 && type != 202) return nullptr;
+  // A shape inside a group gives no edges of its own on the page: left out, as before.
+  if (FRight == FLeft || FBottom == FTop || Has(u"pib") || FReader->FInTextBox || !FReader->Editor())
+    return nullptr;
+  FReader->AddText();
+  TQuarnLogPara* para = FReader->GetPara();
+  TQuarnRootData* rd = para->RootData();
+  TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+  if (!types) return nullptr;
+  auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+  shape->SetWrap(agowInFront);
+  para->AddGraphic(shape.get());
+  return shape.release();
 }
 
 void TRtfDestShapeText::BeginDest() {

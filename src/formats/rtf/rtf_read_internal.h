@@ -403,6 +403,8 @@ class TRtfReader {
   // The section set-up a replaced document starts from, or the document's own when the content
   // is added to it.
   void StartSections(bool AReplace);
+  // The document's default tab width ("\\deftab"), in twips.
+  void SetDefaultTab(int32_t ATwips);
   // Gives the document's section the set-up of the last section read.
   void FinishSections();
   // Lists: definitions by their "\listid", overrides by their "\ls" number, legacy paragraph
@@ -434,6 +436,8 @@ class TRtfReader {
   // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
   UString FShapePropName;
   bool FShapeRead = false;
+  // The picture read last in the line, so a shape whose picture it is can give it the shape's size.
+  TQuarnGraphicObj* FLastPicture = nullptr;
   // The innermost shape whose instructions are being read, and whether the text being read is a
   // text box's (a box inside a box has no document to go to: its text stays in the outer box).
   class TRtfDestShapeInst* FShape = nullptr;

@@ -254,6 +254,8 @@ void TRtfReader::MergeDown(TQuarnTableRow* ARow) {
 
 void TRtfReader::StartSections(bool AReplace) {
   FReplace = AReplace;
+  // A file that names no default tab width has the format's half inch, not the model's own.
+  SetDefaultTab(720);
   FDocSect = TRtfSection();
   if (!AReplace)
     if (TQuarnSEP* sep = FDoc->SEP()) {
@@ -268,6 +270,13 @@ void TRtfReader::StartSections(bool AReplace) {
       FDocSect.Cols = sep->Cols() ? std::max(1, sep->Cols()->Count()) : 1;
     }
   FSect = FDocSect;
+}
+
+void TRtfReader::SetDefaultTab(int32_t ATwips) {
+  // Text pasted into a document, or read without changing its layout, keeps the document's tab
+  // width; a width of nothing or past any page is no width.
+  TQuarnDOP* dop = FDoc ? FDoc->DOP() : nullptr;
+  if (FReplace && FModifyLayout && dop && ATwips > 0 && ATwips <= 31680) dop->SetTabWidth(ATwips / 20.0);
 }
 
 void TRtfReader::ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const {

@@ -255,9 +255,25 @@ TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
   double before = doc->SEP()->MargLeft();
   TQuarnReadRTF r(doc.get());
   r.SetModifyLayout(false);
-  TBytesStream s("{\\rtf1\\margl2880 y}");
+  TBytesStream s("{\\rtf1\\margl2880\\deftab1440 y}");
   r.LoadFromStream(s, doc->Paras(), false);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), before);
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0);
+}
+
+// The default tab stops stand every "\\deftab" twips, and every half inch in a file that names no
+// width (the model's own default is wider); a paste keeps the document's width.
+TEST_F(RtfRead, DefaultTabWidthIsTheFilesOrHalfAnInch) {
+  Load("{\\rtf1\\deftab360 x}");
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 18.0);
+  for (const char* rtf : {"{\\rtf1 x}", "{\\rtf1\\deftab0 x}", "{\\rtf1\\deftab-5 x}"}) {
+    Load("{\\rtf1\\deftab360 x}");
+    Load(rtf);
+    EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0) << rtf;
+  }
+  TBytesStream pasted("{\\rtf1\\deftab1440 pasted}");
+  TQuarnReadRTF(doc.get()).LoadFromStream(pasted, doc->Paras(), false);
+  EXPECT_DOUBLE_EQ(doc->DOP()->TabWidth(), 36.0);
 }
 
 TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
@@ -1145,6 +1161,57 @@ TEST_F(RtfRead, TextBoxWrapAndPlaceKeywords) {
     EXPECT_EQ(shape->HorizPos(), c.HorizPos);
     EXPECT_EQ(shape->HorizPosType(), c.HorizPos == agohpAbsolute ? agoptAbsolute : agoptAlignment);
   }
+}
+
+// A rectangle without text (a drawn box, a band of colour behind a heading) is drawn where its edges
+// place it; shapes the model cannot draw from these properties, a picture shape and a group's
+// child with no edges of its own add no rectangle, and the result after a shape is still passed
+// over.
+TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
+  Load(
+      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft1440\\shptop720\\shpright4320\\shpbottom2160\\shpbxpage"
+      "\\shpbypage\\shpwr3\\shpz1{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}"
+      "{\\sp{\\sn fLine}{\\sv 0}}}{\\shprslt box}}b\\par}");
+  EXPECT_EQ(Text(), u"ab");
+  TQuarnGraphicShape* shape = FloatingShape(Para(0));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->TextBox(), nullptr);
+  EXPECT_DOUBLE_EQ(shape->PosLeft(), 72);
+  EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
+  EXPECT_DOUBLE_EQ(shape->Width(), 144);
+  EXPECT_DOUBLE_EQ(shape->Height(), 72);
+  EXPECT_EQ(shape->HorizPosRel(), agohprPage);
+  EXPECT_EQ(shape->FillColor(), 0xFF0000u);
+  EXPECT_FALSE(shape->Stroked());
+  EXPECT_TRUE(BoxTexts(doc.get()).empty());
+
+  const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
+  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 3}}"),
+                                   "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}",
+                                   std::string("\\shpleft0\\shpright0{\\sp{\\sn shapeType}{\\sv 1}}")}) {
+    Load("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft10\\shptop0\\shpright400\\shpbottom400" + props +
+         "}{\\shprslt x}}b\\par}");
+    EXPECT_EQ(FloatingShape(Para(0)), nullptr) << props;
+    EXPECT_EQ(Text(), u"ab") << props;
+  }
+}
+
+// A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a
+// picture given no goal size must not take them for twips. A fill picture is no shape's picture.
+TEST_F(RtfRead, ShapePicturesTakeTheShapesSize) {
+  const std::string pict = std::string("{\\pict\\pngblip\\picw2816\\pich2112 ") + kPngHex + "}";
+  Load(
+      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shptop-1440\\shpright2880\\shpbottom0{\\sp{\\sn shapeType}"
+      "{\\sv 75}}{\\sp{\\sn pib}{\\sv " +
+      pict + "}}{\\sp{\\sn fillBlip}{\\sv " + pict + "}}}{\\shprslt " + pict + "}}b\\par}");
+  TQuarnLogPara* p = Para(0);
+  std::vector<TQuarnGraphicObj*> graphics;
+  for (int32_t i = 0; i < p->Count(); ++i)
+    if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) graphics.push_back(g->Graphic());
+  ASSERT_EQ(graphics.size(), 1u);
+  EXPECT_DOUBLE_EQ(graphics[0]->Width(), 144.0);
+  EXPECT_DOUBLE_EQ(graphics[0]->Height(), 72.0);
+  EXPECT_EQ(FloatingShape(p), nullptr);
 }
 
 // Where no box can be made the text is not lost: a box inside a box keeps its text in the outer
