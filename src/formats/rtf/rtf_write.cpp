@@ -1259,6 +1259,10 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
     KwN("margb", Twips(sep->GetMargBottom()));
     if (sep->GetLandscape()) Kw("landscape");
   }
+  // The default tab width: a reader that finds none takes half an inch, which may not be the
+  // document's.
+  if (const TQuarnDOP* dop = FDoc->DOP(); dop && dop->TabWidth() > 0 && std::isfinite(dop->TabWidth()))
+    KwN("deftab", Twips(std::min(dop->TabWidth(), 1584.0)));
   Raw("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   Raw("{\\fonttbl");
   for (size_t i = 0; i < FFonts.size(); ++i) {

@@ -428,6 +428,16 @@ TEST_F(RtfWrite, SectionsAreBrokenAndKeepTheirOrientation) {
   EXPECT_TRUE(back->SEP()->Landscape());
 }
 
+// The document's default tab width is written: a reader that finds none takes half an inch.
+TEST_F(RtfWrite, TheDefaultTabWidthIsKept) {
+  Add(u"a\tb");
+  doc->DOP()->SetTabWidth(50);
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\deftab1000"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  EXPECT_DOUBLE_EQ(back->DOP()->TabWidth(), 50.0);
+}
+
 // A section break on the last paragraph leaves an empty last section (two continuous breaks at
 // the end of a document do): the file still holds it, with the document's own set-up.
 TEST_F(RtfWrite, SectionBreakOnTheLastParagraphKeepsTheLastSection) {
