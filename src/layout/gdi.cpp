@@ -224,11 +224,13 @@ void TQuarnGDI::LineHorizCenter(int32_t AX1, int32_t AX2, int32_t AY, int32_t AW
 }
 
 void TQuarnGDI::LineHorizF(double AX1, double AX2, double AY, double AWidth, bool ABottomLine) {
+  // A band wider than a pixel is filled, not outlined too: a pen round it would widen the line
+  // by its own width (a 1.5 pt border printed 3 pt wide).
   if (AWidth > 1) {
     if (ABottomLine)
-      Rectangle(QuarnRound(AX1), QuarnRound(AY), QuarnRound(AX2), QuarnRound(AY + AWidth));
+      FillRectF(QuarnRound(AX1), QuarnRound(AY), QuarnRound(AX2), QuarnRound(AY + AWidth));
     else
-      Rectangle(QuarnRound(AX1), QuarnRound(AY - AWidth), QuarnRound(AX2), QuarnRound(AY));
+      FillRectF(QuarnRound(AX1), QuarnRound(AY - AWidth), QuarnRound(AX2), QuarnRound(AY));
   } else {
     MoveToF(QuarnRound(AX1), QuarnRound(AY));
     LineToF(double(QuarnRound(AX2)) + 1, QuarnRound(AY));
@@ -255,9 +257,9 @@ void TQuarnGDI::LineVertCenter(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWi
 void TQuarnGDI::LineVertF(double AY1, double AY2, double AX, double AWidth, bool ARightLine) {
   if (AWidth > 1) {
     if (ARightLine)
-      Rectangle(QuarnRound(AX), QuarnRound(AY1), QuarnRound(AX + AWidth), QuarnRound(AY2));
+      FillRectF(QuarnRound(AX), QuarnRound(AY1), QuarnRound(AX + AWidth), QuarnRound(AY2));
     else
-      Rectangle(QuarnRound(AX - AWidth), QuarnRound(AY1), QuarnRound(AX), QuarnRound(AY2));
+      FillRectF(QuarnRound(AX - AWidth), QuarnRound(AY1), QuarnRound(AX), QuarnRound(AY2));
   } else {
     LineF(QuarnRound(AX), QuarnRound(AY1), QuarnRound(AX), QuarnRound(AY2));
   }

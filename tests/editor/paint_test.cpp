@@ -283,9 +283,12 @@ TEST_F(Painting, ParagraphBordersStandOutsideTheirSpaceAndIndents) {
   Paint();
   EXPECT_EQ(RectsIn(0xFFFFFF).size(), 1u) << "the white page only: a paragraph without colour is not shaded";
   // The text area runs from x 70 to 330; the paragraph's one row from y 30 to 42.
+  // A line wider than a pixel is a band filled without an outline, which would widen it by the pen.
   auto rect = [&](uint32_t AColor) {
-    std::vector<const TQuarnGDITestOp*> r = RectsIn(AColor);
-    return r.size() == 1 ? r[0]->Args : std::vector<double>{};
+    std::vector<const TQuarnGDITestOp*> r;
+    for (const TQuarnGDITestOp* op : G.OpsNamed("FillRectF"))
+      if (op->State.BrushColor == AColor) r.push_back(op);
+    return r.size() == 1 && RectsIn(AColor).empty() ? r[0]->Args : std::vector<double>{};
   };
   EXPECT_EQ(rect(0x0000F1), (std::vector<double>{75, 27, 77, 45})) << "left: indent, less space and width";
   EXPECT_EQ(rect(0x0000F2), (std::vector<double>{328, 27, 330, 45}))
