@@ -910,14 +910,14 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
 // The picture of a run: sprmCPicLocation's position in the "Data" stream when the run is a
 // special character (sprmCFSpec) and not an embedded object (sprmCFOle2); -1 for none.
 int64_t PictureLocation(std::string_view AGrpprl) {
-  bool spec = false, ole = false;
+  bool special = false, ole = false;
   int64_t fc = -1;
   WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
-    if (code == 0x0855) spec = op[0] != 0;
+    if (code == 0x0855) special = op[0] != 0;
     if (code == 0x080A) ole = op[0] != 0;
     if (code == 0x6A03 && size >= 4) fc = GetLE32(op);
   });
-  return spec && !ole ? fc : -1;
+  return special && !ole ? fc : -1;
 }
 
 // True for the paragraph properties of a table row's end mark (sprmPFTtp or sprmPFInnerTtp on).

@@ -484,7 +484,7 @@ TEST_F(RtfWrite, ListsStartedAtZeroKeepTheirNumbers) {
                                           "1.0", "1.1", "2.", "2.0", "1."};
   EXPECT_EQ(labels, expected) << rtf;
   EXPECT_NE(rtf.find("\\levelstartat0"), std::string::npos);
-  // Read back, each paragraph's level counts from where the original's did.
+  // Read back, each paragraph's level counts from where it did in the document saved.
   Editor back = Reload(rtf);
   ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count());
   for (int32_t i = 0; i < doc->Paras()->Count(); ++i) {
