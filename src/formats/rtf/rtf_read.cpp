@@ -625,9 +625,10 @@ void TRtfReader::SetBorderWidth(double AWidth) {
 
 // Word processors write a cell's left padding as "\\clpadt" and its top padding as "\\clpadl" (and
 // their units likewise), the other way round from the keywords' names; files of other producers
-// are read that way. This program's own writer has always written them by name.
+// are read that way. This program's writer wrote them by name until it marked its files as writing
+// them the usual way, so only its unmarked files are read by name.
 int32_t TRtfReader::CellPadSide(int32_t ASide) const {
-  const bool byName = FGenerator.rfind(u"Pelmira", 0) == 0;
+  const bool byName = FPadByName && FGenerator.rfind(u"Pelmira", 0) == 0;
   if (byName || ASide > 1) return ASide;
   return 1 - ASide;
 }

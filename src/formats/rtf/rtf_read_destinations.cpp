@@ -863,6 +863,11 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       else
         FRDS = rdsSkip;
       break;
+    case idestPadOrderMark:
+      // This program's files that name cell padding as other producers do say so here.
+      FPadByName = false;
+      FRDS = rdsSkip;
+      break;
     case idestShpResult:
       // The result stands for the shape read just before it; without one it is the content.
       if (FShapeRead) FRDS = rdsSkip;

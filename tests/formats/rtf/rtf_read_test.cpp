@@ -333,8 +333,8 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
 
 // A cell's own padding ("\\clpad*" in the units "\\clpadf*" give, either order) becomes that cell's
 // margins over the row's "\\trpadd*"; unit 0 gives the value up, a side not given keeps the row's.
-// Files name the left side "\\clpadt" and the top "\\clpadl"; this program's own files name them
-// as they are called.
+// Files name the left side "\\clpadt" and the top "\\clpadl"; this program's older files (its
+// generator without the mark its newer files carry) name them as they are called.
 TEST_F(RtfRead, CellPaddingBecomesTheCellsOwnMargins) {
   Load(
       "{\\rtf1{\\*\\generator Pelmira_2.00.53}\\trowd\\trpaddl100\\trpaddfl3"
