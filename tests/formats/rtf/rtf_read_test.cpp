@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -1186,7 +1187,7 @@ TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
   EXPECT_TRUE(BoxTexts(doc.get()).empty());
 
   const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
-  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 3}}"),
+  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 4}}"),
                                    "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}",
                                    std::string("\\shpleft0\\shpright0{\\sp{\\sn shapeType}{\\sv 1}}")}) {
     Load("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft10\\shptop0\\shpright400\\shpbottom400" + props +
@@ -1194,6 +1195,48 @@ TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
     EXPECT_EQ(FloatingShape(Para(0)), nullptr) << props;
     EXPECT_EQ(Text(), u"ab") << props;
   }
+}
+
+// Lines, ellipses and rounded rectangles without text are drawn as the model's own figures: a line
+// from the top left corner of its box to the bottom right, or from the bottom left up when it is
+// flipped once, level or upright lines too; an outline the model does not draw adds nothing.
+TEST_F(RtfRead, FiguresWithoutTextAreDrawn) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/plain_figures.rtf")));
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list);
+  std::vector<TQuarnGraphicObj*> figures;
+  for (int32_t i = 0; i < list->Count(); ++i) figures.push_back(list->GetItems(i));
+  ASSERT_EQ(figures.size(), 5u);
+  struct Line {
+    double Left, Top, Width, Height;  // the start and the run, a positive height going up
+  };
+  const Line lines[] = {{72, 36, 144, -36}, {72, 180, 144, 72}, {72, 216, 0, -72}};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(figures[i]->Type_(), agtLine);
+    EXPECT_DOUBLE_EQ(figures[i]->PosLeft(), lines[i].Left);
+    EXPECT_DOUBLE_EQ(figures[i]->PosTop(), lines[i].Top);
+    EXPECT_DOUBLE_EQ(figures[i]->Width(), lines[i].Width);
+    EXPECT_DOUBLE_EQ(figures[i]->Height(), lines[i].Height);
+    EXPECT_EQ(figures[i]->HorizPosRel(), agohprPage);
+  }
+  auto* red = static_cast<TQuarnGraphicLine*>(figures[0]);
+  EXPECT_EQ(red->StrokeColor(), 0xFF0000u);
+  EXPECT_DOUBLE_EQ(red->StrokeWeight(), 2.0);
+
+  ASSERT_EQ(figures[3]->Type_(), agtEllipse);
+  auto* ellipse = static_cast<TQuarnGraphicEllipse*>(figures[3]);
+  EXPECT_DOUBLE_EQ(ellipse->PosLeft(), 252);
+  EXPECT_DOUBLE_EQ(ellipse->Width(), 144);
+  EXPECT_DOUBLE_EQ(ellipse->Height(), 72);
+  EXPECT_EQ(ellipse->FillColor(), 0x00FF00u);
+  EXPECT_NEAR(ellipse->Angle(), -std::numbers::pi / 6, 1e-9);
+
+  ASSERT_EQ(figures[4]->Type_(), agtRoundRect);
+  auto* round = static_cast<TQuarnGraphicRoundRect*>(figures[4]);
+  EXPECT_DOUBLE_EQ(round->ArcSize(), 0.25);
+  EXPECT_DOUBLE_EQ(round->PosTop(), 144);
+  EXPECT_FALSE(round->Stroked());
 }
 
 // A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a
