@@ -94,6 +94,7 @@ TQuarnPAPX* TRtfReader::MutPAP() {
     TRtfGroup& g = *FStack[FDepth - 1];
     g.PAP->Clear();
     g.PAP->Assign(FPAP.get(), FDocStyles);
+    g.PAP->SetRTL(FPAP->RTL());  // the direction is no entry of the list, so Assign leaves it
     g.PAPSaved = true;
   }
   return FPAP.get();
@@ -397,6 +398,7 @@ bool IsPapKeyword(TRtfIPROP AProp) {
     case ipropContextualSpace:
     case ipropKeepNext:
     case ipropWidowControl:
+    case ipropRTL:
       return true;
     default:
       return false;
@@ -586,6 +588,9 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
     case ipropPageBreakBefore:
       APAP->SetPageBreakBefore(AValue != 0);
       return true;
+    case ipropRTL:
+      APAP->SetRTL(AValue != 0);
+      return true;
     default:
       return false;
   }
@@ -711,6 +716,7 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropPard:
       ++FPardCount;
       MutPAP()->Clear();
+      FPAP->SetRTL(false);
       FInTable = false;
       FTblNesting = 1;
       if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;

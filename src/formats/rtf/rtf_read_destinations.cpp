@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "model/graphics/shape_types.h"
+#include "os/fonts/symbol_text.h"
 
 namespace quarn::rtf {
 
@@ -386,13 +387,27 @@ class TRtfDestStringParam : public TRtfDestination {
 
 namespace {
 
-// A bullet drawn from the Symbol font's private code points reads as the bullet character, so
-// it shows without that font.
-UString BulletText(const UString& AText) {
+// A bullet drawn from a symbol family's private code points (U+F020..U+F0FF) reads as the
+// Unicode character that family shows there, so it prints without the family and without the
+// label's font. AFamily is the label's font's; when that names no symbol family (writers leave
+// a font the machine lacks out of the font table), the characters are read as the families
+// bullets come from: U+F0B7 as the symbol font's bullet, the others as dingbats.
+UString BulletText(const UString& AText, os::TSymbolFamily AFamily) {
   UString t;
-  for (char16_t c : AText)
-    if (c != u'\t' && c != u' ')
-      t.push_back(c == u'\u00b7' || c == u'\uf0b7' || c == u'\uf0a7' ? u'\u2022' : c);
+  for (char16_t c : AText) {
+    if (c == u'\t' || c == u' ') continue;
+    if (c == u'\u00b7') {
+      t.push_back(u'\u2022');
+    } else if (c >= u'\uf020' && c <= u'\uf0ff') {
+      const os::TSymbolFamily family = AFamily != os::TSymbolFamily::None ? AFamily
+                                       : c == u'\uf0b7'                   ? os::TSymbolFamily::Symbol
+                                                                          : os::TSymbolFamily::Wingdings;
+      const UString shown = os::MapSymbolText(family, UString(1, c));
+      t += shown == UString(1, c) ? UString(u"\u2022") : shown;
+    } else {
+      t.push_back(c);
+    }
+  }
   return t.empty() ? UString(u"\u2022") : t;
 }
 
@@ -674,6 +689,7 @@ class TRtfParaStyle : public TRtfStyle {
     if (!st) st = styles->AddPara(AName);
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
+    st->PAPX()->SetRTL(FPAP.RTL());
     if (ownFormatting) {
       st->CHPX()->Clear();
       st->CHPX()->Assign(&FCHP, styles);
@@ -1309,8 +1325,11 @@ void TRtfDestListTable::EndLevel() {
   FLevel->SetAlign(FJc == 1 ? oqptaCenter : FJc == 2 ? oqptaRight : oqptaLeft);
   UString text = LevelTextOf(FRawText);
   if (style == anstBullet) {
-    FLevel->SetText(BulletText(text));
-    if (FLevel->CHPX()) FLevel->CHPX()->Remove(oqciFontName);
+    TQuarnCHPX* chpx = FLevel->CHPX();
+    const UString font =
+        chpx && chpx->Assigned(oqciFontName) ? chpx->GetChpxAsString(oqciFontName) : UString();
+    FLevel->SetText(BulletText(text, os::SymbolFamilyOf(font)));
+    if (chpx) chpx->Remove(oqciFontName);
   } else if (style != anstNone && text.empty()) {
     FLevel->SetText(u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel->Level())) + u".");
   } else {
@@ -1345,7 +1364,7 @@ void TRtfDestPn::EndDest() {
     lvl->SetStartVal(FStart);
     if (FBullet) {
       lvl->SetStyle(anstBullet);
-      lvl->SetText(BulletText(FBefore));
+      lvl->SetText(BulletText(FBefore, os::TSymbolFamily::None));
     } else {
       lvl->SetStyle(QuarnNumberingStyleOfNfc(FFormat));
       lvl->SetText(FBefore + u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel)) + FAfter);

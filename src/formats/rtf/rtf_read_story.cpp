@@ -30,6 +30,8 @@ TQuarnLogPara* TRtfReader::GetPara() {
     p->SetPAPX(FPAP.get());
     if (num && !p->PAPX()->GetNumbering()) p->PAPX()->SetNumbering(num);
   }
+  // A right-to-left paragraph ("\\rtlpar") sets its lines and its list label from the right.
+  if (FPAP->RTL() || (p->OwnPAPX() && p->OwnPAPX()->RTL())) p->PAPX()->SetRTL(FPAP->RTL());
   return p;
 }
 

@@ -908,6 +908,33 @@ TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
   EXPECT_FALSE(Para(3)->PAPX()->GetNumbering());
 }
 
+// "\\rtlpar" makes a paragraph right to left, so its lines and its list label are set from the
+// right; "\\ltrpar" and "\\pard" make it left to right again, and a group gives the direction back
+// at its end as it does the other paragraph properties.
+TEST_F(RtfRead, RightToLeftParagraphsKeepTheirDirection) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/rtl_list.rtf")));
+  ASSERT_EQ(Texts().size(), 4u);
+  const bool rtl[] = {true, false, true, false};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Para(i)->ReadPAPX()->RTL(), rtl[i]) << Utf16ToUtf8(Texts()[i]);
+  ASSERT_TRUE(Para(0)->PAPX()->GetNumbering());
+  EXPECT_EQ(Para(0)->PAPX()->GetNumbering(), Para(1)->PAPX()->GetNumbering());
+}
+
+// A bullet written as a symbol family's private code point reads as the character that family
+// shows there, also when the label's font is missing from the font table or is a text font
+// (the symbol font's bullet U+F0B7 as a bullet, other code points as the dingbats bullets use).
+TEST_F(RtfRead, SymbolBulletsReadAsTheCharactersTheyShow) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/symbol_bullets.rtf")));
+  const UString labels[] = {u"\u2022", u"\u25AA", u"\u25CF", u"\u2022", u"\u27A2"};
+  ASSERT_EQ(Texts().size(), std::size(labels));
+  for (size_t i = 0; i < std::size(labels); ++i) {
+    TQuarnNumbering* level = Para(int32_t(i))->PAPX()->GetNumbering();
+    ASSERT_TRUE(level) << i;
+    EXPECT_EQ(level->Style(), anstBullet) << i;
+    EXPECT_EQ(level->Text(), labels[i]) << i;
+  }
+}
+
 TEST_F(RtfRead, LegacyParagraphNumberingIsAList) {
   Load(
       "{\\rtf1{\\fonttbl{\\f1 Symbol;}}"
