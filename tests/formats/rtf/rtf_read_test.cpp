@@ -910,12 +910,18 @@ TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
 
 // "\\rtlpar" makes a paragraph right to left, so its lines and its list label are set from the
 // right; "\\ltrpar" and "\\pard" make it left to right again, and a group gives the direction back
-// at its end as it does the other paragraph properties.
+// at its end as it does the other paragraph properties. "\\ql" and "\\qr" name sides of the page,
+// and the model aligns from the paragraph's start: a right-to-left "\\qr" paragraph is aligned to
+// its start, one left at "\\ql" to its end.
 TEST_F(RtfRead, RightToLeftParagraphsKeepTheirDirection) {
   TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/rtl_list.rtf")));
   ASSERT_EQ(Texts().size(), 4u);
   const bool rtl[] = {true, false, true, false};
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Para(i)->ReadPAPX()->RTL(), rtl[i]) << Utf16ToUtf8(Texts()[i]);
+  const TQuarnPapTextAlign align[] = {oqptaLeft, oqptaLeft, oqptaRight, oqptaLeft};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Para(i)->ReadPAPX()->RTL(), rtl[i]) << Utf16ToUtf8(Texts()[i]);
+    EXPECT_EQ(Para(i)->ReadPAPX()->GetAlignment(), align[i]) << Utf16ToUtf8(Texts()[i]);
+  }
   ASSERT_TRUE(Para(0)->PAPX()->GetNumbering());
   EXPECT_EQ(Para(0)->PAPX()->GetNumbering(), Para(1)->PAPX()->GetNumbering());
 }
