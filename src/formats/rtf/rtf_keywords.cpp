@@ -183,10 +183,12 @@ constexpr TRtfKeyword kTable[] = {
     P("shpbyignore", ipropShpBy, 3, true), P("shpwr", ipropShpWr), P("shpwrk", ipropShpWrk),
     P("shpfblwtxt", ipropShpBehind), P("shpz", ipropShpZ),
     // The width of the default tab stops, in twips.
-    P("deftab", ipropDefTab, 720)};
+    P("deftab", ipropDefTab, 720),
+    // This program's mark that its cell padding is named as other producers name it.
+    D("pelmiraclpad", idestPadOrderMark)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 121, "the keyword table holds the 259 classic records and 121 more");
+static_assert(kCount == 259 + 122, "the keyword table holds the 259 classic records and 122 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -37,6 +37,7 @@ enum TRtfIDEST : uint8_t {
   idestAnnParent,
   idestAnnIcon,
   idestGenerator,
+  idestPadOrderMark,
   idestBullet,
   idestListTable,
   idestListOverrideTable,

@@ -94,6 +94,7 @@ TQuarnPAPX* TRtfReader::MutPAP() {
     TRtfGroup& g = *FStack[FDepth - 1];
     g.PAP->Clear();
     g.PAP->Assign(FPAP.get(), FDocStyles);
+    g.PAP->SetRTL(FPAP->RTL());  // the direction is no entry of the list, so Assign leaves it
     g.PAPSaved = true;
   }
   return FPAP.get();
@@ -397,6 +398,7 @@ bool IsPapKeyword(TRtfIPROP AProp) {
     case ipropContextualSpace:
     case ipropKeepNext:
     case ipropWidowControl:
+    case ipropRTL:
       return true;
     default:
       return false;
@@ -586,6 +588,9 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
     case ipropPageBreakBefore:
       APAP->SetPageBreakBefore(AValue != 0);
       return true;
+    case ipropRTL:
+      APAP->SetRTL(AValue != 0);
+      return true;
     default:
       return false;
   }
@@ -625,9 +630,10 @@ void TRtfReader::SetBorderWidth(double AWidth) {
 
 // Word processors write a cell's left padding as "\\clpadt" and its top padding as "\\clpadl" (and
 // their units likewise), the other way round from the keywords' names; files of other producers
-// are read that way. This program's own writer has always written them by name.
+// are read that way. This program's writer wrote them by name until it marked its files as writing
+// them the usual way, so only its unmarked files are read by name.
 int32_t TRtfReader::CellPadSide(int32_t ASide) const {
-  const bool byName = FGenerator.rfind(u"Pelmira", 0) == 0;
+  const bool byName = FPadByName && FGenerator.rfind(u"Pelmira", 0) == 0;
   if (byName || ASide > 1) return ASide;
   return 1 - ASide;
 }
@@ -710,6 +716,7 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropPard:
       ++FPardCount;
       MutPAP()->Clear();
+      FPAP->SetRTL(false);
       FInTable = false;
       FTblNesting = 1;
       if (FBorderTarget >= abtParaL && FBorderTarget <= abtParaB) FBorderTarget = abtNone;

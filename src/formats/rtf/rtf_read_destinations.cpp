@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "model/graphics/shape_types.h"
+#include "os/fonts/symbol_text.h"
 
 namespace quarn::rtf {
 
@@ -386,13 +387,27 @@ class TRtfDestStringParam : public TRtfDestination {
 
 namespace {
 
-// A bullet drawn from the Symbol font's private code points reads as the bullet character, so
-// it shows without that font.
-UString BulletText(const UString& AText) {
+// A bullet drawn from a symbol family's private code points (U+F020..U+F0FF) reads as the
+// Unicode character that family shows there, so it prints without the family and without the
+// label's font. AFamily is the label's font's; when that names no symbol family (writers leave
+// a font the machine lacks out of the font table), the characters are read as the families
+// bullets come from: U+F0B7 as the symbol font's bullet, the others as dingbats.
+UString BulletText(const UString& AText, os::TSymbolFamily AFamily) {
   UString t;
-  for (char16_t c : AText)
-    if (c != u'\t' && c != u' ')
-      t.push_back(c == u'\u00b7' || c == u'\uf0b7' || c == u'\uf0a7' ? u'\u2022' : c);
+  for (char16_t c : AText) {
+    if (c == u'\t' || c == u' ') continue;
+    if (c == u'\u00b7') {
+      t.push_back(u'\u2022');
+    } else if (c >= u'\uf020' && c <= u'\uf0ff') {
+      const os::TSymbolFamily family = AFamily != os::TSymbolFamily::None ? AFamily
+                                       : c == u'\uf0b7'                   ? os::TSymbolFamily::Symbol
+                                                                          : os::TSymbolFamily::Wingdings;
+      const UString shown = os::MapSymbolText(family, UString(1, c));
+      t += shown == UString(1, c) ? UString(u"\u2022") : shown;
+    } else {
+      t.push_back(c);
+    }
+  }
   return t.empty() ? UString(u"\u2022") : t;
 }
 
@@ -569,9 +584,9 @@ class TRtfDestShape : public TRtfDestination {
 // The instructions of a shape ("\\shpinst"): its place, wrap and properties. A shape holding text
 // ("\\shptxt") becomes a floating text box anchored in the paragraph where the shape stands, with
 // the text as the box's own paragraphs; the place and looks are given to it once every property
-// is known, as writers may put properties after the text. A rectangle without text (a drawn box,
-// a coloured band behind a heading) is drawn as a plain rectangle; other shapes without text are
-// no content.
+// is known, as writers may put properties after the text. A shape without text whose outline the
+// model draws itself (a rectangle, a rounded rectangle, an ellipse, a line) is drawn as that
+// figure; other shapes without text (arcs, arrows, word art) are no content.
 class TRtfDestShapeInst : public TRtfDestination {
  public:
   using TRtfDestination::TRtfDestination;
@@ -592,12 +607,13 @@ class TRtfDestShapeInst : public TRtfDestination {
   void SetPicture(TQuarnGraphicObj* APicture) { FPicture = APicture; }
 
  private:
-  // A rectangle (or a text box left empty) that holds neither text nor picture, made in the
-  // paragraph the reader is in once its properties are known; nullptr for any other shape.
-  TQuarnGraphicShape* MakePlain();
+  // A figure the model draws (a rectangle or a text box left empty, a rounded rectangle, an
+  // ellipse, a line) that holds neither text nor picture, made in the paragraph the reader is in
+  // once its properties are known; nullptr for any other shape.
+  TQuarnGraphicLine* MakePlain();
   bool Has(const char16_t* AName) const { return FProps.count(AName) != 0; }
   int64_t Num(const char16_t* AName, int64_t ADefault) const;
-  void Place(TQuarnGraphicShape* ABox) const;
+  void Place(TQuarnGraphicLine* ABox) const;
 
   TRtfDestShapeInst* FOuter = nullptr;
   TQuarnGraphicShape* FBox = nullptr;
@@ -673,6 +689,7 @@ class TRtfParaStyle : public TRtfStyle {
     if (!st) st = styles->AddPara(AName);
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
+    st->PAPX()->SetRTL(FPAP.RTL());
     if (ownFormatting) {
       st->CHPX()->Clear();
       st->CHPX()->Assign(&FCHP, styles);
@@ -863,6 +880,11 @@ int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {
       else
         FRDS = rdsSkip;
       break;
+    case idestPadOrderMark:
+      // This program's files that name cell padding as other producers do say so here.
+      FPadByName = false;
+      FRDS = rdsSkip;
+      break;
     case idestShpResult:
       // The result stands for the shape read just before it; without one it is the content.
       if (FShapeRead) FRDS = rdsSkip;
@@ -922,7 +944,10 @@ bool TRtfDestShapeInst::Wanted(const UString& AName) {
                                            u"dyWrapDistBottom",
                                            u"wzName",
                                            u"wzDescription",
-                                           u"fillOpacity"};
+                                           u"fillOpacity",
+                                           u"fFlipH",
+                                           u"fFlipV",
+                                           u"adjustValue"};
   for (const char16_t* n : kNames)
     if (AName == n) return true;
   return false;
@@ -1033,11 +1058,11 @@ void TRtfDestShapeInst::EndDest() {
   }
   if (FBox)
     Place(FBox);
-  else if (TQuarnGraphicShape* plain = MakePlain())
+  else if (TQuarnGraphicLine* plain = MakePlain())
     Place(plain);
 }
 
-void TRtfDestShapeInst::Place(TQuarnGraphicShape* ABox) const {
+void TRtfDestShapeInst::Place(TQuarnGraphicLine* ABox) const {
   // The edges; a shape drawn from right to left or bottom to top has them the other way round.
   const double left = ShapeLength(std::min(FLeft, FRight), kTwipsPerPoint);
   const double top = ShapeLength(std::min(FTop, FBottom), kTwipsPerPoint);
@@ -1047,6 +1072,15 @@ void TRtfDestShapeInst::Place(TQuarnGraphicShape* ABox) const {
   if (height > 0) ABox->SetHeight(height);
   ABox->SetPosLeft(left);
   ABox->SetPosTop(top);
+  if (ABox->Type_() == agtLine) {
+    // A line runs between two corners of its box: from the top left to the bottom right, unless
+    // one flip (not both) makes it run from the bottom left up. The model keeps its start and its
+    // run, a positive height going up the page.
+    const bool up = (Num(u"fFlipH", 0) != 0) != (Num(u"fFlipV", 0) != 0);
+    ABox->SetRawWidth(width);
+    ABox->SetRawHeight(up ? height : -height);
+    if (up) ABox->SetPosTop(top + height);
+  }
 
   // What the edges are measured from: the keywords name it, or leave it to the properties.
   static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {agohprMargin, agohprPage, agohprColumn,
@@ -1099,25 +1133,28 @@ void TRtfDestShapeInst::Place(TQuarnGraphicShape* ABox) const {
 
   // Looks: fill and outline, as far as the model keeps them.
   uint32_t color = 0;
-  if (ShapeColor(Num(u"fillColor", -1), color)) ABox->SetFillColor(color);
-  if (Has(u"fFilled")) ABox->SetFilled(Num(u"fFilled", 1) != 0);
-  if (Has(u"fillOpacity"))
-    ABox->SetFillAlpha(std::clamp(double(Num(u"fillOpacity", 65536)) / 65536.0, 0.0, 1.0));
+  auto* figure = dynamic_cast<TQuarnGraphicRotate*>(ABox);
+  if (figure) {
+    if (ShapeColor(Num(u"fillColor", -1), color)) figure->SetFillColor(color);
+    if (Has(u"fFilled")) figure->SetFilled(Num(u"fFilled", 1) != 0);
+    if (Has(u"fillOpacity"))
+      figure->SetFillAlpha(std::clamp(double(Num(u"fillOpacity", 65536)) / 65536.0, 0.0, 1.0));
+  }
   if (ShapeColor(Num(u"lineColor", -1), color)) ABox->SetStrokeColor(color);
   if (Has(u"lineWidth"))
     ABox->SetStrokeWeight(std::max(0.0, ShapeLength(Num(u"lineWidth", 9525), kEmuPerPoint)));
   if (Has(u"fLine")) ABox->SetStroked(Num(u"fLine", 1) != 0);
   // A turn, in 65536ths of a degree clockwise; the model turns counter-clockwise in radians.
-  if (Has(u"rotation")) {
+  if (Has(u"rotation") && figure) {
     const double deg = std::fmod(double(Num(u"rotation", 0)) / 65536.0, 360.0);
-    ABox->SetAngle(-deg * std::numbers::pi / 180.0);
+    figure->SetAngle(-deg * std::numbers::pi / 180.0);
   }
   if (auto it = FProps.find(u"wzName"); it != FProps.end() && !it->second.empty()) ABox->SetName(it->second);
   if (auto it = FProps.find(u"wzDescription"); it != FProps.end() && !it->second.empty())
-    ABox->SetDescription(it->second);
+    if (auto* shape = dynamic_cast<TQuarnGraphicShape*>(ABox)) shape->SetDescription(it->second);
 
   // The text's room inside the box (EMU) and its place from top to bottom.
-  if (TQuarnGrTextBox* tb = ABox->TextBox()) {
+  if (TQuarnGrTextBox* tb = figure ? figure->TextBox() : nullptr) {
     if (Has(u"dxTextLeft")) tb->SetMargLeft(std::max(0.0, ShapeLength(Num(u"dxTextLeft", 0), kEmuPerPoint)));
     if (Has(u"dyTextTop")) tb->SetMargTop(std::max(0.0, ShapeLength(Num(u"dyTextTop", 0), kEmuPerPoint)));
     if (Has(u"dxTextRight"))
@@ -1161,23 +1198,37 @@ TQuarnGraphicShape* TRtfDestShapeInst::MakeBox() {
   return FBox;
 }
 
-TQuarnGraphicShape* TRtfDestShapeInst::MakePlain() {
-  // 1 a rectangle, 202 a text box; the others (lines, ellipses, pictures, word art) keep being
-  // passed over, as the model draws them from outlines this reader does not read.
+TQuarnGraphicLine* TRtfDestShapeInst::MakePlain() {
+  // 1 a rectangle, 202 a text box, 2 a rounded rectangle, 3 an ellipse, 20 a line; the others
+  // (arcs, arrows, pictures, word art) keep being passed over, as the model draws them from
+  // outlines this reader does not read.
   const int64_t type = Num(u"shapeType", -1);
-  if (type != 1 && type != 202) return nullptr;
-  // A shape inside a group gives no edges of its own on the page: left out, as before.
-  if (FRight == FLeft || FBottom == FTop || Has(u"pib") || FReader->FInTextBox || !FReader->Editor())
-    return nullptr;
+  if (type != 1 && type != 202 && type != 2 && type != 3 && type != 20) return nullptr;
+  // A shape inside a group gives no edges of its own on the page: left out, as before. A line may
+  // be level or upright, so only one of its sizes has to be there.
+  const bool flat = type == 20 ? FRight == FLeft && FBottom == FTop : FRight == FLeft || FBottom == FTop;
+  if (flat || Has(u"pib") || FReader->FInTextBox || !FReader->Editor()) return nullptr;
   FReader->AddText();
   TQuarnLogPara* para = FReader->GetPara();
   TQuarnRootData* rd = para->RootData();
   TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
-  if (!types) return nullptr;
-  auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
-  shape->SetWrap(agowInFront);
-  para->AddGraphic(shape.get());
-  return shape.release();
+  std::unique_ptr<TQuarnGraphicLine> made;
+  if (type == 20) {
+    made = std::make_unique<TQuarnGraphicLine>();
+  } else if (type == 3) {
+    made = std::make_unique<TQuarnGraphicEllipse>();
+  } else if (type == 2) {
+    // The corners' roundness in 21600ths of the shorter side, a sixth when not given.
+    auto round = std::make_unique<TQuarnGraphicRoundRect>();
+    round->SetArcSize(double(std::clamp<int64_t>(Num(u"adjustValue", 3600), 0, 21600)) / 21600.0);
+    made = std::move(round);
+  } else {
+    if (!types) return nullptr;
+    made = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+  }
+  made->SetWrap(agowInFront);
+  para->AddGraphic(made.get());
+  return made.release();
 }
 
 void TRtfDestShapeText::BeginDest() {
@@ -1274,8 +1325,11 @@ void TRtfDestListTable::EndLevel() {
   FLevel->SetAlign(FJc == 1 ? oqptaCenter : FJc == 2 ? oqptaRight : oqptaLeft);
   UString text = LevelTextOf(FRawText);
   if (style == anstBullet) {
-    FLevel->SetText(BulletText(text));
-    if (FLevel->CHPX()) FLevel->CHPX()->Remove(oqciFontName);
+    TQuarnCHPX* chpx = FLevel->CHPX();
+    const UString font =
+        chpx && chpx->Assigned(oqciFontName) ? chpx->GetChpxAsString(oqciFontName) : UString();
+    FLevel->SetText(BulletText(text, os::SymbolFamilyOf(font)));
+    if (chpx) chpx->Remove(oqciFontName);
   } else if (style != anstNone && text.empty()) {
     FLevel->SetText(u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel->Level())) + u".");
   } else {
@@ -1310,7 +1364,7 @@ void TRtfDestPn::EndDest() {
     lvl->SetStartVal(FStart);
     if (FBullet) {
       lvl->SetStyle(anstBullet);
-      lvl->SetText(BulletText(FBefore));
+      lvl->SetText(BulletText(FBefore, os::TSymbolFamily::None));
     } else {
       lvl->SetStyle(QuarnNumberingStyleOfNfc(FFormat));
       lvl->SetText(FBefore + u"%" + UString(1, static_cast<char16_t>(u'1' + FLevel)) + FAfter);

@@ -508,6 +508,9 @@ class TRtfReader {
   std::unordered_map<UString, TQuarnComment*> FOpenComments;
   TQuarnComment* FLastComment = nullptr;
   UString FGenerator;
+  // Cleared by the mark that this program's newer files carry: they name cell padding as other
+  // producers do, and only its older files name the sides as they are called.
+  bool FPadByName = true;
 
  private:
   int32_t DoParse(TStream& AStream);

@@ -30,6 +30,16 @@ TQuarnLogPara* TRtfReader::GetPara() {
     p->SetPAPX(FPAP.get());
     if (num && !p->PAPX()->GetNumbering()) p->PAPX()->SetNumbering(num);
   }
+  // A right-to-left paragraph ("\\rtlpar") sets its lines and its list label from the right.
+  if (FPAP->RTL() || (p->OwnPAPX() && p->OwnPAPX()->RTL())) p->PAPX()->SetRTL(FPAP->RTL());
+  if (FPAP->RTL()) {
+    // "\\ql" and "\\qr" name sides of the page (the usual right-to-left paragraph is "\\qr"); the
+    // model aligns from the paragraph's start, which for such a paragraph is its right side.
+    TQuarnPAPX* papx = p->PAPX();
+    const TQuarnPapTextAlign align = papx->GetAlignment();
+    if (align == oqptaLeft || align == oqptaRight)
+      papx->SetAlignment(align == oqptaLeft ? oqptaRight : oqptaLeft);
+  }
   return p;
 }
 

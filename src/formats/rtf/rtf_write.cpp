@@ -973,7 +973,9 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
       Kw("clvmgf");
     else if (cell->GetMerged() || cell->GetMergedLast())
       Kw("clvmrg");
-    // A cell's own room around its text, over the row's, in twips ("\clpadf*3").
+    // A cell's own room around its text, over the row's, in twips ("\clpadf*3"). Readers take
+    // "\clpadt" for the left side and "\clpadl" for the top, so they are written that way.
+    static constexpr const char* kCellPad[] = {"t", "l", "r", "b"};
     const std::pair<bool, double> cellPads[] = {{props->MargLeftSet(), props->MargLeft()},
                                                 {props->MargTopSet(), props->MargTop()},
                                                 {props->MargRightSet(), props->MargRight()},
@@ -981,8 +983,8 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
     for (int32_t k = 0; k < 4; ++k) {
       if (!cellPads[k].first) continue;
       const double pad = std::isfinite(cellPads[k].second) ? std::max(cellPads[k].second, 0.0) : 0;
-      KwN((std::string("clpad") + kPad[k]).c_str(), Twips(pad));
-      KwN((std::string("clpadf") + kPad[k]).c_str(), 3);
+      KwN((std::string("clpad") + kCellPad[k]).c_str(), Twips(pad));
+      KwN((std::string("clpadf") + kCellPad[k]).c_str(), 3);
     }
     Kw("clftsWidth3");
     double w = widths[static_cast<size_t>(j)];
@@ -1285,6 +1287,9 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   }
   FOut += stylesheet;
   Raw("{\\*\\generator Pelmira_2.00.53}");
+  // Says that cell padding is named as other producers name it; older files of this program,
+  // without it, named the sides as the keywords are called.
+  Raw("{\\*\\pelmiraclpad}");
   FOut += lists;
   if (!FAuthors.empty()) {
     Raw("{\\*\\revtbl {Unknown;}");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -333,8 +334,8 @@ TEST_F(RtfRead, CellWidthsShadingBordersAndAlignmentBindToTheirCellx) {
 
 // A cell's own padding ("\\clpad*" in the units "\\clpadf*" give, either order) becomes that cell's
 // margins over the row's "\\trpadd*"; unit 0 gives the value up, a side not given keeps the row's.
-// Files name the left side "\\clpadt" and the top "\\clpadl"; this program's own files name them
-// as they are called.
+// Files name the left side "\\clpadt" and the top "\\clpadl"; this program's older files (its
+// generator without the mark its newer files carry) name them as they are called.
 TEST_F(RtfRead, CellPaddingBecomesTheCellsOwnMargins) {
   Load(
       "{\\rtf1{\\*\\generator Pelmira_2.00.53}\\trowd\\trpaddl100\\trpaddfl3"
@@ -907,6 +908,39 @@ TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
   EXPECT_FALSE(Para(3)->PAPX()->GetNumbering());
 }
 
+// "\\rtlpar" makes a paragraph right to left, so its lines and its list label are set from the
+// right; "\\ltrpar" and "\\pard" make it left to right again, and a group gives the direction back
+// at its end as it does the other paragraph properties. "\\ql" and "\\qr" name sides of the page,
+// and the model aligns from the paragraph's start: a right-to-left "\\qr" paragraph is aligned to
+// its start, one left at "\\ql" to its end.
+TEST_F(RtfRead, RightToLeftParagraphsKeepTheirDirection) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/rtl_list.rtf")));
+  ASSERT_EQ(Texts().size(), 4u);
+  const bool rtl[] = {true, false, true, false};
+  const TQuarnPapTextAlign align[] = {oqptaLeft, oqptaLeft, oqptaRight, oqptaLeft};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Para(i)->ReadPAPX()->RTL(), rtl[i]) << Utf16ToUtf8(Texts()[i]);
+    EXPECT_EQ(Para(i)->ReadPAPX()->GetAlignment(), align[i]) << Utf16ToUtf8(Texts()[i]);
+  }
+  ASSERT_TRUE(Para(0)->PAPX()->GetNumbering());
+  EXPECT_EQ(Para(0)->PAPX()->GetNumbering(), Para(1)->PAPX()->GetNumbering());
+}
+
+// A bullet written as a symbol family's private code point reads as the character that family
+// shows there, also when the label's font is missing from the font table or is a text font
+// (the symbol font's bullet U+F0B7 as a bullet, other code points as the dingbats bullets use).
+TEST_F(RtfRead, SymbolBulletsReadAsTheCharactersTheyShow) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/symbol_bullets.rtf")));
+  const UString labels[] = {u"\u2022", u"\u25AA", u"\u25CF", u"\u2022", u"\u27A2"};
+  ASSERT_EQ(Texts().size(), std::size(labels));
+  for (size_t i = 0; i < std::size(labels); ++i) {
+    TQuarnNumbering* level = Para(int32_t(i))->PAPX()->GetNumbering();
+    ASSERT_TRUE(level) << i;
+    EXPECT_EQ(level->Style(), anstBullet) << i;
+    EXPECT_EQ(level->Text(), labels[i]) << i;
+  }
+}
+
 TEST_F(RtfRead, LegacyParagraphNumberingIsAList) {
   Load(
       "{\\rtf1{\\fonttbl{\\f1 Symbol;}}"
@@ -1186,7 +1220,7 @@ TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
   EXPECT_TRUE(BoxTexts(doc.get()).empty());
 
   const std::string pict = std::string("{\\pict\\pngblip\\picwgoal200\\pichgoal100 ") + kPngHex + "}";
-  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 3}}"),
+  for (const std::string& props : {std::string("{\\sp{\\sn shapeType}{\\sv 4}}"),
                                    "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn pib}{\\sv " + pict + "}}",
                                    std::string("\\shpleft0\\shpright0{\\sp{\\sn shapeType}{\\sv 1}}")}) {
     Load("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft10\\shptop0\\shpright400\\shpbottom400" + props +
@@ -1194,6 +1228,48 @@ TEST_F(RtfRead, RectanglesWithoutTextAreDrawn) {
     EXPECT_EQ(FloatingShape(Para(0)), nullptr) << props;
     EXPECT_EQ(Text(), u"ab") << props;
   }
+}
+
+// Lines, ellipses and rounded rectangles without text are drawn as the model's own figures: a line
+// from the top left corner of its box to the bottom right, or from the bottom left up when it is
+// flipped once, level or upright lines too; an outline the model does not draw adds nothing.
+TEST_F(RtfRead, FiguresWithoutTextAreDrawn) {
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/plain_figures.rtf")));
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list);
+  std::vector<TQuarnGraphicObj*> figures;
+  for (int32_t i = 0; i < list->Count(); ++i) figures.push_back(list->GetItems(i));
+  ASSERT_EQ(figures.size(), 5u);
+  struct Line {
+    double Left, Top, Width, Height;  // the start and the run, a positive height going up
+  };
+  const Line lines[] = {{72, 36, 144, -36}, {72, 180, 144, 72}, {72, 216, 0, -72}};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(figures[i]->Type_(), agtLine);
+    EXPECT_DOUBLE_EQ(figures[i]->PosLeft(), lines[i].Left);
+    EXPECT_DOUBLE_EQ(figures[i]->PosTop(), lines[i].Top);
+    EXPECT_DOUBLE_EQ(figures[i]->Width(), lines[i].Width);
+    EXPECT_DOUBLE_EQ(figures[i]->Height(), lines[i].Height);
+    EXPECT_EQ(figures[i]->HorizPosRel(), agohprPage);
+  }
+  auto* red = static_cast<TQuarnGraphicLine*>(figures[0]);
+  EXPECT_EQ(red->StrokeColor(), 0xFF0000u);
+  EXPECT_DOUBLE_EQ(red->StrokeWeight(), 2.0);
+
+  ASSERT_EQ(figures[3]->Type_(), agtEllipse);
+  auto* ellipse = static_cast<TQuarnGraphicEllipse*>(figures[3]);
+  EXPECT_DOUBLE_EQ(ellipse->PosLeft(), 252);
+  EXPECT_DOUBLE_EQ(ellipse->Width(), 144);
+  EXPECT_DOUBLE_EQ(ellipse->Height(), 72);
+  EXPECT_EQ(ellipse->FillColor(), 0x00FF00u);
+  EXPECT_NEAR(ellipse->Angle(), -std::numbers::pi / 6, 1e-9);
+
+  ASSERT_EQ(figures[4]->Type_(), agtRoundRect);
+  auto* round = static_cast<TQuarnGraphicRoundRect*>(figures[4]);
+  EXPECT_DOUBLE_EQ(round->ArcSize(), 0.25);
+  EXPECT_DOUBLE_EQ(round->PosTop(), 144);
+  EXPECT_FALSE(round->Stroked());
 }
 
 // A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a

@@ -590,7 +590,9 @@ TEST_F(RtfWrite, TablesKeepTheirPlaceAndTheirCellsWidths) {
 }
 
 // A cell's own margins (a DOCX file's tcMar) go out after the row's as the cell's padding, in
-// twips; a cell that keeps the row's margins writes none of its own.
+// twips; a cell that keeps the row's margins writes none of its own. The left side is named
+// "\\clpadt" and the top "\\clpadl", as other readers take them, and the file says so, so our own
+// reader reads every side back where it was.
 TEST_F(RtfWrite, CellsKeepTheirOwnPadding) {
   const std::string tc =
       R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/><w:tcMar><w:left w:w="300" w:type="dxa"/>)"
@@ -610,11 +612,20 @@ TEST_F(RtfWrite, CellsKeepTheirOwnPadding) {
   const size_t first = rtf.find("\\cellx"), second = rtf.find("\\cellx", first + 1);
   ASSERT_NE(second, std::string::npos) << rtf;
   const std::string own = rtf.substr(0, first), other = rtf.substr(first, second - first);
-  EXPECT_NE(own.find("\\clpadl300\\clpadfl3"), std::string::npos) << rtf;
-  EXPECT_NE(own.find("\\clpadt40\\clpadft3"), std::string::npos) << rtf;
+  EXPECT_NE(own.find("\\clpadt300\\clpadft3"), std::string::npos) << rtf;
+  EXPECT_NE(own.find("\\clpadl40\\clpadfl3"), std::string::npos) << rtf;
   EXPECT_NE(own.find("\\clpadb0\\clpadfb3"), std::string::npos) << rtf;
   EXPECT_EQ(own.find("\\clpadr"), std::string::npos) << rtf;
   EXPECT_EQ(other.find("\\clpad"), std::string::npos) << rtf;
+
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Items(0)->Type_(), alptTable);
+  TQuarnTableCellProps* cell = back->Paras()->Items(0)->AsTable()->GetRows(0)->Items(0)->Props();
+  EXPECT_DOUBLE_EQ(cell->MargLeft(), 15.0);
+  EXPECT_DOUBLE_EQ(cell->MargTop(), 2.0);
+  EXPECT_FALSE(cell->MargRightSet());
+  ASSERT_TRUE(cell->MargBottomSet());
+  EXPECT_DOUBLE_EQ(cell->MargBottom(), 0.0);
 }
 
 // A paragraph mark's own formatting (an empty paragraph's height comes from it) is in effect where
