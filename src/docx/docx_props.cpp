@@ -567,6 +567,14 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     auto lines = [&](int32_t ALines) { return std::min(ALines / 100.0 * line, QuarnDocxMaxLength); };
     if (Has(sp->BeforeLines()) && sp->BeforeLines() > 0) APAPX.SetSpaceBefore(lines(sp->BeforeLines()));
     if (Has(sp->AfterLines()) && sp->AfterLines() > 0) APAPX.SetSpaceAfter(lines(sp->AfterLines()));
+    if (FLinesTaken) {
+      auto taken = [&](int32_t ALines, uint16_t AAuto) {
+        return Has(ALines) && ALines > 0 && !(AAuto != KIV_NOTSET_ENUM && OnOffValue(AAuto)) ? ALines : 0;
+      };
+      const TLinesTaken t{&APAPX, taken(sp->BeforeLines(), sp->BeforeAutospacing()),
+                          taken(sp->AfterLines(), sp->AfterAutospacing())};
+      if (t.Before > 0 || t.After > 0) FLinesTaken->push_back(t);
+    }
     // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
     // whatever value the file also wrote; the flag lets the layout collapse it with the
     // neighbour's space and drop it between list items. An explicit "off" keeps the value
@@ -923,8 +931,28 @@ void TQuarnDocxPropReader::DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnT
   }
 }
 
+void TQuarnDocxPropReader::ApplyStyleLineUnits() {
+  const double line = LineUnit();
+  auto lines = [&](int32_t ALines) { return std::min(ALines / 100.0 * line, QuarnDocxMaxLength); };
+  for (const TLinesTaken& t : FStyleLines) {
+    if (t.Before > 0) t.PAPX->SetSpaceBefore(lines(t.Before));
+    if (t.After > 0) t.PAPX->SetSpaceAfter(lines(t.After));
+  }
+  if (FDefaultsPAP && FDefaultLines.Before > 0) FDefaultsPAP->SetSpaceBefore(lines(FDefaultLines.Before));
+  if (FDefaultsPAP && FDefaultLines.After > 0) FDefaultsPAP->SetSpaceAfter(lines(FDefaultLines.After));
+}
+
 void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement) {
   if (!AStylesElement) return;
+  // Spacing in lines is noted while the styles are read (ApplyStyleLineUnits).
+  struct TCollect {
+    TQuarnDocxPropReader& R;
+    ~TCollect() { R.FLinesTaken = nullptr; }
+  } collect{*this};
+  FStyleLines.clear();
+  FDefaultLines = TLinesTaken{nullptr, 0, 0};
+  FDefaultsPAP = AStyles.MasterPAP();
+  FLinesTaken = &FStyleLines;
 
   if (TCT_DocDefaults* defs = AStylesElement->DocDefaults()) {
     if (TCT_PPrDefault* pd = defs->PPrDefault()) {
@@ -932,6 +960,10 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       if (pd->PPr()) {
         TQuarnPAPX temp(AStyles.MasterPAP());
         DoPAPX(pd->PPr(), temp);
+        if (!FStyleLines.empty() && FStyleLines.back().PAPX == &temp) {
+          FDefaultLines = FStyleLines.back();
+          FStyleLines.pop_back();
+        }
         AStyles.MasterPAP()->MergeDefaults(&temp);
         // Run properties have no place in the paragraph defaults, yet some producers put the
         // document's text defaults there (its only font size, say). They are taken as text

@@ -148,6 +148,9 @@ class TQuarnDocxPropReader {
   // Document defaults into the masters, then every w:style found by id or added, then the
   // based-on, next and link references. Nothing for a nullptr element.
   void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
+  // Spacing in lines counts lines of the main section's grid, which is read after the styles and
+  // the document defaults: their spacing in lines is set again once it is known.
+  void ApplyStyleLineUnits();
   // The conditional formats of a table style.
   void DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle);
   // Copies a w:framePr as written (twentieths of a point, schema ordinals).
@@ -177,6 +180,16 @@ class TQuarnDocxPropReader {
   std::unordered_map<const TQuarnStyle*, uint32_t> FStyleTableFills;
   // Paragraph styles whose own numbering reference names no list (w:numId 0).
   std::unordered_set<const TQuarnStyle*> FStylesWithoutList;
+  // Spacing in lines (hundredths; 0: not given in lines) read with the styles, for
+  // ApplyStyleLineUnits; FLinesTaken collects while the styles are read.
+  struct TLinesTaken {
+    TQuarnPAPX* PAPX;
+    int32_t Before, After;
+  };
+  std::vector<TLinesTaken> FStyleLines;
+  std::vector<TLinesTaken>* FLinesTaken = nullptr;
+  TQuarnPAP* FDefaultsPAP = nullptr;
+  TLinesTaken FDefaultLines{nullptr, 0, 0};
 };
 
 }  // namespace quarn
