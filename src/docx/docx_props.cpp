@@ -404,23 +404,11 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
   // is given to the paragraph; a w:numPr of its own (w:numId 0 included) stands.
   // The style chain is walked through based-on links, so a style based on a list's style is of
   // that list too.
-  if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr())) {
-    const TQuarnStyle* style = APAPX.GetStyle();
-    for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn()) {
-      const TQuarnPAPX* list = style->Type_() == astPara ? style->StylePAPX() : nullptr;
-      if (!list) continue;
-      // A style whose own w:numPr names no list (w:numId 0) ends the walk: its paragraphs are
-      // no items of its base style's list.
-      if (FStylesWithoutList.count(style)) break;
-      if (list->Has(oqpiNumbering)) {
-        if (TQuarnNumbering* n = list->GetNumbering()) {
-          APAPX.SetNumbering(n);
-          TakeStyleIndents(APAPX);
-        }
-        break;
-      }
+  if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr()))
+    if (TQuarnNumbering* n = StyleList(APAPX.GetStyle())) {
+      APAPX.SetNumbering(n);
+      TakeStyleIndents(APAPX);
     }
-  }
   // The paragraph's own direction (w:bidi), else its style's along the based-on chain. A
   // section's w:bidi orders the section's columns, not its paragraphs.
   if (TCT_OnOff* bidi = APPr->PPrBase() ? APPr->PPrBase()->Bidi() : nullptr) {
@@ -436,6 +424,24 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
     APAPX.SetRTL(rtl);
   }
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
+}
+
+TQuarnNumbering* TQuarnDocxPropReader::StyleList(const TQuarnStyle* AStyle) const {
+  for (int32_t depth = 0; AStyle && depth < QuarnMaxStyleChain; ++depth, AStyle = AStyle->BasedOn()) {
+    const TQuarnPAPX* list = AStyle->Type_() == astPara ? AStyle->StylePAPX() : nullptr;
+    if (!list) continue;
+    // A style whose own w:numPr names no list (w:numId 0) ends the walk: its paragraphs are
+    // no items of its base style's list.
+    if (FStylesWithoutList.count(AStyle)) return nullptr;
+    if (list->Has(oqpiNumbering)) return list->GetNumbering();
+  }
+  return nullptr;
+}
+
+TQuarnNumbering* TQuarnDocxPropReader::DefaultStyleList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const {
+  if (APAPX && (APAPX->Has(oqpiNumbering) || APAPX->GetStyle())) return nullptr;
+  if (APPr && APPr->PPrBase() && APPr->PPrBase()->NumPr()) return nullptr;
+  return FDoc.Styles() ? StyleList(FDoc.Styles()->DefaultPara()) : nullptr;
 }
 
 // The defaults lie under every style chain: a paragraph is an item of their list unless it or a
@@ -466,7 +472,9 @@ void TQuarnDocxPropReader::TakeStyleIndents(TQuarnPAPX& APAPX) {
   const bool ownLeft = APAPX.Has(oqpiIndentLeft);
   const bool ownFirst = APAPX.Has(oqpiIndentFirstLine) || APAPX.Has(oqpiIndentHanging);
   bool left = ownLeft, first = ownFirst;
+  // A paragraph naming no style is of the default paragraph style.
   const TQuarnStyle* style = APAPX.GetStyle();
+  if (!style && FDoc.Styles()) style = FDoc.Styles()->DefaultPara();
   for (int32_t depth = 0; style && depth < QuarnMaxStyleChain && !(left && first);
        ++depth, style = style->BasedOn()) {
     const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr;

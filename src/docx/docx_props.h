@@ -116,6 +116,12 @@ class TQuarnDocxPropReader {
   // The list of the document defaults (w:pPrDefault), for a body paragraph that names none
   // itself and whose style chain names none either.
   TQuarnNumbering* DefaultList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const;
+  // The list of AStyle's chain: the first style along its based-on links that states one, nullptr
+  // where none does or one says w:numId 0 first.
+  TQuarnNumbering* StyleList(const TQuarnStyle* AStyle) const;
+  // The default paragraph style's list, for a paragraph (its w:pPr APPr, nullptr for none, read
+  // into APAPX) that names no style, no list and no w:numPr of its own; nullptr otherwise.
+  TQuarnNumbering* DefaultStyleList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const;
   void TakeStyleIndents(TQuarnPAPX& APAPX);
   // Only the base properties (a former w:pPr of a tracked change): no mark list, no flag.
   void DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX);

@@ -1359,6 +1359,29 @@ TEST(DocxReadOtherProducers, CrossReferencesFindBookmarksReadAfterThem) {
   EXPECT_EQ(Text(d.Editor.TextBoxes()->GetItems(0)), u"Box later text|");
 }
 
+// A paragraph naming no style is of the default paragraph style, and so an item of that style's
+// list, as one naming it is; its own w:numId 0 ends that, as does a style outside the chain.
+TEST(DocxReadOtherProducers, ParagraphsOfTheDefaultStyleAreItemsOfItsList) {
+  FixtureDoc d("xml_default_style_list");
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 5);
+  const TQuarnNumbering* list = nullptr;
+  const struct {
+    const char16_t* Text;
+    bool Listed;
+  } cases[] = {{u"Bare", true}, {u"Centred", true}, {u"Named", true}, {u"Ended", false}, {u"Apart", false}};
+  for (int32_t i = 0; i < 5; ++i) {
+    TQuarnLogPara* para = paras->Items(i)->AsPara();
+    SCOPED_TRACE(Utf16ToUtf8(cases[i].Text));
+    EXPECT_EQ(para->GetText(), cases[i].Text);
+    const TQuarnNumbering* level = para->ReadPAPX()->GetNumbering();
+    EXPECT_EQ(level != nullptr, cases[i].Listed);
+    if (!cases[i].Listed || !level) continue;
+    if (!list) list = level;
+    EXPECT_EQ(level, list) << "one list for all of them";
+  }
+}
+
 // Positional tabs keep their alignment, base and leader through a save, written back as such.
 TEST(DocxReadOtherProducers, PositionalTabsKeepTheirPlaceThroughASave) {
   auto check = [](TQuarnLogDocEditor& ADoc) {
