@@ -404,23 +404,11 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
   // is given to the paragraph; a w:numPr of its own (w:numId 0 included) stands.
   // The style chain is walked through based-on links, so a style based on a list's style is of
   // that list too.
-  if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr())) {
-    const TQuarnStyle* style = APAPX.GetStyle();
-    for (int32_t depth = 0; style && depth < QuarnMaxStyleChain; ++depth, style = style->BasedOn()) {
-      const TQuarnPAPX* list = style->Type_() == astPara ? style->StylePAPX() : nullptr;
-      if (!list) continue;
-      // A style whose own w:numPr names no list (w:numId 0) ends the walk: its paragraphs are
-      // no items of its base style's list.
-      if (FStylesWithoutList.count(style)) break;
-      if (list->Has(oqpiNumbering)) {
-        if (TQuarnNumbering* n = list->GetNumbering()) {
-          APAPX.SetNumbering(n);
-          TakeStyleIndents(APAPX);
-        }
-        break;
-      }
+  if (!APAPX.Has(oqpiNumbering) && !(APPr->PPrBase() && APPr->PPrBase()->NumPr()))
+    if (TQuarnNumbering* n = StyleList(APAPX.GetStyle())) {
+      APAPX.SetNumbering(n);
+      TakeStyleIndents(APAPX);
     }
-  }
   // The paragraph's own direction (w:bidi), else its style's along the based-on chain. A
   // section's w:bidi orders the section's columns, not its paragraphs.
   if (TCT_OnOff* bidi = APPr->PPrBase() ? APPr->PPrBase()->Bidi() : nullptr) {
@@ -436,6 +424,24 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPr* APPr, TQuarnPAPX& APAPX) {
     APAPX.SetRTL(rtl);
   }
   if (TCT_ParaRPr* rpr = APPr->RPr()) DoCHPX(rpr, *APAPX.AddCHPX(FDoc.MasterCHP()));
+}
+
+TQuarnNumbering* TQuarnDocxPropReader::StyleList(const TQuarnStyle* AStyle) const {
+  for (int32_t depth = 0; AStyle && depth < QuarnMaxStyleChain; ++depth, AStyle = AStyle->BasedOn()) {
+    const TQuarnPAPX* list = AStyle->Type_() == astPara ? AStyle->StylePAPX() : nullptr;
+    if (!list) continue;
+    // A style whose own w:numPr names no list (w:numId 0) ends the walk: its paragraphs are
+    // no items of its base style's list.
+    if (FStylesWithoutList.count(AStyle)) return nullptr;
+    if (list->Has(oqpiNumbering)) return list->GetNumbering();
+  }
+  return nullptr;
+}
+
+TQuarnNumbering* TQuarnDocxPropReader::DefaultStyleList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const {
+  if (APAPX && (APAPX->Has(oqpiNumbering) || APAPX->GetStyle())) return nullptr;
+  if (APPr && APPr->PPrBase() && APPr->PPrBase()->NumPr()) return nullptr;
+  return FDoc.Styles() ? StyleList(FDoc.Styles()->DefaultPara()) : nullptr;
 }
 
 // The defaults lie under every style chain: a paragraph is an item of their list unless it or a
@@ -466,7 +472,9 @@ void TQuarnDocxPropReader::TakeStyleIndents(TQuarnPAPX& APAPX) {
   const bool ownLeft = APAPX.Has(oqpiIndentLeft);
   const bool ownFirst = APAPX.Has(oqpiIndentFirstLine) || APAPX.Has(oqpiIndentHanging);
   bool left = ownLeft, first = ownFirst;
+  // A paragraph naming no style is of the default paragraph style.
   const TQuarnStyle* style = APAPX.GetStyle();
+  if (!style && FDoc.Styles()) style = FDoc.Styles()->DefaultPara();
   for (int32_t depth = 0; style && depth < QuarnMaxStyleChain && !(left && first);
        ++depth, style = style->BasedOn()) {
     const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr;
@@ -567,6 +575,14 @@ void TQuarnDocxPropReader::DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX) {
     auto lines = [&](int32_t ALines) { return std::min(ALines / 100.0 * line, QuarnDocxMaxLength); };
     if (Has(sp->BeforeLines()) && sp->BeforeLines() > 0) APAPX.SetSpaceBefore(lines(sp->BeforeLines()));
     if (Has(sp->AfterLines()) && sp->AfterLines() > 0) APAPX.SetSpaceAfter(lines(sp->AfterLines()));
+    if (FLinesTaken) {
+      auto taken = [&](int32_t ALines, uint16_t AAuto) {
+        return Has(ALines) && ALines > 0 && !(AAuto != KIV_NOTSET_ENUM && OnOffValue(AAuto)) ? ALines : 0;
+      };
+      const TLinesTaken t{&APAPX, taken(sp->BeforeLines(), sp->BeforeAutospacing()),
+                          taken(sp->AfterLines(), sp->AfterAutospacing())};
+      if (t.Before > 0 || t.After > 0) FLinesTaken->push_back(t);
+    }
     // Automatic spacing (text pasted from web pages) is the spacing of HTML paragraphs, 14 points,
     // whatever value the file also wrote; the flag lets the layout collapse it with the
     // neighbour's space and drop it between list items. An explicit "off" keeps the value
@@ -923,8 +939,28 @@ void TQuarnDocxPropReader::DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnT
   }
 }
 
+void TQuarnDocxPropReader::ApplyStyleLineUnits() {
+  const double line = LineUnit();
+  auto lines = [&](int32_t ALines) { return std::min(ALines / 100.0 * line, QuarnDocxMaxLength); };
+  for (const TLinesTaken& t : FStyleLines) {
+    if (t.Before > 0) t.PAPX->SetSpaceBefore(lines(t.Before));
+    if (t.After > 0) t.PAPX->SetSpaceAfter(lines(t.After));
+  }
+  if (FDefaultsPAP && FDefaultLines.Before > 0) FDefaultsPAP->SetSpaceBefore(lines(FDefaultLines.Before));
+  if (FDefaultsPAP && FDefaultLines.After > 0) FDefaultsPAP->SetSpaceAfter(lines(FDefaultLines.After));
+}
+
 void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement) {
   if (!AStylesElement) return;
+  // Spacing in lines is noted while the styles are read (ApplyStyleLineUnits).
+  struct TCollect {
+    TQuarnDocxPropReader& R;
+    ~TCollect() { R.FLinesTaken = nullptr; }
+  } collect{*this};
+  FStyleLines.clear();
+  FDefaultLines = TLinesTaken{nullptr, 0, 0};
+  FDefaultsPAP = AStyles.MasterPAP();
+  FLinesTaken = &FStyleLines;
 
   if (TCT_DocDefaults* defs = AStylesElement->DocDefaults()) {
     if (TCT_PPrDefault* pd = defs->PPrDefault()) {
@@ -932,6 +968,10 @@ void TQuarnDocxPropReader::DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesEl
       if (pd->PPr()) {
         TQuarnPAPX temp(AStyles.MasterPAP());
         DoPAPX(pd->PPr(), temp);
+        if (!FStyleLines.empty() && FStyleLines.back().PAPX == &temp) {
+          FDefaultLines = FStyleLines.back();
+          FStyleLines.pop_back();
+        }
         AStyles.MasterPAP()->MergeDefaults(&temp);
         // Run properties have no place in the paragraph defaults, yet some producers put the
         // document's text defaults there (its only font size, say). They are taken as text

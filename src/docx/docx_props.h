@@ -116,6 +116,12 @@ class TQuarnDocxPropReader {
   // The list of the document defaults (w:pPrDefault), for a body paragraph that names none
   // itself and whose style chain names none either.
   TQuarnNumbering* DefaultList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const;
+  // The list of AStyle's chain: the first style along its based-on links that states one, nullptr
+  // where none does or one says w:numId 0 first.
+  TQuarnNumbering* StyleList(const TQuarnStyle* AStyle) const;
+  // The default paragraph style's list, for a paragraph (its w:pPr APPr, nullptr for none, read
+  // into APAPX) that names no style, no list and no w:numPr of its own; nullptr otherwise.
+  TQuarnNumbering* DefaultStyleList(TCT_PPr* APPr, const TQuarnPAPX* APAPX) const;
   void TakeStyleIndents(TQuarnPAPX& APAPX);
   // Only the base properties (a former w:pPr of a tracked change): no mark list, no flag.
   void DoPAPX(TCT_PPrBase* APPrBase, TQuarnPAPX& APAPX);
@@ -148,6 +154,9 @@ class TQuarnDocxPropReader {
   // Document defaults into the masters, then every w:style found by id or added, then the
   // based-on, next and link references. Nothing for a nullptr element.
   void DoStyles(TQuarnStyles& AStyles, TCT_Styles* AStylesElement);
+  // Spacing in lines counts lines of the main section's grid, which is read after the styles and
+  // the document defaults: their spacing in lines is set again once it is known.
+  void ApplyStyleLineUnits();
   // The conditional formats of a table style.
   void DoTblStylePr(TKIVList<TCT_TblStylePr>* AList, TQuarnTableStyle& AStyle);
   // Copies a w:framePr as written (twentieths of a point, schema ordinals).
@@ -177,6 +186,16 @@ class TQuarnDocxPropReader {
   std::unordered_map<const TQuarnStyle*, uint32_t> FStyleTableFills;
   // Paragraph styles whose own numbering reference names no list (w:numId 0).
   std::unordered_set<const TQuarnStyle*> FStylesWithoutList;
+  // Spacing in lines (hundredths; 0: not given in lines) read with the styles, for
+  // ApplyStyleLineUnits; FLinesTaken collects while the styles are read.
+  struct TLinesTaken {
+    TQuarnPAPX* PAPX;
+    int32_t Before, After;
+  };
+  std::vector<TLinesTaken> FStyleLines;
+  std::vector<TLinesTaken>* FLinesTaken = nullptr;
+  TQuarnPAP* FDefaultsPAP = nullptr;
+  TLinesTaken FDefaultLines{nullptr, 0, 0};
 };
 
 }  // namespace quarn

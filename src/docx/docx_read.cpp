@@ -409,6 +409,8 @@ void TQuarnReadDOCX::LoadFromStream(TStream& AStream) {
   DoFootnotesEndnotes();
   DoComments();
   ReadBody();
+  // The main section, read with the body, sets the line that spacing in lines counts.
+  FProps->ApplyStyleLineUnits();
   // Notes are read before the body, and a text box before the rest of its story: their
   // cross-references to bookmarks read later find them now.
   FStory->ResolveLateRefs();

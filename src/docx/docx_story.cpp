@@ -515,7 +515,23 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
       spaced = true;
     };
     if (inner->Marker(rmTab)) place(runs->AddTab(), true);
-    if (inner->Ptab()) place(runs->AddTab(), true);
+    if (const TCT_PTab* ptab = inner->Ptab()) {
+      // A positional tab keeps its own place on the line; the stops the paragraph sets do not
+      // move it.
+      TQuarnCharRunTab* tab = runs->AddTab();
+      const uint16_t align = ptab->Alignment();
+      const uint16_t leader = ptab->Leader();
+      tab->SetPositional(align == stptaCenter  ? atsaCenter
+                         : align == stptaRight ? atsaRight
+                                               : atsaLeft,
+                         leader == stptlDot          ? atslDot
+                         : leader == stptlHyphen     ? atslHyphen
+                         : leader == stptlUnderscore ? atslUnderscore
+                         : leader == stptlMiddleDot  ? atslMiddleDot
+                                                     : atslNone,
+                         ptab->RelativeTo() == stptrtIndent);
+      place(tab, true);
+    }
     if (inner->Marker(rmCr)) place(runs->AddBreak(acrbtLineBreak), false);
     if (TCT_Br* br = inner->Br()) {
       TQuarnCharRunBreakType kind = br->Type() == stbtPage     ? acrbtPageBreak

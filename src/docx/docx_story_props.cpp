@@ -88,16 +88,27 @@ void TQuarnDocxStoryReader::ApplyParaProps(TCT_PPr* APPr, TQuarnLogPara* APara) 
   if (!APara) return;
   if (!APPr) {
     if (DefaultParaRTL()) APara->AddPAPX()->SetRTL(true);
-    if (FContext.Props)
-      if (TQuarnNumbering* list = FContext.Props->DefaultList(nullptr, nullptr))
+    if (FContext.Props) {
+      // A paragraph naming no style is of the default paragraph style, and of its list.
+      if (TQuarnNumbering* list = FContext.Props->DefaultStyleList(nullptr, nullptr)) {
         APara->AddPAPX()->SetNumbering(list);
+        FContext.Props->TakeStyleIndents(*APara->AddPAPX());
+      } else if (TQuarnNumbering* list = FContext.Props->DefaultList(nullptr, nullptr)) {
+        APara->AddPAPX()->SetNumbering(list);
+      }
+    }
     ApplyStyleFrame(nullptr, APara);
     return;
   }
   if (FContext.Props) {
     TQuarnPAPX* papx = APara->AddPAPX();
     FContext.Props->DoPAPX(APPr, *papx);
-    // Layout reads a paragraph's own list only, as for a style's list (DoPAPX).
+    // Layout reads a paragraph's own list only, as for a style's list (DoPAPX); one naming no
+    // style takes the default paragraph style's.
+    if (TQuarnNumbering* list = FContext.Props->DefaultStyleList(APPr, papx)) {
+      papx->SetNumbering(list);
+      FContext.Props->TakeStyleIndents(*papx);
+    }
     if (TQuarnNumbering* list = FContext.Props->DefaultList(APPr, papx)) {
       papx->SetNumbering(list);
       FContext.Props->TakeStyleIndents(*papx);

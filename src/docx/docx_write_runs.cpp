@@ -619,6 +619,21 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
       DoCharRun(ARun, *group->AddRun());
       break;
     case acrtTab:
+      if (const TQuarnTabStop* stop = static_cast<TQuarnCharRunTab*>(ARun)->PositionalStop()) {
+        TCT_PTab* ptab = group->AddRun()->EG_RunInnerContent().Create_Ptab();
+        const TQuarnTabStopLeader leader = stop->Leader();
+        ptab->SetAlignment(stop->Alignment() == atsaCenter  ? stptaCenter
+                           : stop->Alignment() == atsaRight ? stptaRight
+                                                            : stptaLeft);
+        ptab->SetRelativeTo(static_cast<TQuarnCharRunTab*>(ARun)->RelativeToIndent() ? stptrtIndent
+                                                                                     : stptrtMargin);
+        ptab->SetLeader(leader == atslDot          ? stptlDot
+                        : leader == atslHyphen     ? stptlHyphen
+                        : leader == atslUnderscore ? stptlUnderscore
+                        : leader == atslMiddleDot  ? stptlMiddleDot
+                                                   : stptlNone);
+        break;
+      }
       group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
       break;
     case acrtBreak:

@@ -746,7 +746,22 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
         // A row can never be wider than this; a wider one (an overflowing character) would only
         // send the tab-stop search on a walk to nowhere.
         const double width = std::min(FRowWidth, std::max(FFloatSize->FPaperWidth, limit));
-        FTabStop = FPara ? FPara->MapTab(width, pos, first, CurrentRowIndex() == 0) : nullptr;
+        auto* tab = static_cast<TQuarnCharRunTab*>(CR);
+        if (TQuarnTabStop* own = tab->PositionalStop()) {
+          // A positional tab's place is the start, middle or end of the area the paragraph is laid
+          // out in (between the margins, or a cell's), or of the room its indents leave in it.
+          const double k = FGDI ? FGDI->PixelsPerInchX() / 72.0 : 0.0;
+          const double area = k > 0 ? FFloatSize->FPaperWidth / k : 0.0;
+          double from = 0, to = area;
+          if (tab->RelativeToIndent()) {
+            from = FFloatSize->FIndentLeft;
+            to = std::max(from, area - FFloatSize->FIndentRight);
+          }
+          own->SetPosition(own->Alignment() == atsaCenter  ? (from + to) / 2
+                           : own->Alignment() == atsaRight ? to
+                                                           : from);
+        }
+        FTabStop = FPara ? FPara->MapTab(width, pos, first, CurrentRowIndex() == 0, tab) : nullptr;
         if (!FTabStop || FTabStop->Alignment() != atsaRight) FRowWidth = SaneLength(pos);
         break;
       }

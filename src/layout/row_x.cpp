@@ -157,7 +157,9 @@ TQuarnTabStop* TQuarnRowX::Tab(const TQuarnCharRun* ATab, double& AFrom, double&
   if (!para || !ATab) return nullptr;
   const bool first = FRow->IsFirst() && FTabCount == 1;
   double p = 0;
-  TQuarnTabStop* stop = para->MapTab(std::max(0.0, b), p, first, FRow->IsFirst());
+  TQuarnTabStop* stop =
+      para->MapTab(std::max(0.0, b), p, first, FRow->IsFirst(),
+                   ATab->Type_() == acrtTab ? static_cast<const TQuarnCharRunTab*>(ATab) : nullptr);
   p = QuarnFinite(p);
   double tabWidth =
       ATab->Type_() == acrtTab ? QuarnFinite(static_cast<const TQuarnCharRunTab*>(ATab)->PixelWidth()) : 0;

@@ -1359,6 +1359,66 @@ TEST(DocxReadOtherProducers, CrossReferencesFindBookmarksReadAfterThem) {
   EXPECT_EQ(Text(d.Editor.TextBoxes()->GetItems(0)), u"Box later text|");
 }
 
+// A paragraph naming no style is of the default paragraph style, and so an item of that style's
+// list, as one naming it is; its own w:numId 0 ends that, as does a style outside the chain.
+TEST(DocxReadOtherProducers, ParagraphsOfTheDefaultStyleAreItemsOfItsList) {
+  FixtureDoc d("xml_default_style_list");
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 5);
+  const TQuarnNumbering* list = nullptr;
+  const struct {
+    const char16_t* Text;
+    bool Listed;
+  } cases[] = {{u"Bare", true}, {u"Centred", true}, {u"Named", true}, {u"Ended", false}, {u"Apart", false}};
+  for (int32_t i = 0; i < 5; ++i) {
+    TQuarnLogPara* para = paras->Items(i)->AsPara();
+    SCOPED_TRACE(Utf16ToUtf8(cases[i].Text));
+    EXPECT_EQ(para->GetText(), cases[i].Text);
+    const TQuarnNumbering* level = para->ReadPAPX()->GetNumbering();
+    EXPECT_EQ(level != nullptr, cases[i].Listed);
+    if (!cases[i].Listed || !level) continue;
+    if (!list) list = level;
+    EXPECT_EQ(level, list) << "one list for all of them";
+  }
+}
+
+// Positional tabs keep their alignment, base and leader through a save, written back as such.
+TEST(DocxReadOtherProducers, PositionalTabsKeepTheirPlaceThroughASave) {
+  auto check = [](TQuarnLogDocEditor& ADoc) {
+    // "Bodyl<centre>Bodyc<right>Bodyr" to the margins, "Indl<centre>Indc<right>Indr" to the
+    // indents, "Dotsl<right, dotted> Dotsr".
+    const struct {
+      int32_t Para, Run;
+      TQuarnTabStopAlignment Alignment;
+      TQuarnTabStopLeader Leader;
+      bool Indent;
+    } cases[] = {{0, 1, atsaCenter, atslNone, false},
+                 {0, 3, atsaRight, atslNone, false},
+                 {2, 3, atsaRight, atslNone, true},
+                 {3, 1, atsaRight, atslDot, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Para * 10 + c.Run);
+      TQuarnLogPara* para = ADoc.Paras()->Items(c.Para)->AsPara();
+      ASSERT_LT(c.Run, para->Runs()->Count());
+      ASSERT_EQ(para->GetItems(c.Run)->Type_(), acrtTab);
+      auto* tab = static_cast<const TQuarnCharRunTab*>(para->GetItems(c.Run));
+      ASSERT_NE(tab->PositionalStop(), nullptr);
+      EXPECT_EQ(tab->PositionalStop()->Alignment(), c.Alignment);
+      EXPECT_EQ(tab->PositionalStop()->Leader(), c.Leader);
+      EXPECT_EQ(tab->RelativeToIndent(), c.Indent);
+    }
+  };
+  Doc d;
+  TQuarnReadDOCX(d.Editor).LoadFromFile(Utf8ToUtf16(::TestDataPath("docx_pdf/xml_positional_tabs.docx")));
+  check(d.Editor);
+  TBytesStream saved;
+  TQuarnWriteDOCX(d.Editor).SaveToStream(saved);
+  Doc again;
+  again.Load(std::string(saved.Bytes().begin(), saved.Bytes().end()));
+  SCOPED_TRACE("saved");
+  check(again.Editor);
+}
+
 TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
   FixtureDoc d("xml_pattern_shading");
   TQuarnLogParas* paras = d.Editor.Paras();

@@ -39,8 +39,10 @@ class LineUnitsGrid : public quarn::pdftest::TConvertedSuite<LineUnitsGrid> {
 };
 
 TEST_F(LineUnitsGrid, ALineIsTheGridsPitch) {
-  // One grid line for the text and one for the space above it.
+  // One grid line for the text and one for the space above it, given by the paragraph itself or
+  // by its style.
   EXPECT_NEAR(Word("Spaced").y1 - Word("Top").y1, 36, 1.0);
+  EXPECT_NEAR(Word("Styled").y1 - Word("Spaced").y1, 36, 1.0);
 }
 
 }  // namespace

@@ -492,6 +492,27 @@ TQuarnCharRunTab::TQuarnCharRunTab(TQuarnCharRuns* AParent, const TQuarnCHPX* AL
   FText = u"\t";
 }
 
+TQuarnCharRunTab::~TQuarnCharRunTab() = default;
+
+void TQuarnCharRunTab::Assign(const TQuarnCharRun* CR) {
+  TQuarnCharRun::Assign(CR);
+  if (!CR || CR->Type_() != acrtTab) return;
+  const auto* tab = static_cast<const TQuarnCharRunTab*>(CR);
+  if (const TQuarnTabStop* stop = tab->PositionalStop())
+    SetPositional(stop->Alignment(), stop->Leader(), tab->RelativeToIndent());
+  else
+    FPositional.reset();
+}
+
+void TQuarnCharRunTab::SetPositional(TQuarnTabStopAlignment AAlignment, TQuarnTabStopLeader ALeader,
+                                     bool ARelativeToIndent) {
+  if (!FPositional) FPositional = std::make_unique<TQuarnTabStop>();
+  FPositional->SetAlignment(AAlignment == atsaCenter || AAlignment == atsaRight ? AAlignment : atsaLeft);
+  FPositional->SetLeader(ALeader);
+  FRelativeToIndent = ARelativeToIndent;
+  Changed();
+}
+
 TQuarnCharRunBreak::TQuarnCharRunBreak(TQuarnCharRuns* AParent, TQuarnCharRunBreakType ABreakType,
                                        const TQuarnCHPX* AList)
     : TQuarnCharRun(AParent, AList), FBreakType(ABreakType) {

@@ -12,6 +12,7 @@
 #include "model/core/model_fwd.h"
 #include "model/core/picture_types.h"
 #include "model/props/chp.h"
+#include "model/props/pap.h"
 #include "model/props/revision_data.h"
 #include "model/text/run_text.h"
 
@@ -308,12 +309,26 @@ class TQuarnCharRun : public TQuarnIndexObject {
 class TQuarnCharRunTab : public TQuarnCharRun {
  public:
   explicit TQuarnCharRunTab(TQuarnCharRuns* AParent, const TQuarnCHPX* AList = nullptr);
+  ~TQuarnCharRunTab() override;
   TQuarnCharRunType Type_() const override { return acrtTab; }
+  void Assign(const TQuarnCharRun* CR) override;
   double PixelWidth() const { return FPixelWidth; }
   void SetPixelWidth(double v) { FPixelWidth = v; }
 
+  // A positional tab goes to a place of its own on its line, whatever stops the paragraph sets:
+  // the start, the middle or the end of the text area, or of the room between the paragraph's
+  // indents. Its stop holds the alignment and the leader; the layout sets the stop's position
+  // (points from the text area's start) for the area the paragraph is laid out in. nullptr for
+  // an ordinary tab, which goes to the paragraph's next stop.
+  TQuarnTabStop* PositionalStop() const { return FPositional.get(); }
+  bool RelativeToIndent() const { return FRelativeToIndent; }
+  // AAlignment is left, centre or right (any other is taken as left).
+  void SetPositional(TQuarnTabStopAlignment AAlignment, TQuarnTabStopLeader ALeader, bool ARelativeToIndent);
+
  private:
   double FPixelWidth = 0;
+  std::unique_ptr<TQuarnTabStop> FPositional;
+  bool FRelativeToIndent = false;
 };
 
 class TQuarnCharRunBreak : public TQuarnCharRun {

@@ -947,7 +947,7 @@ void TQuarnLogPara::RemoveTabStops() {
 // Every step of the walk comes from the document (tab stops, default tab width, resolution):
 // a default width that does not advance ends the walk instead of looping for ever.
 TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow,
-                                     bool AFirstRow) {
+                                     bool AFirstRow, const TQuarnCharRunTab* ATab) {
   TQuarnRootData* rd = RootData();
   TQuarnDOP* dop = rd ? rd->DOP() : nullptr;
   double scale = (rd ? rd->PPIX() : 0) / 72.0;
@@ -963,6 +963,11 @@ TQuarnTabStop* TQuarnLogPara::MapTab(double AWidth, double& APixelPos, bool AIsF
       AFirstRow && !papx->GetNumbering() && RowsRecord() ? RowsRecord()->ParaData() : nullptr;
   if (data && std::isfinite(data->IndentFirstLine() - data->IndentHanging()))
     origin = data->IndentFirstLine() - data->IndentHanging();
+  if (TQuarnTabStop* own = ATab ? ATab->PositionalStop() : nullptr) {
+    const double at = (own->Position() - left - origin) * scale;
+    APixelPos = std::isfinite(at) && at > AWidth ? at : AWidth;
+    return own;
+  }
   if (AIsFirstTabAndFirstRow && !papx->GetTabStops() && papx->GetStyledIndentHanging() != 0 && left != 0 &&
       FParas) {
     FParas->TempTab()->SetPosition(left);

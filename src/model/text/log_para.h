@@ -255,9 +255,11 @@ class TQuarnLogPara : public TQuarnLogParaItem, private TQuarnCharRuns {
   void RemoveTabStops();
   // The stop a tab at AWidth pixels from its row's start goes to, and in APixelPos that stop's
   // distance from the row's start. AFirstRow: the row is the paragraph's first, which starts at
-  // the first-line indent (back by a hanging one) rather than at the left indent.
-  TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow,
-                        bool AFirstRow = false);
+  // the first-line indent (back by a hanging one) rather than at the left indent. ATab: the tab
+  // run, whose own stop a positional tab goes to (never back: one whose place the row has passed
+  // goes nowhere).
+  TQuarnTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow, bool AFirstRow = false,
+                        const TQuarnCharRunTab* ATab = nullptr);
   void GetTabs(double APaperWidth, TDynDoubleArray& ATabs);
   void SetupParaData(TQuarnParaData* AParaData) const;
   // Sets the rows' paragraph data up anew, shared with the paragraphs of the document whose data

@@ -33,7 +33,8 @@
 #     (make_xml_empty_page_fields.py); cross-references, bookmark pages and section page counts
 #     saved without a result (make_xml_resultless_cross_refs.py); tab stops from styles a paragraph's style is based on, from
 #     the default paragraph style, and on first rows that start at another indent
-#     (make_xml_inherited_tabs.py); floats that overlap in their stacking order and floats that keep
+#     (make_xml_inherited_tabs.py); positional tabs to the margins and the indents, in a header and
+#     the body (make_xml_positional_tabs.py); floats that overlap in their stacking order and floats that keep
 #     the text to the side the file names (make_xml_float_stacking.py); boxes inside the column
 #     with text on both sides of them (make_xml_float_both_sides.py); lines beside a tall box under
 #     proportional, at-least and exact line spacing (make_xml_float_line_steps.py); bordered
@@ -197,6 +198,8 @@ made="$made xml_header_footer_room"
 made="$made xml_empty_page_fields"
 /usr/bin/python3 "$here/make_xml_inherited_tabs.py" "$work"
 made="$made xml_inherited_tabs"
+/usr/bin/python3 "$here/make_xml_positional_tabs.py" "$work"
+made="$made xml_positional_tabs"
 /usr/bin/python3 "$here/make_xml_float_stacking.py" "$work"
 made="$made xml_float_stacking"
 /usr/bin/python3 "$here/make_xml_float_both_sides.py" "$work"

@@ -16,6 +16,7 @@ xml_line_units.docx (no line grid: a line is 12 pt; a character is the default t
 
 xml_line_units_grid.docx (a line grid of 18 pt, w:docGrid type lines, linePitch 360):
   "Top", then "Spaced" with beforeLines 100: one grid line (18 pt) above it
+  "Styled"     of the style "Lined", whose spacing is beforeLines 100: one grid line above it too
 
 Usage: make_xml_line_units.py OUTPUT_DIR
 """
@@ -40,9 +41,12 @@ def main():
             para("Opening", '<w:ind w:firstLineChars="300"/>')]
     write_docx(os.path.join(out, "xml_line_units.docx"), letter_document(body),
                parts=[("styles", plain_styles())])
-    grid = letter_document([para("Top"), para("Spaced", '<w:spacing w:beforeLines="100"/>')]).replace(
+    grid = letter_document([para("Top"), para("Spaced", '<w:spacing w:beforeLines="100"/>'),
+                            para("Styled", '<w:pStyle w:val="Lined"/>')]).replace(
         '</w:sectPr>', '<w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr>')
-    write_docx(os.path.join(out, "xml_line_units_grid.docx"), grid, parts=[("styles", plain_styles())])
+    lined = ('<w:style w:type="paragraph" w:styleId="Lined"><w:name w:val="Lined"/><w:basedOn w:val="Normal"/>'
+             '<w:pPr><w:spacing w:beforeLines="100"/></w:pPr></w:style>')
+    write_docx(os.path.join(out, "xml_line_units_grid.docx"), grid, parts=[("styles", plain_styles(more=lined))])
 
 
 if __name__ == "__main__":

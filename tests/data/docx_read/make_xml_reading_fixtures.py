@@ -74,6 +74,12 @@ names what it shows.
   Target>" naming the bookmark "Target" round "body target" in the body; a VML text box "Box <REF
   Later>". Shown: "Early later text", "Note body target", "Head body target", "Box later text".
 
+  xml_default_style_list.docx: the default paragraph style "Normal" is an item of a decimal
+  list (w:numPr numId 1). Paragraphs: "Bare" (no properties), "Centred" (properties naming no
+  style), "Named" (naming Normal), "Ended" (its own w:numId 0), "Apart" (of the style "Apart",
+  based on no style). Shown: "Bare", "Centred" and "Named" numbered 1., 2. and 3., then "Ended"
+  and "Apart" unnumbered.
+
 Needs python3-docx for the pydocx file.
 
 Usage: make_xml_reading_fixtures.py OUTPUT_DIR
@@ -450,6 +456,24 @@ def late_refs(out):
     write_docx(os.path.join(out, "xml_late_refs.docx"), xml, parts=[("footnotes", footnotes), ("header", header)])
 
 
+def default_style_list(out):
+    numbering = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                 f'<w:numbering {NS}><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>'
+                 '<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:pPr><w:ind w:left="720" w:hanging="360"/>'
+                 '</w:pPr></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>'
+                 '</w:numbering>')
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              f'<w:styles {NS}><w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>'
+              '<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr></w:style>'
+              '<w:style w:type="paragraph" w:styleId="Apart"><w:name w:val="Apart"/></w:style></w:styles>')
+    body = (p(run("Bare")) + p(run("Centred"), '<w:jc w:val="center"/>')
+            + p(run("Named"), '<w:pStyle w:val="Normal"/>')
+            + p(run("Ended"), '<w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/></w:numPr>')
+            + p(run("Apart"), '<w:pStyle w:val="Apart"/>'))
+    write_docx(os.path.join(out, "xml_default_style_list.docx"), document(body),
+               parts=[("styles", styles), ("numbering", numbering)])
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
@@ -460,3 +484,4 @@ if __name__ == "__main__":
     table_shading(out_dir)
     scheme_mapping(out_dir)
     late_refs(out_dir)
+    default_style_list(out_dir)
