@@ -19,6 +19,7 @@
 #include "model/document/log_document.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/text/char_runs.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -76,6 +77,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
+constexpr size_t kPlcSpaMom = 40, kPlcftxbxTxt = 56;
 constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3, kPlcfendRef = 46, kPlcfendTxt = 47;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
@@ -145,6 +147,7 @@ void TQuarnReadDOC::Load() {
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
+  ReadShapes(tbl);
   ReadClx(tbl);
   ReadText(doc);
   BuildParas();
@@ -185,6 +188,7 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   FFIB.ccpMcr = GetLE32(d + kFibRgLw + 24);
   FFIB.ccpAtn = GetLE32(d + kFibRgLw + 28);
   FFIB.ccpEdn = GetLE32(d + kFibRgLw + 32);
+  FFIB.ccpTxbx = GetLE32(d + kFibRgLw + 36);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -207,6 +211,51 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kPlcfBtePapx, FFIB.fcPlcfbtePapx, FFIB.lcbPlcfbtePapx);
   pair(kPlfLst, FFIB.fcPlfLst, FFIB.lcbPlfLst);
   pair(kPlfLfo, FFIB.fcPlfLfo, FFIB.lcbPlfLfo);
+  pair(kPlcSpaMom, FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom);
+  pair(kPlcftxbxTxt, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt);
+}
+
+void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
+  // The main text's shapes: one more character position than shapes, then a 26-byte FSPA each.
+  // Tables that do not fit leave the shapes out, as the text boxes of a damaged table.
+  FShapes.clear();
+  const uint32_t fc = FFIB.fcPlcSpaMom, lcb = FFIB.lcbPlcSpaMom;
+  if (lcb < 34 || (lcb - 4) % 30 != 0 || !Fits(fc, lcb, ATable.size())) return;
+  const uint32_t n = (lcb - 4) / 30;
+  const uint8_t* t = Bytes(ATable) + fc;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* spa = t + 4 * (n + 1) + 26 * i;
+    TDocShape s;
+    s.Cp = GetLE32(t + 4 * i);
+    s.Spid = GetLE32(spa);
+    s.Left = static_cast<int32_t>(GetLE32(spa + 4));
+    s.Top = static_cast<int32_t>(GetLE32(spa + 8));
+    s.Right = static_cast<int32_t>(GetLE32(spa + 12));
+    s.Bottom = static_cast<int32_t>(GetLE32(spa + 16));
+    const uint16_t flags = GetLE16(spa + 20);
+    s.Bx = (flags >> 1) & 3;
+    s.By = (flags >> 3) & 3;
+    s.Wrap = (flags >> 5) & 15;
+    s.Behind = (flags & 0x4000) != 0;
+    if (s.Cp < FFIB.ccpText) FShapes.push_back(s);
+  }
+  // The text boxes: one more character position (in the text box story) than boxes, then a
+  // 22-byte FTXBXS each, naming the shape that shows the box's text (lid); a reusable entry is
+  // no box, and the story ends with an entry of its own that names no shape.
+  const uint32_t tfc = FFIB.fcPlcftxbxTxt, tlcb = FFIB.lcbPlcftxbxTxt;
+  if (tlcb < 30 || (tlcb - 4) % 26 != 0 || !Fits(tfc, tlcb, ATable.size())) return;
+  const uint32_t m = (tlcb - 4) / 26;
+  const uint8_t* x = Bytes(ATable) + tfc;
+  std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
+  for (uint32_t i = 0; i < m; ++i) {
+    const uint8_t* box = x + 4 * (m + 1) + 22 * i;
+    const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
+    const uint32_t lid = GetLE32(box + 14);
+    if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > FFIB.ccpTxbx) continue;
+    boxes.try_emplace(lid, from, to);
+  }
+  for (TDocShape& s : FShapes)
+    if (auto it = boxes.find(s.Spid); it != boxes.end()) s.Text = it->second;
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
@@ -1042,6 +1091,12 @@ void TQuarnReadDOC::BuildDoc() {
     for (size_t i = 0; i < FEndnotes.Refs.size(); ++i)
       noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
   std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
+  // The text boxes by their anchor's character position (8 in the main text).
+  std::unordered_map<uint32_t, size_t> boxAt;
+  if (FDoc->TextBoxes())
+    for (size_t i = 0; i < FShapes.size(); ++i)
+      if (FShapes[i].Text) boxAt.emplace(FShapes[i].Cp, i);
+  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox;
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1097,14 +1152,20 @@ void TQuarnReadDOC::BuildDoc() {
         // carries the section's page; elsewhere 12 is a page break.
         // A footnote reference (2 at a reference's position) gives the note's text to the notes.
         size_t from = 0;
-        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty()))
+        // A shape's anchor (8) with a text box gives the box, its text read from the text box story.
+        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty() || !boxAt.empty()))
           for (size_t i = 0; i < text.size(); ++i) {
             const uint32_t at = runCp + static_cast<uint32_t>(i);
             auto sec = text[i] == 12 ? sectionAt.find(at) : sectionAt.end();
             auto note = text[i] == 2 ? noteAt.find(at) : noteAt.end();
-            if (sec == sectionAt.end() && note == noteAt.end()) continue;
+            auto box = text[i] == 8 ? boxAt.find(at) : boxAt.end();
+            if (sec == sectionAt.end() && note == noteAt.end() && box == boxAt.end()) continue;
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
             from = i + 1;
+            if (box != boxAt.end()) {
+              addTextBox(b.Para(), FShapes[box->second]);
+              continue;
+            }
             if (sec != sectionAt.end()) {
               TQuarnLogPara* para = b.Mark(false);
               // The section mark ends a paragraph as a paragraph mark does: the properties are
@@ -1160,6 +1221,65 @@ void TQuarnReadDOC::BuildDoc() {
     if (ACHPX) ref->SetCHPX(ACHPX);
     ref->SetFootnote(item);
     item->SetCharRun(ref);
+  };
+  // A text box floats at its anchor's paragraph, at the edges its FSPA gives, drawn with the
+  // default look of a box (a thin black outline on white); its text is its range of the text box
+  // story, which follows the main text, the notes, the headers, the comments and the endnotes.
+  const uint64_t txbxStart =
+      uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
+  addTextBox = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
+    const uint64_t from = txbxStart + AShape.Text->first;
+    uint64_t to = txbxStart + AShape.Text->second;
+    const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+    TQuarnRootData* rd = APara->RootData();
+    TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+    if (to > storyEnd || to > FText.size() || !types) return;
+    // A box's text ends with a paragraph mark of its own after its last paragraph's, as a header's.
+    if (to - from >= 2 && FText[to - 1] == kParaMark && FText[to - 2] == kParaMark) --to;
+    auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+    TQuarnGrTextBox* tb = shape->AddTextBox();
+    auto* box = FDoc->AddTextBox(APara, tb);
+    APara->AddGraphic(shape.get());
+    TQuarnGraphicShape* s = shape.release();
+    // The edges in twips; a shape drawn from right to left or bottom to top has them the other
+    // way round. Lengths beyond a tall page are taken as that.
+    auto pt = [](int64_t ATwips) { return std::clamp(double(ATwips) / 20.0, -1584.0, 1584.0); };
+    const double width = pt(std::abs(int64_t(AShape.Right) - AShape.Left));
+    const double height = pt(std::abs(int64_t(AShape.Bottom) - AShape.Top));
+    if (width > 0) s->SetWidth(width);
+    if (height > 0) s->SetHeight(height);
+    s->SetPosLeft(pt(std::min(AShape.Left, AShape.Right)));
+    s->SetPosTop(pt(std::min(AShape.Top, AShape.Bottom)));
+    s->SetHorizPosRel(AShape.Bx == 0 ? agohprMargin : AShape.Bx == 1 ? agohprPage : agohprColumn);
+    s->SetVertPosRel(AShape.By == 0 ? agovprMargin : AShape.By == 1 ? agovprPage : agovprParagraph);
+    s->SetHorizPos(agohpAbsolute);
+    s->SetVertPos(agovpAbsolute);
+    s->SetHorizPosType(agoptAbsolute);
+    s->SetVertPosType(agoptAbsolute);
+    // Wrapping: 1 above and below, 2 around, 4 tightly, 5 through keep the text off the box (the
+    // box's edges are the nearest the layout comes to an outline), on its wider side; 0 and 3 put
+    // the box in front of the text, or behind it.
+    if (AShape.Wrap == 1 || AShape.Wrap == 2 || AShape.Wrap == 4 || AShape.Wrap == 5) {
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc->SEP())
+        frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
+      const double left = QuarnFloatLeftInColumn(*s, frame);
+      s->SetWrap(left + s->Width() / 2 <= frame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight);
+      s->SetWrapText(AShape.Wrap == 1 ? agowtLargest : agowtBothSides);
+    } else {
+      s->SetWrap(AShape.Behind ? agowBehind : agowInFront);
+    }
+    if (box) {
+      TQuarnLogParas* boxParas = box->Paras();
+      boxParas->Clear();
+      {
+        TQuarnParasReadScope boxUpdate(box, boxParas);
+        buildStory(boxParas, static_cast<uint32_t>(from), static_cast<uint32_t>(to), nullptr);
+      }
+      // A box always holds a paragraph.
+      if (boxParas->Count() == 0) boxParas->_Add()->Runs()->Add();
+    }
+    s->Precalc();
   };
   buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
   // The headers and footers of the first section: the header stories follow the main text and the

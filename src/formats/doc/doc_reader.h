@@ -5,7 +5,8 @@
 // properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
 // (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
 // section mark ends its paragraph, which carries the page); the first section's headers and
-// footers; footnotes and endnotes. Tables, fields, comments and floating shapes are not read;
+// footers; footnotes and endnotes; the main text's text boxes, floating where their anchors place
+// them with their own text. Tables, fields, comments and other floating shapes are not read;
 // encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
@@ -49,7 +50,7 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
-  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0, ccpTxbx = 0;
   uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
   uint32_t fcPlcffndRef = 0, lcbPlcffndRef = 0;
   uint32_t fcPlcffndTxt = 0, lcbPlcffndTxt = 0;
@@ -64,6 +65,8 @@ struct TQuarnDocFIB {
   uint32_t fcPlcfbtePapx = 0, lcbPlcfbtePapx = 0;
   uint32_t fcPlfLst = 0, lcbPlfLst = 0;
   uint32_t fcPlfLfo = 0, lcbPlfLfo = 0;
+  uint32_t fcPlcSpaMom = 0, lcbPlcSpaMom = 0;
+  uint32_t fcPlcftxbxTxt = 0, lcbPlcftxbxTxt = 0;
 
   static constexpr uint16_t fComplex = 0x0004;
   static constexpr uint16_t fEncrypted = 0x0100;
@@ -205,6 +208,19 @@ class TQuarnReadDOC {
     std::vector<uint32_t> Refs, Texts;
   };
   TDocNotes FFootnotes, FEndnotes;
+  // A shape anchored in the main text (an FSPA): its anchor's character position, its identifier,
+  // its edges in twips, what they are measured from (bx: 0 margin, 1 page, 2 column; by: 0 margin,
+  // 1 page, 2 paragraph), how text wraps (wr) and whether it lies behind the text; and the range
+  // of its text in the text box story, when it is a text box.
+  struct TDocShape {
+    uint32_t Cp = 0, Spid = 0;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    uint8_t Bx = 0, By = 0, Wrap = 0;
+    bool Behind = false;
+    std::optional<std::pair<uint32_t, uint32_t>> Text;
+  };
+  std::vector<TDocShape> FShapes;
+  void ReadShapes(const std::string& ATable);
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
   // numbers of levels 1 to 9) and the level's paragraph and character modifiers.

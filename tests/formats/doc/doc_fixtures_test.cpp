@@ -9,6 +9,7 @@
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -440,6 +441,64 @@ TEST(DocFixtures, ADamagedStyleSheetKeepsTheText) {
     const TQuarnCHPX* title = doc.Paras()->Items(0)->AsPara()->GetItems(0)->CHPX();
     EXPECT_FALSE(title && title->GetBold());
     EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  }
+}
+
+// A text box's text stands in the box, floating at its anchor's paragraph where the shape's edges
+// place it, and never in the main text; a shape or text box table that does not fit leaves the box
+// out and the main text as it is.
+TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/textbox.doc"));
+  size_t fib = bytes.find("\xEC\xA5");
+  while (fib != std::string::npos && fib % 64 != 0) fib = bytes.find("\xEC\xA5", fib + 1);
+  ASSERT_NE(fib, std::string::npos);
+  struct Case {
+    const char* Name;
+    size_t Pair;  // which fc/lcb pair of the file information block is spoilt, 0 for none
+    uint32_t Lcb;
+  } cases[] = {{"sound", 0, 0},
+               {"shapes past the table stream", 40, 0x7FFFFFF0u},
+               {"text boxes past the table stream", 56, 0x7FFFFFF0u},
+               {"shapes cut short", 40, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    if (c.Pair != 0)
+      for (int i = 0; i < 4; ++i)
+        spoilt[fib + 154 + 8 * c.Pair + 4 + i] = static_cast<char>(c.Lcb >> (8 * i));
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"textbox.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_EQ(doc.Paras()->Items(0)->GetPlainText(), u"Main before the box.");
+    EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main after the box.");
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+    if (c.Pair != 0) {
+      EXPECT_TRUE(!list || list->Count() == 0);
+      EXPECT_EQ(doc.TextBoxes()->Count(), 0);
+      continue;
+    }
+    ASSERT_TRUE(list && list->Count() == 1);
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0));
+    ASSERT_TRUE(shape && shape->TextBox());
+    ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+    TQuarnLogDocEditor* box = doc.TextBoxes()->GetItems(0);
+    EXPECT_EQ(shape->TextBox()->Owner(), box);
+    ASSERT_EQ(box->Paras()->Count(), 2);
+    EXPECT_EQ(box->Paras()->Items(0)->GetPlainText(), u"Boxed first.");
+    EXPECT_EQ(box->Paras()->Items(1)->GetPlainText(), u"Boxed second.");
+    EXPECT_TRUE(testing_support::ModelInvariants(box->Paras()));
+    // 3 inches from the column's left edge and half an inch below the paragraph's top, 2 inches
+    // by 1; text wraps beside it, on its wider (left) side.
+    EXPECT_DOUBLE_EQ(shape->PosLeft(), 216);
+    EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
+    EXPECT_DOUBLE_EQ(shape->Width(), 144);
+    EXPECT_DOUBLE_EQ(shape->Height(), 72);
+    EXPECT_EQ(shape->HorizPosRel(), agohprColumn);
+    EXPECT_EQ(shape->VertPosRel(), agovprParagraph);
+    EXPECT_EQ(shape->Wrap(), agow_ParaRight);
   }
 }
 
