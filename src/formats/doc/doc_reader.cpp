@@ -77,7 +77,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
-constexpr size_t kPlcSpaMom = 40, kPlcftxbxTxt = 56;
+constexpr size_t kPlcSpaMom = 40, kPlcftxbxTxt = 56, kDggInfo = 50;
 constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3, kPlcfendRef = 46, kPlcfendTxt = 47;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
@@ -213,6 +213,7 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kPlfLfo, FFIB.fcPlfLfo, FFIB.lcbPlfLfo);
   pair(kPlcSpaMom, FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom);
   pair(kPlcftxbxTxt, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt);
+  pair(kDggInfo, FFIB.fcDggInfo, FFIB.lcbDggInfo);
 }
 
 void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
@@ -254,8 +255,62 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
     if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > FFIB.ccpTxbx) continue;
     boxes.try_emplace(lid, from, to);
   }
+  std::unordered_map<uint32_t, TDocShape*> bySpid;
   for (TDocShape& s : FShapes)
-    if (auto it = boxes.find(s.Spid); it != boxes.end()) s.Text = it->second;
+    if (auto it = boxes.find(s.Spid); it != boxes.end()) {
+      s.Text = it->second;
+      bySpid.try_emplace(s.Spid, &s);
+    }
+  // The drawings: the drawing group's record, then for each drawing a byte (main text or headers)
+  // and its container, whose shape containers hold each shape's identifier (FSP) and property
+  // tables (primary, secondary, tertiary; a table's instance counts its 6-byte entries, complex
+  // values following them are passed over). Records that do not fit end the walk.
+  const uint32_t dfc = FFIB.fcDggInfo, dlcb = FFIB.lcbDggInfo;
+  if (bySpid.empty() || dlcb < 8 || !Fits(dfc, dlcb, ATable.size())) return;
+  const uint8_t* g = Bytes(ATable) + dfc;
+  std::function<void(size_t, size_t, int, TDocShape*)> walk = [&](size_t APos, size_t AEnd, int ADepth,
+                                                                  TDocShape* AShape) {
+    std::unordered_map<uint16_t, uint32_t> props;
+    while (APos + 8 <= AEnd) {
+      const uint16_t verInst = GetLE16(g + APos), type = GetLE16(g + APos + 2);
+      const uint32_t len = GetLE32(g + APos + 4);
+      const size_t body = APos + 8;
+      if (len > AEnd - body) return;
+      if ((verInst & 0xF) == 0xF) {
+        if (ADepth < 16) {
+          if (type == 0xF004)  // a shape's container
+            walk(body, body + len, ADepth + 1, nullptr);
+          else
+            walk(body, body + len, ADepth + 1, AShape);
+        }
+      } else if (type == 0xF00A && len >= 4) {
+        auto it = bySpid.find(GetLE32(g + body));
+        AShape = it != bySpid.end() ? it->second : nullptr;
+        if (AShape) AShape->Props.insert(props.begin(), props.end());
+      } else if (type == 0xF00B || type == 0xF121 || type == 0xF122) {
+        const size_t count = std::min<size_t>(verInst >> 4, len / 6);
+        for (size_t i = 0; i < count; ++i) {
+          const uint16_t id = GetLE16(g + body + 6 * i);
+          if ((id & 0x8000) != 0) continue;  // a complex value's size, its bytes after the table
+          const uint32_t op = GetLE32(g + body + 6 * i + 2);
+          props[id & 0x3FFF] = op;
+          if (AShape) AShape->Props[id & 0x3FFF] = op;
+        }
+      }
+      APos = body + len;
+    }
+  };
+  size_t pos = 0;
+  // The drawing group's container, then each drawing after its byte.
+  if (GetLE16(g + 2) != 0xF000) return;
+  pos = 8 + size_t(GetLE32(g + 4));
+  while (pos + 9 <= dlcb) {
+    const size_t rec = pos + 1;
+    const uint32_t len = GetLE32(g + rec + 4);
+    if (GetLE16(g + rec + 2) != 0xF002 || len > dlcb - rec - 8) break;
+    walk(rec + 8, rec + 8 + len, 0, nullptr);
+    pos = rec + 8 + len;
+  }
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
@@ -1256,6 +1311,44 @@ void TQuarnReadDOC::BuildDoc() {
     s->SetVertPos(agovpAbsolute);
     s->SetHorizPosType(agoptAbsolute);
     s->SetVertPosType(agoptAbsolute);
+    // The drawing properties refine that: what the edges are measured from (margin, page,
+    // column or paragraph, character or line) and an alignment there in place of the offset.
+    auto prop = [&](uint16_t AId) -> std::optional<uint32_t> {
+      auto it = AShape.Props.find(AId);
+      return it != AShape.Props.end() ? std::optional<uint32_t>(it->second) : std::nullopt;
+    };
+    static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {agohprMargin, agohprPage, agohprColumn,
+                                                             agohprCharacter};
+    static constexpr TQuarnGrObjVertPosRelative kVert[] = {agovprMargin, agovprPage, agovprParagraph,
+                                                           agovprLine};
+    static constexpr TQuarnGrObjHorizPos kHAlign[] = {agohpAbsolute, agohpLeft,   agohpCenter,
+                                                      agohpRight,    agohpInside, agohpOutside};
+    static constexpr TQuarnGrObjVertPos kVAlign[] = {agovpAbsolute, agovpTop,    agovpCenter,
+                                                     agovpBottom,   agovpInside, agovpOutside};
+    if (auto v = prop(0x0390); v && *v <= 3) s->SetHorizPosRel(kHoriz[*v]);  // posrelh
+    if (auto v = prop(0x0392); v && *v <= 3) s->SetVertPosRel(kVert[*v]);    // posrelv
+    if (auto v = prop(0x038F); v && *v >= 1 && *v <= 5) {                    // posh
+      s->SetHorizPos(kHAlign[*v]);
+      s->SetHorizPosType(agoptAlignment);
+    }
+    if (auto v = prop(0x0391); v && *v >= 1 && *v <= 5) {  // posv
+      s->SetVertPos(kVAlign[*v]);
+      s->SetVertPosType(agoptAlignment);
+    }
+    // Fill and outline: colours with red in the low byte (a set top byte names a scheme or
+    // system colour, left at the default), the outline's width in EMU, and whether each is drawn
+    // (the flag counts only where its "use" bit is set).
+    auto color = [](uint32_t AValue, uint32_t& AColor) {
+      if (AValue > 0xFFFFFF) return false;
+      AColor = ((AValue & 0xFF) << 16) | (AValue & 0xFF00) | ((AValue >> 16) & 0xFF);
+      return true;
+    };
+    uint32_t rgb = 0;
+    if (auto v = prop(0x0181); v && color(*v, rgb)) s->SetFillColor(rgb);
+    if (auto v = prop(0x01BF); v && (*v & 0x100000) != 0) s->SetFilled((*v & 0x10) != 0);
+    if (auto v = prop(0x01C0); v && color(*v, rgb)) s->SetStrokeColor(rgb);
+    if (auto v = prop(0x01CB); v && *v <= 12700u * 100) s->SetStrokeWeight(*v / 12700.0);
+    if (auto v = prop(0x01FF); v && (*v & 0x80000) != 0) s->SetStroked((*v & 0x8) != 0);
     // Wrapping: 1 above and below, 2 around, 4 tightly, 5 through keep the text off the box (the
     // box's edges are the nearest the layout comes to an outline), on its wider side; 0 and 3 put
     // the box in front of the text, or behind it.
@@ -1269,6 +1362,21 @@ void TQuarnReadDOC::BuildDoc() {
     } else {
       s->SetWrap(AShape.Behind ? agowBehind : agowInFront);
     }
+    // The text's room inside the box (EMU) and its place from top to bottom: 0 top, 1 middle,
+    // 2 bottom; 3 to 5 the same centred across; 6 to 9 at a baseline, top or bottom.
+    const uint16_t kMargins[] = {0x0081, 0x0082, 0x0083, 0x0084};
+    for (int i = 0; i < 4; ++i)
+      if (auto v = prop(kMargins[i]); v && *v <= 12700u * 1584) {
+        const double m = *v / 12700.0;
+        i == 0   ? tb->SetMargLeft(m)
+        : i == 1 ? tb->SetMargTop(m)
+        : i == 2 ? tb->SetMargRight(m)
+                 : tb->SetMargBottom(m);
+      }
+    if (auto v = prop(0x0087))
+      tb->SetVertAlign(*v == 1 || *v == 4                         ? atbvaCenter
+                       : *v == 2 || *v == 5 || *v == 7 || *v == 9 ? atbvaBottom
+                                                                  : atbvaTop);
     if (box) {
       TQuarnLogParas* boxParas = box->Paras();
       boxParas->Clear();

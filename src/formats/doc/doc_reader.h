@@ -67,6 +67,7 @@ struct TQuarnDocFIB {
   uint32_t fcPlfLfo = 0, lcbPlfLfo = 0;
   uint32_t fcPlcSpaMom = 0, lcbPlcSpaMom = 0;
   uint32_t fcPlcftxbxTxt = 0, lcbPlcftxbxTxt = 0;
+  uint32_t fcDggInfo = 0, lcbDggInfo = 0;
 
   static constexpr uint16_t fComplex = 0x0004;
   static constexpr uint16_t fEncrypted = 0x0100;
@@ -218,6 +219,8 @@ class TQuarnReadDOC {
     uint8_t Bx = 0, By = 0, Wrap = 0;
     bool Behind = false;
     std::optional<std::pair<uint32_t, uint32_t>> Text;
+    // The shape's drawing properties (its property tables' simple values) by property number.
+    std::unordered_map<uint16_t, uint32_t> Props;
   };
   std::vector<TDocShape> FShapes;
   void ReadShapes(const std::string& ATable);

@@ -459,7 +459,9 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
   } cases[] = {{"sound", 0, 0},
                {"shapes past the table stream", 40, 0x7FFFFFF0u},
                {"text boxes past the table stream", 56, 0x7FFFFFF0u},
-               {"shapes cut short", 40, 30}};
+               {"shapes cut short", 40, 30},
+               {"drawings past the table stream", 50, 0x7FFFFFF0u},
+               {"drawings cut short", 50, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::string spoilt = bytes;
@@ -475,7 +477,9 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
     EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main after the box.");
     EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
     TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
-    if (c.Pair != 0) {
+    // Without the drawings the box keeps its anchor record's place and the default look.
+    const bool drawings = c.Pair != 50;
+    if (c.Pair != 0 && drawings) {
       EXPECT_TRUE(!list || list->Count() == 0);
       EXPECT_EQ(doc.TextBoxes()->Count(), 0);
       continue;
@@ -490,15 +494,20 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
     EXPECT_EQ(box->Paras()->Items(0)->GetPlainText(), u"Boxed first.");
     EXPECT_EQ(box->Paras()->Items(1)->GetPlainText(), u"Boxed second.");
     EXPECT_TRUE(testing_support::ModelInvariants(box->Paras()));
-    // 3 inches from the column's left edge and half an inch below the paragraph's top, 2 inches
-    // by 1; text wraps beside it, on its wider (left) side.
+    // 3 inches from the page's left edge (the drawing properties name the page where the anchor
+    // record says the column) and half an inch below the paragraph's top, 2 inches by 1; text
+    // wraps beside it, on its wider (right) side. Its fill and outline are the drawing's.
     EXPECT_DOUBLE_EQ(shape->PosLeft(), 216);
     EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
     EXPECT_DOUBLE_EQ(shape->Width(), 144);
     EXPECT_DOUBLE_EQ(shape->Height(), 72);
-    EXPECT_EQ(shape->HorizPosRel(), agohprColumn);
     EXPECT_EQ(shape->VertPosRel(), agovprParagraph);
-    EXPECT_EQ(shape->Wrap(), agow_ParaRight);
+    EXPECT_TRUE(shape->Filled());
+    EXPECT_TRUE(shape->Stroked());
+    EXPECT_EQ(shape->HorizPosRel(), drawings ? agohprPage : agohprColumn);
+    EXPECT_EQ(shape->Wrap(), drawings ? agow_ParaLeft : agow_ParaRight);
+    EXPECT_EQ(shape->FillColor(), drawings ? 0xFFFF00u : 0xFFFFFFu);
+    EXPECT_EQ(shape->StrokeColor(), drawings ? 0x3465A4u : 0u);
   }
 }
 
