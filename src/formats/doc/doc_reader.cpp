@@ -376,6 +376,15 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
           case 0xB018:
             sec.Footer = word();
             break;
+          case 0x300E:  // sprmSNfcPgn
+            sec.PageNumberFormat = op[0];
+            break;
+          case 0x3011:  // sprmSFPgnRestart
+            sec.PageNumberRestart = op[0] != 0;
+            break;
+          case 0x501C:  // sprmSPgnStart97
+            if (size >= 2) sec.PageNumberStart = GetLE16(op);
+            break;
           default:
             break;
         }
@@ -402,6 +411,9 @@ void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
   static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astNextPage, astEvenPage,
                                               astOddPage};
   if (s.Break >= 0 && s.Break < static_cast<int32_t>(std::size(kBreaks))) sep->SetType_(kBreaks[s.Break]);
+  // Roman and letter page numbers are kept; other formats count in decimals, as the default.
+  if (s.PageNumberFormat >= 1 && s.PageNumberFormat <= 4) sep->SetPageNumberFormat(s.PageNumberFormat);
+  if (s.PageNumberRestart) sep->SetPageNumberStart(s.PageNumberStart);
   sep->CheckValues();
 }
 

@@ -258,7 +258,12 @@ class TQuarnReadDOC {
     bool TitlePage = false;            // the first page has headers and footers of its own
     int32_t Header = -1, Footer = -1;  // the distances of header and footer from the page's edge
     int32_t Break = 2;  // how it starts (sprmSBkc): 0 on, 1 new column, 2 new page, 3 even, 4 odd
-    uint32_t End = 0;   // the character position after its section mark
+    // Its page numbers: their format (an nfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4
+    // upper and lower letters) and, when it starts them again, the first number.
+    int32_t PageNumberFormat = 0;
+    bool PageNumberRestart = false;
+    int32_t PageNumberStart = 1;
+    uint32_t End = 0;  // the character position after its section mark
   };
   // Every section in order, when the section table fits (the first is FSection).
   std::vector<TSection> FSections;

@@ -324,6 +324,30 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// Each section keeps its page numbers' format and, where it starts them again, the first number;
+// sections that do neither (the sections fixture's) count on in decimals.
+TEST(DocFixtures, SectionsKeepTheirPageNumbers) {
+  struct Case {
+    const char* Doc;
+    int32_t FirstFormat, FirstStart, LastFormat, LastStart;
+  } cases[] = {{"doc/pagenumbers.doc", 2, 3, 3, 1}, {"doc/sections.doc", -1, -1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Doc);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromFile(Utf8ToUtf16(TestDataPath(c.Doc)));
+    const TQuarnSEP* first = nullptr;
+    for (int32_t i = 0; i < doc.Paras()->Count() && !first; ++i)
+      first = doc.Paras()->Items(i)->AsPara()->SEP();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->PageNumberFormat(), c.FirstFormat);
+    EXPECT_EQ(first->PageNumberStart(), c.FirstStart);
+    EXPECT_EQ(doc.SEP()->PageNumberFormat(), c.LastFormat);
+    EXPECT_EQ(doc.SEP()->PageNumberStart(), c.LastStart);
+  }
+}
+
 // Footnotes: each reference stands in the main text where its reference character was, linked
 // to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
 // as the reference character it stands for is.
