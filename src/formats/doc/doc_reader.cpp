@@ -17,6 +17,7 @@
 #include "formats/doc/doc_types.h"
 #include "base/streams.h"
 #include "model/document/log_document.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
@@ -873,30 +874,55 @@ class TDocBuilder {
   // of its own: it gives nil, and text before it (there is none in a sound file) stays open.
   TQuarnLogPara* Mark(bool ARowEnd) {
     Flush();
+    EndPageField();
     if (ARowEnd && !FPara) return nullptr;
     TQuarnLogPara* p = Para();
     FPara = nullptr;
     return p;
   }
 
-  void Finish() { Flush(); }
+  void Finish() {
+    Flush();
+    EndPageField();
+  }
 
  private:
   void Char(UChar c) {
     if (c == 19) {
       FFields.push_back(true);
+      FCodes.emplace_back();
       return;
     }
     if (c == 20 || c == 21) {
       if (FFields.empty()) return;
-      if (c == 20)
+      // A page number or page count outside other fields stays a field, which shows the number of
+      // the page it is printed on: its result is the number it was saved with.
+      const bool page = FFields.size() == 1 && FFields.back() && IsPageField(FCodes.back());
+      if (c == 20 && page) {
+        Flush();
+        FPageField = FCodes.back();
+        FPageFieldOpen = true;
+      }
+      if (c == 21 && FFields.size() == 1) EndPageField();
+      if (c == 20) {
         FFields.back() = false;
-      else
+      } else {
         FFields.pop_back();
+        FCodes.pop_back();
+      }
       return;
     }
     // The field code is dropped, its result kept.
+    if (!FFields.empty() && FFields.back()) {
+      if (FCodes.back().size() < 256) FCodes.back() += c;
+      return;
+    }
     if (std::find(FFields.begin(), FFields.end(), true) != FFields.end()) return;
+    if (FPageFieldOpen && c >= 32) {
+      if (FPageFieldText.empty()) FPageFieldChpx = FCHPX;
+      if (FPageFieldText.size() < 64) FPageFieldText += c;
+      return;
+    }
     if (c == 9 || c == 11 || c == 12) {
       Flush();
       TQuarnLogPara* p = Para();
@@ -934,9 +960,29 @@ class TDocBuilder {
         FRevision->FileAdd(++FRevisionId, TDateTime(), UString(), static_cast<TQuarnRevisionType>(FRevType)));
   }
 
+  static bool IsPageField(const UString& ACode) {
+    const TQuarnSimpleFieldType type = QuarnInstrFieldTypeOf(ACode);
+    return type == asftPage || type == asftNumpages;
+  }
+
+  // Ends the open page field: a field run with its result (1 when it has none).
+  void EndPageField() {
+    if (!FPageFieldOpen) return;
+    FPageFieldOpen = false;
+    TQuarnCharRun* r = Para()->Runs()->AddSimpleField(FPageFieldText.empty() ? FCHPX : FPageFieldChpx,
+                                                      CreateSimpleField(FPageField).release(), true);
+    r->Append(FPageFieldText.empty() ? UString(u"1") : FPageFieldText);
+    FPageFieldText.clear();
+    Mark(r);
+  }
+
   TQuarnLogParas* FParas;
   TQuarnLogPara* FPara = nullptr;
   const TQuarnCHPX* FCHPX = nullptr;
+  std::vector<UString> FCodes;  // the open fields' codes, as far as read
+  bool FPageFieldOpen = false;  // in the result of a page field
+  UString FPageField, FPageFieldText;
+  const TQuarnCHPX* FPageFieldChpx = nullptr;
   TQuarnRevision* FRevision;
   int FRevType = -1;
   int32_t FRevisionId = 0;

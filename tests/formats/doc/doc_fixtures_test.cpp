@@ -9,6 +9,7 @@
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
@@ -346,6 +347,23 @@ TEST(DocFixtures, SectionsKeepTheirPageNumbers) {
     EXPECT_EQ(doc.SEP()->PageNumberFormat(), c.LastFormat);
     EXPECT_EQ(doc.SEP()->PageNumberStart(), c.LastStart);
   }
+  // The footer's page number stays a page field, showing the number it was saved with until laid
+  // out, so each page prints its own number in its section's format.
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/pagenumbers.doc")));
+  ASSERT_NE(doc.Footers()->Default_(), nullptr);
+  TQuarnLogPara* footer = doc.Footers()->Default_()->Paras()->Items(0)->AsPara();
+  std::vector<std::string> runs;
+  for (int32_t i = 0; i < footer->Count(); ++i) {
+    TQuarnCharRun* r = footer->GetItems(i);
+    const auto* field = r->Type_() == acrtSimpleField ? static_cast<TQuarnCharRunSimpleField*>(r) : nullptr;
+    runs.push_back((field && field->SimpField()->Type_() == asftPage ? "PAGE:" : "") +
+                   Utf16ToUtf8(r->GetText()));
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"Page ", "PAGE:iii"}));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Footers()->Default_()->Paras()));
 }
 
 // Footnotes: each reference stands in the main text where its reference character was, linked
