@@ -1569,7 +1569,32 @@ void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggl
       }
       return;
     }
+    if (code == 0x085C || code == 0x085D) {
+      // Complex-script bold and italic (sprmCFBoldBi, sprmCFItalicBi), toggled as the others are;
+      // the complex scripts print with these in place of the run's own bold and italic.
+      const uint16_t bit = code == 0x085C ? 0x100 : 0x200;
+      bool on;
+      if (op[0] == 0 || op[0] == 1)
+        on = op[0] == 1;
+      else if (op[0] == 0x80 || op[0] == 0x81)
+        on = ((below & bit) != 0) != (op[0] == 0x81);
+      else
+        return;
+      AToggles.Bits = static_cast<uint16_t>(on ? AToggles.Bits | bit : AToggles.Bits & ~bit);
+      ACHPX->SetAsBoolean(code == 0x085C ? oqciBoldCs : oqciItalicCs, on);
+      return;
+    }
     switch (code) {
+      case 0x4A61:  // sprmCHpsBi: the complex scripts' size in half points
+        if (uint16_t hps = GetLE16(op); hps > 0) ACHPX->SetAsFloat(oqciSizeCs, hps / 2.0);
+        break;
+      case 0x4A5E:  // sprmCFtcBi: the complex scripts' font
+        if (uint16_t f = GetLE16(op); f < FFonts.size() && !FFonts[f].FxszFfn.empty())
+          ACHPX->SetAsString(oqciCsFont, FFonts[f].FxszFfn);
+        break;
+      case 0x085A:  // sprmCFBiDi: a right-to-left run
+        ACHPX->SetAsBoolean(oqciRTL, op[0] == 1);
+        break;
       case 0x2A3E: {
         TQuarnChpUnderline u;
         if (QuarnDocUnderline(op[0], u)) ACHPX->SetUnderline(u);

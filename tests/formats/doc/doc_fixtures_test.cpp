@@ -366,6 +366,33 @@ TEST(DocFixtures, SectionsKeepTheirPageNumbers) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Footers()->Default_()->Paras()));
 }
 
+// Complex-script text keeps its own size, bold and italic, which it prints with in place of the
+// run's; a bold Latin run leaves them alone (the producer gives every run a size for them).
+TEST(DocFixtures, ComplexScriptsKeepTheirOwnSizeAndStyle) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/complex.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 2);
+  struct Case {
+    int32_t Para;
+    double Size, SizeCs;
+    bool Bold, BoldCs, ItalicCs;
+  } cases[] = {{0, 10, 16, false, true, true}, {1, 10, 12, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Para);
+    const TQuarnCHPX* chpx = doc.Paras()->Items(c.Para)->AsPara()->GetItems(0)->CHPX();
+    ASSERT_NE(chpx, nullptr);
+    double sizeCs = 0;
+    chpx->GetValue(oqciSizeCs, sizeCs);
+    EXPECT_DOUBLE_EQ(chpx->GetSize(), c.Size);
+    EXPECT_DOUBLE_EQ(sizeCs, c.SizeCs);
+    EXPECT_EQ(chpx->GetBold(), c.Bold);
+    EXPECT_EQ(chpx->GetAsBoolean(oqciBoldCs), c.BoldCs);
+    EXPECT_EQ(chpx->GetAsBoolean(oqciItalicCs), c.ItalicCs);
+  }
+}
+
 // Footnotes: each reference stands in the main text where its reference character was, linked
 // to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
 // as the reference character it stands for is.
