@@ -991,6 +991,10 @@ class TDocBuilder {
   const std::function<void(TQuarnLogPara*)>* FPicture = nullptr;
 };
 
+// The extended number styles follow the file's number format codes from 5 (ordinal) on.
+static_assert(anstxOrdinal == 5 && anstxDecimalZero == 22 && anstxBullet == 23 &&
+              anstxIdeographZodiacTraditional == 0x20);
+
 // A level's label in the model's form: characters 0 to 8 become "%1" to "%9"; a bullet drawn from
 // a symbol font's private code points becomes the bullet character.
 UString QuarnDocLevelText(const UString& AText, bool ABullet) {
@@ -1173,6 +1177,10 @@ void TQuarnReadDOC::BuildDoc() {
       const TDocListLevel& d = def->Levels[std::min<size_t>(k, def->Levels.size() - 1)];
       lvl->SetStyleEx(anstxNone);
       lvl->SetStyle(QuarnNumberingStyleOfNfc(d.Nfc));
+      // Ordinals, numbers in words, hexadecimals, zero-padded and the East Asian formats up to
+      // the zodiac ones count in decimals with their extended style, whose order is the codes'.
+      if (d.Nfc >= 5 && d.Nfc <= 0x20 && d.Nfc != 23)
+        lvl->SetStyleEx(static_cast<TQuarnNumberingStyleExType>(d.Nfc));
       lvl->SetStartVal(d.Start);
       lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
       if (d.Follow <= 2) lvl->SetSuffix(d.Follow);

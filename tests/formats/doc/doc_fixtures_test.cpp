@@ -393,6 +393,25 @@ TEST(DocFixtures, ComplexScriptsKeepTheirOwnSizeAndStyle) {
   }
 }
 
+// Number formats beyond roman and letters (zero-padded, ordinal) count in decimals with their
+// extended style, which prints them.
+TEST(DocFixtures, ListLevelsKeepTheirExtendedNumberFormats) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/numberformats.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 2);
+  const TQuarnNumberingStyleExType expected[] = {anstxDecimalZero, anstxOrdinal};
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TQuarnPAPX* papx = doc.Paras()->Items(i)->AsPara()->PAPX();
+    const TQuarnNumbering* n = papx ? papx->GetNumbering() : nullptr;
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Style(), anstDecimal);
+    EXPECT_EQ(n->StyleEx(), expected[i]);
+  }
+}
+
 // Footnotes: each reference stands in the main text where its reference character was, linked
 // to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
 // as the reference character it stands for is.
