@@ -1252,8 +1252,12 @@ void TQuarnReadDOC::BuildDoc() {
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
-    for (TQuarnDocPara& p : FParas) {
-      if (p.FCP < AFrom) continue;
+    // The stretches are in text order: a story's first is found by halving, so reading many
+    // small stories (notes, text boxes) stays linear in the text.
+    auto first = std::lower_bound(FParas.begin(), FParas.end(), AFrom,
+                                  [](const TQuarnDocPara& x, uint32_t cp) { return x.FCP < cp; });
+    for (auto it = first; it != FParas.end(); ++it) {
+      TQuarnDocPara& p = *it;
       if (p.FCP >= limit) break;
       uint32_t cp = p.FCP;
       for (const TQuarnDocCharRun& r : p.FCharRuns) {
