@@ -78,7 +78,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
-constexpr size_t kPlcSpaMom = 40, kPlcftxbxTxt = 56, kDggInfo = 50;
+constexpr size_t kPlcSpaMom = 40, kPlcSpaHdr = 41, kPlcftxbxTxt = 56, kPlcfHdrtxbxTxt = 58, kDggInfo = 50;
 constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3, kPlcfendRef = 46, kPlcfendTxt = 47;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
@@ -190,6 +190,7 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   FFIB.ccpAtn = GetLE32(d + kFibRgLw + 28);
   FFIB.ccpEdn = GetLE32(d + kFibRgLw + 32);
   FFIB.ccpTxbx = GetLE32(d + kFibRgLw + 36);
+  FFIB.ccpHdrTxbx = GetLE32(d + kFibRgLw + 40);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -214,54 +215,67 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kPlfLfo, FFIB.fcPlfLfo, FFIB.lcbPlfLfo);
   pair(kPlcSpaMom, FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom);
   pair(kPlcftxbxTxt, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt);
+  pair(kPlcSpaHdr, FFIB.fcPlcSpaHdr, FFIB.lcbPlcSpaHdr);
+  pair(kPlcfHdrtxbxTxt, FFIB.fcPlcfHdrtxbxTxt, FFIB.lcbPlcfHdrtxbxTxt);
   pair(kDggInfo, FFIB.fcDggInfo, FFIB.lcbDggInfo);
 }
 
 void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
-  // The main text's shapes: one more character position than shapes, then a 26-byte FSPA each.
-  // Tables that do not fit leave the shapes out, as the text boxes of a damaged table.
+  // The text boxes of the main text and of the header stories. Each shape table holds one more
+  // character position (in its story) than shapes, then a 26-byte FSPA each; each text box table
+  // one more character position (in its text box story) than boxes, then a 22-byte FTXBXS each,
+  // naming the shape that shows the box's text (lid). A reusable entry is no box, and a text box
+  // story ends with an entry of its own that names no shape. Shapes without text are left out,
+  // and tables that do not fit leave their boxes out.
   FShapes.clear();
-  const uint32_t fc = FFIB.fcPlcSpaMom, lcb = FFIB.lcbPlcSpaMom;
-  if (lcb < 34 || (lcb - 4) % 30 != 0 || !Fits(fc, lcb, ATable.size())) return;
-  const uint32_t n = (lcb - 4) / 30;
-  const uint8_t* t = Bytes(ATable) + fc;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* spa = t + 4 * (n + 1) + 26 * i;
-    TDocShape s;
-    s.Cp = GetLE32(t + 4 * i);
-    s.Spid = GetLE32(spa);
-    s.Left = static_cast<int32_t>(GetLE32(spa + 4));
-    s.Top = static_cast<int32_t>(GetLE32(spa + 8));
-    s.Right = static_cast<int32_t>(GetLE32(spa + 12));
-    s.Bottom = static_cast<int32_t>(GetLE32(spa + 16));
-    const uint16_t flags = GetLE16(spa + 20);
-    s.Bx = (flags >> 1) & 3;
-    s.By = (flags >> 3) & 3;
-    s.Wrap = (flags >> 5) & 15;
-    s.Behind = (flags & 0x4000) != 0;
-    if (s.Cp < FFIB.ccpText) FShapes.push_back(s);
-  }
-  // The text boxes: one more character position (in the text box story) than boxes, then a
-  // 22-byte FTXBXS each, naming the shape that shows the box's text (lid); a reusable entry is
-  // no box, and the story ends with an entry of its own that names no shape.
-  const uint32_t tfc = FFIB.fcPlcftxbxTxt, tlcb = FFIB.lcbPlcftxbxTxt;
-  if (tlcb < 30 || (tlcb - 4) % 26 != 0 || !Fits(tfc, tlcb, ATable.size())) return;
-  const uint32_t m = (tlcb - 4) / 26;
-  const uint8_t* x = Bytes(ATable) + tfc;
-  std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
-  for (uint32_t i = 0; i < m; ++i) {
-    const uint8_t* box = x + 4 * (m + 1) + 22 * i;
-    const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
-    const uint32_t lid = GetLE32(box + 14);
-    if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > FFIB.ccpTxbx) continue;
-    boxes.try_emplace(lid, from, to);
-  }
-  std::unordered_map<uint32_t, TDocShape*> bySpid;
-  for (TDocShape& s : FShapes)
-    if (auto it = boxes.find(s.Spid); it != boxes.end()) {
-      s.Text = it->second;
-      bySpid.try_emplace(s.Spid, &s);
+  const uint64_t txbxStart =
+      uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
+  auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
+                        uint32_t ATxbxLcb, uint64_t ATxbxStory, uint32_t ATxbxLength) {
+    if (ALcb < 34 || (ALcb - 4) % 30 != 0 || !Fits(AFc, ALcb, ATable.size())) return;
+    if (ATxbxLcb < 30 || (ATxbxLcb - 4) % 26 != 0 || !Fits(ATxbxFc, ATxbxLcb, ATable.size())) return;
+    const uint32_t m = (ATxbxLcb - 4) / 26;
+    const uint8_t* x = Bytes(ATable) + ATxbxFc;
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
+    for (uint32_t i = 0; i < m; ++i) {
+      const uint8_t* box = x + 4 * (m + 1) + 22 * i;
+      const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
+      const uint32_t lid = GetLE32(box + 14);
+      if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > ATxbxLength ||
+          ATxbxStory + to > 0xFFFFFFFFu)
+        continue;
+      boxes.try_emplace(lid, static_cast<uint32_t>(ATxbxStory + from),
+                        static_cast<uint32_t>(ATxbxStory + to));
     }
+    const uint32_t n = (ALcb - 4) / 30;
+    const uint8_t* t = Bytes(ATable) + AFc;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* spa = t + 4 * (n + 1) + 26 * i;
+      const uint32_t cp = GetLE32(t + 4 * i);
+      auto box = boxes.find(GetLE32(spa));
+      if (cp >= AStoryLength || AStory + cp > 0xFFFFFFFFu || box == boxes.end()) continue;
+      TDocShape s;
+      s.Cp = static_cast<uint32_t>(AStory + cp);
+      s.Spid = box->first;
+      s.Left = static_cast<int32_t>(GetLE32(spa + 4));
+      s.Top = static_cast<int32_t>(GetLE32(spa + 8));
+      s.Right = static_cast<int32_t>(GetLE32(spa + 12));
+      s.Bottom = static_cast<int32_t>(GetLE32(spa + 16));
+      const uint16_t flags = GetLE16(spa + 20);
+      s.Bx = (flags >> 1) & 3;
+      s.By = (flags >> 3) & 3;
+      s.Wrap = (flags >> 5) & 15;
+      s.Behind = (flags & 0x4000) != 0;
+      s.Text = box->second;
+      FShapes.push_back(std::move(s));
+    }
+  };
+  readTables(FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom, 0, FFIB.ccpText, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt,
+             txbxStart, FFIB.ccpTxbx);
+  readTables(FFIB.fcPlcSpaHdr, FFIB.lcbPlcSpaHdr, uint64_t(FFIB.ccpText) + FFIB.ccpFtn, FFIB.ccpHdd,
+             FFIB.fcPlcfHdrtxbxTxt, FFIB.lcbPlcfHdrtxbxTxt, txbxStart + FFIB.ccpTxbx, FFIB.ccpHdrTxbx);
+  std::unordered_map<uint32_t, TDocShape*> bySpid;
+  for (TDocShape& s : FShapes) bySpid.try_emplace(s.Spid, &s);
   // The drawings: the drawing group's record, then for each drawing a byte (main text or headers)
   // and its container, whose shape containers hold each shape's identifier (FSP) and property
   // tables (primary, secondary, tertiary; a table's instance counts its 6-byte entries, complex
@@ -1278,7 +1292,9 @@ void TQuarnReadDOC::BuildDoc() {
         // A footnote reference (2 at a reference's position) gives the note's text to the notes.
         size_t from = 0;
         // A shape's anchor (8) with a text box gives the box, its text read from the text box story.
-        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty() || !boxAt.empty()))
+        // The marks are known by their positions in the whole text, so each is found only in
+        // its own story (the main text, or a header for a box).
+        if (!sectionAt.empty() || !noteAt.empty() || !boxAt.empty())
           for (size_t i = 0; i < text.size(); ++i) {
             const uint32_t at = runCp + static_cast<uint32_t>(i);
             auto sec = text[i] == 12 ? sectionAt.find(at) : sectionAt.end();
@@ -1350,11 +1366,9 @@ void TQuarnReadDOC::BuildDoc() {
   // A text box floats at its anchor's paragraph, at the edges its FSPA gives, drawn with the
   // default look of a box (a thin black outline on white); its text is its range of the text box
   // story, which follows the main text, the notes, the headers, the comments and the endnotes.
-  const uint64_t txbxStart =
-      uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
   addTextBox = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
-    const uint64_t from = txbxStart + AShape.Text->first;
-    uint64_t to = txbxStart + AShape.Text->second;
+    const uint64_t from = AShape.Text->first;
+    uint64_t to = AShape.Text->second;
     const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
     TQuarnRootData* rd = APara->RootData();
     TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;

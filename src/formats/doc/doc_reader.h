@@ -1,12 +1,13 @@
 // The Word 97-2003 reader: the text of a binary document with a small set of character
 // properties (bold, italic, strike, caps, hidden, underline, colour, highlight, size, font,
-// sub/superscript) and paragraph properties (alignment, indents, spacing, line spacing, keeping
-// and breaking, shading colour, borders). Paragraph and character styles are resolved into the
-// properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
-// (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
-// section mark ends its paragraph, which carries the page); the first section's headers and
-// footers; footnotes and endnotes; the main text's text boxes, floating where their anchors place
-// them with their own text. Tables, fields, comments and other floating shapes are not read;
+// sub/superscript, and the complex scripts' size, font, bold and italic) and paragraph properties (alignment,
+// indents, spacing, line spacing, keeping and breaking, shading colour, borders). Paragraph and character
+// styles are resolved into the properties of each paragraph and run (the styles themselves are not kept); tab
+// stops; lists (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// section mark ends its paragraph, which carries the page and its page numbers' format); the
+// first section's headers and footers; footnotes and endnotes; the text boxes of the main text and
+// the headers, floating where their anchors and drawing place them with their own text. Tables,
+// fields other than page numbers and counts, comments and other floating shapes are not read;
 // encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
@@ -17,7 +18,7 @@
 // The main text (the first ccpText characters) becomes the document: paragraphs end at paragraph
 // marks (13) and at cell and row marks (7, so each cell is a paragraph), 11 and 12 become line and
 // page break runs, 9 a tab run; of a field (19 ... 20 ... 21) the code is dropped and the result
-// kept; other control characters are dropped.
+// kept (a page number or count stays a field); other control characters are dropped.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,7 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
-  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0, ccpTxbx = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0, ccpTxbx = 0, ccpHdrTxbx = 0;
   uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
   uint32_t fcPlcffndRef = 0, lcbPlcffndRef = 0;
   uint32_t fcPlcffndTxt = 0, lcbPlcffndTxt = 0;
@@ -67,6 +68,8 @@ struct TQuarnDocFIB {
   uint32_t fcPlfLfo = 0, lcbPlfLfo = 0;
   uint32_t fcPlcSpaMom = 0, lcbPlcSpaMom = 0;
   uint32_t fcPlcftxbxTxt = 0, lcbPlcftxbxTxt = 0;
+  uint32_t fcPlcSpaHdr = 0, lcbPlcSpaHdr = 0;
+  uint32_t fcPlcfHdrtxbxTxt = 0, lcbPlcfHdrtxbxTxt = 0;
   uint32_t fcDggInfo = 0, lcbDggInfo = 0;
 
   static constexpr uint16_t fComplex = 0x0004;
@@ -209,10 +212,11 @@ class TQuarnReadDOC {
     std::vector<uint32_t> Refs, Texts;
   };
   TDocNotes FFootnotes, FEndnotes;
-  // A shape anchored in the main text (an FSPA): its anchor's character position, its identifier,
-  // its edges in twips, what they are measured from (bx: 0 margin, 1 page, 2 column; by: 0 margin,
-  // 1 page, 2 paragraph), how text wraps (wr) and whether it lies behind the text; and the range
-  // of its text in the text box story, when it is a text box.
+  // A text box anchored in the main text or a header story (an FSPA): its anchor's character
+  // position, its identifier, its edges in twips, what they are measured from (bx: 0 margin, 1
+  // page, 2 column; by: 0 margin, 1 page, 2 paragraph), how text wraps (wr) and whether it lies
+  // behind the text; and the range of its text in its text box story. Positions are the whole
+  // text's.
   struct TDocShape {
     uint32_t Cp = 0, Spid = 0;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -325,6 +325,28 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// A header's text box floats at its header paragraph with its own text, as a main text's does.
+TEST(DocFixtures, HeaderTextBoxesFloatWithTheirOwnText) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/headerbox.doc")));
+  TQuarnLogDocEditor* header = doc.Headers()->Default_();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(header->Paras()->GetPlainText()), "Header line\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "The body text.\r\n");
+  TQuarnGraphicObjList* list = header->Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(list && list->Count() == 1);
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0));
+  ASSERT_TRUE(shape && shape->TextBox());
+  ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(shape->TextBox()->Owner(), doc.TextBoxes()->GetItems(0));
+  EXPECT_EQ(Utf16ToUtf8(doc.TextBoxes()->GetItems(0)->Paras()->GetPlainText()), "Boxed in the header.\r\n");
+  EXPECT_DOUBLE_EQ(shape->Width(), 144);
+  EXPECT_NEAR(shape->Height(), 36, 0.5);  // the producer rounds it to 712 twips
+  EXPECT_TRUE(testing_support::ModelInvariants(header->Paras()));
+}
+
 // Each section keeps its page numbers' format and, where it starts them again, the first number;
 // sections that do neither (the sections fixture's) count on in decimals.
 TEST(DocFixtures, SectionsKeepTheirPageNumbers) {
