@@ -17,8 +17,10 @@
 #include "formats/doc/doc_types.h"
 #include "base/streams.h"
 #include "model/document/log_document.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/text/char_runs.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -76,6 +78,7 @@ constexpr size_t kCbRgFcLcb = 152;
 constexpr size_t kFibRgFcLcb = 154;
 // Pairs of FibRgFcLcb97 by index.
 constexpr size_t kPlfLst = 73, kPlfLfo = 74;
+constexpr size_t kPlcSpaMom = 40, kPlcSpaHdr = 41, kPlcftxbxTxt = 56, kPlcfHdrtxbxTxt = 58, kDggInfo = 50;
 constexpr size_t kPlcfHdd = 11, kPlcffndRef = 2, kPlcffndTxt = 3, kPlcfendRef = 46, kPlcfendTxt = 47;
 constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13, kSttbfFfn = 15, kDop = 31,
                  kClx = 33;
@@ -145,6 +148,7 @@ void TQuarnReadDOC::Load() {
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
+  ReadShapes(tbl);
   ReadClx(tbl);
   ReadText(doc);
   BuildParas();
@@ -185,6 +189,8 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   FFIB.ccpMcr = GetLE32(d + kFibRgLw + 24);
   FFIB.ccpAtn = GetLE32(d + kFibRgLw + 28);
   FFIB.ccpEdn = GetLE32(d + kFibRgLw + 32);
+  FFIB.ccpTxbx = GetLE32(d + kFibRgLw + 36);
+  FFIB.ccpHdrTxbx = GetLE32(d + kFibRgLw + 40);
   FFIB.cbRgFcLcb = GetLE16(d + kCbRgFcLcb);
   // The reader needs the 93 pairs of the Word 97 block, and the block must lie in the stream.
   if (FFIB.cbRgFcLcb < 93 || !Fits(kFibRgFcLcb, FFIB.cbRgFcLcb * 8u, AStream.size()))
@@ -207,6 +213,119 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kPlcfBtePapx, FFIB.fcPlcfbtePapx, FFIB.lcbPlcfbtePapx);
   pair(kPlfLst, FFIB.fcPlfLst, FFIB.lcbPlfLst);
   pair(kPlfLfo, FFIB.fcPlfLfo, FFIB.lcbPlfLfo);
+  pair(kPlcSpaMom, FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom);
+  pair(kPlcftxbxTxt, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt);
+  pair(kPlcSpaHdr, FFIB.fcPlcSpaHdr, FFIB.lcbPlcSpaHdr);
+  pair(kPlcfHdrtxbxTxt, FFIB.fcPlcfHdrtxbxTxt, FFIB.lcbPlcfHdrtxbxTxt);
+  pair(kDggInfo, FFIB.fcDggInfo, FFIB.lcbDggInfo);
+}
+
+void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
+  // The text boxes of the main text and of the header stories. Each shape table holds one more
+  // character position (in its story) than shapes, then a 26-byte FSPA each; each text box table
+  // one more character position (in its text box story) than boxes, then a 22-byte FTXBXS each,
+  // naming the shape that shows the box's text (lid). A reusable entry is no box, and a text box
+  // story ends with an entry of its own that names no shape. Shapes without text are left out,
+  // and tables that do not fit leave their boxes out.
+  FShapes.clear();
+  const uint64_t txbxStart =
+      uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
+  auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
+                        uint32_t ATxbxLcb, uint64_t ATxbxStory, uint32_t ATxbxLength) {
+    if (ALcb < 34 || (ALcb - 4) % 30 != 0 || !Fits(AFc, ALcb, ATable.size())) return;
+    if (ATxbxLcb < 30 || (ATxbxLcb - 4) % 26 != 0 || !Fits(ATxbxFc, ATxbxLcb, ATable.size())) return;
+    const uint32_t m = (ATxbxLcb - 4) / 26;
+    const uint8_t* x = Bytes(ATable) + ATxbxFc;
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
+    for (uint32_t i = 0; i < m; ++i) {
+      const uint8_t* box = x + 4 * (m + 1) + 22 * i;
+      const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
+      const uint32_t lid = GetLE32(box + 14);
+      if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > ATxbxLength ||
+          ATxbxStory + to > 0xFFFFFFFFu)
+        continue;
+      boxes.try_emplace(lid, static_cast<uint32_t>(ATxbxStory + from),
+                        static_cast<uint32_t>(ATxbxStory + to));
+    }
+    const uint32_t n = (ALcb - 4) / 30;
+    const uint8_t* t = Bytes(ATable) + AFc;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* spa = t + 4 * (n + 1) + 26 * i;
+      const uint32_t cp = GetLE32(t + 4 * i);
+      auto box = boxes.find(GetLE32(spa));
+      if (cp >= AStoryLength || AStory + cp > 0xFFFFFFFFu || box == boxes.end()) continue;
+      TDocShape s;
+      s.Cp = static_cast<uint32_t>(AStory + cp);
+      s.Spid = box->first;
+      s.Left = static_cast<int32_t>(GetLE32(spa + 4));
+      s.Top = static_cast<int32_t>(GetLE32(spa + 8));
+      s.Right = static_cast<int32_t>(GetLE32(spa + 12));
+      s.Bottom = static_cast<int32_t>(GetLE32(spa + 16));
+      const uint16_t flags = GetLE16(spa + 20);
+      s.Bx = (flags >> 1) & 3;
+      s.By = (flags >> 3) & 3;
+      s.Wrap = (flags >> 5) & 15;
+      s.Behind = (flags & 0x4000) != 0;
+      s.Text = box->second;
+      FShapes.push_back(std::move(s));
+    }
+  };
+  readTables(FFIB.fcPlcSpaMom, FFIB.lcbPlcSpaMom, 0, FFIB.ccpText, FFIB.fcPlcftxbxTxt, FFIB.lcbPlcftxbxTxt,
+             txbxStart, FFIB.ccpTxbx);
+  readTables(FFIB.fcPlcSpaHdr, FFIB.lcbPlcSpaHdr, uint64_t(FFIB.ccpText) + FFIB.ccpFtn, FFIB.ccpHdd,
+             FFIB.fcPlcfHdrtxbxTxt, FFIB.lcbPlcfHdrtxbxTxt, txbxStart + FFIB.ccpTxbx, FFIB.ccpHdrTxbx);
+  std::unordered_map<uint32_t, TDocShape*> bySpid;
+  for (TDocShape& s : FShapes) bySpid.try_emplace(s.Spid, &s);
+  // The drawings: the drawing group's record, then for each drawing a byte (main text or headers)
+  // and its container, whose shape containers hold each shape's identifier (FSP) and property
+  // tables (primary, secondary, tertiary; a table's instance counts its 6-byte entries, complex
+  // values following them are passed over). Records that do not fit end the walk.
+  const uint32_t dfc = FFIB.fcDggInfo, dlcb = FFIB.lcbDggInfo;
+  if (bySpid.empty() || dlcb < 8 || !Fits(dfc, dlcb, ATable.size())) return;
+  const uint8_t* g = Bytes(ATable) + dfc;
+  std::function<void(size_t, size_t, int, TDocShape*)> walk = [&](size_t APos, size_t AEnd, int ADepth,
+                                                                  TDocShape* AShape) {
+    std::unordered_map<uint16_t, uint32_t> props;
+    while (APos + 8 <= AEnd) {
+      const uint16_t verInst = GetLE16(g + APos), type = GetLE16(g + APos + 2);
+      const uint32_t len = GetLE32(g + APos + 4);
+      const size_t body = APos + 8;
+      if (len > AEnd - body) return;
+      if ((verInst & 0xF) == 0xF) {
+        if (ADepth < 16) {
+          if (type == 0xF004)  // a shape's container
+            walk(body, body + len, ADepth + 1, nullptr);
+          else
+            walk(body, body + len, ADepth + 1, AShape);
+        }
+      } else if (type == 0xF00A && len >= 4) {
+        auto it = bySpid.find(GetLE32(g + body));
+        AShape = it != bySpid.end() ? it->second : nullptr;
+        if (AShape) AShape->Props.insert(props.begin(), props.end());
+      } else if (type == 0xF00B || type == 0xF121 || type == 0xF122) {
+        const size_t count = std::min<size_t>(verInst >> 4, len / 6);
+        for (size_t i = 0; i < count; ++i) {
+          const uint16_t id = GetLE16(g + body + 6 * i);
+          if ((id & 0x8000) != 0) continue;  // a complex value's size, its bytes after the table
+          const uint32_t op = GetLE32(g + body + 6 * i + 2);
+          props[id & 0x3FFF] = op;
+          if (AShape) AShape->Props[id & 0x3FFF] = op;
+        }
+      }
+      APos = body + len;
+    }
+  };
+  size_t pos = 0;
+  // The drawing group's container, then each drawing after its byte.
+  if (GetLE16(g + 2) != 0xF000) return;
+  pos = 8 + size_t(GetLE32(g + 4));
+  while (pos + 9 <= dlcb) {
+    const size_t rec = pos + 1;
+    const uint32_t len = GetLE32(g + rec + 4);
+    if (GetLE16(g + rec + 2) != 0xF002 || len > dlcb - rec - 8) break;
+    walk(rec + 8, rec + 8 + len, 0, nullptr);
+    pos = rec + 8 + len;
+  }
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
@@ -272,6 +391,15 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
           case 0xB018:
             sec.Footer = word();
             break;
+          case 0x300E:  // sprmSNfcPgn
+            sec.PageNumberFormat = op[0];
+            break;
+          case 0x3011:  // sprmSFPgnRestart
+            sec.PageNumberRestart = op[0] != 0;
+            break;
+          case 0x501C:  // sprmSPgnStart97
+            if (size >= 2) sec.PageNumberStart = GetLE16(op);
+            break;
           default:
             break;
         }
@@ -298,6 +426,9 @@ void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
   static constexpr TQuarnSEPType kBreaks[] = {astContinous, astNextColumn, astNextPage, astEvenPage,
                                               astOddPage};
   if (s.Break >= 0 && s.Break < static_cast<int32_t>(std::size(kBreaks))) sep->SetType_(kBreaks[s.Break]);
+  // Roman and letter page numbers are kept; other formats count in decimals, as the default.
+  if (s.PageNumberFormat >= 1 && s.PageNumberFormat <= 4) sep->SetPageNumberFormat(s.PageNumberFormat);
+  if (s.PageNumberRestart) sep->SetPageNumberStart(s.PageNumberStart);
   sep->CheckValues();
 }
 
@@ -757,30 +888,55 @@ class TDocBuilder {
   // of its own: it gives nil, and text before it (there is none in a sound file) stays open.
   TQuarnLogPara* Mark(bool ARowEnd) {
     Flush();
+    EndPageField();
     if (ARowEnd && !FPara) return nullptr;
     TQuarnLogPara* p = Para();
     FPara = nullptr;
     return p;
   }
 
-  void Finish() { Flush(); }
+  void Finish() {
+    Flush();
+    EndPageField();
+  }
 
  private:
   void Char(UChar c) {
     if (c == 19) {
       FFields.push_back(true);
+      FCodes.emplace_back();
       return;
     }
     if (c == 20 || c == 21) {
       if (FFields.empty()) return;
-      if (c == 20)
+      // A page number or page count outside other fields stays a field, which shows the number of
+      // the page it is printed on: its result is the number it was saved with.
+      const bool page = FFields.size() == 1 && FFields.back() && IsPageField(FCodes.back());
+      if (c == 20 && page) {
+        Flush();
+        FPageField = FCodes.back();
+        FPageFieldOpen = true;
+      }
+      if (c == 21 && FFields.size() == 1) EndPageField();
+      if (c == 20) {
         FFields.back() = false;
-      else
+      } else {
         FFields.pop_back();
+        FCodes.pop_back();
+      }
       return;
     }
     // The field code is dropped, its result kept.
+    if (!FFields.empty() && FFields.back()) {
+      if (FCodes.back().size() < 256) FCodes.back() += c;
+      return;
+    }
     if (std::find(FFields.begin(), FFields.end(), true) != FFields.end()) return;
+    if (FPageFieldOpen && c >= 32) {
+      if (FPageFieldText.empty()) FPageFieldChpx = FCHPX;
+      if (FPageFieldText.size() < 64) FPageFieldText += c;
+      return;
+    }
     if (c == 9 || c == 11 || c == 12) {
       Flush();
       TQuarnLogPara* p = Para();
@@ -818,9 +974,29 @@ class TDocBuilder {
         FRevision->FileAdd(++FRevisionId, TDateTime(), UString(), static_cast<TQuarnRevisionType>(FRevType)));
   }
 
+  static bool IsPageField(const UString& ACode) {
+    const TQuarnSimpleFieldType type = QuarnInstrFieldTypeOf(ACode);
+    return type == asftPage || type == asftNumpages;
+  }
+
+  // Ends the open page field: a field run with its result (1 when it has none).
+  void EndPageField() {
+    if (!FPageFieldOpen) return;
+    FPageFieldOpen = false;
+    TQuarnCharRun* r = Para()->Runs()->AddSimpleField(FPageFieldText.empty() ? FCHPX : FPageFieldChpx,
+                                                      CreateSimpleField(FPageField).release(), true);
+    r->Append(FPageFieldText.empty() ? UString(u"1") : FPageFieldText);
+    FPageFieldText.clear();
+    Mark(r);
+  }
+
   TQuarnLogParas* FParas;
   TQuarnLogPara* FPara = nullptr;
   const TQuarnCHPX* FCHPX = nullptr;
+  std::vector<UString> FCodes;  // the open fields' codes, as far as read
+  bool FPageFieldOpen = false;  // in the result of a page field
+  UString FPageField, FPageFieldText;
+  const TQuarnCHPX* FPageFieldChpx = nullptr;
   TQuarnRevision* FRevision;
   int FRevType = -1;
   int32_t FRevisionId = 0;
@@ -828,6 +1004,10 @@ class TDocBuilder {
   std::vector<bool> FFields;  // open fields: true while in their code
   const std::function<void(TQuarnLogPara*)>* FPicture = nullptr;
 };
+
+// The extended number styles follow the file's number format codes from 5 (ordinal) on.
+static_assert(anstxOrdinal == 5 && anstxDecimalZero == 22 && anstxBullet == 23 &&
+              anstxIdeographZodiacTraditional == 0x20);
 
 // A level's label in the model's form: characters 0 to 8 become "%1" to "%9"; a bullet drawn from
 // a symbol font's private code points becomes the bullet character.
@@ -1011,6 +1191,10 @@ void TQuarnReadDOC::BuildDoc() {
       const TDocListLevel& d = def->Levels[std::min<size_t>(k, def->Levels.size() - 1)];
       lvl->SetStyleEx(anstxNone);
       lvl->SetStyle(QuarnNumberingStyleOfNfc(d.Nfc));
+      // Ordinals, numbers in words, hexadecimals, zero-padded and the East Asian formats up to
+      // the zodiac ones count in decimals with their extended style, whose order is the codes'.
+      if (d.Nfc >= 5 && d.Nfc <= 0x20 && d.Nfc != 23)
+        lvl->SetStyleEx(static_cast<TQuarnNumberingStyleExType>(d.Nfc));
       lvl->SetStartVal(d.Start);
       lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
       if (d.Follow <= 2) lvl->SetSuffix(d.Follow);
@@ -1042,6 +1226,12 @@ void TQuarnReadDOC::BuildDoc() {
     for (size_t i = 0; i < FEndnotes.Refs.size(); ++i)
       noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
   std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
+  // The text boxes by their anchor's character position (8 in the main text).
+  std::unordered_map<uint32_t, size_t> boxAt;
+  if (FDoc->TextBoxes())
+    for (size_t i = 0; i < FShapes.size(); ++i)
+      if (FShapes[i].Text) boxAt.emplace(FShapes[i].Cp, i);
+  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox;
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1076,8 +1266,12 @@ void TQuarnReadDOC::BuildDoc() {
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
     const uint32_t limit = ATo;
-    for (TQuarnDocPara& p : FParas) {
-      if (p.FCP < AFrom) continue;
+    // The stretches are in text order: a story's first is found by halving, so reading many
+    // small stories (notes, text boxes) stays linear in the text.
+    auto first = std::lower_bound(FParas.begin(), FParas.end(), AFrom,
+                                  [](const TQuarnDocPara& x, uint32_t cp) { return x.FCP < cp; });
+    for (auto it = first; it != FParas.end(); ++it) {
+      TQuarnDocPara& p = *it;
       if (p.FCP >= limit) break;
       uint32_t cp = p.FCP;
       for (const TQuarnDocCharRun& r : p.FCharRuns) {
@@ -1097,14 +1291,22 @@ void TQuarnReadDOC::BuildDoc() {
         // carries the section's page; elsewhere 12 is a page break.
         // A footnote reference (2 at a reference's position) gives the note's text to the notes.
         size_t from = 0;
-        if (AFrom == 0 && (!sectionAt.empty() || !noteAt.empty()))
+        // A shape's anchor (8) with a text box gives the box, its text read from the text box story.
+        // The marks are known by their positions in the whole text, so each is found only in
+        // its own story (the main text, or a header for a box).
+        if (!sectionAt.empty() || !noteAt.empty() || !boxAt.empty())
           for (size_t i = 0; i < text.size(); ++i) {
             const uint32_t at = runCp + static_cast<uint32_t>(i);
             auto sec = text[i] == 12 ? sectionAt.find(at) : sectionAt.end();
             auto note = text[i] == 2 ? noteAt.find(at) : noteAt.end();
-            if (sec == sectionAt.end() && note == noteAt.end()) continue;
+            auto box = text[i] == 8 ? boxAt.find(at) : boxAt.end();
+            if (sec == sectionAt.end() && note == noteAt.end() && box == boxAt.end()) continue;
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
             from = i + 1;
+            if (box != boxAt.end()) {
+              addTextBox(b.Para(), FShapes[box->second]);
+              continue;
+            }
             if (sec != sectionAt.end()) {
               TQuarnLogPara* para = b.Mark(false);
               // The section mark ends a paragraph as a paragraph mark does: the properties are
@@ -1160,6 +1362,116 @@ void TQuarnReadDOC::BuildDoc() {
     if (ACHPX) ref->SetCHPX(ACHPX);
     ref->SetFootnote(item);
     item->SetCharRun(ref);
+  };
+  // A text box floats at its anchor's paragraph, at the edges its FSPA gives, drawn with the
+  // default look of a box (a thin black outline on white); its text is its range of the text box
+  // story, which follows the main text, the notes, the headers, the comments and the endnotes.
+  addTextBox = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
+    const uint64_t from = AShape.Text->first;
+    uint64_t to = AShape.Text->second;
+    const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+    TQuarnRootData* rd = APara->RootData();
+    TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+    if (to > storyEnd || to > FText.size() || !types) return;
+    // A box's text ends with a paragraph mark of its own after its last paragraph's, as a header's.
+    if (to - from >= 2 && FText[to - 1] == kParaMark && FText[to - 2] == kParaMark) --to;
+    auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+    TQuarnGrTextBox* tb = shape->AddTextBox();
+    auto* box = FDoc->AddTextBox(APara, tb);
+    APara->AddGraphic(shape.get());
+    TQuarnGraphicShape* s = shape.release();
+    // The edges in twips; a shape drawn from right to left or bottom to top has them the other
+    // way round. Lengths beyond a tall page are taken as that.
+    auto pt = [](int64_t ATwips) { return std::clamp(double(ATwips) / 20.0, -1584.0, 1584.0); };
+    const double width = pt(std::abs(int64_t(AShape.Right) - AShape.Left));
+    const double height = pt(std::abs(int64_t(AShape.Bottom) - AShape.Top));
+    if (width > 0) s->SetWidth(width);
+    if (height > 0) s->SetHeight(height);
+    s->SetPosLeft(pt(std::min(AShape.Left, AShape.Right)));
+    s->SetPosTop(pt(std::min(AShape.Top, AShape.Bottom)));
+    s->SetHorizPosRel(AShape.Bx == 0 ? agohprMargin : AShape.Bx == 1 ? agohprPage : agohprColumn);
+    s->SetVertPosRel(AShape.By == 0 ? agovprMargin : AShape.By == 1 ? agovprPage : agovprParagraph);
+    s->SetHorizPos(agohpAbsolute);
+    s->SetVertPos(agovpAbsolute);
+    s->SetHorizPosType(agoptAbsolute);
+    s->SetVertPosType(agoptAbsolute);
+    // The drawing properties refine that: what the edges are measured from (margin, page,
+    // column or paragraph, character or line) and an alignment there in place of the offset.
+    auto prop = [&](uint16_t AId) -> std::optional<uint32_t> {
+      auto it = AShape.Props.find(AId);
+      return it != AShape.Props.end() ? std::optional<uint32_t>(it->second) : std::nullopt;
+    };
+    static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {agohprMargin, agohprPage, agohprColumn,
+                                                             agohprCharacter};
+    static constexpr TQuarnGrObjVertPosRelative kVert[] = {agovprMargin, agovprPage, agovprParagraph,
+                                                           agovprLine};
+    static constexpr TQuarnGrObjHorizPos kHAlign[] = {agohpAbsolute, agohpLeft,   agohpCenter,
+                                                      agohpRight,    agohpInside, agohpOutside};
+    static constexpr TQuarnGrObjVertPos kVAlign[] = {agovpAbsolute, agovpTop,    agovpCenter,
+                                                     agovpBottom,   agovpInside, agovpOutside};
+    if (auto v = prop(0x0390); v && *v <= 3) s->SetHorizPosRel(kHoriz[*v]);  // posrelh
+    if (auto v = prop(0x0392); v && *v <= 3) s->SetVertPosRel(kVert[*v]);    // posrelv
+    if (auto v = prop(0x038F); v && *v >= 1 && *v <= 5) {                    // posh
+      s->SetHorizPos(kHAlign[*v]);
+      s->SetHorizPosType(agoptAlignment);
+    }
+    if (auto v = prop(0x0391); v && *v >= 1 && *v <= 5) {  // posv
+      s->SetVertPos(kVAlign[*v]);
+      s->SetVertPosType(agoptAlignment);
+    }
+    // Fill and outline: colours with red in the low byte (a set top byte names a scheme or
+    // system colour, left at the default), the outline's width in EMU, and whether each is drawn
+    // (the flag counts only where its "use" bit is set).
+    auto color = [](uint32_t AValue, uint32_t& AColor) {
+      if (AValue > 0xFFFFFF) return false;
+      AColor = ((AValue & 0xFF) << 16) | (AValue & 0xFF00) | ((AValue >> 16) & 0xFF);
+      return true;
+    };
+    uint32_t rgb = 0;
+    if (auto v = prop(0x0181); v && color(*v, rgb)) s->SetFillColor(rgb);
+    if (auto v = prop(0x01BF); v && (*v & 0x100000) != 0) s->SetFilled((*v & 0x10) != 0);
+    if (auto v = prop(0x01C0); v && color(*v, rgb)) s->SetStrokeColor(rgb);
+    if (auto v = prop(0x01CB); v && *v <= 12700u * 100) s->SetStrokeWeight(*v / 12700.0);
+    if (auto v = prop(0x01FF); v && (*v & 0x80000) != 0) s->SetStroked((*v & 0x8) != 0);
+    // Wrapping: 1 above and below, 2 around, 4 tightly, 5 through keep the text off the box (the
+    // box's edges are the nearest the layout comes to an outline), on its wider side; 0 and 3 put
+    // the box in front of the text, or behind it.
+    if (AShape.Wrap == 1 || AShape.Wrap == 2 || AShape.Wrap == 4 || AShape.Wrap == 5) {
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc->SEP())
+        frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
+      const double left = QuarnFloatLeftInColumn(*s, frame);
+      s->SetWrap(left + s->Width() / 2 <= frame.Column / 2 + 0.5 ? agow_ParaLeft : agow_ParaRight);
+      s->SetWrapText(AShape.Wrap == 1 ? agowtLargest : agowtBothSides);
+    } else {
+      s->SetWrap(AShape.Behind ? agowBehind : agowInFront);
+    }
+    // The text's room inside the box (EMU) and its place from top to bottom: 0 top, 1 middle,
+    // 2 bottom; 3 to 5 the same centred across; 6 to 9 at a baseline, top or bottom.
+    const uint16_t kMargins[] = {0x0081, 0x0082, 0x0083, 0x0084};
+    for (int i = 0; i < 4; ++i)
+      if (auto v = prop(kMargins[i]); v && *v <= 12700u * 1584) {
+        const double m = *v / 12700.0;
+        i == 0   ? tb->SetMargLeft(m)
+        : i == 1 ? tb->SetMargTop(m)
+        : i == 2 ? tb->SetMargRight(m)
+                 : tb->SetMargBottom(m);
+      }
+    if (auto v = prop(0x0087))
+      tb->SetVertAlign(*v == 1 || *v == 4                         ? atbvaCenter
+                       : *v == 2 || *v == 5 || *v == 7 || *v == 9 ? atbvaBottom
+                                                                  : atbvaTop);
+    if (box) {
+      TQuarnLogParas* boxParas = box->Paras();
+      boxParas->Clear();
+      {
+        TQuarnParasReadScope boxUpdate(box, boxParas);
+        buildStory(boxParas, static_cast<uint32_t>(from), static_cast<uint32_t>(to), nullptr);
+      }
+      // A box always holds a paragraph.
+      if (boxParas->Count() == 0) boxParas->_Add()->Runs()->Add();
+    }
+    s->Precalc();
   };
   buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
   // The headers and footers of the first section: the header stories follow the main text and the
@@ -1283,7 +1595,32 @@ void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggl
       }
       return;
     }
+    if (code == 0x085C || code == 0x085D) {
+      // Complex-script bold and italic (sprmCFBoldBi, sprmCFItalicBi), toggled as the others are;
+      // the complex scripts print with these in place of the run's own bold and italic.
+      const uint16_t bit = code == 0x085C ? 0x100 : 0x200;
+      bool on;
+      if (op[0] == 0 || op[0] == 1)
+        on = op[0] == 1;
+      else if (op[0] == 0x80 || op[0] == 0x81)
+        on = ((below & bit) != 0) != (op[0] == 0x81);
+      else
+        return;
+      AToggles.Bits = static_cast<uint16_t>(on ? AToggles.Bits | bit : AToggles.Bits & ~bit);
+      ACHPX->SetAsBoolean(code == 0x085C ? oqciBoldCs : oqciItalicCs, on);
+      return;
+    }
     switch (code) {
+      case 0x4A61:  // sprmCHpsBi: the complex scripts' size in half points
+        if (uint16_t hps = GetLE16(op); hps > 0) ACHPX->SetAsFloat(oqciSizeCs, hps / 2.0);
+        break;
+      case 0x4A5E:  // sprmCFtcBi: the complex scripts' font
+        if (uint16_t f = GetLE16(op); f < FFonts.size() && !FFonts[f].FxszFfn.empty())
+          ACHPX->SetAsString(oqciCsFont, FFonts[f].FxszFfn);
+        break;
+      case 0x085A:  // sprmCFBiDi: a right-to-left run
+        ACHPX->SetAsBoolean(oqciRTL, op[0] == 1);
+        break;
       case 0x2A3E: {
         TQuarnChpUnderline u;
         if (QuarnDocUnderline(op[0], u)) ACHPX->SetUnderline(u);

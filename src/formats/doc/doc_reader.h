@@ -1,11 +1,13 @@
 // The Word 97-2003 reader: the text of a binary document with a small set of character
 // properties (bold, italic, strike, caps, hidden, underline, colour, highlight, size, font,
-// sub/superscript) and paragraph properties (alignment, indents, spacing, line spacing, keeping
-// and breaking, shading colour, borders). Paragraph and character styles are resolved into the
-// properties of each paragraph and run (the styles themselves are not kept); tab stops; lists
-// (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
-// section mark ends its paragraph, which carries the page); the first section's headers and
-// footers; footnotes and endnotes. Tables, fields, comments and floating shapes are not read;
+// sub/superscript, and the complex scripts' size, font, bold and italic) and paragraph properties (alignment,
+// indents, spacing, line spacing, keeping and breaking, shading colour, borders). Paragraph and character
+// styles are resolved into the properties of each paragraph and run (the styles themselves are not kept); tab
+// stops; lists (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// section mark ends its paragraph, which carries the page and its page numbers' format); the
+// first section's headers and footers; footnotes and endnotes; the text boxes of the main text and
+// the headers, floating where their anchors and drawing place them with their own text. Tables,
+// fields other than page numbers and counts, comments and other floating shapes are not read;
 // encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
@@ -16,7 +18,7 @@
 // The main text (the first ccpText characters) becomes the document: paragraphs end at paragraph
 // marks (13) and at cell and row marks (7, so each cell is a paragraph), 11 and 12 become line and
 // page break runs, 9 a tab run; of a field (19 ... 20 ... 21) the code is dropped and the result
-// kept; other control characters are dropped.
+// kept (a page number or count stays a field); other control characters are dropped.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,7 @@ struct TQuarnDocFIB {
   uint16_t cslw = 0;
   uint16_t cbRgFcLcb = 0;
   uint32_t ccpText = 0;
-  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0;
+  uint32_t ccpFtn = 0, ccpHdd = 0, ccpMcr = 0, ccpAtn = 0, ccpEdn = 0, ccpTxbx = 0, ccpHdrTxbx = 0;
   uint32_t fcPlcfHdd = 0, lcbPlcfHdd = 0;
   uint32_t fcPlcffndRef = 0, lcbPlcffndRef = 0;
   uint32_t fcPlcffndTxt = 0, lcbPlcffndTxt = 0;
@@ -64,6 +66,11 @@ struct TQuarnDocFIB {
   uint32_t fcPlcfbtePapx = 0, lcbPlcfbtePapx = 0;
   uint32_t fcPlfLst = 0, lcbPlfLst = 0;
   uint32_t fcPlfLfo = 0, lcbPlfLfo = 0;
+  uint32_t fcPlcSpaMom = 0, lcbPlcSpaMom = 0;
+  uint32_t fcPlcftxbxTxt = 0, lcbPlcftxbxTxt = 0;
+  uint32_t fcPlcSpaHdr = 0, lcbPlcSpaHdr = 0;
+  uint32_t fcPlcfHdrtxbxTxt = 0, lcbPlcfHdrtxbxTxt = 0;
+  uint32_t fcDggInfo = 0, lcbDggInfo = 0;
 
   static constexpr uint16_t fComplex = 0x0004;
   static constexpr uint16_t fEncrypted = 0x0100;
@@ -205,6 +212,22 @@ class TQuarnReadDOC {
     std::vector<uint32_t> Refs, Texts;
   };
   TDocNotes FFootnotes, FEndnotes;
+  // A text box anchored in the main text or a header story (an FSPA): its anchor's character
+  // position, its identifier, its edges in twips, what they are measured from (bx: 0 margin, 1
+  // page, 2 column; by: 0 margin, 1 page, 2 paragraph), how text wraps (wr) and whether it lies
+  // behind the text; and the range of its text in its text box story. Positions are the whole
+  // text's.
+  struct TDocShape {
+    uint32_t Cp = 0, Spid = 0;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    uint8_t Bx = 0, By = 0, Wrap = 0;
+    bool Behind = false;
+    std::optional<std::pair<uint32_t, uint32_t>> Text;
+    // The shape's drawing properties (its property tables' simple values) by property number.
+    std::unordered_map<uint16_t, uint32_t> Props;
+  };
+  std::vector<TDocShape> FShapes;
+  void ReadShapes(const std::string& ATable);
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
   // numbers of levels 1 to 9) and the level's paragraph and character modifiers.
@@ -239,7 +262,12 @@ class TQuarnReadDOC {
     bool TitlePage = false;            // the first page has headers and footers of its own
     int32_t Header = -1, Footer = -1;  // the distances of header and footer from the page's edge
     int32_t Break = 2;  // how it starts (sprmSBkc): 0 on, 1 new column, 2 new page, 3 even, 4 odd
-    uint32_t End = 0;   // the character position after its section mark
+    // Its page numbers: their format (an nfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4
+    // upper and lower letters) and, when it starts them again, the first number.
+    int32_t PageNumberFormat = 0;
+    bool PageNumberRestart = false;
+    int32_t PageNumberStart = 1;
+    uint32_t End = 0;  // the character position after its section mark
   };
   // Every section in order, when the section table fits (the first is FSection).
   std::vector<TSection> FSections;

@@ -9,6 +9,8 @@
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
 #include "model/core/quarn_errors.h"
+#include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
@@ -323,6 +325,115 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// A header's text box floats at its header paragraph with its own text, as a main text's does.
+TEST(DocFixtures, HeaderTextBoxesFloatWithTheirOwnText) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/headerbox.doc")));
+  TQuarnLogDocEditor* header = doc.Headers()->Default_();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(header->Paras()->GetPlainText()), "Header line\r\n");
+  EXPECT_EQ(Utf16ToUtf8(doc.Paras()->GetPlainText()), "The body text.\r\n");
+  TQuarnGraphicObjList* list = header->Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(list && list->Count() == 1);
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0));
+  ASSERT_TRUE(shape && shape->TextBox());
+  ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(shape->TextBox()->Owner(), doc.TextBoxes()->GetItems(0));
+  EXPECT_EQ(Utf16ToUtf8(doc.TextBoxes()->GetItems(0)->Paras()->GetPlainText()), "Boxed in the header.\r\n");
+  EXPECT_DOUBLE_EQ(shape->Width(), 144);
+  EXPECT_NEAR(shape->Height(), 36, 0.5);  // the producer rounds it to 712 twips
+  EXPECT_TRUE(testing_support::ModelInvariants(header->Paras()));
+}
+
+// Each section keeps its page numbers' format and, where it starts them again, the first number;
+// sections that do neither (the sections fixture's) count on in decimals.
+TEST(DocFixtures, SectionsKeepTheirPageNumbers) {
+  struct Case {
+    const char* Doc;
+    int32_t FirstFormat, FirstStart, LastFormat, LastStart;
+  } cases[] = {{"doc/pagenumbers.doc", 2, 3, 3, 1}, {"doc/sections.doc", -1, -1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Doc);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromFile(Utf8ToUtf16(TestDataPath(c.Doc)));
+    const TQuarnSEP* first = nullptr;
+    for (int32_t i = 0; i < doc.Paras()->Count() && !first; ++i)
+      first = doc.Paras()->Items(i)->AsPara()->SEP();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->PageNumberFormat(), c.FirstFormat);
+    EXPECT_EQ(first->PageNumberStart(), c.FirstStart);
+    EXPECT_EQ(doc.SEP()->PageNumberFormat(), c.LastFormat);
+    EXPECT_EQ(doc.SEP()->PageNumberStart(), c.LastStart);
+  }
+  // The footer's page number stays a page field, showing the number it was saved with until laid
+  // out, so each page prints its own number in its section's format.
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/pagenumbers.doc")));
+  ASSERT_NE(doc.Footers()->Default_(), nullptr);
+  TQuarnLogPara* footer = doc.Footers()->Default_()->Paras()->Items(0)->AsPara();
+  std::vector<std::string> runs;
+  for (int32_t i = 0; i < footer->Count(); ++i) {
+    TQuarnCharRun* r = footer->GetItems(i);
+    const auto* field = r->Type_() == acrtSimpleField ? static_cast<TQuarnCharRunSimpleField*>(r) : nullptr;
+    runs.push_back((field && field->SimpField()->Type_() == asftPage ? "PAGE:" : "") +
+                   Utf16ToUtf8(r->GetText()));
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"Page ", "PAGE:iii"}));
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Footers()->Default_()->Paras()));
+}
+
+// Complex-script text keeps its own size, bold and italic, which it prints with in place of the
+// run's; a bold Latin run leaves them alone (the producer gives every run a size for them).
+TEST(DocFixtures, ComplexScriptsKeepTheirOwnSizeAndStyle) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/complex.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 2);
+  struct Case {
+    int32_t Para;
+    double Size, SizeCs;
+    bool Bold, BoldCs, ItalicCs;
+  } cases[] = {{0, 10, 16, false, true, true}, {1, 10, 12, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Para);
+    const TQuarnCHPX* chpx = doc.Paras()->Items(c.Para)->AsPara()->GetItems(0)->CHPX();
+    ASSERT_NE(chpx, nullptr);
+    double sizeCs = 0;
+    chpx->GetValue(oqciSizeCs, sizeCs);
+    EXPECT_DOUBLE_EQ(chpx->GetSize(), c.Size);
+    EXPECT_DOUBLE_EQ(sizeCs, c.SizeCs);
+    EXPECT_EQ(chpx->GetBold(), c.Bold);
+    EXPECT_EQ(chpx->GetAsBoolean(oqciBoldCs), c.BoldCs);
+    EXPECT_EQ(chpx->GetAsBoolean(oqciItalicCs), c.ItalicCs);
+  }
+}
+
+// Number formats beyond roman and letters (zero-padded, ordinal) count in decimals with their
+// extended style, which prints them.
+TEST(DocFixtures, ListLevelsKeepTheirExtendedNumberFormats) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/numberformats.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 2);
+  const TQuarnNumberingStyleExType expected[] = {anstxDecimalZero, anstxOrdinal};
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TQuarnPAPX* papx = doc.Paras()->Items(i)->AsPara()->PAPX();
+    const TQuarnNumbering* n = papx ? papx->GetNumbering() : nullptr;
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Style(), anstDecimal);
+    EXPECT_EQ(n->StyleEx(), expected[i]);
+  }
+}
+
 // Footnotes: each reference stands in the main text where its reference character was, linked
 // to its note, whose paragraphs (all of them) are in the notes with the note's mark first, raised
 // as the reference character it stands for is.
@@ -440,6 +551,73 @@ TEST(DocFixtures, ADamagedStyleSheetKeepsTheText) {
     const TQuarnCHPX* title = doc.Paras()->Items(0)->AsPara()->GetItems(0)->CHPX();
     EXPECT_FALSE(title && title->GetBold());
     EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+  }
+}
+
+// A text box's text stands in the box, floating at its anchor's paragraph where the shape's edges
+// place it, and never in the main text; a shape or text box table that does not fit leaves the box
+// out and the main text as it is.
+TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/textbox.doc"));
+  size_t fib = bytes.find("\xEC\xA5");
+  while (fib != std::string::npos && fib % 64 != 0) fib = bytes.find("\xEC\xA5", fib + 1);
+  ASSERT_NE(fib, std::string::npos);
+  struct Case {
+    const char* Name;
+    size_t Pair;  // which fc/lcb pair of the file information block is spoilt, 0 for none
+    uint32_t Lcb;
+  } cases[] = {{"sound", 0, 0},
+               {"shapes past the table stream", 40, 0x7FFFFFF0u},
+               {"text boxes past the table stream", 56, 0x7FFFFFF0u},
+               {"shapes cut short", 40, 30},
+               {"drawings past the table stream", 50, 0x7FFFFFF0u},
+               {"drawings cut short", 50, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    if (c.Pair != 0)
+      for (int i = 0; i < 4; ++i)
+        spoilt[fib + 154 + 8 * c.Pair + 4 + i] = static_cast<char>(c.Lcb >> (8 * i));
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"textbox.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_EQ(doc.Paras()->Items(0)->GetPlainText(), u"Main before the box.");
+    EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main after the box.");
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+    // Without the drawings the box keeps its anchor record's place and the default look.
+    const bool drawings = c.Pair != 50;
+    if (c.Pair != 0 && drawings) {
+      EXPECT_TRUE(!list || list->Count() == 0);
+      EXPECT_EQ(doc.TextBoxes()->Count(), 0);
+      continue;
+    }
+    ASSERT_TRUE(list && list->Count() == 1);
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0));
+    ASSERT_TRUE(shape && shape->TextBox());
+    ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+    TQuarnLogDocEditor* box = doc.TextBoxes()->GetItems(0);
+    EXPECT_EQ(shape->TextBox()->Owner(), box);
+    ASSERT_EQ(box->Paras()->Count(), 2);
+    EXPECT_EQ(box->Paras()->Items(0)->GetPlainText(), u"Boxed first.");
+    EXPECT_EQ(box->Paras()->Items(1)->GetPlainText(), u"Boxed second.");
+    EXPECT_TRUE(testing_support::ModelInvariants(box->Paras()));
+    // 3 inches from the page's left edge (the drawing properties name the page where the anchor
+    // record says the column) and half an inch below the paragraph's top, 2 inches by 1; text
+    // wraps beside it, on its wider (right) side. Its fill and outline are the drawing's.
+    EXPECT_DOUBLE_EQ(shape->PosLeft(), 216);
+    EXPECT_DOUBLE_EQ(shape->PosTop(), 36);
+    EXPECT_DOUBLE_EQ(shape->Width(), 144);
+    EXPECT_DOUBLE_EQ(shape->Height(), 72);
+    EXPECT_EQ(shape->VertPosRel(), agovprParagraph);
+    EXPECT_TRUE(shape->Filled());
+    EXPECT_TRUE(shape->Stroked());
+    EXPECT_EQ(shape->HorizPosRel(), drawings ? agohprPage : agohprColumn);
+    EXPECT_EQ(shape->Wrap(), drawings ? agow_ParaLeft : agow_ParaRight);
+    EXPECT_EQ(shape->FillColor(), drawings ? 0xFFFF00u : 0xFFFFFFu);
+    EXPECT_EQ(shape->StrokeColor(), drawings ? 0x3465A4u : 0u);
   }
 }
 
