@@ -12,6 +12,7 @@
 #   state_modal_opens STEP          one more modal window (a box, a dialog, a menu) has opened
 #   state_modal_closed STEP         no modal window is open
 #   state_focus STEP WID            window WID has the keyboard
+#   state_closes STEP               the program $pid ends, asking nothing
 export QUARN_EDIT_STATE=$tmp/edit_state.txt
 state_modals=0
 state_first_margin=
@@ -66,3 +67,14 @@ state_focus() {
   state_wait "$step: the window does not get the keyboard" state_has_focus "$wid"
 }
 state_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# After a close was asked for: waits until the program $pid has ended; fails naming STEP when a
+# box opens instead (a question about unsaved changes) or it runs on for a minute.
+state_closes() {
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    state_modal_is $((state_modals + 1)) open && fail "$1: closing opens a box"
+    sleep 0.1
+  done
+  fail "$1: the window did not close within a minute"
+}
