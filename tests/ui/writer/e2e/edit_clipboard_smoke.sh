@@ -21,8 +21,8 @@ offer() {
   stop_xclip
   xclip -quiet -i -selection clipboard -t "$1" <"$2" >/dev/null 2>&1 &
   xclip_pid=$!
-  for _ in $(seq 50); do xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1" && return; sleep 0.1; done
-  fail "xclip did not take the clipboard"
+  for _ in $(seq 600); do xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1" && return; sleep 0.1; done
+  fail "xclip did not take the clipboard within a minute"
 }
 
 file=$tmp/notes.txt

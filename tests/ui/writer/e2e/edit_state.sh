@@ -10,7 +10,7 @@
 #   state_margin_first              remembers the left margin shown now
 #   state_margin_changed STEP       the left margin is no longer the one remembered
 #   state_modal_opens STEP          one more modal window (a box, a dialog, a menu) has opened
-#   state_modal_closed STEP         no modal window is open
+#   state_modal_closed STEP [N]     N modal windows (none by default) are open, none opened since
 #   state_focus STEP WID            window WID has the keyboard
 #   state_closes STEP               the program $pid ends, asking nothing
 export QUARN_EDIT_STATE=$tmp/edit_state.txt
@@ -51,7 +51,7 @@ state_modal_opens() {
   state_modals=$((state_modals + 1))
   state_wait "$1: no box or menu opened" state_modal_is "$state_modals" open
 }
-state_modal_closed() { state_wait "$1: a box or menu stays open" state_modal_is "$state_modals" 0; }
+state_modal_closed() { state_wait "$1: a box or menu stays open" state_modal_is "$state_modals" "${2:-0}"; }
 # Remembers the left margin the window shows now, for state_margin_changed.
 state_margin_first() {
   state_wait "the window shows no layout" state_has_margin
