@@ -101,10 +101,17 @@ struct TEditState {
   int64_t ModalsOpened = 0;
   std::vector<std::string> ModalCaptions;
 
+  // One line of the file: control characters (a line break inside a paragraph) become spaces.
+  static std::string Line(std::string AText) {
+    std::replace_if(
+        AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    return AText + "\n";
+  }
+
   void Write(const std::string& ATitle, TQuarnWriter& AWriter) {
-    std::string state = "title " + ATitle + "\n";
-    state += "modal " + std::to_string(ModalsOpened) + " " + std::to_string(ModalCaptions.size()) + " " +
-             (ModalCaptions.empty() ? std::string() : ModalCaptions.back()) + "\n";
+    std::string state = Line("title " + ATitle);
+    state += Line("modal " + std::to_string(ModalsOpened) + " " + std::to_string(ModalCaptions.size()) + " " +
+                  (ModalCaptions.empty() ? std::string() : ModalCaptions.back()));
     TQuarnLogDocEditor* main = AWriter.Editor()->MainDoc();
     const bool web = main->DOP() && main->DOP()->WebLayout();
     state += std::string("layout ") + (web ? "web " : "pages ") +
@@ -112,8 +119,8 @@ struct TEditState {
     TQuarnLogParas* paras = AWriter.Editor()->FocusDoc()->Paras();
     for (int32_t i = 0; i < paras->Count(); ++i) {
       TQuarnLogParaItem* item = paras->GetItems(i);
-      state += item->Type_() == alptTable ? std::string("table") : "para " + S(item->AsPara()->PlainText());
-      state += "\n";
+      state +=
+          Line(item->Type_() == alptTable ? std::string("table") : "para " + S(item->AsPara()->PlainText()));
     }
     if (state == Written) return;
     const std::string part = File + ".part";
@@ -235,8 +242,6 @@ int RunEdit(const EditOptions& AOptions) {
       writer->Editor()->CommandUI(oqcExternalFindNext);
     }
   });
-  // A modal window (a dialog, a message box, a popup menu) runs its own loop over the window's
-  // input until the window says it is done: a form with its result, a menu once it closed.
   std::unique_ptr<TEditState> state;
   if (const char* path = std::getenv("QUARN_EDIT_STATE"); path && *path) {
     state = std::make_unique<TEditState>();
@@ -248,6 +253,8 @@ int RunEdit(const EditOptions& AOptions) {
     TSdlHost& Sdl;
     ~TUnhook() { Sdl.SetOnPresent(nullptr); }
   } unhook{sdl};
+  // A modal window (a dialog, a message box, a popup menu) runs its own loop over the window's
+  // input until the window says it is done: a form with its result, a menu once it closed.
   host.SetModalDriver([&](TModalKind, TControl& AWindow) {
     std::weak_ptr<void> alive = AWindow.AliveToken();
     if (state) {
@@ -255,8 +262,14 @@ int RunEdit(const EditOptions& AOptions) {
       const auto* modalForm = dynamic_cast<const TForm*>(&AWindow);
       state->ModalCaptions.push_back(modalForm ? S(modalForm->Caption()) : std::string("menu"));
     }
+    // The state counts the window open until its loop ends, by an error too.
+    struct TOpenModal {
+      TEditState* State;
+      ~TOpenModal() {
+        if (State) State->ModalCaptions.pop_back();
+      }
+    } openModal{state.get()};
     while (!alive.expired() && !host.ModalDone() && !sdl.Quitting()) sdl.RunOnce(50);
-    if (state) state->ModalCaptions.pop_back();
   });
 
   showTitle();
