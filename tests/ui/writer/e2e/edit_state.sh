@@ -13,6 +13,7 @@
 #   state_modal_closed STEP [N]     N modal windows (none by default) are open, none opened since
 #   state_focus STEP WID            window WID has the keyboard
 #   state_closes STEP               the program $pid ends, asking nothing
+# shellcheck shell=bash disable=SC2154  # tmp, pid and fail come from edit_smoke.sh
 export QUARN_EDIT_STATE=$tmp/edit_state.txt
 state_modals=0
 state_first_margin=
