@@ -5,19 +5,24 @@
 // are unsaved changes; closing with unsaved changes asks whether to save. --screenshot writes the
 // first fully painted frame as PNG and ends at once, or with --keep-open the last frame when the
 // window closes. Copy and paste go through the display's clipboard, so they work with other programs.
+// With QUARN_EDIT_STATE=FILE set, each frame shown rewrites FILE with what a script driving the
+// window waits on: the title, the modal windows, the page layout and the document's paragraphs.
 #include "edit.h"
 #include "edit_ribbon.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <exception>
 #include <algorithm>
 #include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -26,6 +31,9 @@
 #include "editor/document_io.h"
 #include "editor/log_editor.h"
 #include "model/core/sys_options.h"
+#include "model/props/sep.h"
+#include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "os/clipboard/system_clipboard.h"
 #include "os/toolkit/dialogs.h"
 #include "os/toolkit/forms.h"
@@ -79,6 +87,53 @@ std::string OptionsFile() {
 // The frame last shown; the window layer writes it beside the target and renames it, so a failure
 // leaves no file.
 void WriteFrame(TSdlHost& ASdl, const std::string& APath) { ASdl.WritePng(APath); }
+
+// What a script driving the window cannot see from outside, written after each frame shown (so the
+// screen already shows it) when it differs from the last written; beside FILE first and renamed
+// over it, so a reader never finds half of it. Lines:
+//   title TITLE
+//   modal OPENED DEPTH CAPTION   modal windows opened so far, open now, the innermost one's caption
+//   layout web|pages MARGIN      the view and the main document's left text margin
+//   para TEXT                    one per paragraph of the document being edited ("table" for one)
+struct TEditState {
+  std::string File;
+  std::string Written;
+  int64_t ModalsOpened = 0;
+  std::vector<std::string> ModalCaptions;
+
+  // One line of the file: control characters (a line break inside a paragraph) become spaces.
+  static std::string Line(std::string AText) {
+    std::replace_if(
+        AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    return AText + "\n";
+  }
+
+  void Write(const std::string& ATitle, TQuarnWriter& AWriter) {
+    std::string state = Line("title " + ATitle);
+    state += Line("modal " + std::to_string(ModalsOpened) + " " + std::to_string(ModalCaptions.size()) + " " +
+                  (ModalCaptions.empty() ? std::string() : ModalCaptions.back()));
+    TQuarnLogDocEditor* main = AWriter.Editor()->MainDoc();
+    const bool web = main->DOP() && main->DOP()->WebLayout();
+    state += std::string("layout ") + (web ? "web " : "pages ") +
+             std::to_string(std::lround(main->SEP()->GetTextMargLeft())) + "\n";
+    TQuarnLogParas* paras = AWriter.Editor()->FocusDoc()->Paras();
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      TQuarnLogParaItem* item = paras->GetItems(i);
+      state +=
+          Line(item->Type_() == alptTable ? std::string("table") : "para " + S(item->AsPara()->PlainText()));
+    }
+    if (state == Written) return;
+    const std::string part = File + ".part";
+    {
+      std::ofstream out(part, std::ios::binary | std::ios::trunc);
+      out << state;
+      if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, File, ec);
+    if (!ec) Written = std::move(state);
+  }
+};
 
 int Fail(const std::string& AMessage, int ACode = 1) {
   // Messages of the window layer already name the program.
@@ -187,10 +242,33 @@ int RunEdit(const EditOptions& AOptions) {
       writer->Editor()->CommandUI(oqcExternalFindNext);
     }
   });
+  std::unique_ptr<TEditState> state;
+  if (const char* path = std::getenv("QUARN_EDIT_STATE"); path && *path) {
+    state = std::make_unique<TEditState>();
+    state->File = path;
+    sdl.SetOnPresent([&] { state->Write(edited.Title() + " - Quarn", *writer); });
+  }
+  // The hook reads the writer and the state: it ends before either does.
+  struct TUnhook {
+    TSdlHost& Sdl;
+    ~TUnhook() { Sdl.SetOnPresent(nullptr); }
+  } unhook{sdl};
   // A modal window (a dialog, a message box, a popup menu) runs its own loop over the window's
   // input until the window says it is done: a form with its result, a menu once it closed.
   host.SetModalDriver([&](TModalKind, TControl& AWindow) {
     std::weak_ptr<void> alive = AWindow.AliveToken();
+    if (state) {
+      ++state->ModalsOpened;
+      const auto* modalForm = dynamic_cast<const TForm*>(&AWindow);
+      state->ModalCaptions.push_back(modalForm ? S(modalForm->Caption()) : std::string("menu"));
+    }
+    // The state counts the window open until its loop ends, by an error too.
+    struct TOpenModal {
+      TEditState* State;
+      ~TOpenModal() {
+        if (State) State->ModalCaptions.pop_back();
+      }
+    } openModal{state.get()};
     while (!alive.expired() && !host.ModalDone() && !sdl.Quitting()) sdl.RunOnce(50);
   });
 

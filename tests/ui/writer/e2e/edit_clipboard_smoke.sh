@@ -10,6 +10,8 @@ EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
 edit_smoke_start 240 1024x768x24 Xvfb xdotool xclip
+# shellcheck source=edit_state.sh
+. "$here/edit_state.sh"
 
 xclip_pid=
 stop_xclip() { [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null && wait "$xclip_pid" 2>/dev/null; xclip_pid=; }
@@ -19,8 +21,8 @@ offer() {
   stop_xclip
   xclip -quiet -i -selection clipboard -t "$1" <"$2" >/dev/null 2>&1 &
   xclip_pid=$!
-  for _ in $(seq 50); do xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1" && return; sleep 0.1; done
-  fail "xclip did not take the clipboard"
+  for _ in $(seq 600); do xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1" && return; sleep 0.1; done
+  fail "xclip did not take the clipboard within a minute"
 }
 
 file=$tmp/notes.txt
@@ -30,17 +32,21 @@ pid=$!
 wid=$(window_of notes.txt)
 [ -n "$wid" ] || fail "no window"
 wait_shown "$tmp/log"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+state_focus notes.txt "$wid"
 xdotool mousemove --window "$wid" 400 176 click 1
-sleep 0.3
 xdotool key ctrl+a ctrl+c
-sleep 0.5
 
-# The copy, as other programs read it.
+# The copy, as other programs read it, once the window has taken the clipboard (the display had
+# no owner before it).
 out() { timeout 10 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
-targets=$(out TARGETS)
+offers_all() {
+  targets=$(out TARGETS)
+  local t
+  for t in UTF8_STRING text/rtf text/html text/plain; do grep -qx "$t" <<<"$targets" || return 1; done
+}
+for _ in $(seq 600); do offers_all && break; sleep 0.1; done
 for t in UTF8_STRING text/rtf text/html text/plain; do
-  grep -qx "$t" <<<"$targets" || fail "the copy is not offered as $t: $targets"
+  grep -qx "$t" <<<"$targets" || fail "Ctrl+C: the copy is not offered as $t within a minute: $targets"
 done
 out UTF8_STRING | grep -q 'Café copied line' || fail "UTF8_STRING: $(out UTF8_STRING)"
 rtf=$(out text/rtf)
@@ -52,28 +58,21 @@ grep -q 'copied line' <<<"$html" || fail "text/html lacks the text"
 echo "ok: copied text read by xclip as text, RTF and HTML"
 
 # Pastes of what another program offers: HTML, then plain text. A paste fetches the clipboard
-# while the program runs on, so the next offer must wait until the pasted words are drawn (where
-# import and compare can see it), or a loaded machine pastes the second offer twice.
+# while the program runs on, so the next offer must wait until the pasted words are in the
+# document, or a loaded machine pastes the second offer twice.
 paste_new_line() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key ctrl+End Return
-  if command -v import >/dev/null && command -v compare >/dev/null; then
-    sleep 0.3
-    then_changes "$wid" xdotool key ctrl+v || fail "the paste of $1 showed nothing"
-  else
-    xdotool key ctrl+v
-    sleep 0.5
-  fi
+  xdotool key ctrl+End Return ctrl+v
+  state_para "the paste of $1" "$2"
 }
 printf '<p>Pasted <b>bold</b> words</p>' >"$tmp/in.html"
 offer text/html "$tmp/in.html"
-paste_new_line HTML
+paste_new_line HTML "Pasted bold words"
 printf 'plain \xc3\xbc words' >"$tmp/in.txt"
 offer UTF8_STRING "$tmp/in.txt"
-paste_new_line text
+paste_new_line text "plain ü words"
 xdotool key ctrl+s
 # Saved when the title loses its modified mark.
-title_becomes "$wid" "notes.txt - Quarn" || fail "Ctrl+S did not save"
+state_title "Ctrl+S" "notes.txt - Quarn"
 stop_xclip
 kill -TERM "$pid"
 wait "$pid"

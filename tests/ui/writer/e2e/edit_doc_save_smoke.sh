@@ -12,7 +12,9 @@ fixture=$here/../../../data/doc/formats.doc
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 360 1280x1024x24 Xvfb xdotool import compare unrtf pdftotext
+edit_smoke_start 360 1280x1024x24 Xvfb xdotool unrtf pdftotext
+# shellcheck source=edit_state.sh
+. "$here/edit_state.sh"
 file=$tmp/old.doc
 cp "$fixture" "$file"
 
@@ -21,37 +23,44 @@ pid=$!
 wid=$(window_of old.doc)
 [ -n "$wid" ] || fail "no window"
 wait_shown "$tmp/log"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+state_focus old.doc "$wid"
 xdotool type --delay 40 "Edited by hand "
+state_para "typing" "Edited by hand "
 title_becomes "$wid" "*old.doc - Quarn" || fail "no modified mark in the title: $(xdotool getwindowname "$wid")"
 
 # Close: "Save changes?" Yes (Return), the message about the types (Return), Save As: a PDF.
-then_changes "$wid" kill -TERM "$pid" || fail "closing asks nothing"
-then_changes "$wid" xdotool key Return || fail "Yes shows no message"
-then_changes "$wid" xdotool key Return || fail "the message leads to no Save As"
+kill -TERM "$pid"
+state_modal_opens "closing asks to save"
+xdotool key Return
+state_modal_opens "Yes tells which types are saved"
+xdotool key Return
+state_modal_opens "the message leads to Save As"
 xdotool key ctrl+a
 xdotool type --delay 30 "exported.pdf"
 xdotool key Return
-for _ in $(seq 150); do [ -s "$tmp/exported.pdf" ] && break; sleep 0.2; done
+# Every box closed: the export is written and the close it answered is called off.
+state_modal_closed "the PDF export"
 [ -s "$tmp/exported.pdf" ] || fail "no PDF exported"
-sleep 1.5
+state_title "after the export" "*old.doc - Quarn"
 kill -0 "$pid" 2>/dev/null || {
   pid=
   fail "the window closed after a PDF export: the changes are lost"
 }
-title_becomes "$wid" "*old.doc - Quarn" || fail "after the export the title is $(xdotool getwindowname "$wid")"
 pdftotext "$tmp/exported.pdf" - | grep -q "Edited by hand" || fail "the PDF lacks the typed text"
 
-# Ctrl+S: the message again (Return), Save As: an RTF; then the window is that file, saved.
-then_changes "$wid" xdotool key ctrl+s || fail "Ctrl+S shows no message"
-then_changes "$wid" xdotool key Return || fail "the message leads to no Save As"
+# Ctrl+S: the message again (Return), Save As: an RTF; then the window is that file, saved. The
+# message opening shows the window stayed after the export.
+xdotool key ctrl+s
+state_modal_opens "Ctrl+S after the export (the window should stay open)"
+xdotool key Return
+state_modal_opens "the message leads to Save As"
 xdotool key ctrl+a
 xdotool type --delay 30 "kept.rtf"
 xdotool key Return
+state_modal_closed "Save As an RTF"
 title_becomes "$wid" "kept.rtf - Quarn" || fail "after Save As the title is $(xdotool getwindowname "$wid")"
 kill -TERM "$pid"
-for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "closing asks again after Save As"
+state_closes "closing after Save As"
 wait "$pid"
 status=$?
 pid=

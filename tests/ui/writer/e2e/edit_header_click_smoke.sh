@@ -12,6 +12,8 @@ EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
 edit_smoke_start 240 1024x768x24 Xvfb xdotool
+# shellcheck source=edit_state.sh
+. "$here/edit_state.sh"
 
 file=$tmp/header_click.docx
 "$py" - "$file" <<'PY' || fail "python-docx could not write the document"
@@ -33,7 +35,7 @@ pid=$!
 wid=$(window_of header_click.docx)
 [ -n "$wid" ] || fail "no window"
 wait_shown "$tmp/log"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+state_focus header_click.docx "$wid"
 xdotool mousemove --window "$wid" 400 330 click 1
 xdotool type --delay 30 "A"
 title_becomes "$wid" "*header_click.docx - Quarn" || fail "typing shows no modified mark"
@@ -41,6 +43,7 @@ xdotool mousemove --window "$wid" 300 420 click --repeat 2 --delay 80 1
 xdotool type --delay 30 "Q"
 xdotool key Escape ctrl+Home
 xdotool type --delay 30 "S"
+state_para "typing at Ctrl+Home" "Slorem"
 xdotool key ctrl+s
 title_becomes "$wid" "header_click.docx - Quarn" || fail "Ctrl+S did not save ($(xdotool getwindowname "$wid"))"
 kill -TERM "$pid"

@@ -13,6 +13,8 @@ EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
 edit_smoke_start 300 1024x768x24 Xvfb xdotool xwininfo import compare convert
+# shellcheck source=edit_state.sh
+. "$here/edit_state.sh"
 
 # Window layout at 800 x 600: the form's caption is 22 pixels, the horizontal ruler below it, whose
 # row 31 crosses the left margin's grey grip (found in the first frame: the page's place depends on
@@ -46,30 +48,30 @@ run_case() {
   grip_x=$(grip_x_in "$tmp/first.png")
   [ -n "$grip_x" ] || fail "$name: no margin grip on the ruler"
 
+  state_reset
   "$quarn" edit "$file" --no-ribbon --size $size --screenshot "$tmp/last.png" --keep-open >"$tmp/log" 2>&1 &
   pid=$!
   local wid
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window"
   wait_shown "$tmp/log"
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  state_focus "$name" "$wid"
+  state_margin_first
+  # The window takes its input in the order sent; each wait is for a step whose effect the next
+  # one checks, or for what the screen must show.
   xdotool mousemove --window "$wid" $text_x $text_y click 1
-  sleep 0.3
   xdotool type --delay 30 " typed here"
+  state_para "$name: the click at the line's end and the typing" "Hello from a text file typed here"
+  state_title "$name: typing" "*$name - Quarn"
   xdotool key Return
-  sleep 0.3
   xdotool mousemove --window "$wid" $grip_x $grip_y mousedown 1
-  sleep 0.2
   xdotool mousemove --window "$wid" $((grip_x + grip_dx / 2)) $grip_y
-  sleep 0.1
   xdotool mousemove --window "$wid" $((grip_x + grip_dx)) $grip_y
-  sleep 0.2
   xdotool mouseup 1
-  sleep 0.3
+  state_margin_changed "$name: the drag of the margin grip"
   xdotool key ctrl+s
-  # Saved once the title loses its mark: the typing and the drag before it are done too.
-  title_becomes "$wid" "$name - Quarn" || fail "$name: Ctrl+S did not save ($(xdotool getwindowname "$wid"))"
-  sleep 0.5
+  # The title loses its mark once saved, and the frame showing that is on the screen.
+  state_title "$name: Ctrl+S" "$name - Quarn"
 
   # The screen shows what the program last presented (the caret may blink meanwhile).
   local info width height left top
@@ -115,17 +117,18 @@ PY
   esac
 
   # Unsaved changes: closing asks, and Return answers Yes, which saves them.
+  state_reset
   "$quarn" edit "$file" --no-ribbon --size $size >"$tmp/log" 2>&1 &
   pid=$!
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window the second time"
   wait_shown "$tmp/log"
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  state_focus "$name" "$wid"
   xdotool mousemove --window "$wid" $text_x $text_y click 1
-  sleep 0.3
   xdotool type --delay 30 "Z"
-  title_becomes "$wid" "*$name - Quarn" || fail "$name: typing shows no modified mark"
-  then_changes "$wid" kill -TERM "$pid" || fail "$name: closing shows no question"
+  state_title "$name: typing shows no modified mark" "*$name - Quarn"
+  kill -TERM "$pid"
+  state_modal_opens "$name: closing with unsaved changes asks"
   kill -0 "$pid" 2>/dev/null || fail "$name: closed without asking to save"
   xdotool key Return
   wait "$pid"
@@ -163,17 +166,19 @@ done
 [ ! -e "$tmp/new.txt" ] || fail "a refused command made its file"
 
 # A missing FILE starts empty and is made by Ctrl+S.
+state_reset
 "$quarn" edit "$tmp/fresh.txt" --size $size >"$tmp/log" 2>&1 &
 pid=$!
 wid=$(window_of fresh.txt)
 [ -n "$wid" ] || fail "fresh.txt: no window"
 wait_shown "$tmp/log"
 [ ! -e "$tmp/fresh.txt" ] || fail "fresh.txt made before saving"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+state_focus fresh.txt "$wid"
 xdotool mousemove --window "$wid" $text_x $text_y click 1
-sleep 0.3
 xdotool type --delay 30 "brand new"
-# The title marks unsaved changes with a leading '*', and saving takes the mark away.
+state_para "fresh.txt: typing" "brand new"
+# The title marks unsaved changes with a leading '*' (read from the window, as the desktop shows
+# it), and saving takes the mark away.
 title_becomes "$wid" "*fresh.txt - Quarn" || fail "fresh.txt: the title shows no '*' after typing"
 xdotool key ctrl+s
 title_becomes "$wid" "fresh.txt - Quarn" || fail "fresh.txt: the title keeps its '*' after saving"

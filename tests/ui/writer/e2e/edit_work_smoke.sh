@@ -14,18 +14,17 @@ fixture=$here/sections_letter.docx
 EDIT_SMOKE_ARGS=("$@")
 # shellcheck source=../../../support/edit_smoke.sh
 . "$here/../../../support/edit_smoke.sh"
-edit_smoke_start 300 1280x1024x24 Xvfb xdotool import compare
+edit_smoke_start 300 1280x1024x24 Xvfb xdotool
+# shellcheck source=edit_state.sh
+. "$here/edit_state.sh"
 size=1000x700
 export QUARN_RIBBON_LAYOUT=$tmp/layout.txt
 
 # A part of the ribbon's layout: "X Y W H" in window pixels.
 part() { awk -v n="$1" '$1 == n {print $2, $3, $4, $5; exit}' "$tmp/layout.txt"; }
-away() { xdotool mousemove --window "$wid" 990 690; sleep 0.2; }
-click_at() {
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.15
-  xdotool click 1
-}
+# The pointer off the ribbon, so that no button stays lit under it.
+away() { xdotool mousemove --window "$wid" 990 690; }
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 click_part() {
   local x y w h
   read -r x y w h < <(part "$1")
@@ -38,13 +37,14 @@ open_copy() {
   name=$1
   file=$tmp/$name
   cp "$fixture" "$file"
+  state_reset
   "$quarn" edit "$file" --size $size >"$tmp/log" 2>&1 &
   pid=$!
   wid=$(window_of "$name")
   [ -n "$wid" ] || fail "$name: no window"
   wait_shown "$tmp/log"
   [ -s "$tmp/layout.txt" ] || fail "no ribbon layout written"
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  state_focus "$name" "$wid"
 }
 
 # Saves with Ctrl+S, closes and checks the program ended well and said nothing wrong.
@@ -52,8 +52,7 @@ save_and_close() {
   xdotool key ctrl+s
   title_becomes "$wid" "$name - Quarn" || fail "$name: Ctrl+S did not save ($(xdotool getwindowname "$wid"))"
   kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "$name: closing asks to save after Ctrl+S"
+  state_closes "$name: closing after Ctrl+S"
   wait "$pid"
   local status=$?
   pid=
@@ -67,14 +66,17 @@ open_copy landscape.docx
 xdotool key ctrl+Home
 click_part "tab:Layout"
 away
-then_changes "$wid" click_part "button:PageOrientation" || fail "Orientation opens no menu"
+click_part "button:PageOrientation"
+state_modal_opens "Orientation opens its menu"
 read -r x y w h < <(part "button:PageOrientation")
 # The menu's second row.
-then_changes "$wid" click_at $((x + 30)) $((y + h + 1 + 2 + 20 + 10)) || fail "Landscape: the menu stays"
+click_at $((x + 30)) $((y + h + 1 + 2 + 20 + 10))
+state_modal_closed "Landscape chosen from the menu"
 # The keys reach the document again once a tab of the ribbon was clicked.
 click_part "tab:Home"
 away
 xdotool type --delay 40 "Turned "
+state_para "$name: typing after the menu" "Turned Section 1"
 title_becomes "$wid" "*$name - Quarn" || fail "$name: no modified mark in the title"
 save_and_close
 "$py" - "$file" <<'PY' || fail "landscape.docx: the sections are wrong"
@@ -93,10 +95,12 @@ echo "ok: Landscape turns the caret's section only"
 open_copy web.docx
 click_part "tab:View"
 away
-then_changes "$wid" click_part "button:LayoutWeb" || fail "Web Layout changes nothing on the screen"
+click_part "button:LayoutWeb"
+state_layout "Web Layout" web
 click_part "tab:Home"
 away
 xdotool type --delay 40 "Web "
+state_para "$name: typing in Web Layout" "Web Section 1"
 title_becomes "$wid" "*$name - Quarn" || fail "$name: no modified mark in the title"
 save_and_close
 "$py" - "$file" <<'PY' || fail "web.docx: the pages are wrong"
@@ -114,17 +118,23 @@ echo "ok: saving in Web Layout keeps the Letter pages"
 open_copy replace.docx
 xdotool key ctrl+End Return
 xdotool type --delay 40 "alpha beta alpha gamma alpha"
+state_para "$name: typing" "alpha beta alpha gamma alpha"
 title_becomes "$wid" "*$name - Quarn" || fail "$name: no modified mark in the title"
 # Ctrl+H opens the replace page; "Replace all" (the fourth stop) tells the count in a box.
-then_changes "$wid" xdotool key ctrl+h || fail "Ctrl+H opens nothing"
+xdotool key ctrl+h
+state_modal_opens "Ctrl+H opens the replace dialog"
 xdotool type --delay 40 "alpha"
 xdotool key Tab
 xdotool type --delay 40 "ZETA"
-then_changes "$wid" xdotool key Tab Tab space || fail "Replace all shows no count"
-then_changes "$wid" xdotool key Return || fail "the count's box stays"
-then_changes "$wid" xdotool key Escape || fail "the replace dialog stays"
-then_changes "$wid" xdotool key ctrl+z || fail "Ctrl+Z changes nothing"
-sleep 1
+xdotool key Tab Tab space
+state_modal_opens "Replace all tells the count"
+state_para "Replace all" "ZETA beta ZETA gamma ZETA"
+xdotool key Return
+state_modal_closed "Return closes the count's box" 1
+xdotool key Escape
+state_modal_closed "Escape closes the replace dialog"
+xdotool key ctrl+z
+state_para "Ctrl+Z after Replace All" "alpha beta alpha gamma alpha"
 kill -0 "$pid" 2>/dev/null || {
   wait "$pid"
   pid=
