@@ -560,7 +560,14 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"fo:border"),
                                       Attributes().AsString(u"draw:fill"),
                                       Attributes().AsString(u"draw:fill-color"),
-                                      Attributes().AsString(u"fo:background-color")};
+                                      Attributes().AsString(u"fo:background-color"),
+                                      Attributes().AsString(u"draw:auto-grow-height"),
+                                      Attributes().AsString(u"fo:padding"),
+                                      Attributes().AsString(u"fo:padding-left"),
+                                      Attributes().AsString(u"fo:padding-top"),
+                                      Attributes().AsString(u"fo:padding-right"),
+                                      Attributes().AsString(u"fo:padding-bottom"),
+                                      Attributes().AsString(u"draw:textarea-vertical-align")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {
@@ -915,7 +922,9 @@ void TQuarnODT::BeginBookmark(bool APoint) {
   auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
   TQuarnFieldSelectionImpl* s = sel.get();
   TQuarnBookmark* bm = marks->Add(name, std::move(sel));
-  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+  // The markers take the text's format where they stand: a marker of the default size would
+  // make a line of smaller text taller.
+  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(Format(), bm, acrltBookmark);
   s->SetFirstPara(FPara);
   s->SetLastPara(FPara);
   s->SetFirstRun(run);
@@ -931,8 +940,11 @@ void TQuarnODT::EndBookmark() {
   Flush();
   auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
   // An empty range stays a single marker, as a point bookmark is.
-  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun()))
+  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun())) {
     FPara->EndBookmark(bm);
+    if (TQuarnCHPX* fmt = Format(); fmt && s->LastRun() && s->LastRun() != s->FirstRun())
+      s->LastRun()->SetCHPX(fmt);
+  }
 }
 
 void TQuarnODT::BeginStyle() {
@@ -1159,6 +1171,14 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   auto fmt = std::make_unique<TQuarnCHPX>(master);
   if (!FFormats.empty()) fmt->Assign(FFormats.back().get(), nullptr);
   if (style) ApplyTextStyle(fmt.get(), style, true);
+  if (AHeading && styles) {
+    // A heading's look is all its style's: the heading style it is given for the outline draws
+    // its text bold, which a style that leaves the weight out does not.
+    bool weighted = FDefaultStyle && FDefaultStyle->Props().IsAssigned(u"fo:font-weight");
+    for (TQuarnAttributes* s : Chain(style, true))
+      weighted = weighted || s->Props().IsAssigned(u"fo:font-weight");
+    if (!weighted) fmt->SetBold(false);
+  }
   FFormats.push_back(std::move(fmt));
   AFrame.PushedFormat = true;
 }

@@ -44,6 +44,7 @@ class TQuarnCHPX;
 class TQuarnComment;
 class TQuarnGraphicObj;
 class TQuarnGraphicShape;
+class TQuarnGrTextBox;
 class TQuarnFootnoteItem;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
@@ -209,6 +210,9 @@ class TQuarnODT : public TKivReadXML {
     // Its outline and inside as the style draws them: draw:stroke ("none", "solid") or a frame's
     // fo:border; draw:fill ("none", "solid") with draw:fill-color, or fo:background-color.
     UString Stroke, StrokeColor, StrokeWidth, Border, Fill, FillColor, Background;
+    // A shape's text: draw:auto-grow-height ("true": the shape is as tall as its text), the
+    // padding around it (fo:padding and its sides) and draw:textarea-vertical-align.
+    UString AutoGrowHeight, Padding, PaddingLeft, PaddingTop, PaddingRight, PaddingBottom, TextVertAlign;
   };
   struct TOpenFrame {
     UString Anchor;
@@ -236,6 +240,7 @@ class TQuarnODT : public TKivReadXML {
   void EndFrame();
   static void PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
   static void DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle);
+  static void PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape);
   void BeginTextBox(TFrame& AFrame);
   bool OpenTextBox(double AMinHeight);
   void EndShape();

@@ -1,7 +1,9 @@
 #include "formats/odt/odt_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "base/date_time.h"
@@ -14,6 +16,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -186,6 +189,31 @@ void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
   }
 }
 
+// Where a box's text stands inside it: the style's padding (each side, else the whole; what it
+// leaves out keeps the box's own margins) and its vertical alignment. A drawing shape whose
+// height grows with its text is as tall as its text, as the producer draws it, whatever height
+// it was last saved with.
+void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape) {
+  if (!AText) return;
+  auto pad = [&](const UString& ASide, void (TQuarnGrTextBox::*ASet)(double)) {
+    double v = 0;
+    if (QuarnOdfSizeToPoints(!ASide.empty() ? ASide : AStyle.Padding, v) && std::isfinite(v))
+      (AText->*ASet)(std::clamp(v, 0.0, 1000.0));
+  };
+  pad(AStyle.PaddingLeft, &TQuarnGrTextBox::SetMargLeft);
+  pad(AStyle.PaddingTop, &TQuarnGrTextBox::SetMargTop);
+  pad(AStyle.PaddingRight, &TQuarnGrTextBox::SetMargRight);
+  pad(AStyle.PaddingBottom, &TQuarnGrTextBox::SetMargBottom);
+  const UString align = Trim(AStyle.TextVertAlign);
+  if (align == u"middle")
+    AText->SetVertAlign(atbvaCenter);
+  else if (align == u"bottom")
+    AText->SetVertAlign(atbvaBottom);
+  else if (align == u"top")
+    AText->SetVertAlign(atbvaTop);
+  if (AShape && Trim(AStyle.AutoGrowHeight) == u"true") AText->SetFitToText(true);
+}
+
 // A picture anchored as a character stands in the text; any other floats beside the paragraph.
 void TQuarnODT::EndFrame() {
   TOpenFrame fr = FFrames.back();
@@ -230,7 +258,7 @@ void TQuarnODT::EndFrame() {
 }
 
 // A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
-// text. A document that holds no text boxes (a header, a note) passes them over.
+// text. A frame whose box cannot be made (one inside another box) is passed over.
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
   if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
     AFrame.Kind = fkTextBox;
@@ -247,19 +275,26 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   fr.HadTextBox = true;
   // A text box is a document of its own: it counts like a paragraph against the read's bounds.
   CountParagraphs(1);
-  TQuarnGraphicShape* box = nullptr;
-  try {
-    box = FPara->AddTextBox();
-  } catch (const Exception&) {
-    box = nullptr;
-  }
-  TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
+  // Text boxes are documents the main document keeps, wherever their shape stands: a table cell's
+  // paragraphs make none of their own. A box inside another box has nowhere to go.
+  const bool inBox = std::any_of(FFrames.begin(), FFrames.end() - 1,
+                                 [](const TOpenFrame& AFrame) { return AFrame.TextBoxOpen; });
+  if (inBox || !FPara || !FEditor || !FEditor->TextBoxes()) return false;
+  TQuarnRootData* root = FPara->RootData();
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  auto shape = std::make_unique<TQuarnGraphicShape>(types ? types->AddIfNotHasTextBox() : nullptr);
+  TQuarnLogDocument* doc = FEditor->AddTextBox(FPara, shape->AddTextBox());
   if (!doc) return false;
+  TQuarnGraphicShape* box = shape.get();
+  FPara->AddGraphic(shape.release());
   box->SetWidth(fr.Width > 0 ? fr.Width : 144);
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
   DrawBox(box, fr.Place);
+  PlaceBoxText(box->TextBox(), fr.Place, fr.Shape);
+  // A frame that names no height is as tall as its text.
+  if (!fr.Shape && fr.Height <= 0) box->TextBox()->SetFitToText(true);
   box->SetPosLeft(fr.X);
   box->SetPosTop(fr.Y);
   if (fr.AtBody) {

@@ -154,6 +154,23 @@ TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
   EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargTop(), 6.0);
 }
 
+// A bookmark's markers are sized like the text they stand in: a marker of the default size would
+// make a line of smaller or larger text as tall as the default size's.
+TEST_F(OdtTest, BookmarkMarkersTakeTheFormatOfTheTextAround) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p><text:span text:style-name='T1'><text:bookmark-start text:name='r'/>big"
+      "<text:bookmark-end text:name='r'/><text:bookmark text:name='p'/></text:span></text:p>");
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->GetFileText(), u"big");
+  ASSERT_GE(p->Count(), 4);
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(p->GetItems(i)->CHPX(), nullptr);
+    EXPECT_DOUBLE_EQ(p->GetItems(i)->CHPX()->GetSize(), 18.0);
+  }
+}
+
 TEST(OdtSizes, UnitsConvertToPoints) {
   struct Case {
     const char16_t* Text;
@@ -467,6 +484,77 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A box's text stands where its graphic style puts it: inside the style's padding (a side's own
+// or the whole), aligned as the style says; a shape whose height grows with its text and a frame
+// naming no height are as tall as their text, a shape of fixed height and a sized frame are not.
+TEST_F(OdtTest, BoxTextTakesItsStylesPaddingAlignmentAndFit) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='grow' style:family='graphic'><style:graphic-properties fo:padding='0.1in' "
+      "fo:padding-top='2pt' draw:textarea-vertical-align='middle' "
+      "draw:auto-grow-height='true'/></style:style>"
+      "<style:style style:name='fixed' style:family='graphic'><style:graphic-properties fo:padding='0in' "
+      "draw:textarea-vertical-align='bottom' draw:auto-grow-height='false'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='grow' text:anchor-type='char' svg:width='2in' svg:height='2in'>"
+      "<text:p>grows</text:p></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='fixed' text:anchor-type='char' svg:width='2in' svg:height='2in'>"
+      "<text:p>fixed</text:p></draw:custom-shape>"
+      "<draw:frame text:anchor-type='char' svg:width='2in'><draw:text-box fo:min-height='0in'><text:p>open"
+      "</text:p></draw:text-box></draw:frame>"
+      "<draw:frame text:anchor-type='char' svg:width='2in' svg:height='1in'><draw:text-box><text:p>sized"
+      "</text:p></draw:text-box></draw:frame></text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 4);
+  struct Case {
+    double Left, Top, Right, Bottom;
+    TQuarnTextBoxVertAlign Align;
+    bool Fits;
+  };
+  // The last two keep the box's own margins: a frame's style here names no padding.
+  const TQuarnGrTextBox plain(nullptr);
+  const Case cases[] = {
+      {7.2, 2, 7.2, 7.2, atbvaCenter, true},
+      {0, 0, 0, 0, atbvaBottom, false},
+      {plain.MargLeft(), plain.MargTop(), plain.MargRight(), plain.MargBottom(), atbvaTop, true},
+      {plain.MargLeft(), plain.MargTop(), plain.MargRight(), plain.MargBottom(), atbvaTop, false},
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(i));
+    ASSERT_TRUE(box && box->TextBox());
+    const TQuarnGrTextBox* t = box->TextBox();
+    EXPECT_NEAR(t->MargLeft(), c.Left, 1e-9);
+    EXPECT_NEAR(t->MargTop(), c.Top, 1e-9);
+    EXPECT_NEAR(t->MargRight(), c.Right, 1e-9);
+    EXPECT_NEAR(t->MargBottom(), c.Bottom, 1e-9);
+    EXPECT_EQ(t->VertAlign(), c.Align);
+    EXPECT_EQ(t->FitToText(), c.Fits);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A heading looks as its style says: the outline's heading style it is given leaves its text
+// bold only where a style or a span makes it so.
+TEST_F(OdtTest, HeadingsAreBoldOnlyWhereTheirStylesSaySo) {
+  Read(
+      "<text:h text:outline-level='1' text:style-name='P1'>plain<text:span text:style-name='T1'>bold"
+      "</text:span></text:h><text:h text:outline-level='2'>unstyled</text:h>");
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnCharRun* r = Para(i)->GetItems(0);
+    ASSERT_NE(r->CHPX(), nullptr);
+    EXPECT_FALSE(r->CHPX()->GetBold());
+  }
+  ASSERT_NE(Para(0)->GetItems(1)->CHPX(), nullptr);
+  EXPECT_TRUE(Para(0)->GetItems(1)->CHPX()->GetBold());
+}
+
 // A list level placed by label alignment gives its indents to its paragraphs unless the
 // paragraph's own style states one, a zero too; a parent style's indent ("List Paragraph")
 // yields to the level's.
@@ -547,6 +635,31 @@ TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
   EXPECT_EQ(Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara()->GetPlainText(),
             u"cell");
   EXPECT_EQ(Para(2)->GetPlainText(), u"after");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A text frame or a shape holding text in a table cell keeps its text in a box of the cell's
+// paragraph, as it does in the body; a box inside such a box still has nowhere to go.
+TEST_F(OdtTest, TextBoxesInTableCellsKeepTheirText) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<table:table><table:table-row><table:table-cell><text:p><draw:frame text:anchor-type='char' "
+      "svg:width='2in' svg:height='1in'><draw:text-box><text:p>framed</text:p></draw:text-box></draw:frame>"
+      "cell<draw:custom-shape text:anchor-type='char' svg:width='1in' svg:height='1in'><text:p>shaped"
+      "<draw:custom-shape><text:p>inner</text:p></draw:custom-shape></text:p></draw:custom-shape></text:p>"
+      "</table:table-cell></table:table-row></table:table><text:p>after</text:p>");
+  ASSERT_EQ(Doc.Paras()->Items(0)->Type_(), alptTable);
+  TQuarnLogPara* p = Doc.Paras()->Items(0)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara();
+  EXPECT_EQ(p->GetPlainText(), u"cell");
+  ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 2);
+  std::vector<UString> boxed;
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(p->Graphics()->Items(i));
+    ASSERT_TRUE(box && box->TextBox() && box->TextBox()->Owner());
+    boxed.push_back(box->TextBox()->Owner()->Paras()->GetPlainText());
+  }
+  EXPECT_EQ(boxed, (std::vector<UString>{u"framed\r\n", u"shaped\r\n"}));
+  EXPECT_EQ(Doc.TextBoxes()->Count(), 2);
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
