@@ -1179,6 +1179,9 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
       weighted = weighted || s->Props().IsAssigned(u"fo:font-weight");
     if (!weighted) fmt->SetBold(false);
   }
+  // The paragraph's mark is formatted as its style's text: an empty paragraph is as tall as
+  // its style's text, not the default's.
+  if (fmt->Count() > 0 && master) FPara->PAPX()->AddCHPX(master)->Assign(fmt.get(), nullptr);
   FFormats.push_back(std::move(fmt));
   AFrame.PushedFormat = true;
 }

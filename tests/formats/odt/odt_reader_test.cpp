@@ -539,6 +539,28 @@ TEST_F(OdtTest, BoxTextTakesItsStylesPaddingAlignmentAndFit) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A paragraph's mark is formatted as its style's text, so an empty paragraph is as tall as that
+// text; a paragraph whose style gives no text format leaves its mark plain.
+TEST_F(OdtTest, ParagraphMarksTakeTheirStylesTextFormat) {
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='Big' style:family='paragraph'><style:text-properties fo:font-size='24pt'/>"
+      "</style:style></office:automatic-styles><office:body><office:text><text:p text:style-name='Big'/>"
+      "<table:table><table:table-row><table:table-cell><text:p text:style-name='Big'/></table:table-cell>"
+      "</table:table-row></table:table><text:p/></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_EQ(Doc.Paras()->Count(), 3);
+  TQuarnLogPara* cell = Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara();
+  for (TQuarnLogPara* p : {Para(0), cell}) {
+    ASSERT_TRUE(p->PAPX() && p->PAPX()->CHPX());
+    EXPECT_DOUBLE_EQ(p->PAPX()->CHPX()->GetSize(), 24.0);
+  }
+  EXPECT_TRUE(!Para(2)->PAPX() || !Para(2)->PAPX()->CHPX() || Para(2)->PAPX()->CHPX()->Count() == 0);
+}
+
 // A heading looks as its style says: the outline's heading style it is given leaves its text
 // bold only where a style or a span makes it so.
 TEST_F(OdtTest, HeadingsAreBoldOnlyWhereTheirStylesSaySo) {
