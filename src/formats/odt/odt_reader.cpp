@@ -167,6 +167,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FLastListOfStyle.clear();
   FListsById.clear();
   FFrames.clear();
+  FGroups.clear();
   FInsertions.clear();
   FInsertionId.clear();
   FTables.clear();
@@ -567,7 +568,9 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"fo:padding-top"),
                                       Attributes().AsString(u"fo:padding-right"),
                                       Attributes().AsString(u"fo:padding-bottom"),
-                                      Attributes().AsString(u"draw:textarea-vertical-align")};
+                                      Attributes().AsString(u"draw:textarea-vertical-align"),
+                                      Attributes().AsString(u"style:wrap"),
+                                      Attributes().AsString(u"style:run-through")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {
@@ -880,6 +883,9 @@ void TQuarnODT::EndTag() {
     case fkShape:
       EndShape();
       break;
+    case fkGroup:
+      FGroups.pop_back();
+      break;
     case fkAnnotation:
       EndAnnotation();
       break;
@@ -1042,6 +1048,24 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     BeginFrame(AFrame);
     AFrame.Kind = fkShape;
     FFrames.back().Shape = true;
+  } else if (AName == "draw:g" && FEditor && FGroups.size() < 64 &&
+             (FStack.empty() || (FStack.back().Kind != fkShape && FStack.back().Kind != fkFrame))) {
+    // A group's members stand where the group is anchored, each placed by its own offsets.
+    Flush();
+    TGroup g{Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}};
+    if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+      g.Wrap = it->second.Wrap;
+      g.RunThrough = it->second.RunThrough;
+    }
+    if (!FGroups.empty()) {
+      const TGroup& outer = FGroups.back();
+      if (g.Anchor.empty()) g.Anchor = outer.Anchor;
+      if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
+      if (g.Wrap.empty()) g.Wrap = outer.Wrap;
+      if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
+    }
+    FGroups.push_back(g);
+    AFrame.Kind = fkGroup;
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);

@@ -136,6 +136,7 @@ class TQuarnODT : public TKivReadXML {
     fkFrame,    // a draw:frame inside a paragraph
     fkTextBox,  // its text box, read into a text box shape
     fkShape,    // a drawing shape; its paragraphs go into a text box shape
+    fkGroup,    // a group of frames and shapes, each read as if it stood alone
     fkAnnotation,
     fkAnnotationPart,  // an element inside an annotation
     fkPartStyle,       // a page layout's header or footer style
@@ -213,6 +214,8 @@ class TQuarnODT : public TKivReadXML {
     // A shape's text: draw:auto-grow-height ("true": the shape is as tall as its text), the
     // padding around it (fo:padding and its sides) and draw:textarea-vertical-align.
     UString AutoGrowHeight, Padding, PaddingLeft, PaddingTop, PaddingRight, PaddingBottom, TextVertAlign;
+    // How text runs by it: style:wrap, and style:run-through for a float the text runs over.
+    UString Wrap, RunThrough;
   };
   struct TOpenFrame {
     UString Anchor;
@@ -226,6 +229,12 @@ class TQuarnODT : public TKivReadXML {
     bool Shape = false;               // a drawing shape rather than a text frame
     int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
     TGraphicPlace Place;              // its graphic style's alignments and the areas they are in
+  };
+  // An open group: its anchor and z-index, which its members (naming neither) take.
+  struct TGroup {
+    UString Anchor;
+    UString ZIndex;
+    UString Wrap, RunThrough;  // its style's, for members whose own style names none
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -434,6 +443,7 @@ class TQuarnODT : public TKivReadXML {
   TQuarnAttributes* FStyle = nullptr;  // the automatic style being read
   bool FStyleIsText = false;
   std::vector<TQuarnLogParas*> FTargets;
+  std::vector<TGroup> FGroups;
   std::vector<TTableContext> FTables;
   // The width of AColumn and the ASpan - 1 columns after it; 0 when one of them has none given.
   static double ColumnsWidth(const TTableContext& ATable, size_t AColumn, int32_t ASpan);

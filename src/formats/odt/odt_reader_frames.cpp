@@ -115,6 +115,15 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.ZIndex = std::clamp(Attributes().AsIntegerDef(u"draw:z-index", 0), 0, 1 << 30);
   if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end())
     fr.Place = it->second;
+  // A group's member takes the group's anchor, place in the stacking order and wrap.
+  if (!FGroups.empty()) {
+    const TGroup& g = FGroups.back();
+    if (fr.Anchor.empty()) fr.Anchor = g.Anchor;
+    if (Attributes().AsString(u"draw:z-index").empty())
+      fr.ZIndex = std::clamp(XmlStrToIntDef(g.ZIndex, 0), 0, 1 << 30);
+    if (fr.Place.Wrap.empty()) fr.Place.Wrap = g.Wrap;
+    if (fr.Place.RunThrough.empty()) fr.Place.RunThrough = g.RunThrough;
+  }
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
 }
@@ -134,6 +143,24 @@ void TQuarnODT::PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
   } else if (AFrame.HasX) {
     AObj->SetHorizPosType(agoptAbsolute);
     AObj->SetHorizPosRel(hrel);
+  }
+  // A float placed by its style or its offsets stays there, with the text on the sides its
+  // style's wrap names (without one it keeps to the side its wrap holds it to); a float the text
+  // runs through stands in front of the text or behind it.
+  const bool placed =
+      p.HorizPos == u"center" || p.HorizPos == u"left" || p.HorizPos == u"right" || AFrame.HasX;
+  if (placed && (AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight)) {
+    const UString wrap = Trim(p.Wrap);
+    if (wrap == u"parallel")
+      AObj->SetWrapText(agowtBothSides);
+    else if (wrap == u"left")
+      AObj->SetWrapText(agowtLeft);
+    else if (wrap == u"right")
+      AObj->SetWrapText(agowtRight);
+    else if (wrap == u"dynamic" || wrap == u"biggest")
+      AObj->SetWrapText(agowtLargest);
+    else if (wrap == u"run-through")
+      AObj->SetWrap(Trim(p.RunThrough) == u"background" ? agowBehind : agowInFront);
   }
   // Only the page's areas change the vertical reading: a paragraph's or a line's top is where the
   // offset counts from already.

@@ -917,5 +917,52 @@ TEST_F(OdtTest, DefaultFontTableWidthsAndCentredPictures) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A group's members are read as if they stood alone, where the group is anchored, with its
+// place in the stacking order and its wrap where their own styles name none; a float placed at
+// its offsets keeps there with the text on the sides its wrap names.
+TEST_F(OdtTest, GroupMembersStandWhereTheGroupIsAnchored) {
+  Odt.SetEditor(&Doc);
+  const std::string png = TwoPixelPng();
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='grp' style:family='graphic'><style:graphic-properties style:wrap='parallel'/>"
+      "</style:style><style:style style:name='through' style:family='graphic'><style:graphic-properties "
+      "style:wrap='run-through' style:run-through='background'/></style:style></office:automatic-styles>"
+      "<office:body><office:text><text:p>a<draw:g text:anchor-type='char' draw:z-index='4' "
+      "draw:style-name='grp'><draw:frame svg:x='4in' svg:y='0in' svg:width='1in' svg:height='1in'>"
+      "<draw:image xlink:href='Pictures/a.png'/></draw:frame><draw:g><draw:custom-shape svg:x='1in' "
+      "svg:y='1in' svg:width='2in' svg:height='1in'><text:p>grouped</text:p></draw:custom-shape></draw:g>"
+      "</draw:g><draw:frame text:anchor-type='char' draw:style-name='through' svg:x='1in' svg:width='1in' "
+      "svg:height='1in'><draw:image xlink:href='Pictures/a.png'/></draw:frame>b</text:p><text:p>"
+      "<draw:g text:anchor-type='as-char'><draw:frame svg:width='1in' svg:height='1in'>"
+      "<draw:image xlink:href='Pictures/a.png'/></draw:frame></draw:g></text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"content.xml", content},
+                            {u"Pictures/a.png", png}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  ASSERT_GE(Doc.Paras()->Count(), 2);
+  EXPECT_EQ(Para(0)->GetFileText(), u"ab");
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  TQuarnGraphicObj* picture = Para(0)->Graphics()->Items(0);
+  EXPECT_EQ(picture->ZIndex(), 4);
+  EXPECT_EQ(picture->HorizPosType(), agoptAbsolute);
+  EXPECT_NEAR(picture->PosLeft(), 288, 0.01);
+  EXPECT_EQ(picture->WrapText(), agowtBothSides);
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(1));
+  ASSERT_TRUE(shape && shape->TextBox() && shape->TextBox()->Owner());
+  EXPECT_EQ(shape->TextBox()->Owner()->Paras()->GetPlainText(), u"grouped\r\n");
+  EXPECT_EQ(shape->ZIndex(), 4);
+  EXPECT_EQ(Para(0)->Graphics()->Items(2)->Wrap(), agowBehind);
+  // A group standing as a character puts its members in the line.
+  bool inLine = false;
+  for (int32_t i = 0; i < Para(1)->Count(); ++i)
+    if (auto* r = dynamic_cast<TQuarnCharRunGraphic*>(Para(1)->GetItems(i)))
+      inLine = r->Graphic() && r->Graphic()->Wrap() == agowInLine;
+  EXPECT_TRUE(inLine);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
 }  // namespace
 }  // namespace quarn
