@@ -570,7 +570,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"fo:padding-bottom"),
                                       Attributes().AsString(u"draw:textarea-vertical-align"),
                                       Attributes().AsString(u"style:wrap"),
-                                      Attributes().AsString(u"style:run-through")};
+                                      Attributes().AsString(u"style:run-through"),
+                                      Attributes().AsString(u"draw:opacity")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {

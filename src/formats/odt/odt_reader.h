@@ -216,6 +216,7 @@ class TQuarnODT : public TKivReadXML {
     UString AutoGrowHeight, Padding, PaddingLeft, PaddingTop, PaddingRight, PaddingBottom, TextVertAlign;
     // How text runs by it: style:wrap, and style:run-through for a float the text runs over.
     UString Wrap, RunThrough;
+    UString Opacity;  // draw:opacity: how opaque its fill is, a percentage
   };
   struct TOpenFrame {
     UString Anchor;
@@ -228,6 +229,7 @@ class TQuarnODT : public TKivReadXML {
     bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
     bool Shape = false;               // a drawing shape rather than a text frame
     int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
+    double Angle = 0;                 // draw:transform's rotation: radians, counter-clockwise
     TGraphicPlace Place;              // its graphic style's alignments and the areas they are in
   };
   // An open group: its anchor and z-index, which its members (naming neither) take.
@@ -246,6 +248,7 @@ class TQuarnODT : public TKivReadXML {
   void BeginList();
   void NumberPara(const UString& AParaListStyle, TQuarnAttributes* AParaStyle);
   void BeginFrame(TFrame& AFrame);
+  static void ReadTransform(UStringView AText, TOpenFrame& AFrame);
   void EndFrame();
   static void PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
   static void DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -124,8 +125,59 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
     if (fr.Place.Wrap.empty()) fr.Place.Wrap = g.Wrap;
     if (fr.Place.RunThrough.empty()) fr.Place.RunThrough = g.RunThrough;
   }
+  ReadTransform(Attributes().AsString(u"draw:transform"), fr);
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
+}
+
+// A shape turned by draw:transform: its rectangle (0, 0, width, height) is turned by "rotate"
+// (radians, counter-clockwise as seen on the page) about its first corner, then moved by
+// "translate" to where that corner stands. The box keeps its size and centre, turned by the angle.
+void TQuarnODT::ReadTransform(UStringView AText, TOpenFrame& AFrame) {
+  double angle = 0, tx = 0, ty = 0;
+  bool rotated = false, moved = false;
+  size_t at = 0;
+  while (at < AText.size()) {
+    const size_t open = AText.find(u'(', at);
+    const size_t close = open == UStringView::npos ? open : AText.find(u')', open);
+    if (close == UStringView::npos) break;
+    const UString name = Trim(AText.substr(at, open - at));
+    // The arguments, split at blanks and commas.
+    std::vector<UString> args;
+    UString word;
+    for (UChar c : AText.substr(open + 1, close - open - 1)) {
+      if (c == u' ' || c == u',' || IsOdfSpace(c)) {
+        if (!word.empty()) args.push_back(std::move(word));
+        word.clear();
+      } else if (args.size() < 8) {
+        word += c;
+      }
+    }
+    if (!word.empty()) args.push_back(std::move(word));
+    at = close + 1;
+    const UString first = args.empty() ? UString() : args[0];
+    const UString second = args.size() < 2 ? UString() : args[1];
+    if (name == u"rotate") {
+      const double a = XmlStrToFloatDef(first, 0);
+      if (std::isfinite(a) && std::abs(a) < 1000) {
+        angle += a;
+        rotated = true;
+      }
+    } else if (name == u"translate") {
+      tx = OdfSize(first);
+      ty = OdfSize(second);
+      moved = true;
+    }
+  }
+  if (!rotated && !moved) return;
+  AFrame.Angle = angle;
+  if (!moved) return;
+  const double w = AFrame.Width, h = AFrame.Height;
+  const double cx = tx + w / 2 * std::cos(angle) + h / 2 * std::sin(angle);
+  const double cy = ty - w / 2 * std::sin(angle) + h / 2 * std::cos(angle);
+  AFrame.X = cx - w / 2;
+  AFrame.Y = cy - h / 2;
+  AFrame.HasX = AFrame.HasY = true;
 }
 
 // A frame anchored to a paragraph or a character: aligned by its style (centred, or to a side)
@@ -206,6 +258,10 @@ void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
       ABox->SetStrokeColor(color);
       ABox->SetStrokeWeight(width);
     }
+  }
+  if (const UString o = Trim(AStyle.Opacity); !o.empty() && o.back() == u'%') {
+    const double v = XmlStrToFloatDef(UStringView(o).substr(0, o.size() - 1), 100);
+    if (std::isfinite(v)) ABox->SetFillAlpha(std::clamp(v, 0.0, 100.0) / 100);
   }
   if (!AStyle.Fill.empty()) {
     ABox->SetFilled(AStyle.Fill != u"none");
@@ -319,6 +375,7 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
   DrawBox(box, fr.Place);
+  if (fr.Angle != 0) box->SetAngle(fr.Angle);
   PlaceBoxText(box->TextBox(), fr.Place, fr.Shape);
   // A frame that names no height is as tall as its text.
   if (!fr.Shape && fr.Height <= 0) box->TextBox()->SetFitToText(true);

@@ -964,5 +964,45 @@ TEST_F(OdtTest, GroupMembersStandWhereTheGroupIsAnchored) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A shape turned by draw:transform keeps its size and turns about its centre: the rotation is
+// counter-clockwise from the first corner, which the translation moves; a transform that cannot
+// be read leaves the shape unturned. Its style's opacity is its fill's.
+TEST_F(OdtTest, TurnedShapesKeepTheirCentreAndAngle) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='half' style:family='graphic'><style:graphic-properties draw:fill='solid' "
+      "draw:fill-color='#c0c0c0' draw:opacity='50%'/></style:style></office:automatic-styles><office:body>"
+      "<office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='half' text:anchor-type='char' svg:width='2in' svg:height='1in' "
+      "draw:transform='rotate (1.5707963267949) translate (1in "
+      "3in)'><text:p>turned</text:p></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in' "
+      "draw:transform='translate(1in,2in)'><text:p>moved</text:p></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in' draw:transform='rotate ('>"
+      "<text:p>odd</text:p></draw:custom-shape></text:p></office:text></office:body></"
+      "office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  struct Case {
+    double Angle, Left, Top, Alpha;
+  };
+  const Case cases[] = {{1.5707963267949, 36, 108, 0.5}, {0, 72, 144, 1}, {0, 0, 0, 1}};
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(i));
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->Angle(), cases[i].Angle, 1e-9);
+    EXPECT_NEAR(box->PosLeft(), cases[i].Left, 0.01);
+    EXPECT_NEAR(box->PosTop(), cases[i].Top, 0.01);
+    EXPECT_NEAR(box->Width(), 144, 0.01);
+    EXPECT_NEAR(box->FillAlpha(), cases[i].Alpha, 1e-9);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
 }  // namespace
 }  // namespace quarn
