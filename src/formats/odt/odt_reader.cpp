@@ -695,6 +695,11 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     UString id = Attributes().AsString(u"text:change-id");
     if (AName == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
     if (AName == "text:change-end" && id == FInsertionId) FInsertionId.clear();
+  } else if (AName == "draw:enhanced-geometry" && !FStack.empty() && FStack.back().Kind == fkShape) {
+    // A shape's geometry follows its text, which is read into its box by now.
+    FFrames.back().TextPath = FFrames.back().TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
   } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -1099,6 +1104,8 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
       fr.Title = Trim(Text());
     } else if (AName == "svg:desc") {
       fr.Description = Trim(Text());
+    } else if (AName == "draw:enhanced-geometry") {
+      fr.TextPath = fr.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
     }
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;

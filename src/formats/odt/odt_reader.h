@@ -223,14 +223,16 @@ class TQuarnODT : public TKivReadXML {
     double Width = 0, Height = 0, X = 0, Y = 0;
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
-    bool HadTextBox = false;          // its text box was asked for (whether or not one could be made)
-    bool TextBoxOpen = false;         // its text box was made and is read into until the frame ends
-    bool AtBody = false;              // anchored to the page, between paragraphs
-    bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
-    bool Shape = false;               // a drawing shape rather than a text frame
-    int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
-    double Angle = 0;                 // draw:transform's rotation: radians, counter-clockwise
-    TGraphicPlace Place;              // its graphic style's alignments and the areas they are in
+    bool HadTextBox = false;            // its text box was asked for (whether or not one could be made)
+    bool TextBoxOpen = false;           // its text box was made and is read into until the frame ends
+    bool AtBody = false;                // anchored to the page, between paragraphs
+    bool HasX = false, HasY = false;    // placed by offsets rather than by alignment
+    bool Shape = false;                 // a drawing shape rather than a text frame
+    int32_t ZIndex = 0;                 // draw:z-index: the higher stands in front of the lower
+    double Angle = 0;                   // draw:transform's rotation: radians, counter-clockwise
+    bool TextPath = false;              // its geometry draws its text as letters filling the shape
+    TQuarnGraphicShape* Box = nullptr;  // its text box shape, once made
+    TGraphicPlace Place;                // its graphic style's alignments and the areas they are in
   };
   // An open group: its anchor and z-index, which its members (naming neither) take.
   struct TGroup {
@@ -256,6 +258,7 @@ class TQuarnODT : public TKivReadXML {
   void BeginTextBox(TFrame& AFrame);
   bool OpenTextBox(double AMinHeight);
   void EndShape();
+  static void MakeTextPath(TQuarnGraphicShape* ABox);
   void BeginAnnotation(TFrame& AFrame);
   void BeginInAnnotation(std::string_view AName, TFrame& AFrame);
   void EndAnnotation();

@@ -370,6 +370,7 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   if (!doc) return false;
   TQuarnGraphicShape* box = shape.get();
   FPara->AddGraphic(shape.release());
+  fr.Box = box;
   box->SetWidth(fr.Width > 0 ? fr.Width : 144);
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
@@ -419,8 +420,39 @@ void TQuarnODT::EndShape() {
   // Only a box that was made saved the reading state: a shape whose box could not be made (one
   // inside another box) has nothing to give back, and ending one would end its outer box.
   if (fr.TextBoxOpen) EndNote(TFrame());
+  if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
   FFrames.pop_back();
   if (fr.AtBody) FPara = nullptr;
+}
+
+// A shape whose geometry is a text path draws its text as letters stretched over the shape, in
+// its fill: the text becomes the shape's text path, in the face of its first run, and the box's
+// own lines are hidden so the text is not shown twice.
+void TQuarnODT::MakeTextPath(TQuarnGraphicShape* ABox) {
+  TQuarnLogDocument* doc = ABox && ABox->TextBox() ? ABox->TextBox()->Owner() : nullptr;
+  if (!doc) return;
+  TQuarnLogParas* paras = doc->Paras();
+  UString text, font;
+  bool bold = false, italic = false, faced = false;
+  for (int32_t i = 0; i < paras->Count(); ++i) {
+    if (paras->Items(i)->Type_() != alptPara) continue;
+    TQuarnLogPara* p = paras->Items(i)->AsPara();
+    const UString line = Trim(p->GetPlainText());
+    if (!line.empty()) text += (text.empty() ? UString() : UString(u" ")) + line;
+    for (int32_t r = 0; r < p->Count(); ++r) {
+      TQuarnCharRun* run = p->GetItems(r);
+      if (!faced && run->CHPX() && !run->GetText().empty()) {
+        font = run->CHPX()->GetFontName();
+        bold = run->CHPX()->GetBold();
+        italic = run->CHPX()->GetItalic();
+        faced = true;
+      }
+      run->AddCHPX()->SetHidden(true);
+    }
+  }
+  if (text.empty()) return;
+  ABox->SetTextPath(text);
+  ABox->SetTextPathFont(font, bold, italic);
 }
 
 // --- annotations ----------------------------------------------------------------------------------

@@ -1004,5 +1004,34 @@ TEST_F(OdtTest, TurnedShapesKeepTheirCentreAndAngle) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A shape whose geometry is a text path shows its text as letters filling the shape (a
+// watermark): the text becomes the shape's text path and its box's own lines are hidden. A shape
+// of another geometry keeps its text in its box.
+TEST_F(OdtTest, TextPathShapesDrawTheirTextAsLetters) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p>a<draw:custom-shape text:anchor-type='char' svg:width='6in' svg:height='1in'><text:p>"
+      "<text:span text:style-name='T1'>CONFI</text:span>DENTIAL</text:p><text:p>copy</text:p>"
+      "<draw:enhanced-geometry draw:text-path='true' draw:type='fontwork-plain-text'/></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='1in' svg:height='1in'><text:p>boxed</text:p>"
+      "<draw:enhanced-geometry draw:type='rectangle'/></draw:custom-shape></text:p>");
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 2);
+  auto* path = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(0));
+  auto* boxed = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(1));
+  ASSERT_TRUE(path && path->TextBox() && boxed && boxed->TextBox());
+  EXPECT_EQ(path->TextPath(), u"CONFIDENTIAL copy");
+  EXPECT_EQ(path->TextPathFont(), u"Liberation Serif");
+  EXPECT_TRUE(path->TextPathBold());
+  TQuarnLogParas* paras = path->TextBox()->Owner()->Paras();
+  for (int32_t i = 0; i < paras->Count(); ++i)
+    for (int32_t r = 0; r < paras->GetParas(i)->Count(); ++r) {
+      TQuarnCharRun* run = paras->GetParas(i)->GetItems(r);
+      EXPECT_TRUE(run->CHPX() && run->CHPX()->GetHidden()) << i << " " << r;
+    }
+  EXPECT_TRUE(boxed->TextPath().empty());
+  EXPECT_EQ(boxed->TextBox()->Owner()->Paras()->GetPlainText(), u"boxed\r\n");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
 }  // namespace
 }  // namespace quarn
