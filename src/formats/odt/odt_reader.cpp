@@ -518,6 +518,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
     FStyle = FDefaultStyle.get();
     FStyleIsText = false;
     AFrame.Kind = fkStyle;
+  } else if (AName == "draw:gradient") {
+    ReadGradient();
   } else if (AName == "text:list-style") {
     BeginListStyle();
     AFrame.Kind = fkListStyle;
@@ -571,7 +573,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"draw:textarea-vertical-align"),
                                       Attributes().AsString(u"style:wrap"),
                                       Attributes().AsString(u"style:run-through"),
-                                      Attributes().AsString(u"draw:opacity")};
+                                      Attributes().AsString(u"draw:opacity"),
+                                      Attributes().AsString(u"draw:fill-gradient-name")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {

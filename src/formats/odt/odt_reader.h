@@ -33,6 +33,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "formats/odt/odt_styles.h"
+#include "model/graphics/gradient_fill.h"
 #include "editor/format_registry.h"
 #include "xml/xml_reader.h"
 
@@ -216,7 +217,8 @@ class TQuarnODT : public TKivReadXML {
     UString AutoGrowHeight, Padding, PaddingLeft, PaddingTop, PaddingRight, PaddingBottom, TextVertAlign;
     // How text runs by it: style:wrap, and style:run-through for a float the text runs over.
     UString Wrap, RunThrough;
-    UString Opacity;  // draw:opacity: how opaque its fill is, a percentage
+    UString Opacity;   // draw:opacity: how opaque its fill is, a percentage
+    UString Gradient;  // draw:fill-gradient-name: the blend a "gradient" fill draws
   };
   struct TOpenFrame {
     UString Anchor;
@@ -343,6 +345,9 @@ class TQuarnODT : public TKivReadXML {
   // The placing of frames and shapes (style:horizontal-pos and -rel, style:vertical-pos and -rel)
   // by graphic style name, and the graphic style being read.
   std::unordered_map<UString, TGraphicPlace> FGraphicAlign;
+  // The document's blends (draw:gradient) by name, as a graphic style's fill names them.
+  std::unordered_map<UString, TQuarnGrGradient> FGradients;
+  void ReadGradient();
   UString FGraphicStyle;
   // Font families by font face name (style:font-face of both parts): a text property names a
   // face, which may differ from its family ("Arial1", a second face of Arial).

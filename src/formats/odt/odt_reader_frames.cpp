@@ -297,6 +297,59 @@ void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle
   if (AShape && Trim(AStyle.AutoGrowHeight) == u"true") AText->SetFitToText(true);
 }
 
+// A blend of the document (draw:gradient): a linear one runs from its start colour to its end
+// colour along its axis, straight down at angle 0 and turned counter-clockwise by the angle; an
+// axial one is a linear one mirrored about the middle, its start colour at both ends. The border
+// is the share of the axis the start colour holds before the blend begins. The other kinds are
+// not kept: their fill stays the style's colour.
+void TQuarnODT::ReadGradient() {
+  const UString name = Attributes().AsString(u"draw:name");
+  const UString style = Trim(Attributes().AsString(u"draw:style"));
+  if (name.empty() || FGradients.size() >= 4096 || (style != u"linear" && style != u"axial")) return;
+  auto color = [&](UStringView AColor, UStringView AIntensity) -> uint32_t {
+    uint32_t c = 0;
+    if (!OdfColor(Attributes().AsString(AColor), c)) c = AColor == u"draw:start-color" ? 0 : 0xFFFFFF;
+    const UString i = Trim(Attributes().AsString(AIntensity));
+    double k =
+        i.empty() || i.back() != u'%' ? 100 : XmlStrToFloatDef(UStringView(i).substr(0, i.size() - 1), 100);
+    k = std::isfinite(k) ? std::clamp(k, 0.0, 100.0) / 100 : 1;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= uint32_t(std::lround(((c >> shift) & 0xFF) * k)) << shift;
+    return out;
+  };
+  const uint32_t start = color(u"draw:start-color", u"draw:start-intensity");
+  const uint32_t end = color(u"draw:end-color", u"draw:end-intensity");
+  // An angle with its unit; a bare number is in tenths of a degree, as producers write it.
+  const UString a = Trim(Attributes().AsString(u"draw:angle"));
+  double angle = XmlStrToFloatDef(a, 0);
+  if (a.ends_with(u"deg"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 3), 0);
+  else if (a.ends_with(u"grad"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 4), 0) * 0.9;
+  else if (a.ends_with(u"rad"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 3), 0) * 180 / 3.14159265358979323846;
+  else
+    angle /= 10;
+  if (!std::isfinite(angle)) angle = 0;
+  const UString b = Trim(Attributes().AsString(u"draw:border"));
+  double border =
+      b.empty() || b.back() != u'%' ? 0 : XmlStrToFloatDef(UStringView(b).substr(0, b.size() - 1), 0);
+  border = std::isfinite(border) ? std::clamp(border, 0.0, 100.0) / 100 : 0;
+  TQuarnGrGradient g;
+  g.Type = aggrLinear;
+  // The model's angle is clockwise from a left-to-right blend; the format's counter-clockwise
+  // from a top-to-bottom one.
+  g.Angle = std::fmod(std::fmod(90 - angle, 360) + 360, 360);
+  if (style == u"linear") {
+    g.Stops = {{0, start}, {border, start}, {1, end}};
+  } else {
+    g.Stops = {{0, start}, {border / 2, start}, {0.5, end}, {1 - border / 2, start}, {1, start}};
+  }
+  g.Stops = QuarnGradientStops(g.Stops);
+  FGradients[name] = g;
+}
+
 // A picture anchored as a character stands in the text; any other floats beside the paragraph.
 void TQuarnODT::EndFrame() {
   TOpenFrame fr = FFrames.back();
@@ -376,6 +429,13 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
   DrawBox(box, fr.Place);
+  if (Trim(fr.Place.Fill) == u"gradient")
+    if (auto it = FGradients.find(fr.Place.Gradient); it != FGradients.end() && it->second.Valid()) {
+      box->SetFilled(true);
+      box->SetGradient(it->second);
+      // Where no blend can be drawn, its first colour stands in.
+      box->SetFillColor(it->second.Stops.front().Color);
+    }
   if (fr.Angle != 0) box->SetAngle(fr.Angle);
   PlaceBoxText(box->TextBox(), fr.Place, fr.Shape);
   // A frame that names no height is as tall as its text.

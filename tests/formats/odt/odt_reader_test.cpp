@@ -1033,5 +1033,52 @@ TEST_F(OdtTest, TextPathShapesDrawTheirTextAsLetters) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A "gradient" fill draws the blend its style names: a linear one from its start colour at the
+// top (the angle turns it counter-clockwise, in degrees or, bare, in tenths of one), an axial one
+// with its start colour at both ends; the border holds the start colour, an intensity darkens its
+// colour. A kind the model cannot draw keeps the style's fill colour.
+TEST_F(OdtTest, GradientFillsDrawTheirBlends) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<draw:gradient draw:name='down' draw:style='linear' draw:start-color='#ff0000' "
+      "draw:end-color='#0000ff' draw:angle='0deg' draw:border='0%'/>"
+      "<draw:gradient draw:name='mirrored' draw:style='axial' draw:start-color='#000000' "
+      "draw:end-color='#ffffff' draw:end-intensity='50%' draw:angle='900' draw:border='20%'/>"
+      "<draw:gradient draw:name='round' draw:style='radial' draw:start-color='#000000' "
+      "draw:end-color='#ffffff'/>"
+      "<style:style style:name='g1' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='down'/></style:style>"
+      "<style:style style:name='g2' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='mirrored'/></style:style>"
+      "<style:style style:name='g3' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='round' draw:fill-color='#00ff00'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='g1' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='g2' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='g3' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "</text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  auto shape = [&](int32_t AIndex) {
+    return dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(AIndex));
+  };
+  ASSERT_TRUE(shape(0) && shape(1) && shape(2));
+  const TQuarnGrGradient& down = shape(0)->Gradient();
+  EXPECT_EQ(down.Type, aggrLinear);
+  EXPECT_NEAR(down.Angle, 90, 1e-9);
+  EXPECT_EQ(down.Stops, (std::vector<TQuarnGrGradientStop>{{0, 0xFF0000}, {1, 0x0000FF}}));
+  EXPECT_TRUE(shape(0)->Filled());
+  const TQuarnGrGradient& mirrored = shape(1)->Gradient();
+  EXPECT_NEAR(mirrored.Angle, 0, 1e-9);
+  EXPECT_EQ(mirrored.Stops,
+            (std::vector<TQuarnGrGradientStop>{{0, 0}, {0.1, 0}, {0.5, 0x808080}, {0.9, 0}, {1, 0}}));
+  EXPECT_EQ(shape(2)->Gradient().Type, aggrNone);
+  EXPECT_EQ(shape(2)->FillColor(), 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace quarn
