@@ -167,6 +167,7 @@ void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FLastListOfStyle.clear();
   FListsById.clear();
   FFrames.clear();
+  FGroups.clear();
   FInsertions.clear();
   FInsertionId.clear();
   FTables.clear();
@@ -517,6 +518,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
     FStyle = FDefaultStyle.get();
     FStyleIsText = false;
     AFrame.Kind = fkStyle;
+  } else if (AName == "draw:gradient") {
+    ReadGradient();
   } else if (AName == "text:list-style") {
     BeginListStyle();
     AFrame.Kind = fkListStyle;
@@ -560,7 +563,18 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"fo:border"),
                                       Attributes().AsString(u"draw:fill"),
                                       Attributes().AsString(u"draw:fill-color"),
-                                      Attributes().AsString(u"fo:background-color")};
+                                      Attributes().AsString(u"fo:background-color"),
+                                      Attributes().AsString(u"draw:auto-grow-height"),
+                                      Attributes().AsString(u"fo:padding"),
+                                      Attributes().AsString(u"fo:padding-left"),
+                                      Attributes().AsString(u"fo:padding-top"),
+                                      Attributes().AsString(u"fo:padding-right"),
+                                      Attributes().AsString(u"fo:padding-bottom"),
+                                      Attributes().AsString(u"draw:textarea-vertical-align"),
+                                      Attributes().AsString(u"style:wrap"),
+                                      Attributes().AsString(u"style:run-through"),
+                                      Attributes().AsString(u"draw:opacity"),
+                                      Attributes().AsString(u"draw:fill-gradient-name")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {
@@ -684,6 +698,11 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     UString id = Attributes().AsString(u"text:change-id");
     if (AName == "text:change-start" && FInsertions.count(id)) FInsertionId = id;
     if (AName == "text:change-end" && id == FInsertionId) FInsertionId.clear();
+  } else if (AName == "draw:enhanced-geometry" && !FStack.empty() && FStack.back().Kind == fkShape) {
+    // A shape's geometry follows its text, which is read into its box by now.
+    FFrames.back().TextPath = FFrames.back().TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+    AFrame.Kind = fkSkip;
+    FSkipDepth = 1;
   } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -873,6 +892,9 @@ void TQuarnODT::EndTag() {
     case fkShape:
       EndShape();
       break;
+    case fkGroup:
+      FGroups.pop_back();
+      break;
     case fkAnnotation:
       EndAnnotation();
       break;
@@ -915,7 +937,9 @@ void TQuarnODT::BeginBookmark(bool APoint) {
   auto sel = std::make_unique<TQuarnFieldSelectionImpl>();
   TQuarnFieldSelectionImpl* s = sel.get();
   TQuarnBookmark* bm = marks->Add(name, std::move(sel));
-  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(nullptr, bm, acrltBookmark);
+  // The markers take the text's format where they stand: a marker of the default size would
+  // make a line of smaller text taller.
+  TQuarnCharRunLinked* run = FPara->Runs()->AddLinked(Format(), bm, acrltBookmark);
   s->SetFirstPara(FPara);
   s->SetLastPara(FPara);
   s->SetFirstRun(run);
@@ -931,8 +955,11 @@ void TQuarnODT::EndBookmark() {
   Flush();
   auto* s = dynamic_cast<TQuarnFieldSelectionImpl*>(bm->Selection());
   // An empty range stays a single marker, as a point bookmark is.
-  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun()))
+  if (s && s->FirstRun() && !(s->FirstPara() == FPara && FPara->CRLast() == s->FirstRun())) {
     FPara->EndBookmark(bm);
+    if (TQuarnCHPX* fmt = Format(); fmt && s->LastRun() && s->LastRun() != s->FirstRun())
+      s->LastRun()->SetCHPX(fmt);
+  }
 }
 
 void TQuarnODT::BeginStyle() {
@@ -1030,6 +1057,24 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     BeginFrame(AFrame);
     AFrame.Kind = fkShape;
     FFrames.back().Shape = true;
+  } else if (AName == "draw:g" && FEditor && FGroups.size() < 64 &&
+             (FStack.empty() || (FStack.back().Kind != fkShape && FStack.back().Kind != fkFrame))) {
+    // A group's members stand where the group is anchored, each placed by its own offsets.
+    Flush();
+    TGroup g{Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}};
+    if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+      g.Wrap = it->second.Wrap;
+      g.RunThrough = it->second.RunThrough;
+    }
+    if (!FGroups.empty()) {
+      const TGroup& outer = FGroups.back();
+      if (g.Anchor.empty()) g.Anchor = outer.Anchor;
+      if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
+      if (g.Wrap.empty()) g.Wrap = outer.Wrap;
+      if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
+    }
+    FGroups.push_back(g);
+    AFrame.Kind = fkGroup;
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);
@@ -1062,6 +1107,8 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
       fr.Title = Trim(Text());
     } else if (AName == "svg:desc") {
       fr.Description = Trim(Text());
+    } else if (AName == "draw:enhanced-geometry") {
+      fr.TextPath = fr.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
     }
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -1159,6 +1206,17 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
   auto fmt = std::make_unique<TQuarnCHPX>(master);
   if (!FFormats.empty()) fmt->Assign(FFormats.back().get(), nullptr);
   if (style) ApplyTextStyle(fmt.get(), style, true);
+  if (AHeading && styles) {
+    // A heading's look is all its style's: the heading style it is given for the outline draws
+    // its text bold, which a style that leaves the weight out does not.
+    bool weighted = FDefaultStyle && FDefaultStyle->Props().IsAssigned(u"fo:font-weight");
+    for (TQuarnAttributes* s : Chain(style, true))
+      weighted = weighted || s->Props().IsAssigned(u"fo:font-weight");
+    if (!weighted) fmt->SetBold(false);
+  }
+  // The paragraph's mark is formatted as its style's text: an empty paragraph is as tall as
+  // its style's text, not the default's.
+  if (fmt->Count() > 0 && master) FPara->PAPX()->AddCHPX(master)->Assign(fmt.get(), nullptr);
   FFormats.push_back(std::move(fmt));
   AFrame.PushedFormat = true;
 }

@@ -33,6 +33,7 @@
 #include "base/streams.h"
 #include "base/ustring.h"
 #include "formats/odt/odt_styles.h"
+#include "model/graphics/gradient_fill.h"
 #include "editor/format_registry.h"
 #include "xml/xml_reader.h"
 
@@ -44,6 +45,7 @@ class TQuarnCHPX;
 class TQuarnComment;
 class TQuarnGraphicObj;
 class TQuarnGraphicShape;
+class TQuarnGrTextBox;
 class TQuarnFootnoteItem;
 class TQuarnNumbering;
 class TQuarnNumberingsList;
@@ -135,6 +137,7 @@ class TQuarnODT : public TKivReadXML {
     fkFrame,    // a draw:frame inside a paragraph
     fkTextBox,  // its text box, read into a text box shape
     fkShape,    // a drawing shape; its paragraphs go into a text box shape
+    fkGroup,    // a group of frames and shapes, each read as if it stood alone
     fkAnnotation,
     fkAnnotationPart,  // an element inside an annotation
     fkPartStyle,       // a page layout's header or footer style
@@ -209,19 +212,35 @@ class TQuarnODT : public TKivReadXML {
     // Its outline and inside as the style draws them: draw:stroke ("none", "solid") or a frame's
     // fo:border; draw:fill ("none", "solid") with draw:fill-color, or fo:background-color.
     UString Stroke, StrokeColor, StrokeWidth, Border, Fill, FillColor, Background;
+    // A shape's text: draw:auto-grow-height ("true": the shape is as tall as its text), the
+    // padding around it (fo:padding and its sides) and draw:textarea-vertical-align.
+    UString AutoGrowHeight, Padding, PaddingLeft, PaddingTop, PaddingRight, PaddingBottom, TextVertAlign;
+    // How text runs by it: style:wrap, and style:run-through for a float the text runs over.
+    UString Wrap, RunThrough;
+    UString Opacity;   // draw:opacity: how opaque its fill is, a percentage
+    UString Gradient;  // draw:fill-gradient-name: the blend a "gradient" fill draws
   };
   struct TOpenFrame {
     UString Anchor;
     double Width = 0, Height = 0, X = 0, Y = 0;
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
-    bool HadTextBox = false;          // its text box was asked for (whether or not one could be made)
-    bool TextBoxOpen = false;         // its text box was made and is read into until the frame ends
-    bool AtBody = false;              // anchored to the page, between paragraphs
-    bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
-    bool Shape = false;               // a drawing shape rather than a text frame
-    int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
-    TGraphicPlace Place;              // its graphic style's alignments and the areas they are in
+    bool HadTextBox = false;            // its text box was asked for (whether or not one could be made)
+    bool TextBoxOpen = false;           // its text box was made and is read into until the frame ends
+    bool AtBody = false;                // anchored to the page, between paragraphs
+    bool HasX = false, HasY = false;    // placed by offsets rather than by alignment
+    bool Shape = false;                 // a drawing shape rather than a text frame
+    int32_t ZIndex = 0;                 // draw:z-index: the higher stands in front of the lower
+    double Angle = 0;                   // draw:transform's rotation: radians, counter-clockwise
+    bool TextPath = false;              // its geometry draws its text as letters filling the shape
+    TQuarnGraphicShape* Box = nullptr;  // its text box shape, once made
+    TGraphicPlace Place;                // its graphic style's alignments and the areas they are in
+  };
+  // An open group: its anchor and z-index, which its members (naming neither) take.
+  struct TGroup {
+    UString Anchor;
+    UString ZIndex;
+    UString Wrap, RunThrough;  // its style's, for members whose own style names none
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -233,12 +252,15 @@ class TQuarnODT : public TKivReadXML {
   void BeginList();
   void NumberPara(const UString& AParaListStyle, TQuarnAttributes* AParaStyle);
   void BeginFrame(TFrame& AFrame);
+  static void ReadTransform(UStringView AText, TOpenFrame& AFrame);
   void EndFrame();
   static void PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
   static void DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle);
+  static void PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape);
   void BeginTextBox(TFrame& AFrame);
   bool OpenTextBox(double AMinHeight);
   void EndShape();
+  static void MakeTextPath(TQuarnGraphicShape* ABox);
   void BeginAnnotation(TFrame& AFrame);
   void BeginInAnnotation(std::string_view AName, TFrame& AFrame);
   void EndAnnotation();
@@ -323,6 +345,9 @@ class TQuarnODT : public TKivReadXML {
   // The placing of frames and shapes (style:horizontal-pos and -rel, style:vertical-pos and -rel)
   // by graphic style name, and the graphic style being read.
   std::unordered_map<UString, TGraphicPlace> FGraphicAlign;
+  // The document's blends (draw:gradient) by name, as a graphic style's fill names them.
+  std::unordered_map<UString, TQuarnGrGradient> FGradients;
+  void ReadGradient();
   UString FGraphicStyle;
   // Font families by font face name (style:font-face of both parts): a text property names a
   // face, which may differ from its family ("Arial1", a second face of Arial).
@@ -429,6 +454,7 @@ class TQuarnODT : public TKivReadXML {
   TQuarnAttributes* FStyle = nullptr;  // the automatic style being read
   bool FStyleIsText = false;
   std::vector<TQuarnLogParas*> FTargets;
+  std::vector<TGroup> FGroups;
   std::vector<TTableContext> FTables;
   // The width of AColumn and the ASpan - 1 columns after it; 0 when one of them has none given.
   static double ColumnsWidth(const TTableContext& ATable, size_t AColumn, int32_t ASpan);

@@ -1,8 +1,11 @@
 #include "formats/odt/odt_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/date_time.h"
 #include "base/exception.h"
@@ -14,6 +17,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -112,8 +116,68 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.ZIndex = std::clamp(Attributes().AsIntegerDef(u"draw:z-index", 0), 0, 1 << 30);
   if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end())
     fr.Place = it->second;
+  // A group's member takes the group's anchor, place in the stacking order and wrap.
+  if (!FGroups.empty()) {
+    const TGroup& g = FGroups.back();
+    if (fr.Anchor.empty()) fr.Anchor = g.Anchor;
+    if (Attributes().AsString(u"draw:z-index").empty())
+      fr.ZIndex = std::clamp(XmlStrToIntDef(g.ZIndex, 0), 0, 1 << 30);
+    if (fr.Place.Wrap.empty()) fr.Place.Wrap = g.Wrap;
+    if (fr.Place.RunThrough.empty()) fr.Place.RunThrough = g.RunThrough;
+  }
+  ReadTransform(Attributes().AsString(u"draw:transform"), fr);
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
+}
+
+// A shape turned by draw:transform: its rectangle (0, 0, width, height) is turned by "rotate"
+// (radians, counter-clockwise as seen on the page) about its first corner, then moved by
+// "translate" to where that corner stands. The box keeps its size and centre, turned by the angle.
+void TQuarnODT::ReadTransform(UStringView AText, TOpenFrame& AFrame) {
+  double angle = 0, tx = 0, ty = 0;
+  bool rotated = false, moved = false;
+  size_t at = 0;
+  while (at < AText.size()) {
+    const size_t open = AText.find(u'(', at);
+    const size_t close = open == UStringView::npos ? open : AText.find(u')', open);
+    if (close == UStringView::npos) break;
+    const UString name = Trim(AText.substr(at, open - at));
+    // The arguments, split at blanks and commas.
+    std::vector<UString> args;
+    UString word;
+    for (UChar c : AText.substr(open + 1, close - open - 1)) {
+      if (c == u' ' || c == u',' || IsOdfSpace(c)) {
+        if (!word.empty()) args.push_back(std::move(word));
+        word.clear();
+      } else if (args.size() < 8) {
+        word += c;
+      }
+    }
+    if (!word.empty()) args.push_back(std::move(word));
+    at = close + 1;
+    const UString first = args.empty() ? UString() : args[0];
+    const UString second = args.size() < 2 ? UString() : args[1];
+    if (name == u"rotate") {
+      const double a = XmlStrToFloatDef(first, 0);
+      if (std::isfinite(a) && std::abs(a) < 1000) {
+        angle += a;
+        rotated = true;
+      }
+    } else if (name == u"translate") {
+      tx = OdfSize(first);
+      ty = OdfSize(second);
+      moved = true;
+    }
+  }
+  if (!rotated && !moved) return;
+  AFrame.Angle = angle;
+  if (!moved) return;
+  const double w = AFrame.Width, h = AFrame.Height;
+  const double cx = tx + w / 2 * std::cos(angle) + h / 2 * std::sin(angle);
+  const double cy = ty - w / 2 * std::sin(angle) + h / 2 * std::cos(angle);
+  AFrame.X = cx - w / 2;
+  AFrame.Y = cy - h / 2;
+  AFrame.HasX = AFrame.HasY = true;
 }
 
 // A frame anchored to a paragraph or a character: aligned by its style (centred, or to a side)
@@ -131,6 +195,24 @@ void TQuarnODT::PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
   } else if (AFrame.HasX) {
     AObj->SetHorizPosType(agoptAbsolute);
     AObj->SetHorizPosRel(hrel);
+  }
+  // A float placed by its style or its offsets stays there, with the text on the sides its
+  // style's wrap names (without one it keeps to the side its wrap holds it to); a float the text
+  // runs through stands in front of the text or behind it.
+  const bool placed =
+      p.HorizPos == u"center" || p.HorizPos == u"left" || p.HorizPos == u"right" || AFrame.HasX;
+  if (placed && (AObj->Wrap() == agow_ParaLeft || AObj->Wrap() == agow_ParaRight)) {
+    const UString wrap = Trim(p.Wrap);
+    if (wrap == u"parallel")
+      AObj->SetWrapText(agowtBothSides);
+    else if (wrap == u"left")
+      AObj->SetWrapText(agowtLeft);
+    else if (wrap == u"right")
+      AObj->SetWrapText(agowtRight);
+    else if (wrap == u"dynamic" || wrap == u"biggest")
+      AObj->SetWrapText(agowtLargest);
+    else if (wrap == u"run-through")
+      AObj->SetWrap(Trim(p.RunThrough) == u"background" ? agowBehind : agowInFront);
   }
   // Only the page's areas change the vertical reading: a paragraph's or a line's top is where the
   // offset counts from already.
@@ -177,6 +259,10 @@ void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
       ABox->SetStrokeWeight(width);
     }
   }
+  if (const UString o = Trim(AStyle.Opacity); !o.empty() && o.back() == u'%') {
+    const double v = XmlStrToFloatDef(UStringView(o).substr(0, o.size() - 1), 100);
+    if (std::isfinite(v)) ABox->SetFillAlpha(std::clamp(v, 0.0, 100.0) / 100);
+  }
   if (!AStyle.Fill.empty()) {
     ABox->SetFilled(AStyle.Fill != u"none");
     if (OdfColor(AStyle.FillColor, color)) ABox->SetFillColor(color);
@@ -184,6 +270,84 @@ void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
     ABox->SetFilled(OdfColor(AStyle.Background, color));
     if (ABox->Filled()) ABox->SetFillColor(color);
   }
+}
+
+// Where a box's text stands inside it: the style's padding (each side, else the whole; what it
+// leaves out keeps the box's own margins) and its vertical alignment. A drawing shape whose
+// height grows with its text is as tall as its text, as the producer draws it, whatever height
+// it was last saved with.
+void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape) {
+  if (!AText) return;
+  auto pad = [&](const UString& ASide, void (TQuarnGrTextBox::*ASet)(double)) {
+    double v = 0;
+    if (QuarnOdfSizeToPoints(!ASide.empty() ? ASide : AStyle.Padding, v) && std::isfinite(v))
+      (AText->*ASet)(std::clamp(v, 0.0, 1000.0));
+  };
+  pad(AStyle.PaddingLeft, &TQuarnGrTextBox::SetMargLeft);
+  pad(AStyle.PaddingTop, &TQuarnGrTextBox::SetMargTop);
+  pad(AStyle.PaddingRight, &TQuarnGrTextBox::SetMargRight);
+  pad(AStyle.PaddingBottom, &TQuarnGrTextBox::SetMargBottom);
+  const UString align = Trim(AStyle.TextVertAlign);
+  if (align == u"middle")
+    AText->SetVertAlign(atbvaCenter);
+  else if (align == u"bottom")
+    AText->SetVertAlign(atbvaBottom);
+  else if (align == u"top")
+    AText->SetVertAlign(atbvaTop);
+  if (AShape && Trim(AStyle.AutoGrowHeight) == u"true") AText->SetFitToText(true);
+}
+
+// A blend of the document (draw:gradient): a linear one runs from its start colour to its end
+// colour along its axis, straight down at angle 0 and turned counter-clockwise by the angle; an
+// axial one is a linear one mirrored about the middle, its start colour at both ends. The border
+// is the share of the axis the start colour holds before the blend begins. The other kinds are
+// not kept: their fill stays the style's colour.
+void TQuarnODT::ReadGradient() {
+  const UString name = Attributes().AsString(u"draw:name");
+  const UString style = Trim(Attributes().AsString(u"draw:style"));
+  if (name.empty() || FGradients.size() >= 4096 || (style != u"linear" && style != u"axial")) return;
+  auto color = [&](UStringView AColor, UStringView AIntensity) -> uint32_t {
+    uint32_t c = 0;
+    if (!OdfColor(Attributes().AsString(AColor), c)) c = AColor == u"draw:start-color" ? 0 : 0xFFFFFF;
+    const UString i = Trim(Attributes().AsString(AIntensity));
+    double k =
+        i.empty() || i.back() != u'%' ? 100 : XmlStrToFloatDef(UStringView(i).substr(0, i.size() - 1), 100);
+    k = std::isfinite(k) ? std::clamp(k, 0.0, 100.0) / 100 : 1;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= uint32_t(std::lround(((c >> shift) & 0xFF) * k)) << shift;
+    return out;
+  };
+  const uint32_t start = color(u"draw:start-color", u"draw:start-intensity");
+  const uint32_t end = color(u"draw:end-color", u"draw:end-intensity");
+  // An angle with its unit; a bare number is in tenths of a degree, as producers write it.
+  const UString a = Trim(Attributes().AsString(u"draw:angle"));
+  double angle = XmlStrToFloatDef(a, 0);
+  if (a.ends_with(u"deg"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 3), 0);
+  else if (a.ends_with(u"grad"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 4), 0) * 0.9;
+  else if (a.ends_with(u"rad"))
+    angle = XmlStrToFloatDef(UStringView(a).substr(0, a.size() - 3), 0) * 180 / 3.14159265358979323846;
+  else
+    angle /= 10;
+  if (!std::isfinite(angle)) angle = 0;
+  const UString b = Trim(Attributes().AsString(u"draw:border"));
+  double border =
+      b.empty() || b.back() != u'%' ? 0 : XmlStrToFloatDef(UStringView(b).substr(0, b.size() - 1), 0);
+  border = std::isfinite(border) ? std::clamp(border, 0.0, 100.0) / 100 : 0;
+  TQuarnGrGradient g;
+  g.Type = aggrLinear;
+  // The model's angle is clockwise from a left-to-right blend; the format's counter-clockwise
+  // from a top-to-bottom one.
+  g.Angle = std::fmod(std::fmod(90 - angle, 360) + 360, 360);
+  if (style == u"linear") {
+    g.Stops = {{0, start}, {border, start}, {1, end}};
+  } else {
+    g.Stops = {{0, start}, {border / 2, start}, {0.5, end}, {1 - border / 2, start}, {1, start}};
+  }
+  g.Stops = QuarnGradientStops(g.Stops);
+  FGradients[name] = g;
 }
 
 // A picture anchored as a character stands in the text; any other floats beside the paragraph.
@@ -230,7 +394,7 @@ void TQuarnODT::EndFrame() {
 }
 
 // A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
-// text. A document that holds no text boxes (a header, a note) passes them over.
+// text. A frame whose box cannot be made (one inside another box) is passed over.
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
   if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
     AFrame.Kind = fkTextBox;
@@ -247,19 +411,35 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   fr.HadTextBox = true;
   // A text box is a document of its own: it counts like a paragraph against the read's bounds.
   CountParagraphs(1);
-  TQuarnGraphicShape* box = nullptr;
-  try {
-    box = FPara->AddTextBox();
-  } catch (const Exception&) {
-    box = nullptr;
-  }
-  TQuarnLogDocument* doc = box && box->TextBox() ? box->TextBox()->Owner() : nullptr;
+  // Text boxes are documents the main document keeps, wherever their shape stands: a table cell's
+  // paragraphs make none of their own. A box inside another box has nowhere to go.
+  const bool inBox = std::any_of(FFrames.begin(), FFrames.end() - 1,
+                                 [](const TOpenFrame& AFrame) { return AFrame.TextBoxOpen; });
+  if (inBox || !FPara || !FEditor || !FEditor->TextBoxes()) return false;
+  TQuarnRootData* root = FPara->RootData();
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  auto shape = std::make_unique<TQuarnGraphicShape>(types ? types->AddIfNotHasTextBox() : nullptr);
+  TQuarnLogDocument* doc = FEditor->AddTextBox(FPara, shape->AddTextBox());
   if (!doc) return false;
+  TQuarnGraphicShape* box = shape.get();
+  FPara->AddGraphic(shape.release());
+  fr.Box = box;
   box->SetWidth(fr.Width > 0 ? fr.Width : 144);
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
   DrawBox(box, fr.Place);
+  if (Trim(fr.Place.Fill) == u"gradient")
+    if (auto it = FGradients.find(fr.Place.Gradient); it != FGradients.end() && it->second.Valid()) {
+      box->SetFilled(true);
+      box->SetGradient(it->second);
+      // Where no blend can be drawn, its first colour stands in.
+      box->SetFillColor(it->second.Stops.front().Color);
+    }
+  if (fr.Angle != 0) box->SetAngle(fr.Angle);
+  PlaceBoxText(box->TextBox(), fr.Place, fr.Shape);
+  // A frame that names no height is as tall as its text.
+  if (!fr.Shape && fr.Height <= 0) box->TextBox()->SetFitToText(true);
   box->SetPosLeft(fr.X);
   box->SetPosTop(fr.Y);
   if (fr.AtBody) {
@@ -300,8 +480,39 @@ void TQuarnODT::EndShape() {
   // Only a box that was made saved the reading state: a shape whose box could not be made (one
   // inside another box) has nothing to give back, and ending one would end its outer box.
   if (fr.TextBoxOpen) EndNote(TFrame());
+  if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
   FFrames.pop_back();
   if (fr.AtBody) FPara = nullptr;
+}
+
+// A shape whose geometry is a text path draws its text as letters stretched over the shape, in
+// its fill: the text becomes the shape's text path, in the face of its first run, and the box's
+// own lines are hidden so the text is not shown twice.
+void TQuarnODT::MakeTextPath(TQuarnGraphicShape* ABox) {
+  TQuarnLogDocument* doc = ABox && ABox->TextBox() ? ABox->TextBox()->Owner() : nullptr;
+  if (!doc) return;
+  TQuarnLogParas* paras = doc->Paras();
+  UString text, font;
+  bool bold = false, italic = false, faced = false;
+  for (int32_t i = 0; i < paras->Count(); ++i) {
+    if (paras->Items(i)->Type_() != alptPara) continue;
+    TQuarnLogPara* p = paras->Items(i)->AsPara();
+    const UString line = Trim(p->GetPlainText());
+    if (!line.empty()) text += (text.empty() ? UString() : UString(u" ")) + line;
+    for (int32_t r = 0; r < p->Count(); ++r) {
+      TQuarnCharRun* run = p->GetItems(r);
+      if (!faced && run->CHPX() && !run->GetText().empty()) {
+        font = run->CHPX()->GetFontName();
+        bold = run->CHPX()->GetBold();
+        italic = run->CHPX()->GetItalic();
+        faced = true;
+      }
+      run->AddCHPX()->SetHidden(true);
+    }
+  }
+  if (text.empty()) return;
+  ABox->SetTextPath(text);
+  ABox->SetTextPathFont(font, bold, italic);
 }
 
 // --- annotations ----------------------------------------------------------------------------------

@@ -154,6 +154,23 @@ TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
   EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargTop(), 6.0);
 }
 
+// A bookmark's markers are sized like the text they stand in: a marker of the default size would
+// make a line of smaller or larger text as tall as the default size's.
+TEST_F(OdtTest, BookmarkMarkersTakeTheFormatOfTheTextAround) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p><text:span text:style-name='T1'><text:bookmark-start text:name='r'/>big"
+      "<text:bookmark-end text:name='r'/><text:bookmark text:name='p'/></text:span></text:p>");
+  TQuarnLogPara* p = Para(0);
+  ASSERT_EQ(p->GetFileText(), u"big");
+  ASSERT_GE(p->Count(), 4);
+  for (int32_t i = 0; i < p->Count(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(p->GetItems(i)->CHPX(), nullptr);
+    EXPECT_DOUBLE_EQ(p->GetItems(i)->CHPX()->GetSize(), 18.0);
+  }
+}
+
 TEST(OdtSizes, UnitsConvertToPoints) {
   struct Case {
     const char16_t* Text;
@@ -467,6 +484,99 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A box's text stands where its graphic style puts it: inside the style's padding (a side's own
+// or the whole), aligned as the style says; a shape whose height grows with its text and a frame
+// naming no height are as tall as their text, a shape of fixed height and a sized frame are not.
+TEST_F(OdtTest, BoxTextTakesItsStylesPaddingAlignmentAndFit) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='grow' style:family='graphic'><style:graphic-properties fo:padding='0.1in' "
+      "fo:padding-top='2pt' draw:textarea-vertical-align='middle' "
+      "draw:auto-grow-height='true'/></style:style>"
+      "<style:style style:name='fixed' style:family='graphic'><style:graphic-properties fo:padding='0in' "
+      "draw:textarea-vertical-align='bottom' draw:auto-grow-height='false'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='grow' text:anchor-type='char' svg:width='2in' svg:height='2in'>"
+      "<text:p>grows</text:p></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='fixed' text:anchor-type='char' svg:width='2in' svg:height='2in'>"
+      "<text:p>fixed</text:p></draw:custom-shape>"
+      "<draw:frame text:anchor-type='char' svg:width='2in'><draw:text-box fo:min-height='0in'><text:p>open"
+      "</text:p></draw:text-box></draw:frame>"
+      "<draw:frame text:anchor-type='char' svg:width='2in' svg:height='1in'><draw:text-box><text:p>sized"
+      "</text:p></draw:text-box></draw:frame></text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 4);
+  struct Case {
+    double Left, Top, Right, Bottom;
+    TQuarnTextBoxVertAlign Align;
+    bool Fits;
+  };
+  // The last two keep the box's own margins: a frame's style here names no padding.
+  const TQuarnGrTextBox plain(nullptr);
+  const Case cases[] = {
+      {7.2, 2, 7.2, 7.2, atbvaCenter, true},
+      {0, 0, 0, 0, atbvaBottom, false},
+      {plain.MargLeft(), plain.MargTop(), plain.MargRight(), plain.MargBottom(), atbvaTop, true},
+      {plain.MargLeft(), plain.MargTop(), plain.MargRight(), plain.MargBottom(), atbvaTop, false},
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(i));
+    ASSERT_TRUE(box && box->TextBox());
+    const TQuarnGrTextBox* t = box->TextBox();
+    EXPECT_NEAR(t->MargLeft(), c.Left, 1e-9);
+    EXPECT_NEAR(t->MargTop(), c.Top, 1e-9);
+    EXPECT_NEAR(t->MargRight(), c.Right, 1e-9);
+    EXPECT_NEAR(t->MargBottom(), c.Bottom, 1e-9);
+    EXPECT_EQ(t->VertAlign(), c.Align);
+    EXPECT_EQ(t->FitToText(), c.Fits);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A paragraph's mark is formatted as its style's text, so an empty paragraph is as tall as that
+// text; a paragraph whose style gives no text format leaves its mark plain.
+TEST_F(OdtTest, ParagraphMarksTakeTheirStylesTextFormat) {
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='Big' style:family='paragraph'><style:text-properties fo:font-size='24pt'/>"
+      "</style:style></office:automatic-styles><office:body><office:text><text:p text:style-name='Big'/>"
+      "<table:table><table:table-row><table:table-cell><text:p text:style-name='Big'/></table:table-cell>"
+      "</table:table-row></table:table><text:p/></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_EQ(Doc.Paras()->Count(), 3);
+  TQuarnLogPara* cell = Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara();
+  for (TQuarnLogPara* p : {Para(0), cell}) {
+    ASSERT_TRUE(p->PAPX() && p->PAPX()->CHPX());
+    EXPECT_DOUBLE_EQ(p->PAPX()->CHPX()->GetSize(), 24.0);
+  }
+  EXPECT_TRUE(!Para(2)->PAPX() || !Para(2)->PAPX()->CHPX() || Para(2)->PAPX()->CHPX()->Count() == 0);
+}
+
+// A heading looks as its style says: the outline's heading style it is given leaves its text
+// bold only where a style or a span makes it so.
+TEST_F(OdtTest, HeadingsAreBoldOnlyWhereTheirStylesSaySo) {
+  Read(
+      "<text:h text:outline-level='1' text:style-name='P1'>plain<text:span text:style-name='T1'>bold"
+      "</text:span></text:h><text:h text:outline-level='2'>unstyled</text:h>");
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnCharRun* r = Para(i)->GetItems(0);
+    ASSERT_NE(r->CHPX(), nullptr);
+    EXPECT_FALSE(r->CHPX()->GetBold());
+  }
+  ASSERT_NE(Para(0)->GetItems(1)->CHPX(), nullptr);
+  EXPECT_TRUE(Para(0)->GetItems(1)->CHPX()->GetBold());
+}
+
 // A list level placed by label alignment gives its indents to its paragraphs unless the
 // paragraph's own style states one, a zero too; a parent style's indent ("List Paragraph")
 // yields to the level's.
@@ -547,6 +657,31 @@ TEST_F(OdtTest, PageFramesBetweenParagraphsKeepTheOrder) {
   EXPECT_EQ(Doc.Paras()->Items(1)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara()->GetPlainText(),
             u"cell");
   EXPECT_EQ(Para(2)->GetPlainText(), u"after");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A text frame or a shape holding text in a table cell keeps its text in a box of the cell's
+// paragraph, as it does in the body; a box inside such a box still has nowhere to go.
+TEST_F(OdtTest, TextBoxesInTableCellsKeepTheirText) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<table:table><table:table-row><table:table-cell><text:p><draw:frame text:anchor-type='char' "
+      "svg:width='2in' svg:height='1in'><draw:text-box><text:p>framed</text:p></draw:text-box></draw:frame>"
+      "cell<draw:custom-shape text:anchor-type='char' svg:width='1in' svg:height='1in'><text:p>shaped"
+      "<draw:custom-shape><text:p>inner</text:p></draw:custom-shape></text:p></draw:custom-shape></text:p>"
+      "</table:table-cell></table:table-row></table:table><text:p>after</text:p>");
+  ASSERT_EQ(Doc.Paras()->Items(0)->Type_(), alptTable);
+  TQuarnLogPara* p = Doc.Paras()->Items(0)->AsTable()->GetCells(0, 0)->Paras()->Items(0)->AsPara();
+  EXPECT_EQ(p->GetPlainText(), u"cell");
+  ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 2);
+  std::vector<UString> boxed;
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(p->Graphics()->Items(i));
+    ASSERT_TRUE(box && box->TextBox() && box->TextBox()->Owner());
+    boxed.push_back(box->TextBox()->Owner()->Paras()->GetPlainText());
+  }
+  EXPECT_EQ(boxed, (std::vector<UString>{u"framed\r\n", u"shaped\r\n"}));
+  EXPECT_EQ(Doc.TextBoxes()->Count(), 2);
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
@@ -780,6 +915,169 @@ TEST_F(OdtTest, DefaultFontTableWidthsAndCentredPictures) {
   EXPECT_EQ(g->HorizPos(), agohpCenter);
   EXPECT_EQ(g->HorizPosRel(), agohprColumn);
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A group's members are read as if they stood alone, where the group is anchored, with its
+// place in the stacking order and its wrap where their own styles name none; a float placed at
+// its offsets keeps there with the text on the sides its wrap names.
+TEST_F(OdtTest, GroupMembersStandWhereTheGroupIsAnchored) {
+  Odt.SetEditor(&Doc);
+  const std::string png = TwoPixelPng();
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='grp' style:family='graphic'><style:graphic-properties style:wrap='parallel'/>"
+      "</style:style><style:style style:name='through' style:family='graphic'><style:graphic-properties "
+      "style:wrap='run-through' style:run-through='background'/></style:style></office:automatic-styles>"
+      "<office:body><office:text><text:p>a<draw:g text:anchor-type='char' draw:z-index='4' "
+      "draw:style-name='grp'><draw:frame svg:x='4in' svg:y='0in' svg:width='1in' svg:height='1in'>"
+      "<draw:image xlink:href='Pictures/a.png'/></draw:frame><draw:g><draw:custom-shape svg:x='1in' "
+      "svg:y='1in' svg:width='2in' svg:height='1in'><text:p>grouped</text:p></draw:custom-shape></draw:g>"
+      "</draw:g><draw:frame text:anchor-type='char' draw:style-name='through' svg:x='1in' svg:width='1in' "
+      "svg:height='1in'><draw:image xlink:href='Pictures/a.png'/></draw:frame>b</text:p><text:p>"
+      "<draw:g text:anchor-type='as-char'><draw:frame svg:width='1in' svg:height='1in'>"
+      "<draw:image xlink:href='Pictures/a.png'/></draw:frame></draw:g></text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"content.xml", content},
+                            {u"Pictures/a.png", png}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  ASSERT_GE(Doc.Paras()->Count(), 2);
+  EXPECT_EQ(Para(0)->GetFileText(), u"ab");
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  TQuarnGraphicObj* picture = Para(0)->Graphics()->Items(0);
+  EXPECT_EQ(picture->ZIndex(), 4);
+  EXPECT_EQ(picture->HorizPosType(), agoptAbsolute);
+  EXPECT_NEAR(picture->PosLeft(), 288, 0.01);
+  EXPECT_EQ(picture->WrapText(), agowtBothSides);
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(1));
+  ASSERT_TRUE(shape && shape->TextBox() && shape->TextBox()->Owner());
+  EXPECT_EQ(shape->TextBox()->Owner()->Paras()->GetPlainText(), u"grouped\r\n");
+  EXPECT_EQ(shape->ZIndex(), 4);
+  EXPECT_EQ(Para(0)->Graphics()->Items(2)->Wrap(), agowBehind);
+  // A group standing as a character puts its members in the line.
+  bool inLine = false;
+  for (int32_t i = 0; i < Para(1)->Count(); ++i)
+    if (auto* r = dynamic_cast<TQuarnCharRunGraphic*>(Para(1)->GetItems(i)))
+      inLine = r->Graphic() && r->Graphic()->Wrap() == agowInLine;
+  EXPECT_TRUE(inLine);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A shape turned by draw:transform keeps its size and turns about its centre: the rotation is
+// counter-clockwise from the first corner, which the translation moves; a transform that cannot
+// be read leaves the shape unturned. Its style's opacity is its fill's.
+TEST_F(OdtTest, TurnedShapesKeepTheirCentreAndAngle) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='half' style:family='graphic'><style:graphic-properties draw:fill='solid' "
+      "draw:fill-color='#c0c0c0' draw:opacity='50%'/></style:style></office:automatic-styles><office:body>"
+      "<office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='half' text:anchor-type='char' svg:width='2in' svg:height='1in' "
+      "draw:transform='rotate (1.5707963267949) translate (1in "
+      "3in)'><text:p>turned</text:p></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in' "
+      "draw:transform='translate(1in,2in)'><text:p>moved</text:p></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in' draw:transform='rotate ('>"
+      "<text:p>odd</text:p></draw:custom-shape></text:p></office:text></office:body></"
+      "office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  struct Case {
+    double Angle, Left, Top, Alpha;
+  };
+  const Case cases[] = {{1.5707963267949, 36, 108, 0.5}, {0, 72, 144, 1}, {0, 0, 0, 1}};
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* box = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(i));
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->Angle(), cases[i].Angle, 1e-9);
+    EXPECT_NEAR(box->PosLeft(), cases[i].Left, 0.01);
+    EXPECT_NEAR(box->PosTop(), cases[i].Top, 0.01);
+    EXPECT_NEAR(box->Width(), 144, 0.01);
+    EXPECT_NEAR(box->FillAlpha(), cases[i].Alpha, 1e-9);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A shape whose geometry is a text path shows its text as letters filling the shape (a
+// watermark): the text becomes the shape's text path and its box's own lines are hidden. A shape
+// of another geometry keeps its text in its box.
+TEST_F(OdtTest, TextPathShapesDrawTheirTextAsLetters) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p>a<draw:custom-shape text:anchor-type='char' svg:width='6in' svg:height='1in'><text:p>"
+      "<text:span text:style-name='T1'>CONFI</text:span>DENTIAL</text:p><text:p>copy</text:p>"
+      "<draw:enhanced-geometry draw:text-path='true' draw:type='fontwork-plain-text'/></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='1in' svg:height='1in'><text:p>boxed</text:p>"
+      "<draw:enhanced-geometry draw:type='rectangle'/></draw:custom-shape></text:p>");
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 2);
+  auto* path = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(0));
+  auto* boxed = dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(1));
+  ASSERT_TRUE(path && path->TextBox() && boxed && boxed->TextBox());
+  EXPECT_EQ(path->TextPath(), u"CONFIDENTIAL copy");
+  EXPECT_EQ(path->TextPathFont(), u"Liberation Serif");
+  EXPECT_TRUE(path->TextPathBold());
+  TQuarnLogParas* paras = path->TextBox()->Owner()->Paras();
+  for (int32_t i = 0; i < paras->Count(); ++i)
+    for (int32_t r = 0; r < paras->GetParas(i)->Count(); ++r) {
+      TQuarnCharRun* run = paras->GetParas(i)->GetItems(r);
+      EXPECT_TRUE(run->CHPX() && run->CHPX()->GetHidden()) << i << " " << r;
+    }
+  EXPECT_TRUE(boxed->TextPath().empty());
+  EXPECT_EQ(boxed->TextBox()->Owner()->Paras()->GetPlainText(), u"boxed\r\n");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A "gradient" fill draws the blend its style names: a linear one from its start colour at the
+// top (the angle turns it counter-clockwise, in degrees or, bare, in tenths of one), an axial one
+// with its start colour at both ends; the border holds the start colour, an intensity darkens its
+// colour. A kind the model cannot draw keeps the style's fill colour.
+TEST_F(OdtTest, GradientFillsDrawTheirBlends) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<draw:gradient draw:name='down' draw:style='linear' draw:start-color='#ff0000' "
+      "draw:end-color='#0000ff' draw:angle='0deg' draw:border='0%'/>"
+      "<draw:gradient draw:name='mirrored' draw:style='axial' draw:start-color='#000000' "
+      "draw:end-color='#ffffff' draw:end-intensity='50%' draw:angle='900' draw:border='20%'/>"
+      "<draw:gradient draw:name='round' draw:style='radial' draw:start-color='#000000' "
+      "draw:end-color='#ffffff'/>"
+      "<style:style style:name='g1' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='down'/></style:style>"
+      "<style:style style:name='g2' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='mirrored'/></style:style>"
+      "<style:style style:name='g3' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='round' draw:fill-color='#00ff00'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='g1' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='g2' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='g3' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "</text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  auto shape = [&](int32_t AIndex) {
+    return dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(AIndex));
+  };
+  ASSERT_TRUE(shape(0) && shape(1) && shape(2));
+  const TQuarnGrGradient& down = shape(0)->Gradient();
+  EXPECT_EQ(down.Type, aggrLinear);
+  EXPECT_NEAR(down.Angle, 90, 1e-9);
+  EXPECT_EQ(down.Stops, (std::vector<TQuarnGrGradientStop>{{0, 0xFF0000}, {1, 0x0000FF}}));
+  EXPECT_TRUE(shape(0)->Filled());
+  const TQuarnGrGradient& mirrored = shape(1)->Gradient();
+  EXPECT_NEAR(mirrored.Angle, 0, 1e-9);
+  EXPECT_EQ(mirrored.Stops,
+            (std::vector<TQuarnGrGradientStop>{{0, 0}, {0.1, 0}, {0.5, 0x808080}, {0.9, 0}, {1, 0}}));
+  EXPECT_EQ(shape(2)->Gradient().Type, aggrNone);
+  EXPECT_EQ(shape(2)->FillColor(), 0x00FF00u);
 }
 
 }  // namespace
