@@ -359,6 +359,11 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   };
   for (const Toggle& t : toggles)
     if (t.Element) (ACHPX.*t.Set)(t.Element->GetIsOn());
+  // Text struck through twice is struck text: it shows struck by the one bar the model draws rather
+  // than plain. Where both are given the single one decides, so a double one turned off leaves a
+  // single one on.
+  if (TCT_OnOff* twice = AGroup->Dstrike(); twice && !AGroup->Strike())
+    ACHPX.SetStrikeThrough(twice->GetIsOn());
 
   if (TCT_Underline* u = AGroup->U()) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));
