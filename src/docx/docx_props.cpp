@@ -338,6 +338,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (!val.empty() && val.size() <= 64) ACHPX.SetAsString(oqciLanguage, val);
   }
 
+  // w:spacing: room after each character, in twentieths of a point.
+  if (TCT_SignedTwipsMeasure* sp = AGroup->Spacing(); sp && Has(sp->Val()))
+    ACHPX.SetAsFloat(oqciCharSpacing,
+                     std::clamp(sp->Val() / 20.0, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
 
