@@ -338,6 +338,10 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
     if (!val.empty() && val.size() <= 64) ACHPX.SetAsString(oqciLanguage, val);
   }
 
+  // w:spacing: room after each character, in twentieths of a point.
+  if (TCT_SignedTwipsMeasure* sp = AGroup->Spacing(); sp && Has(sp->Val()))
+    ACHPX.SetAsFloat(oqciCharSpacing,
+                     std::clamp(sp->Val() / 20.0, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
 
@@ -359,6 +363,11 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   };
   for (const Toggle& t : toggles)
     if (t.Element) (ACHPX.*t.Set)(t.Element->GetIsOn());
+  // Text struck through twice is struck text: it shows struck by the one bar the model draws rather
+  // than plain. Where both are given the single one decides, so a double one turned off leaves a
+  // single one on.
+  if (TCT_OnOff* twice = AGroup->Dstrike(); twice && !AGroup->Strike())
+    ACHPX.SetStrikeThrough(twice->GetIsOn());
 
   if (TCT_Underline* u = AGroup->U()) {
     if (HasEnum(u->Val(), oqcuWavyDouble + 1)) ACHPX.SetUnderline(static_cast<TQuarnChpUnderline>(u->Val()));

@@ -270,6 +270,10 @@ void RunLanguage(const TRunPlace& P) {
   Either(P.Elem, &TEG_RPrBase::Lang, &TEG_RPrBase::Create_Lang)->SetPVal(value);
 }
 
+void RunCharSpacing(const TRunPlace& P) {
+  P.Elem.Create_Spacing()->SetVal(int32_t(std::lround(P.Value.ValFloat * 20)));
+}
+
 constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciBold, OnOffPlace<&TEG_RPrBase::Create_B, TRunPlace>},
     {oqciItalic, OnOffPlace<&TEG_RPrBase::Create_I, TRunPlace>},
@@ -300,8 +304,9 @@ constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciCsFont, RunCsFont},
     {oqciFontHint, RunFontHint},
     {oqciLanguage, RunLanguage},
+    {oqciCharSpacing, RunCharSpacing},
 };
-constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciLanguage + 1>(kRunPlaces);
+constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciCharSpacing + 1>(kRunPlaces);
 
 TCT_Ind* Ind(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::Ind, &TCT_PPrBase::Create_Ind); }
 TCT_Spacing* Spacing(TCT_PPrBase& B) {

@@ -261,12 +261,12 @@ TQuarnPaginatorImpl::TQuarnPaginatorImpl(TQuarnLayoutDocument* AMainDoc)
 bool TQuarnPaginatorImpl::TFont::operator==(const TFont& A) const {
   return Name == A.Name && ComplexFallback == A.ComplexFallback && Bits(Size) == Bits(A.Size) &&
          Bits(UnderlinePos) == Bits(A.UnderlinePos) && Bits(UnderlineSize) == Bits(A.UnderlineSize) &&
-         Bits(SubsSuperOffs) == Bits(A.SubsSuperOffs) && Rotation == A.Rotation && ULColor == A.ULColor &&
-         Color == A.Color && FillColor == A.FillColor && HighlightColor == A.HighlightColor &&
-         CharSet == A.CharSet && Underline == A.Underline && SubSuperscript == A.SubSuperscript &&
-         Bold == A.Bold && Italic == A.Italic && StrikeOut == A.StrikeOut && Hidden == A.Hidden &&
-         AllCaps == A.AllCaps && SmallCaps == A.SmallCaps && RunRTL == A.RunRTL && Border == A.Border &&
-         Revision == A.Revision;
+         Bits(SubsSuperOffs) == Bits(A.SubsSuperOffs) && Bits(CharSpacing) == Bits(A.CharSpacing) &&
+         Rotation == A.Rotation && ULColor == A.ULColor && Color == A.Color && FillColor == A.FillColor &&
+         HighlightColor == A.HighlightColor && CharSet == A.CharSet && Underline == A.Underline &&
+         SubSuperscript == A.SubSuperscript && Bold == A.Bold && Italic == A.Italic &&
+         StrikeOut == A.StrikeOut && Hidden == A.Hidden && AllCaps == A.AllCaps && SmallCaps == A.SmallCaps &&
+         RunRTL == A.RunRTL && Border == A.Border && Revision == A.Revision;
 }
 
 void TQuarnPaginatorImpl::NoteSurface(TQuarnGDI* AGDI) {
@@ -291,6 +291,7 @@ uint64_t TQuarnPaginatorImpl::FontNumber() {
   f.UnderlinePos = d.UnderlinePos();
   f.UnderlineSize = d.UnderlineSize();
   f.SubsSuperOffs = d.SubsSuperOffs();
+  f.CharSpacing = d.CharSpacing();
   f.Rotation = d.Rotation();
   f.ULColor = d.ULColor();
   f.Color = d.Color();

@@ -155,7 +155,7 @@ class TQuarnPaginatorImpl : public TQuarnPaginator {
   // The distinct fonts met in this generation, as the surface is handed them.
   struct TFont {
     UString Name, ComplexFallback;
-    double Size, UnderlinePos, UnderlineSize, SubsSuperOffs;
+    double Size, UnderlinePos, UnderlineSize, SubsSuperOffs, CharSpacing;
     int32_t Rotation;
     uint32_t ULColor, Color, FillColor, HighlightColor;
     uint8_t CharSet;

@@ -197,8 +197,11 @@ void TPdfCanvas::TextOutSynthetic(double x, double y, std::u16string_view text, 
   for (size_t i = 1, at = pieces[0].Length; i < pieces.size(); at += pieces[i++].Length) {
     const std::u16string_view before = text.substr(0, at);
     const double blanks = double(std::count(before.begin(), before.end(), u' '));
-    starts[i] =
-        x + (UnicodeTextWidth(before) + blanks * FPage->WordSpace()) * FPage->HorizontalScaling() / 100.0;
+    // Character spacing follows every character before it (a surrogate pair is one).
+    const double chars = double(
+        std::count_if(before.begin(), before.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+    starts[i] = x + (UnicodeTextWidth(before) + blanks * FPage->WordSpace() + chars * FPage->CharSpace()) *
+                        FPage->HorizontalScaling() / 100.0;
   }
   EndMeasure();
   TPdfWrite& w = FContents->Writer();

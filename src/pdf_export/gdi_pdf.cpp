@@ -354,10 +354,28 @@ void TQuarnGDIPDF::GetTextMetric() {
   FTM.Valid = true;
 }
 
+namespace {
+
+// The characters of a text, as character spacing is added after each: a surrogate pair is one.
+double CharacterCount(UStringView AText) {
+  return double(
+      std::count_if(AText.begin(), AText.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
+}  // namespace
+
+double TQuarnGDIPDF::CharSpacing() const {
+  // Within what a page's text state holds; measuring and drawing use the same value.
+  const double v = FFontData ? FFontData->CharSpacing() : 0;
+  return std::isfinite(v) ? std::clamp(v, -30.0, 300.0) : 0.0;
+}
+
 double TQuarnGDIPDF::TextWidthF(const UString& AText) {
   if (double w = 0; SmallCapsWidth(AText, w)) return w;
   UString mapped;
-  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText, mapped));
+  const double spacing = CharSpacing();
+  return FCanvas->UnicodeTextWidth(os::MapSymbolText(FSymbolFamily, AText, mapped)) +
+         (spacing != 0 ? spacing * CharacterCount(AText) : 0.0);
 }
 
 double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
@@ -365,6 +383,7 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
   if (ALength <= 0) return 0;
   const UStringView text(AText, size_t(ALength));
   if (double w = 0; SmallCapsWidth(text, w)) return w;
+  if (const double spacing = CharSpacing(); spacing != 0) return TextWidthF(UString(text));
   if (FSymbolFamily == os::TSymbolFamily::None) {
     // Nearly every word is left-to-right Latin in a TrueType font: summed here from the page
     // font's table, as the canvas would, without its per-call look-ups; anything else (a
@@ -379,8 +398,10 @@ double TQuarnGDIPDF::TextPieceWidthF(const char16_t* AText, int32_t ALength) {
 }
 
 const uint16_t* TQuarnGDIPDF::SimpleWidths(double& AFontSize) {
-  // Small capitals are measured span by span, each at its size.
-  if (FSymbolFamily != os::TSymbolFamily::None || (FFontData && FFontData->SmallCaps())) return nullptr;
+  // Small capitals are measured span by span, each at its size; spaced characters with the room
+  // after each.
+  if (FSymbolFamily != os::TSymbolFamily::None || (FFontData && FFontData->SmallCaps()) || CharSpacing() != 0)
+    return nullptr;
   TPdfPage* page = FCanvas->Page();
   if (!page || FCanvas->RightToLeftText()) return nullptr;
   if (TPdfFont* font = page->Font(); font != FWidthFont) {
@@ -453,10 +474,14 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   const uint8_t flags = ttf && ttf->Face() ? ttf->Face()->Flags() : 0;
   UString storage;
   const UStringView text = os::MapSymbolText(FSymbolFamily, AText, storage);
-  // The canvas slants the characters of a fallback face that lacks the italic too.
+  // The canvas slants the characters of a fallback face that lacks the italic too. Spaced text
+  // has its room added after every character as it is drawn, then the page's spacing is none again.
+  const double spacing = CharSpacing();
+  if (spacing != 0) FCanvas->SetCharSpace(spacing);
   FCanvas->TextOutSynthetic(x, Y(AY) - FSubSuperOffs, text, flags & os::ffSyntheticItalic,
                             flags & os::ffSyntheticBold ? FFontSize / 33.0 : 0,
                             int32_t(PlatformColor(FFontColor)));
+  if (spacing != 0) FCanvas->SetCharSpace(0);
   if (FFontData && FFontData->StrikeOut() && !text.empty()) StrikeOut(x, AY, text);
 }
 
@@ -475,7 +500,7 @@ void TQuarnGDIPDF::StrikeOut(double AX, double AY, UStringView AText) {
   }
   thickness = std::max(thickness, FFontSize / 40);
   const char16_t breakChar = FTM.BreakChar ? FTM.BreakChar : u' ';
-  const double width = FCanvas->UnicodeTextWidth(AText) +
+  const double width = FCanvas->UnicodeTextWidth(AText) + CharSpacing() * CharacterCount(AText) +
                        JustifyExtra() * double(std::count(AText.begin(), AText.end(), breakChar));
   if (!(width > 0)) return;
   FCanvas->NewPath();

@@ -112,6 +112,8 @@ class TQuarnGDIPDF : public TQuarnGDI {
   void FillColor(uint32_t AColor);
   // The bar of a struck-out face across AText, drawn at (AX, AY) as TextOutF draws it.
   void StrikeOut(double AX, double AY, UStringView AText);
+  // The room the current font adds after each character, in points.
+  double CharSpacing() const;
   // Fills (even-odd) and strokes a path in the painter's top-down pixels, turned by the rotation
   // of the graphic being drawn.
   void PaintPath(TQuarnPath APath, bool AFill, bool AStroke);

@@ -110,7 +110,19 @@ void TQuarnGDIRaster::BeginRow() {
 void TQuarnGDIRaster::TextOutF(double AX, double AY, const UString& AText) {
   if (SmallCapsTextOut(AX, AY, AText)) return;
   // The raster widens the blanks by the scaled extra and keeps the row's accumulator in pixels.
-  FRaster->TextOutF(S(AX), S(AY), AText);
+  if (!FFontData || FFontData->CharSpacing() == 0 || AText.size() < 2) {
+    FRaster->TextOutF(S(AX), S(AY), AText);
+    return;
+  }
+  // Spaced text: each character where it was measured, with the room after the ones before it.
+  double x = AX;
+  for (size_t i = 0; i < AText.size();) {
+    const size_t n = (AText[i] >= 0xD800 && AText[i] < 0xDC00 && i + 1 < AText.size()) ? 2 : 1;
+    const UString ch = AText.substr(i, n);
+    FRaster->TextOutF(S(x), S(AY), ch);
+    x += QuarnFinite(FMeasure->TextWidthF(ch));
+    i += n;
+  }
 }
 
 void TQuarnGDIRaster::SetTextRightToLeft(bool AValue) {

@@ -102,6 +102,13 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
       {R"(<w:rFonts w:hAnsiTheme="majorAscii" w:asciiTheme="minorHAnsi"/>)",
        [](const TQuarnCHPX& c) { EXPECT_EQ(c.GetFontName(), u"Major Face"); }},
       {R"(<w:sz w:val="21"/>)", [](const TQuarnCHPX& c) { EXPECT_DOUBLE_EQ(c.GetSize(), 10.5); }},
+      // Character spacing, in twentieths of a point: condensed text has room taken away.
+      {R"(<w:spacing w:val="-10"/>)",
+       [](const TQuarnCHPX& c) {
+         double spacing = 0;
+         EXPECT_TRUE(c.GetValue(oqciCharSpacing, spacing));
+         EXPECT_DOUBLE_EQ(spacing, -0.5);
+       }},
       {R"(<w:sz w:val="2000000000"/>)",
        [](const TQuarnCHPX& c) { EXPECT_DOUBLE_EQ(c.GetSize(), QuarnDocxMaxFontSize); }},
       {R"(<w:sz w:val="0"/>)", [](const TQuarnCHPX& c) { EXPECT_DOUBLE_EQ(c.GetSize(), 1.0); }},

@@ -1436,6 +1436,26 @@ TEST(DocxReadOtherProducers, PatternShadingShowsItsMixedColour) {
   EXPECT_EQ(para(3)->PAPX()->GetColor(), 0xFFFF00u);
 }
 
+// Text struck through twice (tests/data/docx_read/make_xml_reading_fixtures.py) shows struck, as
+// the run's own mark and through its character style; turned off it leaves the text plain, and it
+// does not undo a single strike given beside it.
+TEST(DocxReadOtherProducers, DoubleStrikeShowsStruck) {
+  FixtureDoc d("xml_double_strike");
+  TQuarnLogParas* paras = d.Editor.Paras();
+  ASSERT_EQ(paras->Count(), 5);
+  const std::pair<const char16_t*, bool> shown[] = {
+      {u"Twice", true}, {u"Styled", true}, {u"Undone", false}, {u"SingleKept", true}, {u"Plain", false}};
+  for (int32_t i = 0; i < 5; ++i) {
+    TQuarnLogPara* para = paras->Items(i)->AsPara();
+    ASSERT_NE(para, nullptr);
+    EXPECT_EQ(para->GetText(), shown[i].first);
+    TQuarnFontDataDoc font;
+    font.Apply(d.Editor.Styles()->MasterCHP());
+    para->GetItems(0)->SetupFontData(&font, para->PAPX());
+    EXPECT_EQ(font.StrikeOut(), shown[i].second) << i;
+  }
+}
+
 // A document saved in the Strict conformance class (tests/data/docx_pdf/make_xml_strict_package.py):
 // its relationship types and namespaces live under another root, and its measures are given with
 // units. Every part is found and read, the measures land in points, and saving it writes the

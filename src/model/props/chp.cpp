@@ -125,6 +125,7 @@ void TQuarnCHP::MergeDefaults(const TQuarnCHPX* AList) {
       case oqciAscii:
       case oqcihAnsi:
       case oqciBorder:
+      case oqciCharSpacing:
         FDefaultItems->PutCopy(it);
         break;
       default:
@@ -448,8 +449,9 @@ constexpr TQuarnPropRow kChpRows[] = {
     {oqciItalicCs, oqcitBoolean, u"ItalicCs"},
     {oqciFontHint, oqcitInteger, u"FontHint"},
     {oqciLanguage, oqcitString, u"Language"},
+    {oqciCharSpacing, oqcitFloat, u"CharSpacing"},
 };
-static_assert(std::size(kChpRows) == oqciLanguage + 1 && QuarnRowsIndexedById(kChpRows));
+static_assert(std::size(kChpRows) == oqciCharSpacing + 1 && QuarnRowsIndexedById(kChpRows));
 
 // The value of a typed getter by id, or Default when the id's row has no getter of that kind.
 template <typename R>

@@ -14,6 +14,9 @@
 
 namespace quarn {
 
+// The widest room a file may put between characters, either way, in points; more is damage.
+inline constexpr double kQuarnMaxCharSpacing = 1584;
+
 class TQuarnCharStyle;
 class TQuarnDocPropBorder;
 class TQuarnRevisionDataCHPX;

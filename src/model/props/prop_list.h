@@ -75,7 +75,9 @@ enum TQuarnChpId : uint8_t {
   oqciFontHint,
   // The language of the text (w:lang w:val: a tag such as "fr-FR", or a numeric code written as
   // four hexadecimal digits), which words numbers are written in.
-  oqciLanguage
+  oqciLanguage,
+  // Room added after each character of the text, in points (negative: the characters close up).
+  oqciCharSpacing
 };
 
 enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };

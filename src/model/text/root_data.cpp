@@ -2,6 +2,7 @@
 #include "model/text/root_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <utility>
 
@@ -56,6 +57,7 @@ void TQuarnFontData::Clear() {
   FBorder = nullptr;
   FRevision = nullptr;
   FHidden = FAllCaps = FSmallCaps = false;
+  FCharSpacing = 0;
 }
 
 void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
@@ -82,6 +84,7 @@ void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
   FHidden = AFontData->FHidden;
   FAllCaps = AFontData->FAllCaps;
   FSmallCaps = AFontData->FSmallCaps;
+  FCharSpacing = AFontData->FCharSpacing;
 }
 
 // --- TQuarnFontDataDoc ------------------------------------------------------------------------
@@ -108,6 +111,7 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FHidden = ACHP->Hidden();
   FAllCaps = ACHP->AllCaps();
   FSmallCaps = ACHP->SmallCaps();
+  FCharSpacing = 0;
   FCsName = ACHP->CsFont();
   FEastAsiaName = ACHP->EastAsia();
   FCsSize = ACHP->SizeCs();
@@ -228,6 +232,11 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
         break;
       case oqciSizeCs:
         FCsSize = it->ValFloat;
+        break;
+      case oqciCharSpacing:
+        FCharSpacing = std::isfinite(it->ValFloat)
+                           ? std::clamp(it->ValFloat, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing)
+                           : 0;
         break;
       case oqciBoldCs:
         FCsBold = it->ValBool;

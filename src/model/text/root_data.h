@@ -85,6 +85,10 @@ class TQuarnFontData {
   void SetAllCaps(bool v) { FAllCaps = v; }
   bool SmallCaps() const { return FSmallCaps; }
   void SetSmallCaps(bool v) { FSmallCaps = v; }
+  // Room added after each character, in points (negative: closer), as the surface measures and
+  // draws the text.
+  double CharSpacing() const { return FCharSpacing; }
+  void SetCharSpacing(double v) { FCharSpacing = v; }
 
  protected:
   UString FName;
@@ -107,6 +111,7 @@ class TQuarnFontData {
   uint32_t FHighlightColor = 0xFF000000u;
   TQuarnDocPropBorder* FBorder = nullptr;
   TQuarnRevisionData* FRevision = nullptr;
+  double FCharSpacing = 0;
   bool FHidden = false;
   bool FAllCaps = false;
   bool FSmallCaps = false;

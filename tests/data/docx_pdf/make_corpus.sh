@@ -136,6 +136,8 @@
 #     and no cell widths, short rows and a cell spanning columns (make_xml_table_fixed_no_grid.py);
 #     document defaults that keep with the next paragraph, draw a bottom border, set a dotted tab
 #     stop, contextual spacing and complex-script bold (make_xml_doc_defaults.py);
+#     text spaced and condensed between its characters, directly and through a character style
+#     (make_xml_char_spacing.py);
 #     a rectangle, an ellipse and a rounded rectangle in line with the text, each holding text
 #     anchored at its top, middle or bottom (make_xml_inline_shape_text.py); cells merged across
 #     by the legacy w:hMerge, one continuing nothing (make_xml_legacy_hmerge.py); lists started
@@ -385,6 +387,8 @@ made="$made xml_custom_note_numbers"
 made="$made xml_section_sides"
 /usr/bin/python3 "$here/make_xml_doc_defaults.py" "$work"
 made="$made xml_doc_defaults"
+/usr/bin/python3 "$here/make_xml_char_spacing.py" "$work"
+made="$made xml_char_spacing"
 /usr/bin/python3 "$here/make_xml_inline_shape_text.py" "$work"
 made="$made xml_inline_shape_text"
 /usr/bin/python3 "$here/make_xml_legacy_hmerge.py" "$work"

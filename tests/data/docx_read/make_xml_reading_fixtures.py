@@ -68,6 +68,12 @@ names what it shows.
   outlined in tx2. Shown: a 101010 rectangle outlined in F0F0F0, then an F0F0F0 one outlined in
   E0E0C0.
 
+  xml_double_strike.docx: text struck through twice (w:dstrike), as converters of HTML and of
+  other word processors write it. The runs, one a paragraph: "Twice" (w:dstrike); "Styled" (the
+  character style "Struck", which is w:dstrike); "Undone" (style "Struck" and w:dstrike off);
+  "SingleKept" (w:strike and w:dstrike off); "Plain". Shown: the first two and the fourth struck
+  through, the third and the last not.
+
   xml_late_refs.docx: cross-references saved without a result (begin, instruction, end) to
   bookmarks that come later in the reading: "Early <REF Later>" before the paragraph holding the
   bookmark "Later" round "later text"; a footnote "Note <REF Target>" and a header "Head <REF
@@ -474,6 +480,24 @@ def default_style_list(out):
                parts=[("styles", styles), ("numbering", numbering)])
 
 
+def double_strike(out):
+    styles = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+              f'<w:styles {NS}><w:style w:type="paragraph" w:default="1" w:styleId="Normal">'
+              '<w:name w:val="Normal"/></w:style>'
+              '<w:style w:type="character" w:styleId="Struck"><w:name w:val="Struck"/>'
+              '<w:rPr><w:dstrike/></w:rPr></w:style></w:styles>')
+
+    def marked(rpr, text):
+        return p(f'<w:r><w:rPr>{rpr}</w:rPr><w:t>{text}</w:t></w:r>')
+
+    body = (marked('<w:dstrike/>', "Twice")
+            + marked('<w:rStyle w:val="Struck"/>', "Styled")
+            + marked('<w:rStyle w:val="Struck"/><w:dstrike w:val="0"/>', "Undone")
+            + marked('<w:strike/><w:dstrike w:val="false"/>', "SingleKept")
+            + p(run("Plain")))
+    write_docx(os.path.join(out, "xml_double_strike.docx"), document(body), parts=[("styles", styles)])
+
+
 if __name__ == "__main__":
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     macro_button(out_dir)
@@ -485,3 +509,4 @@ if __name__ == "__main__":
     scheme_mapping(out_dir)
     late_refs(out_dir)
     default_style_list(out_dir)
+    double_strike(out_dir)
