@@ -64,6 +64,11 @@ std::string Num(double AValue, int ADigits = 2) {
   return s;
 }
 
+bool IsRightToLeft(const TQuarnLogPara* APara) {
+  const TQuarnPAPX* papx = APara->ReadPAPX();
+  return papx && papx->RTL();
+}
+
 std::string Hex(uint32_t AColor) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%06x", AColor & 0xFFFFFF);
@@ -313,12 +318,19 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
   if (x->GetStyle()) pd.Apply(x->GetStyle());
   pd.Apply(x);
   std::string d;
+  // The model aligns and indents from the paragraph's start and end; "left" and "right" are sides
+  // of the page, and the start of a right-to-left paragraph is its right side. Such a paragraph
+  // aligned to its start says so too, for readers that take the style but not the direction.
+  const bool rtl = x->RTL();
   if (pd.Alignment() == oqptaCenter) d += "text-align: center;";
-  if (pd.Alignment() == oqptaRight) d += "text-align: right;";
+  if (pd.Alignment() == oqptaRight) d += rtl ? "text-align: left;" : "text-align: right;";
+  if (pd.Alignment() == oqptaLeft && rtl) d += "text-align: right;";
   if (pd.Alignment() == oqptaJustify) d += "text-align: justify;";
   if (!x->GetNumbering()) {
-    if (pd.IndentLeft() > 0) d += "margin-left: " + Num(pd.IndentLeft()) + "pt;";
-    if (pd.IndentRight() > 0) d += "margin-right: " + Num(pd.IndentRight()) + "pt;";
+    const char* start = rtl ? "margin-right: " : "margin-left: ";
+    const char* end = rtl ? "margin-left: " : "margin-right: ";
+    if (pd.IndentLeft() > 0) d += start + Num(pd.IndentLeft()) + "pt;";
+    if (pd.IndentRight() > 0) d += end + Num(pd.IndentRight()) + "pt;";
     if (pd.IndentHanging() > 0)
       d += "text-indent: -" + Num(pd.IndentHanging()) + "pt;";
     else if (pd.IndentFirstLine() > 0)
@@ -537,6 +549,7 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   FBody += "<" + tag;
   if (!cls.empty()) FBody += " class=\"" + cls + "\"";
   if (!AExtraStyle.empty()) FBody += " style=\"" + AExtraStyle + "\"";
+  if (IsRightToLeft(APara)) FBody += " dir=\"rtl\"";
   FBody += ">";
   Floating(APara, false);
   bool written = false;
@@ -675,7 +688,8 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
       continue;
     }
     if (item) FBody += "</li>\r\n";
-    FBody += "<li>";
+    // The item's direction sets its label on the side the paragraph starts.
+    FBody += IsRightToLeft(p) ? "<li dir=\"rtl\">" : "<li>";
     Para(p, AInCell);
     item = true;
     ++AIndex;

@@ -291,8 +291,21 @@ void TRtfWriter::DoFrame(const TQuarnParaFrame* F) {
 void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   TQuarnParaData d;
   APara->SetupParaData(&d);
+  // The direction first, then the alignment as the side of the page it sets the lines on: "\\ql"
+  // and "\\qr" name sides, and the model aligns from the paragraph's start, which for a
+  // right-to-left paragraph is its right side. "\\pard" makes a paragraph left to right, so
+  // "\\ltrpar" is needed only where the paragraph's style is right to left.
+  const TQuarnPAPX* papx = APara->ReadPAPX();
+  const bool rtl = papx && papx->RTL();
+  const TQuarnParaStyle* style = papx ? papx->GetStyle() : nullptr;
+  if (rtl)
+    Kw("rtlpar");
+  else if (style && style->PAPX() && style->PAPX()->RTL())
+    Kw("ltrpar");
   static const char* align[] = {"ql", "qc", "qr", "qj"};
-  Kw(align[std::min<int>(d.Alignment(), 3)]);
+  static const char* alignRtl[] = {"qr", "qc", "ql", "qj"};
+  const int side = std::clamp(static_cast<int>(d.Alignment()), 0, 3);
+  Kw((rtl ? alignRtl : align)[side]);
   if (int32_t c = ColorIndex(d.Color()); c > 0) KwN("cbpat", c);
   if (d.IndentLeft() != 0) KwN("li", Twips(d.IndentLeft()));
   if (d.IndentRight() != 0) KwN("ri", Twips(d.IndentRight()));
@@ -1161,6 +1174,7 @@ void TRtfWriter::DoStylesheet() {
       FOut += '{';
       KwN("s", static_cast<int64_t>(i));
       if (TQuarnPAPX* pap = ps->PAPX()) {
+        if (pap->RTL()) Kw("rtlpar");
         if (pap->GetIndentLeft() != 0) KwN("li", Twips(pap->GetIndentLeft()));
         if (pap->GetSpaceBefore() != 0) KwN("sb", Twips(pap->GetSpaceBefore()));
         if (pap->GetSpaceAfter() != 0) KwN("sa", Twips(pap->GetSpaceAfter()));

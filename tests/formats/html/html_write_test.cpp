@@ -555,5 +555,50 @@ TEST_F(HtmlWrite, StartUpInstallsReaderAndWriterForHtmlFiles) {
   EXPECT_EQ(Texts(back.get()), Texts(doc.get()));
 }
 
+// A right-to-left paragraph is written with dir="rtl", and its alignment and indents, which the
+// model keeps from the paragraph's start and end, as the sides of the page they stand on: the
+// start of such a paragraph is its right side. A list item's label goes to that side too.
+TEST_F(HtmlWrite, RightToLeftParagraphsKeepTheirDirectionAndSides) {
+  TBytesStream rtf(
+      std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                  "\\pard\\rtlpar\\qr\\li720 start\\par\\pard\\rtlpar\\ql\\ri360 end\\par"
+                  "\\pard\\rtlpar\\qc centre\\par\\pard\\qr\\li720 plain\\par}"));
+  TQuarnReadRTF(doc.get()).LoadFromStream(rtf, false);
+  const std::string html = Save();
+  struct Case {
+    const char* Text;
+    bool Rtl;
+    std::vector<std::string> Decls, NotDecls;
+  };
+  const Case cases[] = {
+      {"start", true, {"text-align: right;", "margin-right: 36pt;"}, {"margin-left", "text-align: left"}},
+      {"end", true, {"text-align: left;", "margin-left: 18pt;"}, {"margin-right", "text-align: right"}},
+      {"centre", true, {"text-align: center;"}, {"text-align: left", "text-align: right"}},
+      {"plain", false, {"text-align: right;", "margin-left: 36pt;"}, {"margin-right"}},
+  };
+  for (const Case& c : cases) {
+    const size_t text = html.find(std::string(">") + c.Text + "<");
+    ASSERT_NE(text, std::string::npos) << c.Text << "\n" << html;
+    const std::string tag = html.substr(html.rfind("<p", text), text - html.rfind("<p", text));
+    EXPECT_EQ(tag.find("dir=\"rtl\"") != std::string::npos, c.Rtl) << tag;
+    const size_t cls = tag.find("class=\"");
+    ASSERT_NE(cls, std::string::npos) << tag;
+    const std::string name = tag.substr(cls + 7, tag.find('"', cls + 7) - cls - 7);
+    const size_t rule = html.find("." + name + " {");
+    ASSERT_NE(rule, std::string::npos) << name;
+    const std::string decls = html.substr(rule, html.find('}', rule) - rule);
+    for (const std::string& d : c.Decls)
+      EXPECT_NE(decls.find(d), std::string::npos) << c.Text << ": " << decls;
+    for (const std::string& d : c.NotDecls)
+      EXPECT_EQ(decls.find(d), std::string::npos) << c.Text << ": " << decls;
+  }
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/rtl_list.rtf")));
+  const std::string list = Save();
+  EXPECT_NE(list.find("<li dir=\"rtl\"><p"), std::string::npos) << list;
+  EXPECT_EQ(Count(list, "<li dir=\"rtl\">"), 1) << list;
+}
+
 }  // namespace
 }  // namespace quarn

@@ -761,5 +761,84 @@ TEST_F(RtfWrite, TablesListsAndHeadingsReadBackInOtherReaders) {
   EXPECT_EQ(Count(html, "<li"), 2u) << html;
 }
 
+// A right-to-left paragraph says so ("\rtlpar"), and its alignment is written as the side of the
+// page its lines go to: "\ql" and "\qr" name sides, the model aligns from the paragraph's start,
+// and the start of such a paragraph is its right side. "\ltrpar" stands only where the style
+// would make the paragraph right to left. Our reader takes direction and alignment back.
+TEST_F(RtfWrite, RightToLeftParagraphsKeepTheirDirectionAndAlignment) {
+  auto para = [](const std::string& APPr, const std::string& AText) {
+    return "<w:p><w:pPr>" + APPr + "</w:pPr><w:r><w:t>\u05e9\u05dc\u05d5\u05dd " + AText +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string styles = docxtest::WordXml(
+      "w:styles", R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>)"
+                  R"(</w:style><w:style w:type="paragraph" w:styleId="Rtl"><w:name w:val="Rtl"/>)"
+                  R"(<w:pPr><w:bidi/></w:pPr></w:style>)");
+  const std::string numbering = docxtest::WordXml(
+      "w:numbering", R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/>)"
+                     R"(<w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:lvlJc w:val="left"/>)"
+                     R"(</w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
+  struct Case {
+    const char* Text;
+    std::string PPr;
+    const char* Words;  // the paragraph's direction and alignment as written
+    bool Rtl;
+    TQuarnPapTextAlign Align;
+  };
+  const Case cases[] = {
+      {"start", R"(<w:bidi/><w:jc w:val="start"/>)", "rtlpar\\\\qr", true, oqptaLeft},
+      {"end", R"(<w:bidi/><w:jc w:val="end"/>)", "rtlpar\\\\ql", true, oqptaRight},
+      {"centre", R"(<w:bidi/><w:jc w:val="center"/>)", "rtlpar\\\\qc", true, oqptaCenter},
+      {"both", R"(<w:bidi/><w:jc w:val="both"/>)", "rtlpar\\\\qj", true, oqptaJustify},
+      {"item", R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr><w:bidi/>)", "rtlpar\\\\qr", true,
+       oqptaLeft},
+      {"styled", R"(<w:pStyle w:val="Rtl"/><w:jc w:val="start"/>)", "rtlpar\\\\qr", true, oqptaLeft},
+      {"turned", R"(<w:pStyle w:val="Rtl"/><w:bidi w:val="0"/><w:jc w:val="end"/>)", "ltrpar\\\\qr", false,
+       oqptaRight},
+      {"plain", R"(<w:jc w:val="end"/>)", "qr", false, oqptaRight},
+  };
+  std::string body;
+  for (const Case& c : cases) body += para(c.PPr, c.Text);
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body))
+                      .Word("styles", "rS", "styles.xml", styles)
+                      .Word("numbering", "rN", "numbering.xml", numbering)
+                      .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  // The style says it too, for readers that take a paragraph's direction from its style.
+  EXPECT_TRUE(std::regex_search(rtf, std::regex(R"(\{\\s[0-9]+\\rtlpar[^{}]* Rtl;\})"))) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Count(), static_cast<int32_t>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    // The paragraph's words from its "\pard" to its text.
+    const size_t text = rtf.find(std::string(" ") + c.Text), start = rtf.rfind("\\pard\\plain", text);
+    ASSERT_NE(text, std::string::npos) << c.Text;
+    const std::string state = rtf.substr(start, text - start);
+    EXPECT_TRUE(std::regex_search(state, std::regex(std::string("\\\\") + c.Words + "(?![a-z])")))
+        << c.Text << ": " << state;
+    EXPECT_EQ(state.find(c.Rtl ? "\\ltrpar" : "\\rtlpar"), std::string::npos) << c.Text << ": " << state;
+    const TQuarnPAPX* papx = back->Paras()->Items(static_cast<int32_t>(i))->AsPara()->ReadPAPX();
+    EXPECT_EQ(papx->RTL(), c.Rtl) << c.Text;
+    EXPECT_EQ(papx->GetAlignment(), c.Align) << c.Text;
+  }
+  EXPECT_TRUE(back->Paras()->Items(4)->AsPara()->ReadPAPX()->GetNumbering());
+}
+
+// Right-to-left paragraphs read from RTF, aligned by sides of the page or not at all, come back
+// from a save with the direction and alignment they were read with.
+TEST_F(RtfWrite, RightToLeftParagraphsFromRtfRoundTrip) {
+  doc = Reload(ReadFileBytes(TestDataPath("rtf/rtl_list.rtf")));
+  Editor back = Reload(Save());
+  ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count());
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i) {
+    const TQuarnPAPX* was = doc->Paras()->Items(i)->AsPara()->ReadPAPX();
+    const TQuarnPAPX* now = back->Paras()->Items(i)->AsPara()->ReadPAPX();
+    EXPECT_EQ(now->RTL(), was->RTL()) << i;
+    EXPECT_EQ(now->GetAlignment(), was->GetAlignment()) << i;
+    EXPECT_EQ(!now->GetNumbering(), !was->GetNumbering()) << i;
+  }
+}
+
 }  // namespace
 }  // namespace quarn
