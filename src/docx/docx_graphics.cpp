@@ -1363,9 +1363,11 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   TQuarnFloatFrame frame;
   if (const TQuarnSEP* sep = FContext.Doc ? FContext.Doc->SEP() : nullptr)
     frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
+  bool stacked = false;
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
     ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
     if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
     // Square, tight and through wrapping name the text's sides (both unless the file says one);
@@ -1483,6 +1485,12 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
   if (TKivWordShape* choice = AGroup ? nullptr : ChoiceShape(AChoice))
     ApplyChoiceLineAndFill(choice, shape, line, rot, FContext.SchemeColors);
+  // A shape written twice whose VML gives no stacking order of its own (some producers leave the
+  // z-index out of it) stacks as its drawing's anchor says, among the drawings read from their
+  // anchors: else it would sink under every one of them on the page.
+  if (TCT_Anchor* anchor = AGroup || stacked || !AChoice ? nullptr : AChoice->Anchor();
+      anchor && anchor->RelativeHeight() != KIV_NOTSET_INT)
+    obj->SetZIndex(anchor->RelativeHeight());
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj)) {
     TKIVList<TCT_ImageData>* images = shape->V_EG_ShapeElements()->V_ImagedataKivList();
     TCT_ImageData* image = images->Count() > 0 ? images->Items(0) : AVML ? AVML->V_Imagedata() : nullptr;

@@ -502,6 +502,18 @@ double TQuarnWordData::SpaceWidth(const char16_t* ASpaces, int32_t ACount) {
   return FSpaceWidth;
 }
 
+double TQuarnWordData::WidestPiece(const char16_t* AWord, int32_t ALength) {
+  if (!std::any_of(AWord, AWord + std::max(0, ALength), BreaksAround)) return TextWidth(AWord, ALength);
+  double widest = 0;
+  int32_t start = 0;
+  for (int32_t at = 1; at <= ALength; ++at)
+    if (at == ALength || BreakAllowedInWord(AWord, at, ALength)) {
+      widest = std::max(widest, TextWidth(AWord + start, at - start));
+      start = at;
+    }
+  return widest;
+}
+
 double TQuarnWordData::TextWidth(const char16_t* AText, int32_t ALength) {
   // An optional hyphen takes no room of its own (words end at one, so it is only ever last).
   while (ALength > 0 && (AText[ALength - 1] == u'\x0B' || AText[ALength - 1] == kSoftHyphen)) --ALength;
@@ -709,12 +721,19 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
         w = TextWidth(s + wordStart, kept);
       }
     }
+    // The widest piece no line may break inside is what a column must hold: a Latin word whole,
+    // but East Asian text, which breaks between its characters, only a character or two of it.
+    constexpr int32_t kMaxMeasured = 256;
     if (wordStart + kept < wordEnd && CR != FCutRun) {
-      // The whole word's width, once, when a line first cuts it (an endless one is not measured).
-      constexpr int32_t kMaxMeasured = 256;
-      FMaxWordWidth = std::max(FMaxWordWidth, wordEnd - wordStart <= kMaxMeasured
-                                                  ? TextWidth(s + wordStart, wordEnd - wordStart)
-                                                  : kMaxLength);
+      // The whole word, once, when a line first cuts it (an endless one is not measured, unless
+      // it may break within the part this line keeps: the rest is measured as later lines keep it).
+      const int32_t length = wordEnd - wordStart;
+      const bool breaksInKept = !FRunPlain && std::any_of(s + wordStart, s + wordStart + kept, BreaksAround);
+      FMaxWordWidth = std::max(FMaxWordWidth, length <= kMaxMeasured ? WidestPiece(s + wordStart, length)
+                                              : breaksInKept         ? WidestPiece(s + wordStart, kept)
+                                                                     : kMaxLength);
+    } else if (!FRunPlain && std::any_of(s + wordStart, s + wordStart + kept, BreaksAround)) {
+      FMaxWordWidth = std::max(FMaxWordWidth, WidestPiece(s + wordStart, kept));
     } else {
       FMaxWordWidth = std::max(FMaxWordWidth, w);
     }

@@ -188,6 +188,9 @@ class TQuarnWordData {
   void TakeRunText(UStringView AText);
   // The surface's width of a stretch of text, without its trailing U+000B characters.
   double TextWidth(const char16_t* AText, int32_t ALength);
+  // The width of the widest piece of a word that a line may not break inside (the whole word but
+  // for East Asian text, which breaks between its characters).
+  double WidestPiece(const char16_t* AWord, int32_t ALength);
   double TextWidth(const UString& AText) {
     return TextWidth(AText.data(), static_cast<int32_t>(AText.size()));
   }

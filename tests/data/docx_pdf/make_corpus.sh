@@ -401,6 +401,10 @@ made="$made xml_line_units xml_line_units_grid"
 made="$made xml_shape_text_inset"
 /usr/bin/python3 "$here/make_xml_default_list.py" "$work"
 made="$made xml_default_list"
+/usr/bin/python3 "$here/make_xml_cjk_cell_widths.py" "$work"
+made="$made xml_cjk_cell_widths"
+/usr/bin/python3 "$here/make_xml_choice_stacking.py" "$work"
+made="$made xml_choice_stacking"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
