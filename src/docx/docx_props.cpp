@@ -342,6 +342,9 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   if (TCT_SignedTwipsMeasure* sp = AGroup->Spacing(); sp && Has(sp->Val()))
     ACHPX.SetAsFloat(oqciCharSpacing,
                      std::clamp(sp->Val() / 20.0, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
+  // w:position: raised (or, negative, lowered) from the baseline, in half-points.
+  if (TCT_SignedHpsMeasure* pos = AGroup->Position(); pos && Has(pos->Val()))
+    ACHPX.SetAsFloat(oqciPosition, std::clamp(pos->Val() / 2.0, -kQuarnMaxPosition, kQuarnMaxPosition));
   if (TCT_HpsMeasure* sz = AGroup->Sz(); sz && Has(sz->Val()))
     ACHPX.SetSize(std::clamp(sz->Val() / 2.0, 1.0, QuarnDocxMaxFontSize));
 

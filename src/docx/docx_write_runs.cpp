@@ -274,6 +274,10 @@ void RunCharSpacing(const TRunPlace& P) {
   P.Elem.Create_Spacing()->SetVal(int32_t(std::lround(P.Value.ValFloat * 20)));
 }
 
+void RunPosition(const TRunPlace& P) {
+  P.Elem.Create_Position()->SetVal(int32_t(std::lround(P.Value.ValFloat * 2)));
+}
+
 constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciBold, OnOffPlace<&TEG_RPrBase::Create_B, TRunPlace>},
     {oqciItalic, OnOffPlace<&TEG_RPrBase::Create_I, TRunPlace>},
@@ -305,8 +309,9 @@ constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciFontHint, RunFontHint},
     {oqciLanguage, RunLanguage},
     {oqciCharSpacing, RunCharSpacing},
+    {oqciPosition, RunPosition},
 };
-constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciCharSpacing + 1>(kRunPlaces);
+constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciPosition + 1>(kRunPlaces);
 
 TCT_Ind* Ind(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::Ind, &TCT_PPrBase::Create_Ind); }
 TCT_Spacing* Spacing(TCT_PPrBase& B) {

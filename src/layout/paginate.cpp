@@ -960,6 +960,23 @@ double FontLineHeight(const TQuarnTextmetrics& ATM, bool ANoLeading) {
   return SaneLength(ANoLeading ? ATM.Height : ATM.LineHeight);
 }
 
+// Text raised from the baseline reaches higher and, below, less far by as much; lowered text the
+// other way. The line grows by the distance moved, so raised text never meets the line above.
+void MoveExtents(const TQuarnFontData* AFont, TQuarnGDI* AGDI, double& AAscent, double& ADescent,
+                 double& ALineHeight) {
+  const double position = AFont && AGDI ? AFont->Position() : 0;
+  if (position == 0) return;
+  const double by = SaneLength(AGDI->PtToPixYF(std::abs(position)));
+  if (position > 0) {
+    AAscent += by;
+    ADescent = std::max(0.0, ADescent - by);
+  } else {
+    ADescent += by;
+    AAscent = std::max(0.0, AAscent - by);
+  }
+  ALineHeight += by;
+}
+
 }  // namespace
 
 void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANewPara) {
@@ -972,6 +989,9 @@ void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANe
   } else {
     const TQuarnTextmetrics& tm = FGDI->TM();
     FMaxAscent = SaneLength(tm.Ascent);
+    FMaxDescent = SaneLength(tm.Descent);
+    FMaxLineSpacing = FontLineHeight(tm, NoFontLeading(FPara));
+    MoveExtents(FFontData, FGDI, FMaxAscent, FMaxDescent, FMaxLineSpacing);
     if (CR && CR->Type_() == acrtGraphic) {
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic())
         FMaxAscent = SaneLength(FGDI->PtToPixYF(g->RoomHeight()));
@@ -979,8 +999,6 @@ void TQuarnRowPaginateStack::BeginRow(TQuarnCharRun* CR, int32_t CRPos, bool ANe
       if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
         FMaxAscent = SaneLength(FGDI->PtToPixYF(bmp->Height()));
     }
-    FMaxDescent = SaneLength(tm.Descent);
-    FMaxLineSpacing = FontLineHeight(tm, NoFontLeading(FPara));
   }
   ++FRowIndex;
   TQuarnPhyRows* rows = FPara->Rows();
@@ -1588,8 +1606,9 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
   FGDI->SetFont(FFontData.get());
   FGDI->GetTextMetric();
   const TQuarnTextmetrics& tm = FGDI->TM();
-  const double ascent = SaneLength(tm.Ascent), descent = SaneLength(tm.Descent);
-  const double lineHeight = FontLineHeight(tm, NoFontLeading(FPara));
+  double ascent = SaneLength(tm.Ascent), descent = SaneLength(tm.Descent);
+  double lineHeight = FontLineHeight(tm, NoFontLeading(FPara));
+  MoveExtents(FFontData.get(), FGDI, ascent, descent, lineHeight);
   auto textMaxima = [&](bool ALineHeight) {
     rs.FMaxAscent = std::max(rs.FMaxAscent, ascent);
     rs.FMaxDescent = std::max(rs.FMaxDescent, descent);

@@ -288,6 +288,18 @@ void TQuarnGDIPDF::FinishMeasure() {
 
 // --- text -----------------------------------------------------------------------------------------
 
+namespace {
+
+// How far below the row's baseline text is drawn, in points: the sub- or superscript's shift in
+// whole points, as it always was, and the raised or lowered text's as given (half-points are common).
+double BaselineShift(const TQuarnFontData& AData) {
+  const double position = QuarnFinite(AData.Position());
+  const double scripted = QuarnFinite(AData.SubsSuperOffs()) + position;
+  return (scripted == 0 ? 0 : QuarnRound(scripted)) - position;
+}
+
+}  // namespace
+
 void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   if (!AData) return;
   if (!FFontData) FFontData = std::make_unique<TQuarnFontData>();
@@ -297,7 +309,7 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
       FChosen.Italic == AData->Italic() && FChosen.StrikeOut == AData->StrikeOut() &&
       FChosen.Name == AData->Name() && FChosen.ComplexFallback == AData->ComplexFallback()) {
     // The same face as last time: the canvas would look it up and find FFont again.
-    FSubSuperOffs = AData->SubsSuperOffs() == 0 ? 0 : QuarnRound(AData->SubsSuperOffs());
+    FSubSuperOffs = BaselineShift(*AData);
     FFontColor = AData->VisibleColor() & 0xFFFFFF;
     FCanvas->SetPDFFont(FFont, size);
     FillColor(FFontColor);
@@ -311,7 +323,7 @@ void TQuarnGDIPDF::SetFont(const TQuarnFontData* AData) {
   lf.StrikeOut = AData->StrikeOut();
   lf.FaceName = AData->Name().substr(0, 31);
   FSymbolFamily = os::SymbolFamilyOf(AData->Name());
-  FSubSuperOffs = AData->SubsSuperOffs() == 0 ? 0 : QuarnRound(AData->SubsSuperOffs());
+  FSubSuperOffs = BaselineShift(*AData);
   FFontColor = AData->VisibleColor() & 0xFFFFFF;
   // The canvas refuses sizes above 2000 points ("SetFontSize"); metrics stop at 512.
   FFont = FCanvas->SetFont(lf, size);

@@ -109,6 +109,19 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
          EXPECT_TRUE(c.GetValue(oqciCharSpacing, spacing));
          EXPECT_DOUBLE_EQ(spacing, -0.5);
        }},
+      // Raised and lowered text, in half-points; a raise past any page is damage and held in range.
+      {R"(<w:position w:val="-5"/>)",
+       [](const TQuarnCHPX& c) {
+         double position = 0;
+         EXPECT_TRUE(c.GetValue(oqciPosition, position));
+         EXPECT_DOUBLE_EQ(position, -2.5);
+       }},
+      {R"(<w:position w:val="2000000000"/>)",
+       [](const TQuarnCHPX& c) {
+         double position = 0;
+         EXPECT_TRUE(c.GetValue(oqciPosition, position));
+         EXPECT_DOUBLE_EQ(position, kQuarnMaxPosition);
+       }},
       {R"(<w:sz w:val="2000000000"/>)",
        [](const TQuarnCHPX& c) { EXPECT_DOUBLE_EQ(c.GetSize(), QuarnDocxMaxFontSize); }},
       {R"(<w:sz w:val="0"/>)", [](const TQuarnCHPX& c) { EXPECT_DOUBLE_EQ(c.GetSize(), 1.0); }},

@@ -725,6 +725,7 @@ TEST(DocxWriteRoundTrip, DocumentDefaultsKeepEveryValueTheModelHolds) {
       {"<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Cambria\"/>", "", "w:ascii=\"Georgia\" w:hAnsi=\"Cambria\""},
       {"<w:rFonts w:hint=\"eastAsia\"/>", "", "w:hint=\"eastAsia\""},
       {"<w:spacing w:val=\"-10\"/>", "", "<w:spacing w:val=\"-10\"/>"},
+      {"<w:position w:val=\"-3\"/>", "", "<w:position w:val=\"-3\"/>"},
       {"<w:bdr w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"FF0000\"/>", "",
        "<w:bdr w:val=\"single\""},
       {"", "<w:keepNext/><w:keepLines/>", "<w:keepNext w:val=\"on\"/><w:keepLines w:val=\"on\"/>"},

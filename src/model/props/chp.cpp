@@ -126,6 +126,7 @@ void TQuarnCHP::MergeDefaults(const TQuarnCHPX* AList) {
       case oqcihAnsi:
       case oqciBorder:
       case oqciCharSpacing:
+      case oqciPosition:
         FDefaultItems->PutCopy(it);
         break;
       default:
@@ -450,8 +451,9 @@ constexpr TQuarnPropRow kChpRows[] = {
     {oqciFontHint, oqcitInteger, u"FontHint"},
     {oqciLanguage, oqcitString, u"Language"},
     {oqciCharSpacing, oqcitFloat, u"CharSpacing"},
+    {oqciPosition, oqcitFloat, u"Position"},
 };
-static_assert(std::size(kChpRows) == oqciCharSpacing + 1 && QuarnRowsIndexedById(kChpRows));
+static_assert(std::size(kChpRows) == oqciPosition + 1 && QuarnRowsIndexedById(kChpRows));
 
 // The value of a typed getter by id, or Default when the id's row has no getter of that kind.
 template <typename R>

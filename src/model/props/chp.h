@@ -16,6 +16,8 @@ namespace quarn {
 
 // The widest room a file may put between characters, either way, in points; more is damage.
 inline constexpr double kQuarnMaxCharSpacing = 1584;
+// The farthest text may be raised or lowered from its baseline, in points; more is damage.
+inline constexpr double kQuarnMaxPosition = 1584;
 
 class TQuarnCharStyle;
 class TQuarnDocPropBorder;

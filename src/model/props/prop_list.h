@@ -77,7 +77,9 @@ enum TQuarnChpId : uint8_t {
   // four hexadecimal digits), which words numbers are written in.
   oqciLanguage,
   // Room added after each character of the text, in points (negative: the characters close up).
-  oqciCharSpacing
+  oqciCharSpacing,
+  // How far the text stands above its row's baseline, in points (negative: below), at its own size.
+  oqciPosition
 };
 
 enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };

@@ -58,6 +58,7 @@ void TQuarnFontData::Clear() {
   FRevision = nullptr;
   FHidden = FAllCaps = FSmallCaps = false;
   FCharSpacing = 0;
+  FPosition = 0;
 }
 
 void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
@@ -85,6 +86,7 @@ void TQuarnFontData::Assign(const TQuarnFontData* AFontData) {
   FAllCaps = AFontData->FAllCaps;
   FSmallCaps = AFontData->FSmallCaps;
   FCharSpacing = AFontData->FCharSpacing;
+  FPosition = AFontData->FPosition;
 }
 
 // --- TQuarnFontDataDoc ------------------------------------------------------------------------
@@ -112,6 +114,7 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FAllCaps = ACHP->AllCaps();
   FSmallCaps = ACHP->SmallCaps();
   FCharSpacing = 0;
+  FPosition = 0;
   FCsName = ACHP->CsFont();
   FEastAsiaName = ACHP->EastAsia();
   FCsSize = ACHP->SizeCs();
@@ -238,6 +241,10 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
                            ? std::clamp(it->ValFloat, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing)
                            : 0;
         break;
+      case oqciPosition:
+        FPosition =
+            std::isfinite(it->ValFloat) ? std::clamp(it->ValFloat, -kQuarnMaxPosition, kQuarnMaxPosition) : 0;
+        break;
       case oqciBoldCs:
         FCsBold = it->ValBool;
         break;
@@ -255,7 +262,8 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
 }
 
 // Sub- and superscript shrink the size and shift the baseline, always worked out from the
-// unreduced size, so several levels never compound the reduction.
+// unreduced size, so several levels never compound the reduction. Raised or lowered text keeps
+// its size and moves its baseline by as much again (the offset is downward, the position upward).
 void TQuarnFontDataDoc::ScaleSubSuper() {
   switch (FSubSuperscript) {
     case oqcssSubscript:
@@ -271,6 +279,7 @@ void TQuarnFontDataDoc::ScaleSubSuper() {
       FSize = FBaseSize;
       break;
   }
+  FSubSuperOffs -= FPosition;
 }
 
 // --- TQuarnParaData ---------------------------------------------------------------------------

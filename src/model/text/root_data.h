@@ -89,6 +89,9 @@ class TQuarnFontData {
   // draws the text.
   double CharSpacing() const { return FCharSpacing; }
   void SetCharSpacing(double v) { FCharSpacing = v; }
+  // How far the text is raised from the row's baseline, in points (negative: lowered). It is part
+  // of SubsSuperOffs, which surfaces draw by; layout reads it alone to make room in the row.
+  double Position() const { return FPosition; }
 
  protected:
   UString FName;
@@ -112,6 +115,7 @@ class TQuarnFontData {
   TQuarnDocPropBorder* FBorder = nullptr;
   TQuarnRevisionData* FRevision = nullptr;
   double FCharSpacing = 0;
+  double FPosition = 0;
   bool FHidden = false;
   bool FAllCaps = false;
   bool FSmallCaps = false;

@@ -137,7 +137,8 @@
 #     document defaults that keep with the next paragraph, draw a bottom border, set a dotted tab
 #     stop, contextual spacing and complex-script bold (make_xml_doc_defaults.py);
 #     text spaced and condensed between its characters, directly and through a character style
-#     (make_xml_char_spacing.py);
+#     (make_xml_char_spacing.py); text raised and lowered from the baseline, directly and through
+#     a character style (make_xml_raised_text.py);
 #     a rectangle, an ellipse and a rounded rectangle in line with the text, each holding text
 #     anchored at its top, middle or bottom (make_xml_inline_shape_text.py); cells merged across
 #     by the legacy w:hMerge, one continuing nothing (make_xml_legacy_hmerge.py); lists started
@@ -389,6 +390,8 @@ made="$made xml_section_sides"
 made="$made xml_doc_defaults"
 /usr/bin/python3 "$here/make_xml_char_spacing.py" "$work"
 made="$made xml_char_spacing"
+/usr/bin/python3 "$here/make_xml_raised_text.py" "$work"
+made="$made xml_raised_text"
 /usr/bin/python3 "$here/make_xml_inline_shape_text.py" "$work"
 made="$made xml_inline_shape_text"
 /usr/bin/python3 "$here/make_xml_legacy_hmerge.py" "$work"
