@@ -330,6 +330,13 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
     if (int32_t c = ColorIndex(AData.ULColor()); c > 0) KwN("ulc", c);
   if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
   if (AData.SubSuperscript() == oqcssSuperscript) Kw("super");
+  // Room between characters, in quarter points as older readers take it and in twips after it;
+  // a run's own spacing of 0 is written too, so that it stands over its style's.
+  double ownSpacing = 0;
+  if (AData.CharSpacing() != 0 || (ARunCHPX && ARunCHPX->GetValue(oqciCharSpacing, ownSpacing))) {
+    KwN("expnd", std::llround(AData.CharSpacing() * 4));
+    KwN("expndtw", Twips(AData.CharSpacing()));
+  }
   KwN("fs", std::llround(AData.StatedSize() * 2));
   if (ARunCHPX)
     if (TQuarnCharStyle* st = ARunCHPX->GetStyle())
