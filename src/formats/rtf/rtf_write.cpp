@@ -347,7 +347,11 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
 
 void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
   TQuarnCHP* m = FDoc->MasterCHP();
-  if ((!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
+  // Spacing of the document's defaults has no place in the file but the runs themselves.
+  double defaultSpacing = 0;
+  const bool spacedDefaults =
+      m->DefaultItems().GetValue(oqciCharSpacing, defaultSpacing) && defaultSpacing != 0;
+  if (!spacedDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
     KwN("f", FontIndex(m->FontName()));
     KwN("fs", std::llround(m->Size() * 2));
     return;

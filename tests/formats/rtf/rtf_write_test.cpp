@@ -720,6 +720,16 @@ TEST_F(RtfWrite, CharacterSpacingIsKeptInRunsAndStyles) {
   ASSERT_TRUE(wide && wide->StyleCHPX());
   EXPECT_TRUE(wide->StyleCHPX()->GetValue(oqciCharSpacing, own));
   EXPECT_DOUBLE_EQ(own, 1.0);
+
+  // The document defaults' spacing reaches text that names no style and sets nothing of its own.
+  docxtest::DocxPackage defaults(docxtest::DocumentXml(docxtest::Para("unstyled")));
+  defaults.Word("styles", "rS", "styles.xml",
+                docxtest::WordXml("w:styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:spacing w:val="10"/>)"
+                                              R"(</w:rPr></w:rPrDefault></w:docDefaults>)"));
+  doc = NewDoc();
+  TBytesStream in2(defaults.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in2);
+  EXPECT_DOUBLE_EQ(spacing(*Reload(Save()), u"unstyled"), 0.5);
 }
 
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
