@@ -290,6 +290,20 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
     case oqcpCOLOR:
       if (v->ValUnit == oqcvCOLOR && v->ValInt >= 0) FCHP->SetColor(static_cast<uint32_t>(v->ValInt));
       break;
+    case oqcpLETTER_SPACING: {
+      // Room after each character; "normal" (and a bare 0) adds none. An em or ex is of the
+      // element's own size, which its font-size, read before, has set.
+      double pt = 0;
+      if (v->ValUnit == oqcvLENGTH) {
+        const double own = FCHP->Size() > 0 ? FCHP->Size() : 12;
+        pt = v->SubUnit == oqcuEM ? v->ValFloat * own : CSSGetPtSizeByUnit(v->ValFloat, v->SubUnit, own, 96);
+      } else if (v->ValUnit != oqcvNORMAL && v->ValUnit != oqcvDEFAULTVAL) {
+        break;
+      }
+      if (std::isfinite(pt))
+        FCHP->SetAsFloat(oqciCharSpacing, std::clamp(pt, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
+      break;
+    }
     case oqcpTEXT_TRANSFORM:
       if (v->ValUnit == oqcvLOWERCASE) FCHP->SetSmallCaps(true);
       if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);

@@ -287,6 +287,7 @@ std::string THtmlWriter::CharDecls(const TQuarnLogPara* APara, const TQuarnCharR
   if (!fd.Name().empty()) d += "font-family: \"" + Utf16ToUtf8(fd.Name()) + "\";";
   if (fd.Bold()) d += "font-weight: 700;";
   if (fd.Italic()) d += "font-style: italic;";
+  if (fd.CharSpacing() != 0) d += "letter-spacing: " + Num(fd.CharSpacing(), 2) + "pt;";
   if (fd.StrikeOut() && fd.Underline() != oqcuNone)
     d += "text-decoration: underline line-through;";
   else if (fd.StrikeOut())

@@ -184,11 +184,13 @@ constexpr TRtfKeyword kTable[] = {
     P("shpfblwtxt", ipropShpBehind), P("shpz", ipropShpZ),
     // The width of the default tab stops, in twips.
     P("deftab", ipropDefTab, 720),
+    // Room added after each character (negative: condensed), in twips and in quarter points.
+    P("expndtw", ipropCharSpacingTwips), P("expnd", ipropCharSpacingQuarters),
     // This program's mark that its cell padding is named as other producers name it.
     D("pelmiraclpad", idestPadOrderMark)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 122, "the keyword table holds the 259 classic records and 122 more");
+static_assert(kCount == 259 + 124, "the keyword table holds the 259 classic records and 124 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -291,6 +291,8 @@ enum TRtfIPROP : uint8_t {
   ipropShpBehind,
   ipropShpZ,
   ipropDefTab,
+  ipropCharSpacingTwips,
+  ipropCharSpacingQuarters,
   ipropMax
 };
 

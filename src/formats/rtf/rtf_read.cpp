@@ -376,6 +376,8 @@ bool IsChpKeyword(TRtfIPROP AProp) {
     case ipropAssocSize:
     case ipropAssocBold:
     case ipropAssocItalic:
+    case ipropCharSpacingTwips:
+    case ipropCharSpacingQuarters:
       return true;
     default:
       return false;
@@ -528,6 +530,15 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
       return true;
     case ipropAssocItalic:
       ACHP->SetAsBoolean(oqciItalicCs, AValue != 0);
+      return true;
+    // Producers write both forms of the same room; the later one stands.
+    case ipropCharSpacingTwips:
+      ACHP->SetAsFloat(oqciCharSpacing,
+                       std::clamp(AValue / 20.0, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
+      return true;
+    case ipropCharSpacingQuarters:
+      ACHP->SetAsFloat(oqciCharSpacing,
+                       std::clamp(AValue / 4.0, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
       return true;
     default:
       return false;

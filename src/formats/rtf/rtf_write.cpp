@@ -343,6 +343,13 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
     if (int32_t c = ColorIndex(AData.ULColor()); c > 0) KwN("ulc", c);
   if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
   if (AData.SubSuperscript() == oqcssSuperscript) Kw("super");
+  // Room between characters, in quarter points as older readers take it and in twips after it;
+  // a run's own spacing of 0 is written too, so that it stands over its style's.
+  double ownSpacing = 0;
+  if (AData.CharSpacing() != 0 || (ARunCHPX && ARunCHPX->GetValue(oqciCharSpacing, ownSpacing))) {
+    KwN("expnd", std::llround(AData.CharSpacing() * 4));
+    KwN("expndtw", Twips(AData.CharSpacing()));
+  }
   KwN("fs", std::llround(AData.StatedSize() * 2));
   if (ARunCHPX)
     if (TQuarnCharStyle* st = ARunCHPX->GetStyle())
@@ -353,7 +360,11 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
 
 void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
   TQuarnCHP* m = FDoc->MasterCHP();
-  if ((!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
+  // Spacing of the document's defaults has no place in the file but the runs themselves.
+  double defaultSpacing = 0;
+  const bool spacedDefaults =
+      m->DefaultItems().GetValue(oqciCharSpacing, defaultSpacing) && defaultSpacing != 0;
+  if (!spacedDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
     KwN("f", FontIndex(m->FontName()));
     KwN("fs", std::llround(m->Size() * 2));
     return;

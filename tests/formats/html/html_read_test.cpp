@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -324,6 +325,33 @@ TEST_F(HtmlRead, CssValues) {
   EXPECT_DOUBLE_EQ(Chp(u"em")->Size(), 30);
   EXPECT_TRUE(Chp(u"123")->GetAllCaps());
   EXPECT_EQ(Chp(u"bg")->FillColor(), 0xABCDEFu);
+}
+
+// letter-spacing, from a style sheet or an element's own style, is room after each character: a
+// length (an em of the element's own size), "normal" or 0 for none; other values are skipped.
+TEST_F(HtmlRead, LetterSpacingIsRoomAfterEachCharacter) {
+  Load(
+      "<html><head><style>.airy {letter-spacing:2pt}</style></head><body>"
+      "<p class=\"airy\">airy<span style=\"letter-spacing:normal\">normal</span></p>"
+      "<p><span style=\"letter-spacing:-0.5pt\">tight</span><span style=\"letter-spacing:2px\">pixels</span>"
+      "<span style=\"font-size:20pt;letter-spacing:0.1em\">ems</span>"
+      "<span style=\"letter-spacing:0\">zero</span><span style=\"letter-spacing:wide\">bad</span>plain</p>"
+      "</body></html>");
+  struct Case {
+    const char16_t* Text;
+    double Points;  // NaN: the run states no spacing
+  };
+  for (const Case& c :
+       {Case{u"airy", 2.0}, Case{u"normal", 0.0}, Case{u"tight", -0.5}, Case{u"pixels", 1.5},
+        Case{u"ems", 2.0}, Case{u"zero", 0.0}, Case{u"bad", std::nan("")}, Case{u"plain", std::nan("")}}) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    const TQuarnCHPX* chp = Chp(c.Text);
+    ASSERT_TRUE(chp);
+    double got = 0;
+    const bool has = chp->GetValue(oqciCharSpacing, got);
+    EXPECT_EQ(has, !std::isnan(c.Points));
+    if (has) EXPECT_NEAR(got, c.Points, 1e-6);  // CSS numbers are kept in single precision
+  }
 }
 
 TEST_F(HtmlRead, ParagraphCssBordersAndPageMargins) {

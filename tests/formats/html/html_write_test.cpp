@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,9 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "support/docx_package.h"
 #include "support/run_command.h"
 #include "support/scratch_dir.h"
 #include "support/test_data.h"
@@ -203,6 +206,54 @@ TEST_F(HtmlWrite, RoundTripKeepsTextFormattingListsAndTables) {
   TBytesStream again;
   TQuarnWriteHTML(back.get()).SaveToStream(again);
   EXPECT_EQ(Texts(ReadBack(std::string(again.Bytes().begin(), again.Bytes().end())).get()), want);
+}
+
+// Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph
+// style's, and a run's own 0 over its paragraph style's) is written as letter-spacing and read
+// back as the same room.
+TEST_F(HtmlWrite, CharacterSpacingIsWrittenAsLetterSpacing) {
+  auto run = [](const std::string& ARPr, const std::string& AText) {
+    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
+  };
+  docxtest::DocxPackage pkg(docxtest::DocumentXml(
+      "<w:p>" + run(R"(<w:spacing w:val="20"/>)", "spaced") +
+      run(R"(<w:spacing w:val="-10"/>)", "condensed") + run(R"(<w:rStyle w:val="Wide"/>)", "styled") +
+      run("", "plain") + "</w:p>" + R"(<w:p><w:pPr><w:pStyle w:val="Airy"/></w:pPr>)" + run("", "airy") +
+      run(R"(<w:spacing w:val="0"/>)", "unspaced") + "</w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      docxtest::WordXml(
+          "w:styles",
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Airy"><w:name w:val="Airy"/>)"
+          R"(<w:rPr><w:spacing w:val="30"/></w:rPr></w:style>)"
+          R"(<w:style w:type="character" w:styleId="Wide"><w:name w:val="Wide"/>)"
+          R"(<w:rPr><w:spacing w:val="20"/></w:rPr></w:style>)"));
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string html = Save();
+  for (const char* decl : {"letter-spacing: 1pt;", "letter-spacing: -0.5pt;", "letter-spacing: 1.5pt;"})
+    EXPECT_NE(html.find(decl), std::string::npos) << decl << "\n" << html;
+
+  auto back = ReadBack(html);
+  auto spacing = [&](const UString& AText) {
+    for (int32_t i = 0; i < back->Paras()->Count(); ++i) {
+      TQuarnLogPara* p = back->Paras()->Items(i)->AsPara();
+      for (int32_t k = 0; p && k < p->Count(); ++k)
+        if (p->GetItems(k)->Text() == AText) {
+          TQuarnFontDataDoc fd;
+          p->GetItems(k)->SetupFontData(&fd, p->OwnPAPX());
+          return fd.CharSpacing();
+        }
+    }
+    ADD_FAILURE() << "no run " << Utf16ToUtf8(AText);
+    return std::nan("");
+  };
+  const std::pair<const char16_t*, double> cases[] = {{u"spaced", 1.0}, {u"condensed", -0.5},
+                                                      {u"styled", 1.0}, {u"plain", 0.0},
+                                                      {u"airy", 1.5},   {u"unspaced", 0.0}};
+  for (auto [text, points] : cases)
+    EXPECT_DOUBLE_EQ(spacing(text), points) << Utf16ToUtf8(text) << "\n" << html;
 }
 
 // A table stands where its first cell's text stands, the cells keeping the reader's own padding:

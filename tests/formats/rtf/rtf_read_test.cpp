@@ -763,6 +763,39 @@ TEST_F(RtfRead, HiddenTextAndCapitalsAreCharacterProperties) {
   EXPECT_FALSE(RunOf(u"z")->_CHPX()->SmallCaps());
 }
 
+// Room between characters comes in twips (\expndtw) or quarter points (\expnd), in runs and in
+// styles; producers write both, and the later one stands.
+TEST_F(RtfRead, CharacterSpacingInTwipsAndQuarterPoints) {
+  Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\expndtw40 Airy;}{\\*\\cs2\\expnd-2 Tight;}}"
+      "\\expndtw20 wide\\expndtw-10 close\\expnd6 quart\\expnd4\\expndtw25 both\\expndtw0 none"
+      "\\expndtw99999999 huge\\plain plain}");
+  struct Case {
+    const char16_t* Text;
+    double Points;  // NaN: the run states no spacing
+  };
+  for (const Case& c :
+       {Case{u"wide", 1.0}, Case{u"close", -0.5}, Case{u"quart", 1.5}, Case{u"both", 1.25},
+        Case{u"none", 0.0}, Case{u"huge", kQuarnMaxCharSpacing}, Case{u"plain", std::nan("")}}) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    TQuarnCharRun* r = RunOf(c.Text);
+    ASSERT_TRUE(r);
+    double got = 0;
+    const bool has = r->CHPX() && r->CHPX()->GetValue(oqciCharSpacing, got);
+    EXPECT_EQ(has, !std::isnan(c.Points));
+    if (has) EXPECT_DOUBLE_EQ(got, c.Points);
+  }
+  double spacing = 0;
+  auto* airy = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Airy", astPara));
+  ASSERT_TRUE(airy);
+  EXPECT_TRUE(airy->CHPX()->GetValue(oqciCharSpacing, spacing));
+  EXPECT_DOUBLE_EQ(spacing, 2.0);
+  auto* tight = dynamic_cast<TQuarnCharStyle*>(doc->Styles()->FindByName(u"Tight", astCharRun));
+  ASSERT_TRUE(tight);
+  EXPECT_TRUE(tight->CHPX()->GetValue(oqciCharSpacing, spacing));
+  EXPECT_DOUBLE_EQ(spacing, -0.5);
+}
+
 TEST_F(RtfRead, LineSpacingIsAMultipleOnlyWithSlmult) {
   // "\sl" alone is the least height of a line; "\slmult1" makes it a multiple of single spacing.
   struct Case {

@@ -33,6 +33,7 @@
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
 #include "model/text/log_selection.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 #include "support/docx_package.h"
 #include "support/ustring_printer.h"
@@ -660,6 +661,75 @@ TEST_F(RtfWrite, TheParagraphMarkKeepsItsFormatting) {
   EXPECT_TRUE(has(empty, "b") && has(empty, "fs48")) << empty;
   EXPECT_TRUE(has(marked, "i") && !has(marked, "b")) << marked;
   EXPECT_TRUE(!has(plain, "i") && !has(plain, "b") && !has(plain, "fs[0-9]+")) << plain;
+}
+
+// Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph style's
+// and a run's own 0 over its paragraph style's) is written in quarter points and twips, and our
+// reader gives every run the same room again, and the styles theirs.
+TEST_F(RtfWrite, CharacterSpacingIsKeptInRunsAndStyles) {
+  auto run = [](const std::string& ARPr, const std::string& AText) {
+    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
+  };
+  docxtest::DocxPackage pkg(docxtest::DocumentXml(
+      "<w:p>" + run(R"(<w:spacing w:val="20"/>)", "spaced") +
+      run(R"(<w:spacing w:val="-10"/>)", "condensed") + run(R"(<w:rStyle w:val="Wide"/>)", "styled") +
+      run("", "plain") + "</w:p>" + R"(<w:p><w:pPr><w:pStyle w:val="Airy"/></w:pPr>)" + run("", "airy") +
+      run(R"(<w:spacing w:val="0"/>)", "unspaced") + "</w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      docxtest::WordXml(
+          "w:styles",
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Airy"><w:name w:val="Airy"/>)"
+          R"(<w:rPr><w:spacing w:val="30"/></w:rPr></w:style>)"
+          R"(<w:style w:type="character" w:styleId="Wide"><w:name w:val="Wide"/>)"
+          R"(<w:rPr><w:spacing w:val="20"/></w:rPr></w:style>)"));
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\expnd4\\expndtw20"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\expnd-2\\expndtw-10"), std::string::npos) << rtf;
+
+  Editor back = Reload(rtf);
+  auto spacing = [](TQuarnLogDocEditor& ADoc, const UString& AText) {
+    for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i) {
+      TQuarnLogPara* p = ADoc.Paras()->Items(i)->AsPara();
+      for (int32_t k = 0; p && k < p->Count(); ++k)
+        if (p->GetItems(k)->Text() == AText) {
+          TQuarnFontDataDoc fd;
+          p->GetItems(k)->SetupFontData(&fd, p->OwnPAPX());
+          return fd.CharSpacing();
+        }
+    }
+    ADD_FAILURE() << "no run " << Utf16ToUtf8(AText);
+    return std::nan("");
+  };
+  const std::pair<const char16_t*, double> cases[] = {{u"spaced", 1.0}, {u"condensed", -0.5},
+                                                      {u"styled", 1.0}, {u"plain", 0.0},
+                                                      {u"airy", 1.5},   {u"unspaced", 0.0}};
+  for (auto [text, points] : cases) {
+    EXPECT_DOUBLE_EQ(spacing(*doc, text), points) << Utf16ToUtf8(text) << " as read from DOCX";
+    EXPECT_DOUBLE_EQ(spacing(*back, text), points) << Utf16ToUtf8(text) << "\n" << rtf;
+  }
+  double own = 0;
+  TQuarnStyle* airy = back->Styles()->FindByName(u"Airy", astPara);
+  ASSERT_TRUE(airy && airy->StyleCHPX());
+  EXPECT_TRUE(airy->StyleCHPX()->GetValue(oqciCharSpacing, own));
+  EXPECT_DOUBLE_EQ(own, 1.5);
+  TQuarnStyle* wide = back->Styles()->FindByName(u"Wide", astCharRun);
+  ASSERT_TRUE(wide && wide->StyleCHPX());
+  EXPECT_TRUE(wide->StyleCHPX()->GetValue(oqciCharSpacing, own));
+  EXPECT_DOUBLE_EQ(own, 1.0);
+
+  // The document defaults' spacing reaches text that names no style and sets nothing of its own.
+  docxtest::DocxPackage defaults(docxtest::DocumentXml(docxtest::Para("unstyled")));
+  defaults.Word("styles", "rS", "styles.xml",
+                docxtest::WordXml("w:styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:spacing w:val="10"/>)"
+                                              R"(</w:rPr></w:rPrDefault></w:docDefaults>)"));
+  doc = NewDoc();
+  TBytesStream in2(defaults.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in2);
+  EXPECT_DOUBLE_EQ(spacing(*Reload(Save()), u"unstyled"), 0.5);
 }
 
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
