@@ -75,6 +75,13 @@ class TQuarnAttributes {
 
 // The character properties every style kind reads from its style:text-properties.
 void QuarnOdfAddTextProps(TQuarnXmlProps& AProps);
+// The key the text's background (fo:background-color of style:text-properties) is kept under: a
+// paragraph style reads its paragraph properties into the same list, where that name is the
+// paragraph's background.
+inline constexpr UStringView kOdfTextBackground = u"fo:background-color(text)";
+// Reads style:text-properties into AProps: the text's background under its own key; borders and
+// padding given to the text are passed over, not taken for the paragraph's.
+void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttributes);
 
 class TQuarnAutoParaStyle : public TQuarnAttributes {
  public:
