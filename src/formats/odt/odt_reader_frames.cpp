@@ -654,6 +654,14 @@ void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle)
   if (double v = pad(u"fo:padding-right"); v >= 0) props->SetMargRight(v);
   if (double v = pad(u"fo:padding-bottom"); v >= 0) props->SetMargBottom(v);
   if (p.IsAssigned(u"fo:background-color")) ACell->SetFillColor(p.GetColor(u"fo:background-color"));
+  // "automatic" leaves the text where the cell's content puts it: at the top.
+  const UString align = Trim(p.GetString(u"style:vertical-align"));
+  if (align == u"middle")
+    ACell->SetAlignVert(atcavCenter);
+  else if (align == u"bottom")
+    ACell->SetAlignVert(atcavBottom);
+  else if (align == u"top")
+    ACell->SetAlignVert(atcavTop);
 }
 
 }  // namespace quarn

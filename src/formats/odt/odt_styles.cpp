@@ -194,6 +194,7 @@ TQuarnAutoCellStyle::TQuarnAutoCellStyle() {
        {u"fo:padding", u"fo:padding-left", u"fo:padding-right", u"fo:padding-top", u"fo:padding-bottom"})
     FProps.Add(n, axpkSize);
   FProps.Add(u"fo:background-color", axpkColor);
+  FProps.Add(u"style:vertical-align", axpkString);  // top, middle, bottom or automatic
 }
 
 TQuarnAutoTextStyle::TQuarnAutoTextStyle() {

@@ -108,7 +108,8 @@ class TQuarnAutoParaStyle : public TQuarnAttributes {
   std::vector<TTab> Tabs;
 };
 
-// A table cell style: its borders ("0.5pt solid #000000"), padding and shading.
+// A table cell style: its borders ("0.5pt solid #000000"), padding, shading and the vertical
+// alignment of its text.
 class TQuarnAutoCellStyle : public TQuarnAttributes {
  public:
   TQuarnAutoCellStyle();

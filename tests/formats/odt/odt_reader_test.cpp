@@ -274,18 +274,28 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
 
 // A cell spanning rows is the first of a vertical merge; the covered cells below it in its grid
 // column are the merge's other cells, as wide as it is, and a covered cell past the span is a
-// cell of its own.
+// cell of its own. A cell style's vertical alignment places the text of the merge.
 TEST_F(OdtTest, CellsSpanningRowsMergeDownTheirColumn) {
-  Read(
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='mid' style:family='table-cell'><style:table-cell-properties "
+      "style:vertical-align='middle'/></style:style><style:style style:name='low' style:family='table-cell'>"
+      "<style:table-cell-properties style:vertical-align='bottom'/></style:style></office:automatic-styles>"
+      "<office:body><office:text>"
       "<table:table><table:table-column table:number-columns-repeated='3'/><table:table-row>"
-      "<table:table-cell table:number-rows-spanned='3'><text:p>tall</text:p></table:table-cell>"
-      "<table:table-cell table:number-columns-spanned='2' "
+      "<table:table-cell table:style-name='mid' table:number-rows-spanned='3'><text:p>tall</text:p>"
+      "</table:table-cell><table:table-cell table:style-name='low' table:number-columns-spanned='2' "
       "table:number-rows-spanned='2'><text:p>block</text:p>"
       "</table:table-cell><table:covered-table-cell/></table:table-row><table:table-row>"
       "<table:covered-table-cell/><table:covered-table-cell/><table:covered-table-cell/></table:table-row>"
       "<table:table-row><table:covered-table-cell/><table:table-cell><text:p>b</text:p></table:table-cell>"
       "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row><table:table-row>"
-      "<table:covered-table-cell/><table:table-cell/><table:table-cell/></table:table-row></table:table>");
+      "<table:covered-table-cell/><table:table-cell/><table:table-cell/></table:table-row></table:table>"
+      "</office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
   TQuarnTable* t = Doc.Paras()->Items(0)->AsTable();
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->Rows()->Count(), 4);
@@ -298,6 +308,9 @@ TEST_F(OdtTest, CellsSpanningRowsMergeDownTheirColumn) {
   EXPECT_EQ(tall->CalcRowSpan(), 3);
   EXPECT_TRUE(block->GetMergedRoot());
   EXPECT_EQ(block->CalcRowSpan(), 2);
+  EXPECT_EQ(tall->AlignVert(), atcavCenter);
+  EXPECT_EQ(block->AlignVert(), atcavBottom);
+  EXPECT_FALSE(t->GetCells(1, 2)->AlignVertSet());
   EXPECT_EQ(t->GetCells(1, 1)->GridSpan(), 2);
   EXPECT_TRUE(t->GetCells(1, 1)->GetMerged() && t->GetCells(1, 1)->GetMergedLast());
   EXPECT_TRUE(t->GetCells(0, 1)->GetMerged() && !t->GetCells(0, 1)->GetMergedLast());
