@@ -732,6 +732,18 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     FFrames.back().Ellipse = FFrames.back().Ellipse || IsEllipseGeometry(Attributes());
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
+  } else if (AName == "draw:g" && FEditor && FGroups.size() < 64) {
+    // A group between paragraphs (anchored to the page): its members stand in the paragraph made
+    // for it, as a frame there does.
+    if (!FFillPara) {
+      CountParagraphs(1);
+      FFillPara = Target()->_Add();
+      FFillTarget = Target();
+    }
+    FPara = FFillPara;
+    FRunText.clear();
+    FPrevSpace = true;
+    BeginGroup(AFrame, true);
   } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -760,6 +772,27 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
              FTables.back().InRow) {
     BeginCell(AFrame);
   }
+}
+
+void TQuarnODT::BeginGroup(TFrame& AFrame, bool AAtBody) {
+  // A group's members stand where the group is anchored, each placed by its own offsets.
+  Flush();
+  TGroup g{
+      Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}, AAtBody};
+  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+    g.Wrap = it->second.Wrap;
+    g.RunThrough = it->second.RunThrough;
+  }
+  if (!FGroups.empty()) {
+    const TGroup& outer = FGroups.back();
+    if (g.Anchor.empty()) g.Anchor = outer.Anchor;
+    if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
+    if (g.Wrap.empty()) g.Wrap = outer.Wrap;
+    if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
+    g.AtBody = g.AtBody || outer.AtBody;
+  }
+  FGroups.push_back(g);
+  AFrame.Kind = fkGroup;
 }
 
 void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
@@ -923,6 +956,7 @@ void TQuarnODT::EndTag() {
       EndShape();
       break;
     case fkGroup:
+      if (FGroups.back().AtBody) FPara = nullptr;
       FGroups.pop_back();
       break;
     case fkAnnotation:
@@ -1089,22 +1123,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     FFrames.back().Shape = true;
   } else if (AName == "draw:g" && FEditor && FGroups.size() < 64 &&
              (FStack.empty() || (FStack.back().Kind != fkShape && FStack.back().Kind != fkFrame))) {
-    // A group's members stand where the group is anchored, each placed by its own offsets.
-    Flush();
-    TGroup g{Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}};
-    if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
-      g.Wrap = it->second.Wrap;
-      g.RunThrough = it->second.RunThrough;
-    }
-    if (!FGroups.empty()) {
-      const TGroup& outer = FGroups.back();
-      if (g.Anchor.empty()) g.Anchor = outer.Anchor;
-      if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
-      if (g.Wrap.empty()) g.Wrap = outer.Wrap;
-      if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
-    }
-    FGroups.push_back(g);
-    AFrame.Kind = fkGroup;
+    BeginGroup(AFrame, false);
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);

@@ -257,6 +257,7 @@ class TQuarnODT : public TKivReadXML {
     UString Anchor;
     UString ZIndex;
     UString Wrap, RunThrough;  // its style's, for members whose own style names none
+    bool AtBody = false;       // between paragraphs: its members are placed on the page
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -295,6 +296,7 @@ class TQuarnODT : public TKivReadXML {
   void BeginMasterPart(std::string_view AName, TFrame& AFrame);
   void BeginInBody(std::string_view AName, TFrame& AFrame);
   void BeginBodyFrame(std::string_view AName, TFrame& AFrame);
+  void BeginGroup(TFrame& AFrame, bool AAtBody);
   void BeginTable(TFrame& AFrame);
   void AddTableColumns();
   void BeginPara(TFrame& AFrame, bool AHeading);

@@ -125,6 +125,7 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
       fr.ZIndex = std::clamp(XmlStrToIntDef(g.ZIndex, 0), 0, 1 << 30);
     if (fr.Place.Wrap.empty()) fr.Place.Wrap = g.Wrap;
     if (fr.Place.RunThrough.empty()) fr.Place.RunThrough = g.RunThrough;
+    fr.AtBody = g.AtBody;
   }
   ReadTransform(Attributes().AsString(u"draw:transform"), fr);
   // An ellipse or circle of its own element; a part of one (draw:kind "section", "arc", "cut") is

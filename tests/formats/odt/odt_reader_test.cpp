@@ -1107,6 +1107,37 @@ TEST_F(OdtTest, EllipsesKeepTheirOutlineAndText) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A group between paragraphs (anchored to the page) keeps its members, placed on the page by
+// their offsets, in the paragraph after it; the text after the group is that paragraph's.
+TEST_F(OdtTest, GroupsBetweenParagraphsKeepTheirMembers) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:body><office:text>"
+      "<text:p>before</text:p><draw:g text:anchor-type='page' draw:z-index='2'><draw:custom-shape "
+      "svg:x='1in' svg:y='2in' svg:width='2in' svg:height='1in'><text:p>one</text:p></draw:custom-shape>"
+      "<draw:g><draw:rect svg:x='3in' svg:y='4in' svg:width='1in' svg:height='1in'><text:p>two</text:p>"
+      "</draw:rect></draw:g></draw:g><text:p>after</text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"before", u"after"}));
+  TQuarnGraphicObjList* list = Para(1)->Graphics();
+  ASSERT_TRUE(list && list->Count() == 2);
+  const double places[][2] = {{72, 144}, {216, 288}};
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnGraphicObj* g = list->Items(i);
+    EXPECT_EQ(g->HorizPosRel(), agohprPage);
+    EXPECT_EQ(g->VertPosRel(), agovprPage);
+    EXPECT_NEAR(g->PosLeft(), places[i][0], 0.01);
+    EXPECT_NEAR(g->PosTop(), places[i][1], 0.01);
+    EXPECT_EQ(g->ZIndex(), 2);
+  }
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
 // A shape turned by draw:transform keeps its size and turns about its centre: the rotation is
 // counter-clockwise from the first corner, which the translation moves; a transform that cannot
 // be read leaves the shape unturned. Its style's opacity is its fill's.
