@@ -306,6 +306,16 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
       else if (v.size() == 7 && v[0] == u'#' && XmlStrHexToIntDef(v, -1) >= 0)
         AFormat->SetFillColor(static_cast<uint32_t>(XmlStrHexToIntDef(v, 0)));
     }
+    if (p.IsAssigned(kOdfTextBorder)) {
+      double w = 0;
+      TST_Border line = stbNil;
+      uint32_t color = 0;
+      // "none" ends a border the text around has.
+      if (ParseOdfBorder(p.GetString(kOdfTextBorder), w, line, color))
+        AFormat->AddBorder()->SetVals(w, color, line, 0);
+      else
+        AFormat->Remove(oqciBorder);
+    }
     if (p.IsAssigned(u"fo:letter-spacing")) {
       const UString v = Trim(p.GetString(u"fo:letter-spacing"));
       double pt = 0;

@@ -143,6 +143,7 @@ void QuarnOdfAddTextProps(TQuarnXmlProps& AProps) {
   // "normal" or a length: the room after each character.
   AProps.Add(u"fo:letter-spacing", axpkString);
   AProps.Add(kOdfTextBackground, axpkString);
+  AProps.Add(kOdfTextBorder, axpkString);
 }
 
 void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttributes) {
@@ -154,8 +155,13 @@ void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttr
       if (TQuarnXmlProp* p = AProps.Find(kOdfTextBackground)) p->Assign(AAttributes.GetValues(i));
       continue;
     }
-    if (UStringView(name).substr(0, 9) == u"fo:border" || UStringView(name).substr(0, 10) == u"fo:padding")
+    // A border round the text is one box in the model: the whole border, else the first side.
+    if (UStringView(name).substr(0, 9) == u"fo:border") {
+      TQuarnXmlProp* p = AProps.Find(kOdfTextBorder);
+      if (p && (name == u"fo:border" || !p->Assigned())) p->Assign(AAttributes.GetValues(i));
       continue;
+    }
+    if (UStringView(name).substr(0, 10) == u"fo:padding") continue;
     if (TQuarnXmlProp* p = AProps.Find(name)) p->Assign(AAttributes.GetValues(i));
   }
 }

@@ -79,8 +79,10 @@ void QuarnOdfAddTextProps(TQuarnXmlProps& AProps);
 // paragraph style reads its paragraph properties into the same list, where that name is the
 // paragraph's background.
 inline constexpr UStringView kOdfTextBackground = u"fo:background-color(text)";
-// Reads style:text-properties into AProps: the text's background under its own key; borders and
-// padding given to the text are passed over, not taken for the paragraph's.
+// The same for the border round the text (fo:border of style:text-properties).
+inline constexpr UStringView kOdfTextBorder = u"fo:border(text)";
+// Reads style:text-properties into AProps: the text's background and border under their own keys;
+// the padding given to the text is passed over, not taken for the paragraph's.
 void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttributes);
 
 class TQuarnAutoParaStyle : public TQuarnAttributes {

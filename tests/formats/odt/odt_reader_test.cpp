@@ -154,18 +154,19 @@ TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
   EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargTop(), 6.0);
 }
 
-// The text's background and letter spacing, from text styles and from a paragraph style's text
-// properties, which are the text's and not the paragraph's: the paragraph keeps its own
+// The text's background, border and letter spacing, from text styles and from a paragraph style's
+// text properties, which are the text's and not the paragraph's: the paragraph keeps its own
 // background and takes no border from its text.
-TEST_F(OdtTest, TextShadingAndLetterSpacing) {
+TEST_F(OdtTest, TextShadingBordersAndLetterSpacing) {
   const std::string content =
       "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
       "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
       "<style:style style:name='Shade' style:family='text'><style:text-properties "
-      "fo:background-color='#ffff00' fo:letter-spacing='0.05in'/></style:style>"
+      "fo:background-color='#ffff00' fo:letter-spacing='0.05in' fo:border='1pt solid #000000'/></style:style>"
       "<style:style style:name='Plain' style:family='text'><style:text-properties "
-      "fo:background-color='transparent' fo:letter-spacing='normal'/></style:style>"
-      "<style:style style:name='Tight' style:family='text'><style:text-properties fo:letter-spacing='-1pt'/>"
+      "fo:background-color='transparent' fo:letter-spacing='normal' fo:border='none'/></style:style>"
+      "<style:style style:name='Tight' style:family='text'><style:text-properties fo:letter-spacing='-1pt' "
+      "fo:border-top='1pt solid #0000ff' fo:border-bottom='2pt solid #000000'/>"
       "</style:style><style:style style:name='P' style:family='paragraph'><style:paragraph-properties "
       "fo:background-color='#00ff00'/><style:text-properties fo:background-color='#ff0000' "
       "fo:border='0.5pt solid #000000'/></style:style></office:automatic-styles><office:body><office:text>"
@@ -199,6 +200,15 @@ TEST_F(OdtTest, TextShadingAndLetterSpacing) {
     f->GetValue(oqciCharSpacing, spacing);
     EXPECT_NEAR(spacing, c.Spacing, 1e-9);
   }
+  // A border round the text is the run's, one box for all its sides; "none" ends one.
+  ASSERT_NE(format(Para(0), u"lit")->GetBorder(), nullptr);
+  EXPECT_EQ(format(Para(0), u"dark")->GetBorder(), nullptr);
+  TQuarnDocPropBorder* box = format(Para(0), u"tight")->GetBorder();
+  ASSERT_NE(box, nullptr);
+  EXPECT_DOUBLE_EQ(box->Width(), 1.0);
+  EXPECT_EQ(box->Color(), 0x0000FFu);
+  ASSERT_NE(format(Para(1), u"red")->GetBorder(), nullptr);
+  EXPECT_DOUBLE_EQ(format(Para(1), u"red")->GetBorder()->Width(), 0.5);
   ASSERT_NE(Para(1)->PAPX(), nullptr);
   EXPECT_EQ(Para(1)->PAPX()->GetColor(), 0x00FF00u);
   EXPECT_EQ(Para(1)->PAPX()->GetBorderTop(), nullptr);
