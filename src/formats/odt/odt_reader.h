@@ -11,14 +11,17 @@
 // endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
 // they stand in the body (sections, lists, list items, index bodies), tables with their width,
 // alignment, row heights, header rows, row groups, cells spanning columns (the covered cells after
-// one are the places it takes), the borders, padding and shading of their cell styles, and nested
+// one are the places it takes) and rows (the covered cells below one continue its vertical merge),
+// the borders, padding, shading and vertical alignment of their cell styles, and nested
 // tables. Paragraph styles give borders, padding, backgrounds and tab stops too. Lists take their list
 // style's label formats, start values and indents; a list continues an earlier one when it says so, an item
 // with a start value restarts it. Pictures of the package become inline pictures (anchored as characters) or
 // floating ones with their title or description as their alternative text; text frames become text boxes
 // holding their paragraphs (so a caption stays with its picture); a frame anchored to the page floats beside
 // the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold text become text
-// boxes with their paragraphs; their outline is not drawn, and a shape without text is passed over.
+// boxes with their paragraphs, drawn as their style's outline and fill (ellipses as ellipses); a shape
+// without text is passed over. Groups keep their members, in the paragraph they stand in or, between
+// paragraphs, in the next one.
 // Annotations become the document's comments with their author, date and lines, over the text up to their end
 // mark. Tracked insertions and deletions keep their marks. Index templates are passed over.
 #pragma once
