@@ -1,6 +1,7 @@
 #include "formats/odt/odt_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/date_time.h"
@@ -297,8 +298,42 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
       AFormat->SetAllCaps(p.GetString(u"fo:text-transform") == u"uppercase");
     if (p.IsAssigned(u"fo:font-variant"))
       AFormat->SetSmallCaps(p.GetString(u"fo:font-variant") == u"small-caps");
+    if (p.IsAssigned(kOdfTextBackground)) {
+      // "#RRGGBB", or "transparent": no shading, which also ends a parent's.
+      const UString v = Trim(p.GetString(kOdfTextBackground));
+      if (v == u"transparent")
+        AFormat->SetFillColor(0xFF000000u);
+      else if (v.size() == 7 && v[0] == u'#' && XmlStrHexToIntDef(v, -1) >= 0)
+        AFormat->SetFillColor(static_cast<uint32_t>(XmlStrHexToIntDef(v, 0)));
+    }
+    if (p.IsAssigned(kOdfTextBorder)) {
+      double w = 0;
+      TST_Border line = stbNil;
+      uint32_t color = 0;
+      // "none" ends a border the text around has.
+      if (ParseOdfBorder(p.GetString(kOdfTextBorder), w, line, color))
+        AFormat->AddBorder()->SetVals(w, color, line, 0);
+      else
+        AFormat->Remove(oqciBorder);
+    }
+    if (p.IsAssigned(u"fo:letter-spacing")) {
+      const UString v = Trim(p.GetString(u"fo:letter-spacing"));
+      double pt = 0;
+      if (v == u"normal" || (QuarnOdfSizeToPoints(v, pt) && std::isfinite(pt)))
+        AFormat->SetAsFloat(oqciCharSpacing, std::clamp(pt, -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
+    }
   }
 }
+
+namespace {
+
+// A custom shape's geometry whose outline is an ellipse filling the shape's box.
+bool IsEllipseGeometry(TKivXMLAttributeList& AAttributes) {
+  const UString type = AAttributes.AsString(u"draw:type");
+  return type == u"ellipse" || type == u"circle" || type == u"ooxml-ellipse";
+}
+
+}  // namespace
 
 namespace {
 
@@ -632,7 +667,10 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
   } else if (FStyle && !FStack.empty() && FStack.back().Kind == fkStyle &&
              (AName == "style:text-properties" || (!FStyleIsText && AName == "style:paragraph-properties") ||
               AName == "style:page-layout-properties" || AName == "style:table-cell-properties")) {
-    FStyle->Props().Assign(Attributes());
+    if (AName == "style:text-properties")
+      QuarnOdfAssignTextProps(FStyle->Props(), Attributes());
+    else
+      FStyle->Props().Assign(Attributes());
   }
 }
 
@@ -701,8 +739,21 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "draw:enhanced-geometry" && !FStack.empty() && FStack.back().Kind == fkShape) {
     // A shape's geometry follows its text, which is read into its box by now.
     FFrames.back().TextPath = FFrames.back().TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+    FFrames.back().Ellipse = FFrames.back().Ellipse || IsEllipseGeometry(Attributes());
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
+  } else if (AName == "draw:g" && FEditor && FGroups.size() < 64) {
+    // A group between paragraphs (anchored to the page): its members stand in the paragraph made
+    // for it, as a frame there does.
+    if (!FFillPara) {
+      CountParagraphs(1);
+      FFillPara = Target()->_Add();
+      FFillTarget = Target();
+    }
+    FPara = FFillPara;
+    FRunText.clear();
+    FPrevSpace = true;
+    BeginGroup(AFrame, true);
   } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -717,6 +768,7 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     FTables.back().RowStyle = Attributes().AsString(u"table:style-name");
     FTables.back().Column = 0;
     FTables.back().Covered = 0;
+    ++FTables.back().RowNumber;
     AFrame.Kind = fkRow;
   } else if (AName == "table:covered-table-cell" && !FTables.empty() && FTables.back().InRow &&
              FTables.back().Covered > 0) {
@@ -730,6 +782,27 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
              FTables.back().InRow) {
     BeginCell(AFrame);
   }
+}
+
+void TQuarnODT::BeginGroup(TFrame& AFrame, bool AAtBody) {
+  // A group's members stand where the group is anchored, each placed by its own offsets.
+  Flush();
+  TGroup g{
+      Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}, AAtBody};
+  if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
+    g.Wrap = it->second.Wrap;
+    g.RunThrough = it->second.RunThrough;
+  }
+  if (!FGroups.empty()) {
+    const TGroup& outer = FGroups.back();
+    if (g.Anchor.empty()) g.Anchor = outer.Anchor;
+    if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
+    if (g.Wrap.empty()) g.Wrap = outer.Wrap;
+    if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
+    g.AtBody = g.AtBody || outer.AtBody;
+  }
+  FGroups.push_back(g);
+  AFrame.Kind = fkGroup;
 }
 
 void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
@@ -893,6 +966,7 @@ void TQuarnODT::EndTag() {
       EndShape();
       break;
     case fkGroup:
+      if (FGroups.back().AtBody) FPara = nullptr;
       FGroups.pop_back();
       break;
     case fkAnnotation:
@@ -1059,22 +1133,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     FFrames.back().Shape = true;
   } else if (AName == "draw:g" && FEditor && FGroups.size() < 64 &&
              (FStack.empty() || (FStack.back().Kind != fkShape && FStack.back().Kind != fkFrame))) {
-    // A group's members stand where the group is anchored, each placed by its own offsets.
-    Flush();
-    TGroup g{Attributes().AsString(u"text:anchor-type"), Attributes().AsString(u"draw:z-index"), {}, {}};
-    if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end()) {
-      g.Wrap = it->second.Wrap;
-      g.RunThrough = it->second.RunThrough;
-    }
-    if (!FGroups.empty()) {
-      const TGroup& outer = FGroups.back();
-      if (g.Anchor.empty()) g.Anchor = outer.Anchor;
-      if (g.ZIndex.empty()) g.ZIndex = outer.ZIndex;
-      if (g.Wrap.empty()) g.Wrap = outer.Wrap;
-      if (g.RunThrough.empty()) g.RunThrough = outer.RunThrough;
-    }
-    FGroups.push_back(g);
-    AFrame.Kind = fkGroup;
+    BeginGroup(AFrame, false);
   } else if (AName == "office:annotation" && FEditor && FEditor->Comments() && !FStylesPass &&
              FNotes.empty()) {
     BeginAnnotation(AFrame);
@@ -1109,6 +1168,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
       fr.Description = Trim(Text());
     } else if (AName == "draw:enhanced-geometry") {
       fr.TextPath = fr.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+      fr.Ellipse = fr.Ellipse || IsEllipseGeometry(Attributes());
     }
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
@@ -1426,8 +1486,17 @@ void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
     FFillPara = paras->Items(0)->AsPara();
 }
 
+TQuarnODT::TTableContext::TDown* TQuarnODT::MergeFromAbove() {
+  if (QNameView() != "table:covered-table-cell" || FTables.empty()) return nullptr;
+  TTableContext& t = FTables.back();
+  if (t.Column >= t.Down.size()) return nullptr;
+  TTableContext::TDown& d = t.Down[t.Column];
+  return d.Last && d.Rows > 0 && d.Row == t.RowNumber - 1 ? &d : nullptr;
+}
+
 void TQuarnODT::BeginCell(TFrame& AFrame) {
   CountCells(1);
+  TTableContext::TDown* above = MergeFromAbove();
   TTableContext& t = FTables.back();
   if (!t.Table) {
     t.Table = t.Owner->AddTable();
@@ -1439,19 +1508,44 @@ void TQuarnODT::BeginCell(TFrame& AFrame) {
   }
   const size_t column = t.Column;
   TQuarnTableCell* cell = t.Row->Add();
+  // A covered cell under a cell spanning rows is the next cell of that merge, as wide as the
+  // cell it continues; the covered cells after it in its row are the rest of that width.
   const int32_t span =
-      std::clamp(Attributes().AsIntegerDef(u"table:number-columns-spanned", 1), 1, MaxRepeatedCells);
+      above ? above->Span
+            : std::clamp(Attributes().AsIntegerDef(u"table:number-columns-spanned", 1), 1, MaxRepeatedCells);
   if (const double width = ColumnsWidth(t, column, span); width > 0) cell->SetWidth(width);
   if (span > 1) cell->SetGridSpan(span);
   t.Column = column + size_t(span);
   t.Covered = span - 1;
+  if (above) {
+    if (above->Last->GetMerged())
+      above->Last->SetMergedLast(false);
+    else
+      above->Last->SetMergedRoot(true);
+    cell->SetMerged(true);
+    cell->SetMergedLast(true);
+    above->Last = cell;
+    above->Row = t.RowNumber;
+    --above->Rows;
+  } else {
+    const int32_t rows =
+        std::clamp(Attributes().AsIntegerDef(u"table:number-rows-spanned", 1), 1, MaxRowSpan);
+    // A cell of its own ends any merge from above in the columns it takes.
+    const size_t end = column + size_t(span);
+    if (rows > 1 && end <= MaxMergedColumns && t.Down.size() < end) t.Down.resize(end);
+    for (size_t c = column; c < std::min(end, t.Down.size()); ++c) t.Down[c] = {};
+    if (rows > 1 && end <= t.Down.size()) {
+      t.Down[column] = {cell, t.RowNumber, rows - 1, span};
+    }
+  }
   FCells.push_back(cell);
   FTargets.push_back(cell->Paras());
   AFrame.Kind = fkCell;
   if (TQuarnAttributes* st = FCellStyles.Find(Attributes().AsString(u"table:style-name")))
     ApplyCellStyle(cell, st);
   AFrame.Repeat =
-      std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
+      above ? 1
+            : std::clamp(Attributes().AsIntegerDef(u"table:number-columns-repeated", 1), 1, MaxRepeatedCells);
 }
 
 void TQuarnODT::EndCell(const TFrame& AFrame) {

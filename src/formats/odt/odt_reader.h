@@ -11,14 +11,17 @@
 // endnotes become the document's notes at their marks. Paragraphs and headings are read wherever
 // they stand in the body (sections, lists, list items, index bodies), tables with their width,
 // alignment, row heights, header rows, row groups, cells spanning columns (the covered cells after
-// one are the places it takes), the borders, padding and shading of their cell styles, and nested
+// one are the places it takes) and rows (the covered cells below one continue its vertical merge),
+// the borders, padding, shading and vertical alignment of their cell styles, and nested
 // tables. Paragraph styles give borders, padding, backgrounds and tab stops too. Lists take their list
 // style's label formats, start values and indents; a list continues an earlier one when it says so, an item
 // with a start value restarts it. Pictures of the package become inline pictures (anchored as characters) or
 // floating ones with their title or description as their alternative text; text frames become text boxes
 // holding their paragraphs (so a caption stays with its picture); a frame anchored to the page floats beside
 // the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold text become text
-// boxes with their paragraphs; their outline is not drawn, and a shape without text is passed over.
+// boxes with their paragraphs, drawn as their style's outline and fill (ellipses as ellipses); a shape
+// without text is passed over. Groups keep their members, in the paragraph they stand in or, between
+// paragraphs, in the next one.
 // Annotations become the document's comments with their author, date and lines, over the text up to their end
 // mark. Tracked insertions and deletions keep their marks. Index templates are passed over.
 #pragma once
@@ -93,6 +96,10 @@ class TQuarnODT : public TKivReadXML {
   static constexpr int64_t MaxContentSize = int64_t(256) << 20;
   // Cells one repeated cell may stand for; keeps a repeat count from multiplying the table.
   static constexpr int32_t MaxRepeatedCells = 64;
+  // Rows one cell may span, and the grid columns such spans are followed in: a table past them
+  // keeps its cells unmerged there.
+  static constexpr int32_t MaxRowSpan = 65536;
+  static constexpr size_t MaxMergedColumns = 4096;
   // Paragraphs, table cells and XML elements of one read. The size limit alone does not bound
   // memory: a compressed part of empty paragraphs stays small and becomes millions of objects.
   // A 10,000-page document holds about a million paragraphs.
@@ -161,6 +168,17 @@ class TQuarnODT : public TKivReadXML {
     // cell spanning columns stands for.
     size_t Column = 0;
     int32_t Covered = 0;
+    // Cells spanning rows (table:number-rows-spanned), by the grid column they start in: the
+    // latest cell of the merge, the row it stands in and the rows below it the merge still takes.
+    // A covered cell there in the next row continues the merge.
+    struct TDown {
+      TQuarnTableCell* Last = nullptr;
+      int64_t Row = -1;
+      int32_t Rows = 0;
+      int32_t Span = 1;
+    };
+    std::vector<TDown> Down;
+    int64_t RowNumber = -1;  // the row being read, counted from 0
   };
   // What a table style says of the table's place: its width, its alignment (left, center, right
   // or margins: as wide as the room between its margins) and its left margin, in points.
@@ -233,6 +251,7 @@ class TQuarnODT : public TKivReadXML {
     int32_t ZIndex = 0;                 // draw:z-index: the higher stands in front of the lower
     double Angle = 0;                   // draw:transform's rotation: radians, counter-clockwise
     bool TextPath = false;              // its geometry draws its text as letters filling the shape
+    bool Ellipse = false;               // its outline is an ellipse (or circle) filling its box
     TQuarnGraphicShape* Box = nullptr;  // its text box shape, once made
     TGraphicPlace Place;                // its graphic style's alignments and the areas they are in
   };
@@ -241,6 +260,7 @@ class TQuarnODT : public TKivReadXML {
     UString Anchor;
     UString ZIndex;
     UString Wrap, RunThrough;  // its style's, for members whose own style names none
+    bool AtBody = false;       // between paragraphs: its members are placed on the page
   };
 
   void Reset(TQuarnLogParas* ATarget);
@@ -261,6 +281,9 @@ class TQuarnODT : public TKivReadXML {
   bool OpenTextBox(double AMinHeight);
   void EndShape();
   static void MakeTextPath(TQuarnGraphicShape* ABox);
+  // Puts an ellipse with the box's place, outline, fill and text in the place of the text box
+  // shape; answers the ellipse, or nil when the box stays.
+  static TQuarnGraphicObj* MakeEllipse(TQuarnGraphicShape* ABox);
   void BeginAnnotation(TFrame& AFrame);
   void BeginInAnnotation(std::string_view AName, TFrame& AFrame);
   void EndAnnotation();
@@ -276,11 +299,14 @@ class TQuarnODT : public TKivReadXML {
   void BeginMasterPart(std::string_view AName, TFrame& AFrame);
   void BeginInBody(std::string_view AName, TFrame& AFrame);
   void BeginBodyFrame(std::string_view AName, TFrame& AFrame);
+  void BeginGroup(TFrame& AFrame, bool AAtBody);
   void BeginTable(TFrame& AFrame);
   void AddTableColumns();
   void BeginPara(TFrame& AFrame, bool AHeading);
   void EndPara(const TFrame& AFrame);
   void BeginCell(TFrame& AFrame);
+  // The merge from the row above a covered cell continues, nil when there is none.
+  TTableContext::TDown* MergeFromAbove();
   void EndCell(const TFrame& AFrame);
   void PushFormat(UStringView AStyleName);
   void ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bool AParaFamily) const;

@@ -15,6 +15,7 @@
 #include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
@@ -124,8 +125,14 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
       fr.ZIndex = std::clamp(XmlStrToIntDef(g.ZIndex, 0), 0, 1 << 30);
     if (fr.Place.Wrap.empty()) fr.Place.Wrap = g.Wrap;
     if (fr.Place.RunThrough.empty()) fr.Place.RunThrough = g.RunThrough;
+    fr.AtBody = g.AtBody;
   }
   ReadTransform(Attributes().AsString(u"draw:transform"), fr);
+  // An ellipse or circle of its own element; a part of one (draw:kind "section", "arc", "cut") is
+  // no closed ellipse and keeps its box.
+  const std::string_view name = QNameView();
+  const UString kind = Attributes().AsString(u"draw:kind");
+  fr.Ellipse = (name == "draw:ellipse" || name == "draw:circle") && (kind.empty() || kind == u"full");
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
 }
@@ -481,8 +488,33 @@ void TQuarnODT::EndShape() {
   // inside another box) has nothing to give back, and ending one would end its outer box.
   if (fr.TextBoxOpen) EndNote(TFrame());
   if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
+  if (fr.TextBoxOpen && fr.Ellipse && !fr.TextPath) MakeEllipse(fr.Box);
   FFrames.pop_back();
   if (fr.AtBody) FPara = nullptr;
+}
+
+TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
+  auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
+  TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
+  TQuarnGrTextBox* text = ABox ? ABox->TextBox() : nullptr;
+  auto* doc = text ? dynamic_cast<TQuarnLogDocEditor*>(text->Owner()) : nullptr;
+  const int32_t at = list ? list->IndexOf(ABox) : -1;
+  if (at < 0 || !doc) return nullptr;
+  auto ellipse = std::make_unique<TQuarnGraphicEllipse>();
+  ellipse->Assign(ABox);
+  if (ellipse->Title().empty()) ellipse->SetTitle(ABox->Description());
+  // The document holding the text moves to the ellipse's box with the box's fit.
+  TQuarnGrTextBox* moved = ellipse->TextBox();
+  if (!moved) return nullptr;
+  moved->SetFitToText(text->FitToText());
+  moved->SetOwner(doc);
+  doc->SetTextBox(moved);
+  list->Snatch(ABox);
+  delete ABox;
+  TQuarnGraphicEllipse* made = ellipse.release();
+  list->Insert(at, made);
+  made->SetOwner(para);
+  return made;
 }
 
 // A shape whose geometry is a text path draws its text as letters stretched over the shape, in
@@ -623,6 +655,14 @@ void TQuarnODT::ApplyCellStyle(TQuarnTableCell* ACell, TQuarnAttributes* AStyle)
   if (double v = pad(u"fo:padding-right"); v >= 0) props->SetMargRight(v);
   if (double v = pad(u"fo:padding-bottom"); v >= 0) props->SetMargBottom(v);
   if (p.IsAssigned(u"fo:background-color")) ACell->SetFillColor(p.GetColor(u"fo:background-color"));
+  // "automatic" leaves the text where the cell's content puts it: at the top.
+  const UString align = Trim(p.GetString(u"style:vertical-align"));
+  if (align == u"middle")
+    ACell->SetAlignVert(atcavCenter);
+  else if (align == u"bottom")
+    ACell->SetAlignVert(atcavBottom);
+  else if (align == u"top")
+    ACell->SetAlignVert(atcavTop);
 }
 
 }  // namespace quarn

@@ -140,6 +140,30 @@ void QuarnOdfAddTextProps(TQuarnXmlProps& AProps) {
                         u"style:text-position", u"text:display", u"fo:font-variant", u"fo:text-transform",
                         u"style:parent-style-name"})
     AProps.Add(n, axpkString);
+  // "normal" or a length: the room after each character.
+  AProps.Add(u"fo:letter-spacing", axpkString);
+  AProps.Add(kOdfTextBackground, axpkString);
+  AProps.Add(kOdfTextBorder, axpkString);
+}
+
+void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttributes) {
+  for (int32_t i = 0; i < AAttributes.Count(); ++i) {
+    const UString& name = AAttributes.GetAttributes(i);
+    // The text's own borders and padding are no paragraph's, and its background is kept apart
+    // from the paragraph's.
+    if (name == u"fo:background-color") {
+      if (TQuarnXmlProp* p = AProps.Find(kOdfTextBackground)) p->Assign(AAttributes.GetValues(i));
+      continue;
+    }
+    // A border round the text is one box in the model: the whole border, else the first side.
+    if (UStringView(name).substr(0, 9) == u"fo:border") {
+      TQuarnXmlProp* p = AProps.Find(kOdfTextBorder);
+      if (p && (name == u"fo:border" || !p->Assigned())) p->Assign(AAttributes.GetValues(i));
+      continue;
+    }
+    if (UStringView(name).substr(0, 10) == u"fo:padding") continue;
+    if (TQuarnXmlProp* p = AProps.Find(name)) p->Assign(AAttributes.GetValues(i));
+  }
 }
 
 TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
@@ -176,6 +200,7 @@ TQuarnAutoCellStyle::TQuarnAutoCellStyle() {
        {u"fo:padding", u"fo:padding-left", u"fo:padding-right", u"fo:padding-top", u"fo:padding-bottom"})
     FProps.Add(n, axpkSize);
   FProps.Add(u"fo:background-color", axpkColor);
+  FProps.Add(u"style:vertical-align", axpkString);  // top, middle, bottom or automatic
 }
 
 TQuarnAutoTextStyle::TQuarnAutoTextStyle() {

@@ -75,6 +75,15 @@ class TQuarnAttributes {
 
 // The character properties every style kind reads from its style:text-properties.
 void QuarnOdfAddTextProps(TQuarnXmlProps& AProps);
+// The key the text's background (fo:background-color of style:text-properties) is kept under: a
+// paragraph style reads its paragraph properties into the same list, where that name is the
+// paragraph's background.
+inline constexpr UStringView kOdfTextBackground = u"fo:background-color(text)";
+// The same for the border round the text (fo:border of style:text-properties).
+inline constexpr UStringView kOdfTextBorder = u"fo:border(text)";
+// Reads style:text-properties into AProps: the text's background and border under their own keys;
+// the padding given to the text is passed over, not taken for the paragraph's.
+void QuarnOdfAssignTextProps(TQuarnXmlProps& AProps, TKivXMLAttributeList& AAttributes);
 
 class TQuarnAutoParaStyle : public TQuarnAttributes {
  public:
@@ -101,7 +110,8 @@ class TQuarnAutoParaStyle : public TQuarnAttributes {
   std::vector<TTab> Tabs;
 };
 
-// A table cell style: its borders ("0.5pt solid #000000"), padding and shading.
+// A table cell style: its borders ("0.5pt solid #000000"), padding, shading and the vertical
+// alignment of its text.
 class TQuarnAutoCellStyle : public TQuarnAttributes {
  public:
   TQuarnAutoCellStyle();

@@ -337,7 +337,7 @@ struct OdtShapesComments : OdtParts {
   UString ShapeTexts(TQuarnLogPara* APara) {
     UString all;
     for (int32_t i = 0; APara && APara->Graphics() && i < APara->Graphics()->Count(); ++i) {
-      auto* box = dynamic_cast<TQuarnGraphicShape*>(APara->Graphics()->Items(i));
+      auto* box = dynamic_cast<TQuarnGraphicRotate*>(APara->Graphics()->Items(i));
       if (box && box->TextBox() && box->TextBox()->Owner())
         all += box->TextBox()->Owner()->Paras()->GetPlainText() + u"|";
     }
@@ -379,6 +379,7 @@ TEST_F(OdtShapesComments, DrawingShapesKeepTheirText) {
   EXPECT_EQ(p->Graphics()->Items(1)->HorizPosType(), agoptAbsolute);  // at its offset, not aligned
   EXPECT_EQ(p->Graphics()->Items(1)->VertPosRel(), agovprParagraph);
   EXPECT_NEAR(p->Graphics()->Items(1)->Width(), 108, 0.5);
+  EXPECT_EQ(p->Graphics()->Items(2)->Type_(), agtEllipse);  // its outline stays an ellipse
   // A shape anchored to the page floats beside the first paragraph, placed on the page.
   TQuarnLogPara* first = doc.Paras()->Items(0)->AsPara();
   EXPECT_EQ(first->GetPlainText(), u"Shapes and comments");

@@ -154,6 +154,66 @@ TEST_F(OdtTest, TextStylesGiveRunsTheirFontSizeColourAndWeight) {
   EXPECT_DOUBLE_EQ(Odt.FindParaStyle(u"P1")->GetMargTop(), 6.0);
 }
 
+// The text's background, border and letter spacing, from text styles and from a paragraph style's
+// text properties, which are the text's and not the paragraph's: the paragraph keeps its own
+// background and takes no border from its text.
+TEST_F(OdtTest, TextShadingBordersAndLetterSpacing) {
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='Shade' style:family='text'><style:text-properties "
+      "fo:background-color='#ffff00' fo:letter-spacing='0.05in' fo:border='1pt solid #000000'/></style:style>"
+      "<style:style style:name='Plain' style:family='text'><style:text-properties "
+      "fo:background-color='transparent' fo:letter-spacing='normal' fo:border='none'/></style:style>"
+      "<style:style style:name='Tight' style:family='text'><style:text-properties fo:letter-spacing='-1pt' "
+      "fo:border-top='1pt solid #0000ff' fo:border-bottom='2pt solid #000000'/>"
+      "</style:style><style:style style:name='P' style:family='paragraph'><style:paragraph-properties "
+      "fo:background-color='#00ff00'/><style:text-properties fo:background-color='#ff0000' "
+      "fo:border='0.5pt solid #000000'/></style:style></office:automatic-styles><office:body><office:text>"
+      "<text:p><text:span text:style-name='Shade'>lit<text:span text:style-name='Plain'>dark</text:span>"
+      "</text:span><text:span text:style-name='Tight'>tight</text:span></text:p>"
+      "<text:p text:style-name='P'>red</text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  ASSERT_EQ(Doc.Paras()->Count(), 2);
+  auto format = [&](TQuarnLogPara* APara, const char16_t* AText) -> TQuarnCHPX* {
+    for (int32_t i = 0; i < APara->Count(); ++i)
+      if (APara->GetItems(i)->GetText() == AText) return APara->GetItems(i)->CHPX();
+    return nullptr;
+  };
+  struct Case {
+    int32_t Para;
+    const char16_t* Text;
+    uint32_t Fill;
+    double Spacing;
+  } cases[] = {{0, u"lit", 0xFFFF00u, 3.6},
+               {0, u"dark", 0xFF000000u, 0},
+               {0, u"tight", 0xFF000000u, -1},
+               {1, u"red", 0xFF0000u, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Fill);
+    TQuarnCHPX* f = format(Para(c.Para), c.Text);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetFillColor(), c.Fill);
+    double spacing = 0;
+    f->GetValue(oqciCharSpacing, spacing);
+    EXPECT_NEAR(spacing, c.Spacing, 1e-9);
+  }
+  // A border round the text is the run's, one box for all its sides; "none" ends one.
+  ASSERT_NE(format(Para(0), u"lit")->GetBorder(), nullptr);
+  EXPECT_EQ(format(Para(0), u"dark")->GetBorder(), nullptr);
+  TQuarnDocPropBorder* box = format(Para(0), u"tight")->GetBorder();
+  ASSERT_NE(box, nullptr);
+  EXPECT_DOUBLE_EQ(box->Width(), 1.0);
+  EXPECT_EQ(box->Color(), 0x0000FFu);
+  ASSERT_NE(format(Para(1), u"red")->GetBorder(), nullptr);
+  EXPECT_DOUBLE_EQ(format(Para(1), u"red")->GetBorder()->Width(), 0.5);
+  ASSERT_NE(Para(1)->PAPX(), nullptr);
+  EXPECT_EQ(Para(1)->PAPX()->GetColor(), 0x00FF00u);
+  EXPECT_EQ(Para(1)->PAPX()->GetBorderTop(), nullptr);
+}
+
 // A bookmark's markers are sized like the text they stand in: a marker of the default size would
 // make a line of smaller or larger text as tall as the default size's.
 TEST_F(OdtTest, BookmarkMarkersTakeTheFormatOfTheTextAround) {
@@ -219,6 +279,54 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
   EXPECT_EQ(CellText(body->GetCells(1)->Paras()->GetTables(0)->Rows()->Items(0)->GetCells(0)), u"n");
   // A repeat count stands for a bounded number of cells.
   EXPECT_EQ(body->Count(), 2 + TQuarnODT::MaxRepeatedCells);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A cell spanning rows is the first of a vertical merge; the covered cells below it in its grid
+// column are the merge's other cells, as wide as it is, and a covered cell past the span is a
+// cell of its own. A cell style's vertical alignment places the text of the merge.
+TEST_F(OdtTest, CellsSpanningRowsMergeDownTheirColumn) {
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='mid' style:family='table-cell'><style:table-cell-properties "
+      "style:vertical-align='middle'/></style:style><style:style style:name='low' style:family='table-cell'>"
+      "<style:table-cell-properties style:vertical-align='bottom'/></style:style></office:automatic-styles>"
+      "<office:body><office:text>"
+      "<table:table><table:table-column table:number-columns-repeated='3'/><table:table-row>"
+      "<table:table-cell table:style-name='mid' table:number-rows-spanned='3'><text:p>tall</text:p>"
+      "</table:table-cell><table:table-cell table:style-name='low' table:number-columns-spanned='2' "
+      "table:number-rows-spanned='2'><text:p>block</text:p>"
+      "</table:table-cell><table:covered-table-cell/></table:table-row><table:table-row>"
+      "<table:covered-table-cell/><table:covered-table-cell/><table:covered-table-cell/></table:table-row>"
+      "<table:table-row><table:covered-table-cell/><table:table-cell><text:p>b</text:p></table:table-cell>"
+      "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row><table:table-row>"
+      "<table:covered-table-cell/><table:table-cell/><table:table-cell/></table:table-row></table:table>"
+      "</office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  TQuarnTable* t = Doc.Paras()->Items(0)->AsTable();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->Rows()->Count(), 4);
+  const int32_t counts[] = {2, 2, 3, 3};
+  for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(t->Rows()->Items(r)->Count(), counts[r]) << r;
+  TQuarnTableCell* tall = t->GetCells(0, 0);
+  TQuarnTableCell* block = t->GetCells(1, 0);
+  EXPECT_EQ(CellText(tall), u"tall");
+  EXPECT_TRUE(tall->GetMergedRoot());
+  EXPECT_EQ(tall->CalcRowSpan(), 3);
+  EXPECT_TRUE(block->GetMergedRoot());
+  EXPECT_EQ(block->CalcRowSpan(), 2);
+  EXPECT_EQ(tall->AlignVert(), atcavCenter);
+  EXPECT_EQ(block->AlignVert(), atcavBottom);
+  EXPECT_FALSE(t->GetCells(1, 2)->AlignVertSet());
+  EXPECT_EQ(t->GetCells(1, 1)->GridSpan(), 2);
+  EXPECT_TRUE(t->GetCells(1, 1)->GetMerged() && t->GetCells(1, 1)->GetMergedLast());
+  EXPECT_TRUE(t->GetCells(0, 1)->GetMerged() && !t->GetCells(0, 1)->GetMergedLast());
+  EXPECT_TRUE(t->GetCells(0, 2)->GetMerged() && t->GetCells(0, 2)->GetMergedLast());
+  EXPECT_EQ(CellText(t->GetCells(1, 2)), u"b");
+  EXPECT_FALSE(t->GetCells(0, 3)->GetMerged());
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
@@ -961,6 +1069,82 @@ TEST_F(OdtTest, GroupMembersStandWhereTheGroupIsAnchored) {
     if (auto* r = dynamic_cast<TQuarnCharRunGraphic*>(Para(1)->GetItems(i)))
       inLine = r->Graphic() && r->Graphic()->Wrap() == agowInLine;
   EXPECT_TRUE(inLine);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// Ellipses (their own elements, or custom shapes of an ellipse geometry, which follows the text)
+// are drawn as ellipses holding their text, with the place and fill their box had; a part of
+// an ellipse and other geometries keep their box.
+TEST_F(OdtTest, EllipsesKeepTheirOutlineAndText) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='red' style:family='graphic'><style:graphic-properties draw:fill='solid' "
+      "draw:fill-color='#ff0000' draw:textarea-vertical-align='middle'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:custom-shape draw:style-name='red' text:anchor-type='char' svg:x='1in' svg:width='2in' "
+      "svg:height='1in'><text:p>round</text:p><draw:enhanced-geometry draw:type='ellipse'/>"
+      "</draw:custom-shape><draw:ellipse text:anchor-type='char' svg:width='1in' svg:height='1in'>"
+      "<text:p>circle</text:p></draw:ellipse><draw:ellipse draw:kind='arc' text:anchor-type='char' "
+      "svg:width='1in' svg:height='1in'><text:p>arc</text:p></draw:ellipse><draw:custom-shape "
+      "text:anchor-type='char' svg:width='1in' svg:height='1in'><text:p>box</text:p>"
+      "<draw:enhanced-geometry draw:type='rectangle'/></draw:custom-shape></text:p></office:text>"
+      "</office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list && list->Count() == 4);
+  const TQuarnGraphicType types[] = {agtEllipse, agtEllipse, agtShape, agtShape};
+  const char16_t* texts[] = {u"round\r\n", u"circle\r\n", u"arc\r\n", u"box\r\n"};
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto* g = dynamic_cast<TQuarnGraphicRotate*>(list->Items(i));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Type_(), types[i]);
+    ASSERT_TRUE(g->TextBox() && g->TextBox()->Owner());
+    EXPECT_EQ(g->TextBox()->Owner()->Paras()->GetPlainText(), texts[i]);
+    // The document holding the text knows the box it is shown in.
+    EXPECT_EQ(static_cast<TQuarnLogDocEditor*>(g->TextBox()->Owner())->TextBox(), g->TextBox());
+  }
+  auto* round = dynamic_cast<TQuarnGraphicRotate*>(list->Items(0));
+  EXPECT_EQ(round->FillColor(), 0xFF0000u);
+  EXPECT_NEAR(round->Width(), 144, 0.01);
+  EXPECT_NEAR(round->PosLeft(), 72, 0.01);
+  EXPECT_EQ(round->TextBox()->VertAlign(), atbvaCenter);
+  EXPECT_NO_THROW(list->CheckInvariants());
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A group between paragraphs (anchored to the page) keeps its members, placed on the page by
+// their offsets, in the paragraph after it; the text after the group is that paragraph's.
+TEST_F(OdtTest, GroupsBetweenParagraphsKeepTheirMembers) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:body><office:text>"
+      "<text:p>before</text:p><draw:g text:anchor-type='page' draw:z-index='2'><draw:custom-shape "
+      "svg:x='1in' svg:y='2in' svg:width='2in' svg:height='1in'><text:p>one</text:p></draw:custom-shape>"
+      "<draw:g><draw:rect svg:x='3in' svg:y='4in' svg:width='1in' svg:height='1in'><text:p>two</text:p>"
+      "</draw:rect></draw:g></draw:g><text:p>after</text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"before", u"after"}));
+  TQuarnGraphicObjList* list = Para(1)->Graphics();
+  ASSERT_TRUE(list && list->Count() == 2);
+  const double places[][2] = {{72, 144}, {216, 288}};
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnGraphicObj* g = list->Items(i);
+    EXPECT_EQ(g->HorizPosRel(), agohprPage);
+    EXPECT_EQ(g->VertPosRel(), agovprPage);
+    EXPECT_NEAR(g->PosLeft(), places[i][0], 0.01);
+    EXPECT_NEAR(g->PosTop(), places[i][1], 0.01);
+    EXPECT_EQ(g->ZIndex(), 2);
+  }
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
