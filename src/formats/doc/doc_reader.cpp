@@ -339,6 +339,12 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
   // first bit).
   FFacingPages =
       FFIB.lcbDop >= 1 && Fits(FFIB.fcDop, 1, ATable.size()) && (Bytes(ATable)[FFIB.fcDop] & 1) != 0;
+  // The distance between default tab stops, in twips (at byte 10); none, or one past any page,
+  // leaves the model's.
+  FDefaultTab = 0;
+  if (FFIB.lcbDop >= 12 && Fits(FFIB.fcDop, 12, ATable.size()))
+    if (uint16_t tab = GetLE16(Bytes(ATable) + FFIB.fcDop + 10); tab > 0 && tab <= 31680)
+      FDefaultTab = tab / 20.0;
   uint32_t lcb = FFIB.lcbPlcfSed;
   if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
   uint32_t n = (lcb - 4) / 16;
@@ -1118,6 +1124,7 @@ void TQuarnReadDOC::BuildDoc() {
   // The format's own defaults: single lines and no space between paragraphs, text of 10 points
   // (the Normal style's size and font, when the file has styles, set below).
   if (FDoc->MasterPAP()) FDoc->MasterPAP()->SetDefault(true);
+  if (FDefaultTab > 0 && FDoc->DOP()) FDoc->DOP()->SetTabWidth(FDefaultTab);
   TQuarnLogParas* paras = FDoc->Paras();
   // The document's page is its last section's; each earlier section's paragraph mark carries its
   // own, as the model keeps sections.

@@ -437,6 +437,17 @@ TEST(DocFixtures, ParagraphMarksKeepTheirFormatting) {
   EXPECT_EQ(mark(1)->GetColor(), 0x2E74B5u);
 }
 
+// The distance between default tab stops is the file's (three quarters of an inch here), not
+// the model's default.
+TEST(DocFixtures, DefaultTabStopsKeepTheirDistance) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/marks.doc")));
+  ASSERT_NE(doc.DOP(), nullptr);
+  EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), 54.0);
+}
+
 // Character spacing (room after each character, negative to condense) reaches the runs that
 // carry it, and no other.
 TEST(DocFixtures, CharacterSpacingReachesItsRuns) {
