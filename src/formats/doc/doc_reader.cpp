@@ -1651,6 +1651,9 @@ void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggl
         if (op[0] <= 2)
           ACHPX->SetSubSuperscript(op[0] == 1 ? oqcssSuperscript : op[0] == 2 ? oqcssSubscript : oqcssNone);
         break;
+      case 0xCA71:  // sprmCShd: size byte, foreground and background COLORREF, pattern
+        if (size >= 9) ACHPX->SetFillColor(QuarnDocColorRef(GetLE32(op + 5)));
+        break;
       case 0x8840:  // sprmCDxaSpace: room after each character, in twips
         ACHPX->SetAsFloat(oqciCharSpacing, std::clamp(static_cast<int16_t>(GetLE16(op)) / 20.0,
                                                       -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));

@@ -448,9 +448,9 @@ TEST(DocFixtures, DefaultTabStopsKeepTheirDistance) {
   EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), 54.0);
 }
 
-// Character spacing (room after each character, negative to condense) reaches the runs that
-// carry it, and no other.
-TEST(DocFixtures, CharacterSpacingReachesItsRuns) {
+// Character spacing (room after each character, negative to condense) and shading behind the
+// text reach the runs that carry them, and no other.
+TEST(DocFixtures, RunSpacingAndShadingReachTheirRuns) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
   TQuarnReadDOC reader(&doc);
@@ -460,17 +460,21 @@ TEST(DocFixtures, CharacterSpacingReachesItsRuns) {
   struct Case {
     const char16_t* Text;
     double Spacing;  // 0: none given
-  } cases[] = {{u"Plain ", 0}, {u"spaced", 2.0}, {u" and ", 0}, {u"condensed", -0.5}};
+    bool Shaded;
+  } cases[] = {
+      {u"Plain ", 0, false}, {u"spaced", 2.0, false}, {u"condensed", -0.5, false}, {u"shaded", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.Text));
     const TQuarnCharRun* run = nullptr;
     for (int32_t i = 0; i < para->Count(); ++i)
       if (para->GetItems(i)->GetText() == c.Text) run = para->GetItems(i);
     ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->CHPX(), nullptr);
     double spacing = 0;
-    const bool given = run->CHPX() && run->CHPX()->GetValue(oqciCharSpacing, spacing);
-    EXPECT_EQ(given, c.Spacing != 0);
+    EXPECT_EQ(run->CHPX()->GetValue(oqciCharSpacing, spacing), c.Spacing != 0);
     EXPECT_DOUBLE_EQ(spacing, c.Spacing);
+    EXPECT_EQ(run->CHPX()->Find(oqciFillColor) >= 0, c.Shaded);
+    if (c.Shaded) EXPECT_EQ(run->CHPX()->GetFillColor(), 0xE6E6E6u);
   }
 }
 
