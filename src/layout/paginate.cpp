@@ -1810,14 +1810,17 @@ const UString* TQuarnPaginator::LabelText(const TQuarnPAPX*& APAPX, TQuarnNumber
 }
 
 void TQuarnPaginator::ApplyLabelFont(const TQuarnPAPX* APAPX, const TQuarnNumbering* ALevel) {
-  // The label's font, as it is printed: the level's formatting over the paragraph style's, in the
-  // size of the text it stands before (a bullet three quarters of it) unless the level gives one.
+  // The label's font, as it is printed: the level's formatting over the paragraph mark's and the
+  // paragraph style's, in the size of the text it stands before (a bullet three quarters of it)
+  // unless the level gives one.
   const bool bullet = ALevel->Style() == anstBullet;
   const bool ownSize = ALevel->CHPX() && ALevel->CHPX()->Find(oqciSize) >= 0;
   const double textSize = ownSize ? 0 : FirstRunSize(APAPX);
+  TQuarnCHPX label(nullptr);  // only its items are applied
+  QuarnLabelFormat(APAPX, ALevel, label);
   FFontData->Apply(FMasterCHP);
   if (TQuarnParaStyle* style = APAPX->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(style));
-  if (ALevel->CHPX()) FFontData->Apply(ALevel->CHPX());
+  FFontData->Apply(&label);
   if (textSize > 0) FFontData->SetSize(textSize * (bullet ? 0.75 : 1.0));
 }
 
@@ -1868,6 +1871,16 @@ double TQuarnPaginator::ListTextStart() {
       k * (dop && dop->TabWidth() > 0 && std::isfinite(dop->TabWidth()) ? dop->TabWidth() : 36.0);
   if (!(step > 0) || !std::isfinite(step)) return std::max(0.0, end);
   return std::clamp((std::floor(std::max(0.0, end) / step) + 1) * step, 0.0, kMaxLength);
+}
+
+void QuarnLabelFormat(const TQuarnPAPX* APAPX, const TQuarnNumbering* ALevel, TQuarnCHPX& ALabel) {
+  const TQuarnCHPX* own = ALevel ? ALevel->CHPX() : nullptr;
+  if (own) ALabel.Assign(own, nullptr);
+  const TQuarnCHPX* mark = APAPX ? APAPX->CHPX() : nullptr;
+  if (!mark) return;
+  const bool hidden = own && own->Find(oqciHidden) >= 0;
+  ALabel.Inherit(mark);
+  if (!hidden) ALabel.Remove(oqciHidden);
 }
 
 bool TQuarnPaginator::ApplyMarkFont() {

@@ -61,6 +61,10 @@ double QuarnFixedLineHeightPt(const TQuarnParaData* AData);
 // wrapping turned off by the paragraph, its style chain or the document's defaults) rather than
 // before the word.
 bool QuarnBreaksInWords(const TQuarnPAPX* APAPX);
+// The formatting a list label takes over its paragraph style's: the paragraph mark's own (the
+// label stands for the mark's text), then its level's. The mark's hidden switch is left out: it
+// joins the paragraph to the next rather than hiding the label.
+void QuarnLabelFormat(const TQuarnPAPX* APAPX, const TQuarnNumbering* ALevel, TQuarnCHPX& ALabel);
 
 // A width taken from the line at the left or right edge, for a remaining height. A float that
 // starts lower down (FSkip above 0: pixels from the current row's top to its top) takes nothing

@@ -6,6 +6,7 @@
 #include "layout/autospace.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
+#include "layout/paginate.h"
 #include "layout/phy_pages.h"
 #include "layout/row_x.h"
 #include "model/core/bidi.h"
@@ -948,7 +949,7 @@ void TQuarnTextPrint::PrintNumbering(TQuarnLogPara* APara, double AX, double AY)
   // The number takes the size of the text it stands before (a bullet three quarters of it),
   // unless its list level gives a size of its own.
   TQuarnCHPX chpx(FMasterCHP);
-  if (level->CHPX()) chpx.Assign(level->CHPX(), nullptr);
+  QuarnLabelFormat(papx, level, chpx);
   const bool ownSize = level->CHPX() && level->CHPX()->Find(oqciSize) >= 0;
   if (!ownSize && !APara->Runs()->Empty()) {
     if (const TQuarnCharRun* first = APara->Runs()->Items(0); first->CHPX()) {

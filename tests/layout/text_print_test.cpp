@@ -626,5 +626,33 @@ TEST_F(RowDrawing, ListLabelsKeepTheirLevelsOwnSize) {
   }
 }
 
+// A label is formatted as its paragraph's mark (the mark's font, weight and colour over the
+// paragraph style's), with its level's own formatting over that; a hidden mark does not hide it.
+TEST_F(RowDrawing, ListLabelsTakeTheirParagraphMarksFormatting) {
+  struct Case {
+    bool LevelFont;
+    const char16_t* Font;
+  } cases[] = {{false, u"Mark Face"}, {true, u"Level Face"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.LevelFont);
+    TQuarnLogPara* p = d.Para(u"step");
+    TQuarnCHPX* mark = p->PAPX()->AddCHPX(nullptr);
+    mark->SetFontName(u"Mark Face");
+    mark->SetBold(true);
+    mark->SetColor(0x2E74B5);
+    mark->SetHidden(true);
+    TQuarnNumbering* level = d.Numberings.AddNewNumbering(anstDecimal);
+    if (c.LevelFont) level->CHPX()->SetFontName(u"Level Face");
+    p->PAPX()->SetNumbering(level);
+    p->SetNumbText(u"1.");
+    d.G.ClearOps();
+    print.PrintNumbering(p, 10, 20);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0]->State.FontName, c.Font);
+    EXPECT_TRUE(Texts()[0]->State.Bold);
+    EXPECT_EQ(Texts()[0]->State.FontColor, 0x2E74B5u);
+  }
+}
+
 }  // namespace
 }  // namespace quarn

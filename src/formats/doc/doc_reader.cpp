@@ -339,6 +339,12 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
   // first bit).
   FFacingPages =
       FFIB.lcbDop >= 1 && Fits(FFIB.fcDop, 1, ATable.size()) && (Bytes(ATable)[FFIB.fcDop] & 1) != 0;
+  // The distance between default tab stops, in twips (at byte 10); none, or one past any page,
+  // leaves the model's.
+  FDefaultTab = 0;
+  if (FFIB.lcbDop >= 12 && Fits(FFIB.fcDop, 12, ATable.size()))
+    if (uint16_t tab = GetLE16(Bytes(ATable) + FFIB.fcDop + 10); tab > 0 && tab <= 31680)
+      FDefaultTab = tab / 20.0;
   uint32_t lcb = FFIB.lcbPlcfSed;
   if (lcb < 20 || (lcb - 4) % 16 != 0 || !Fits(FFIB.fcPlcfSed, lcb, ATable.size())) return;
   uint32_t n = (lcb - 4) / 16;
@@ -1118,6 +1124,7 @@ void TQuarnReadDOC::BuildDoc() {
   // The format's own defaults: single lines and no space between paragraphs, text of 10 points
   // (the Normal style's size and font, when the file has styles, set below).
   if (FDoc->MasterPAP()) FDoc->MasterPAP()->SetDefault(true);
+  if (FDefaultTab > 0 && FDoc->DOP()) FDoc->DOP()->SetTabWidth(FDefaultTab);
   TQuarnLogParas* paras = FDoc->Paras();
   // The document's page is its last section's; each earlier section's paragraph mark carries its
   // own, as the model keeps sections.
@@ -1245,13 +1252,17 @@ void TQuarnReadDOC::BuildDoc() {
     }
     return nullptr;
   };
-  // A paragraph's properties: its style's modifiers, then its own, then its list.
-  auto applyPapx = [&](TQuarnLogPara* APara, uint16_t AIstd, const std::string& AGrpprl) {
+  // A paragraph's properties: its style's modifiers, then its own, then its list; AMark is the
+  // formatting of its mark, which sizes the paragraph when it holds nothing else and formats its
+  // list label.
+  auto applyPapx = [&](TQuarnLogPara* APara, uint16_t AIstd, const std::string& AGrpprl,
+                       const TQuarnCHPX* AMark) {
     const std::string& style = styled(stylePapx, AIstd, true);
-    if (!APara || (AGrpprl.empty() && style.empty())) return;
+    if (!APara || (AGrpprl.empty() && style.empty() && !AMark)) return;
     TQuarnPAPX* papx = APara->AddPAPX();
     ReadPapx(style, papx);
     ReadPapx(AGrpprl, papx);
+    if (AMark && AMark->Count() > 0) papx->AddCHPX(master)->Assign(AMark, nullptr);
     // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
     int32_t ilfo = 0, ilvl = 0;
     for (const std::string* g : std::initializer_list<const std::string*>{&style, &AGrpprl})
@@ -1313,7 +1324,7 @@ void TQuarnReadDOC::BuildDoc() {
               // those of the paragraph run that holds it.
               const uint32_t unit = (r.FFlags & 2) != 0 ? 1 : 2;
               if (const TPapxRun* run = PapxRunAt(r.FOffs + static_cast<uint32_t>(i) * unit))
-                applyPapx(para, run->Istd, run->Grpprl);
+                applyPapx(para, run->Istd, run->Grpprl, runChpx);
               if (para && FDoc->SEP())
                 ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
               continue;
@@ -1323,7 +1334,7 @@ void TQuarnReadDOC::BuildDoc() {
         b.Run(text.substr(from), runChpx, RevisionOf(r.FChpxOffs), picture);
         if (endsPara) {
           TQuarnLogPara* para = b.Mark(p.FText.back() == kCellMark && IsRowEnd(p.FGrpprl));
-          applyPapx(para, p.FIstd, p.FGrpprl);
+          applyPapx(para, p.FIstd, p.FGrpprl, runChpx);
         }
       }
     }
@@ -1639,6 +1650,13 @@ void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggl
       case 0x2A48:  // sprmCIss: 0 normal, 1 superscript, 2 subscript
         if (op[0] <= 2)
           ACHPX->SetSubSuperscript(op[0] == 1 ? oqcssSuperscript : op[0] == 2 ? oqcssSubscript : oqcssNone);
+        break;
+      case 0xCA71:  // sprmCShd: size byte, foreground and background COLORREF, pattern
+        if (size >= 9) ACHPX->SetFillColor(QuarnDocColorRef(GetLE32(op + 5)));
+        break;
+      case 0x8840:  // sprmCDxaSpace: room after each character, in twips
+        ACHPX->SetAsFloat(oqciCharSpacing, std::clamp(static_cast<int16_t>(GetLE16(op)) / 20.0,
+                                                      -kQuarnMaxCharSpacing, kQuarnMaxCharSpacing));
         break;
       case 0x4A43:
         if (uint16_t hps = GetLE16(op); hps > 0) ACHPX->SetSize(hps / 2.0);

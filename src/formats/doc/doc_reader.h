@@ -273,6 +273,7 @@ class TQuarnReadDOC {
   std::vector<TSection> FSections;
   void ApplySection(const TSection& ASection, TQuarnSEP* ASEP) const;
   bool FFacingPages = false;  // even pages have headers and footers of their own
+  double FDefaultTab = 0;     // points between default tab stops; 0 for the model's
   std::optional<TSection> FSection;
   std::vector<TQuarnTextChunk> FTextChunks;
   UString FText;

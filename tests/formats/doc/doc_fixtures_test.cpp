@@ -415,6 +415,69 @@ TEST(DocFixtures, ComplexScriptsKeepTheirOwnSizeAndStyle) {
   }
 }
 
+// A paragraph's mark keeps its formatting (its style's, as the producer gives it): an empty
+// paragraph is as tall as its style's text, and a list label is formatted as its paragraph's
+// text rather than in the document's default font.
+TEST(DocFixtures, ParagraphMarksKeepTheirFormatting) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/marks.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 3);
+  auto mark = [&](int32_t i) -> const TQuarnCHPX* {
+    const TQuarnPAPX* papx = doc.Paras()->Items(i)->AsPara()->PAPX();
+    return papx ? papx->CHPX() : nullptr;
+  };
+  ASSERT_NE(mark(0), nullptr);
+  EXPECT_DOUBLE_EQ(mark(0)->GetSize(), 20.0);
+  ASSERT_NE(mark(1), nullptr);
+  EXPECT_NE(doc.Paras()->Items(1)->AsPara()->PAPX()->GetNumbering(), nullptr);
+  EXPECT_DOUBLE_EQ(mark(1)->GetSize(), 13.0);
+  EXPECT_EQ(mark(1)->GetFontName(), u"DejaVu Serif");
+  EXPECT_EQ(mark(1)->GetColor(), 0x2E74B5u);
+}
+
+// The distance between default tab stops is the file's (three quarters of an inch here), not
+// the model's default.
+TEST(DocFixtures, DefaultTabStopsKeepTheirDistance) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/marks.doc")));
+  ASSERT_NE(doc.DOP(), nullptr);
+  EXPECT_DOUBLE_EQ(doc.DOP()->TabWidth(), 54.0);
+}
+
+// Character spacing (room after each character, negative to condense) and shading behind the
+// text reach the runs that carry them, and no other.
+TEST(DocFixtures, RunSpacingAndShadingReachTheirRuns) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/marks.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 3);
+  const TQuarnLogPara* para = doc.Paras()->Items(2)->AsPara();
+  struct Case {
+    const char16_t* Text;
+    double Spacing;  // 0: none given
+    bool Shaded;
+  } cases[] = {
+      {u"Plain ", 0, false}, {u"spaced", 2.0, false}, {u"condensed", -0.5, false}, {u"shaded", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Text));
+    const TQuarnCharRun* run = nullptr;
+    for (int32_t i = 0; i < para->Count(); ++i)
+      if (para->GetItems(i)->GetText() == c.Text) run = para->GetItems(i);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->CHPX(), nullptr);
+    double spacing = 0;
+    EXPECT_EQ(run->CHPX()->GetValue(oqciCharSpacing, spacing), c.Spacing != 0);
+    EXPECT_DOUBLE_EQ(spacing, c.Spacing);
+    EXPECT_EQ(run->CHPX()->Find(oqciFillColor) >= 0, c.Shaded);
+    if (c.Shaded) EXPECT_EQ(run->CHPX()->GetFillColor(), 0xE6E6E6u);
+  }
+}
+
 // Number formats beyond roman and letters (zero-padded, ordinal) count in decimals with their
 // extended style, which prints them.
 TEST(DocFixtures, ListLevelsKeepTheirExtendedNumberFormats) {
