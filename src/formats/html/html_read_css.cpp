@@ -90,17 +90,17 @@ bool InlineElement(const TKivHtmlDOMNode* ANode) {
   }
 }
 
-// The text at the start of an element, enough to find its first letter; bounded so that a long
-// page is not copied for it.
-void LeadingText(const TKivHtmlDOMNode* ANode, UString& AText) {
+// The text at the start of an element, enough to find its first letter; bounded in text and in
+// elements visited, so that a long page is not copied or walked whole for it.
+void LeadingText(const TKivHtmlDOMNode* ANode, UString& AText, int32_t& ABudget) {
   constexpr size_t kEnough = 1024;
-  if (AText.size() >= kEnough) return;
-  AText += ANode->Content();
-  for (int32_t i = 0; i < ANode->Count() && AText.size() < kEnough; ++i) {
+  if (AText.size() >= kEnough || --ABudget < 0) return;
+  AText += UStringView(ANode->Content()).substr(0, kEnough - AText.size());
+  for (int32_t i = 0; i < ANode->Count() && AText.size() < kEnough && ABudget >= 0; ++i) {
     const TKivHtmlDOMNode* c = ANode->Items(i);
     const uint8_t tag = c->HtmlTag();
     if (!c->IsText() && (tag == oqtSCRIPT || tag == oqtSTYLE || tag == oqtHEAD)) continue;
-    LeadingText(c, AText);
+    LeadingText(c, AText, ABudget);
   }
 }
 
@@ -115,7 +115,8 @@ void THtmlWalker::TakeDirection(TKivHtmlDOMNode* ANode) {
   } else if (dir == u"auto") {
     // As a browser shows it: the direction of the first letter, left to right without one.
     UString text;
-    LeadingText(ANode, text);
+    int32_t budget = 4096;
+    LeadingText(ANode, text, budget);
     rtl = QuarnFirstStrongIsRTL(text);
   }
   if (const TOqCSSPropValue* v = Prop(oqcpDIRECTION)) {
