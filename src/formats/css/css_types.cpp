@@ -499,7 +499,7 @@ const TRecordRow* RecordRows(size_t& count) {
       {oqcpQUOTES, oqcptCOMPLEX, {oqcvINHERIT, oqcvNONE, oqcvSTRING}},
       {oqcpRIGHT, oqcptSIMPLE, kAutoLengthPercent},
       {oqcpTABLE_LAYOUT, oqcptSIMPLE, {oqcvINHERIT, oqcvAUTO, oqcvFIXED}},
-      {oqcpTEXT_ALIGN, oqcptSIMPLE, {oqcvINHERIT, oqcvLEFT, oqcvRIGHT, oqcvCENTER, oqcvJUSTIFY}},
+      {oqcpTEXT_ALIGN, oqcptSIMPLE, {oqcvINHERIT, oqcvLEFT, oqcvRIGHT, oqcvCENTER, oqcvJUSTIFY, oqcvSTRING}},
       {oqcpTEXT_DECORATION,
        oqcptSIMPLE,
        {oqcvINHERIT, oqcvNONE, oqcvUNDERLINE, oqcvOVERLINE, oqcvLINE_THROUGH, oqcvBLINK}},

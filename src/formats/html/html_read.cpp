@@ -227,6 +227,11 @@ void THtmlWalker::Load(TStream& AStream, bool AAppend) {
   if (!AAppend && FMainList) FDoc->Clear();
   FFloor = AAppend || !FMainList ? FParas->Count() : 0;
   FindNotes(body ? body : top);
+  // A page sets its direction on <html> as often as on <body>.
+  if (html) {
+    MatchCSS(html);
+    TakeDirection(html);
+  }
   Push();
   if (body) {
     BeforeElement(body, false);
@@ -234,6 +239,7 @@ void THtmlWalker::Load(TStream& AStream, bool AAppend) {
     FBodyCHP->Assign(FCHP.get(), FDoc->Styles());
     FBodyPAP = std::make_unique<TQuarnPAPX>(FDoc->MasterPAP());
     FBodyPAP->Assign(FPAP.get(), FDoc->Styles());
+    FBodyPAP->SetRTL(FPAP->RTL());
     WalkChildren(body);
   } else {
     // A fragment without <html>/<body> (as pasted or appended text often is) still has text:
@@ -350,6 +356,7 @@ void THtmlWalker::Push() {
   s.PAP->Assign(FPAP.get(), FDoc->Styles());
   s.Borders = FBorders;
   s.Raw = FRaw;
+  s.RightToLeft = FPAP->RTL();
 }
 
 void THtmlWalker::Pop() {
@@ -361,6 +368,15 @@ void THtmlWalker::Pop() {
   FPAP->Assign(s.PAP.get(), FDoc->Styles());
   FBorders = s.Borders;
   FRaw = s.Raw;
+  FPAP->SetRTL(s.RightToLeft);
+}
+
+void THtmlWalker::GiveParaProps(TQuarnLogPara* APara) {
+  APara->SetPAPX(FPAP.get());
+  if (FPAP->RTL())
+    APara->PAPX()->SetRTL(true);
+  else if (TQuarnPAPX* own = APara->OwnPAPX())
+    own->SetRTL(false);
 }
 
 // --- destination ----------------------------------------------------------------------------------
@@ -398,7 +414,7 @@ TQuarnLogPara* THtmlWalker::TakeProps(TQuarnLogPara* APara) {
   // say) survives, only the number.
   TQuarnNumbering* num = APara->OwnPAPX() ? APara->OwnPAPX()->GetNumbering() : nullptr;
   if (APara->OwnPAPX()) APara->OwnPAPX()->Clear();
-  if (FPAP->Count() > 0) APara->SetPAPX(FPAP.get());
+  GiveParaProps(APara);
   if (num && !APara->PAPX()->GetNumbering()) APara->PAPX()->SetNumbering(num);
   return APara;
 }
@@ -422,7 +438,7 @@ void THtmlWalker::NewPara() {
     }
     bool numbered = last->OwnPAPX() && last->OwnPAPX()->GetNumbering();
     if (last->Runs()->Count() == 0 && !numbered && d->AutoNumbering() == anstNone) {
-      last->SetPAPX(FPAP.get());
+      GiveParaProps(last);
       FAddParaOnCR = false;
       return;
     }
@@ -747,10 +763,10 @@ void THtmlWalker::Paragraph(TKivHtmlDOMNode* ANode) {
   Push();
   if (!Strict() && HasAttr(ANode, u"align")) {
     UString a = LowerCase(Trim(Attr(ANode, u"align")));
-    FPAP->SetAlignment(a == u"right"     ? oqptaRight
-                       : a == u"center"  ? oqptaCenter
-                       : a == u"justify" ? oqptaJustify
-                                         : oqptaLeft);
+    SetSideAlignment(a == u"right"     ? oqptaRight
+                     : a == u"center"  ? oqptaCenter
+                     : a == u"justify" ? oqptaJustify
+                                       : oqptaLeft);
   }
   BeforeElement(ANode, true);
   WalkChildren(ANode);

@@ -1,11 +1,20 @@
 #include "formats/html/html_read_internal.h"
 
+#include "model/core/bidi.h"
+
 namespace quarn {
 
 // --- CSS ------------------------------------------------------------------------------------------
 
 void THtmlWalker::DoCSS(TKivHtmlDOMNode* ANode) {
   FlushText();
+  MatchCSS(ANode);
+  TakeDirection(ANode);
+  if (FOwner.FOptions & arhoIgnoreCSS) return;
+  CollectCSSProps(ANode);
+}
+
+void THtmlWalker::MatchCSS(TKivHtmlDOMNode* ANode) {
   FCSSProps.fill(nullptr);
   FElemCSSProps.fill(nullptr);
   FPseudo.clear();
@@ -34,7 +43,115 @@ void THtmlWalker::DoCSS(TKivHtmlDOMNode* ANode) {
     FInline = OqCSSParseInline(Attr(ANode, u"style"));
     ApplySelector(FInline.get());
   }
-  CollectCSSProps(ANode);
+}
+
+namespace {
+
+// Elements inside a paragraph's text: their "dir" is the direction of characters (as <bdo> and
+// <bdi> have it), never that of a paragraph.
+bool InlineElement(const TKivHtmlDOMNode* ANode) {
+  switch (ANode->HtmlTag()) {
+    case oqtA:
+    case oqtABBR:
+    case oqtACRONYM:
+    case oqtB:
+    case oqtBDO:
+    case oqtBIG:
+    case oqtBR:
+    case oqtCITE:
+    case oqtCODE:
+    case oqtDEL:
+    case oqtDFN:
+    case oqtEM:
+    case oqtFONT:
+    case oqtI:
+    case oqtIMG:
+    case oqtINS:
+    case oqtKBD:
+    case oqtLABEL:
+    case oqtMARK:
+    case oqtQ:
+    case oqtS:
+    case oqtSAMP:
+    case oqtSMALL:
+    case oqtSPAN:
+    case oqtSTRIKE:
+    case oqtSTRONG:
+    case oqtSUB:
+    case oqtSUP:
+    case oqtTT:
+    case oqtU:
+    case oqtVAR:
+      return true;
+    case QuarnHTagNotFound:
+      return SameText(ANode->QName(), u"bdi");
+    default:
+      return false;
+  }
+}
+
+// The text at the start of an element, enough to find its first letter; bounded in text and in
+// elements visited, so that a long page is not copied or walked whole for it.
+void LeadingText(const TKivHtmlDOMNode* ANode, UString& AText, int32_t& ABudget) {
+  constexpr size_t kEnough = 1024;
+  if (AText.size() >= kEnough || --ABudget < 0) return;
+  AText += UStringView(ANode->Content()).substr(0, kEnough - AText.size());
+  for (int32_t i = 0; i < ANode->Count() && AText.size() < kEnough && ABudget >= 0; ++i) {
+    const TKivHtmlDOMNode* c = ANode->Items(i);
+    const uint8_t tag = c->HtmlTag();
+    if (!c->IsText() && (tag == oqtSCRIPT || tag == oqtSTYLE || tag == oqtHEAD)) continue;
+    LeadingText(c, AText, ABudget);
+  }
+}
+
+}  // namespace
+
+void THtmlWalker::TakeDirection(TKivHtmlDOMNode* ANode) {
+  if (InlineElement(ANode)) return;
+  bool rtl = FPAP->RTL();
+  const UString dir = LowerCase(Trim(Attr(ANode, u"dir")));
+  if (dir == u"rtl" || dir == u"ltr") {
+    rtl = dir == u"rtl";
+  } else if (dir == u"auto") {
+    // As a browser shows it: the direction of the first letter, left to right without one.
+    UString text;
+    int32_t budget = 4096;
+    LeadingText(ANode, text, budget);
+    rtl = QuarnFirstStrongIsRTL(text);
+  }
+  if (const TOqCSSPropValue* v = Prop(oqcpDIRECTION)) {
+    if (v->ValUnit == oqcvRTL) rtl = true;
+    if (v->ValUnit == oqcvLTR) rtl = false;
+  }
+  if (rtl == FPAP->RTL()) return;
+  FPAP->SetRTL(rtl);
+  // What the page aligned or indented on one side stays there; a style's own start and end (a
+  // heading's) are no sides of the page.
+  const TQuarnPapTextAlign a = FPAP->Alignment();
+  if (FPAP->Has(oqpiAlignment) && (a == oqptaLeft || a == oqptaRight))
+    FPAP->SetAlignment(a == oqptaLeft ? oqptaRight : oqptaLeft);
+  const double left = FPAP->IndentLeft(), right = FPAP->IndentRight();
+  if ((FPAP->Has(oqpiIndentLeft) || FPAP->Has(oqpiIndentRight)) && left != right) {
+    FPAP->SetIndentLeft(right);
+    FPAP->SetIndentRight(left);
+  }
+}
+
+void THtmlWalker::SetSideAlignment(TQuarnPapTextAlign AAlign) {
+  if (FPAP->RTL() && (AAlign == oqptaLeft || AAlign == oqptaRight))
+    AAlign = AAlign == oqptaLeft ? oqptaRight : oqptaLeft;
+  FPAP->SetAlignment(AAlign);
+}
+
+void THtmlWalker::SetSideIndent(bool ALeft, double APt) {
+  if (ALeft != FPAP->RTL())
+    FPAP->SetIndentLeft(APt);
+  else
+    FPAP->SetIndentRight(APt);
+}
+
+double THtmlWalker::SideIndent(bool ALeft) const {
+  return ALeft != FPAP->RTL() ? FPAP->IndentLeft() : FPAP->IndentRight();
 }
 
 void THtmlWalker::Lookup(TKivHtmlDOMNode* ANode, const TOqCSSSelector* AFirst,
@@ -309,10 +426,17 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
       if (v->ValUnit == oqcvUPPERCASE) FCHP->SetAllCaps(true);
       break;
     case oqcpTEXT_ALIGN:
-      FPAP->SetAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
-                         : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
-                         : v->ValUnit == oqcvRIGHT   ? oqptaRight
-                                                     : oqptaLeft);
+      // "start" and "end" are the model's own sides whatever the direction; other words the
+      // vocabulary does not know leave the alignment as it was.
+      if (v->ValType == acvtString) {
+        if (SameText(Trim(v->ValStr), u"start")) FPAP->SetAlignment(oqptaLeft);
+        if (SameText(Trim(v->ValStr), u"end")) FPAP->SetAlignment(oqptaRight);
+        break;
+      }
+      SetSideAlignment(v->ValUnit == oqcvCENTER    ? oqptaCenter
+                       : v->ValUnit == oqcvJUSTIFY ? oqptaJustify
+                       : v->ValUnit == oqcvRIGHT   ? oqptaRight
+                                                   : oqptaLeft);
       break;
     case oqcpMARGIN_LEFT:
     case oqcpMARGIN_TOP:
@@ -341,8 +465,7 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
         if (side == 2) sep->SetMargRight(page + pt);
         if (side == 3) sep->SetMargBottom(page + pt);
       } else {
-        if (id == oqcpMARGIN_LEFT) FPAP->SetIndentLeft(pt);
-        if (id == oqcpMARGIN_RIGHT) FPAP->SetIndentRight(pt);
+        if (id == oqcpMARGIN_LEFT || id == oqcpMARGIN_RIGHT) SetSideIndent(id == oqcpMARGIN_LEFT, pt);
         if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
         if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
       }
@@ -433,8 +556,7 @@ bool THtmlWalker::CollectBorders() {
     if (!std::isfinite(pt) || pt < 0 || pt > 10000) continue;
     for (TSide& s : FBorders) s.Added = true;
     FBorders[side].Space = pt;
-    if (side == 0) FPAP->SetIndentLeft(FPAP->IndentLeft() + pt);
-    if (side == 2) FPAP->SetIndentRight(FPAP->IndentRight() + pt);
+    if (side == 0 || side == 2) SetSideIndent(side == 0, SideIndent(side == 0) + pt);
     anyBorder = true;
   }
   return anyBorder;

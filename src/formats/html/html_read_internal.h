@@ -81,6 +81,8 @@ struct TState {
   std::unique_ptr<TQuarnPAPX> PAP;
   std::array<TSide, 4> Borders;  // left, top, right, bottom
   bool Raw = false;
+  // The paragraph direction is no entry of the property list, so copying the list leaves it.
+  bool RightToLeft = false;
 };
 
 struct TOpenTable {
@@ -120,10 +122,23 @@ class THtmlWalker {
   void Plain(TKivHtmlDOMNode* ANode, bool ANewPara = false);
   void Push();
   void Pop();
+  // The current paragraph properties onto APara, its direction included.
+  void GiveParaProps(TQuarnLogPara* APara);
   void BeforeElement(TKivHtmlDOMNode* ANode, bool ANewPara);
 
   // --- CSS ------------------------------------------------------------------------------------
   void DoCSS(TKivHtmlDOMNode* ANode);
+  // The rules and the inline style of the element into FCSSProps, nothing applied yet.
+  void MatchCSS(TKivHtmlDOMNode* ANode);
+  // The paragraph direction of a block element: its "dir" attribute, then the CSS "direction".
+  // The model aligns and indents from the paragraph's start and end, so where the direction
+  // changes, the sides held so far change places and stay on their sides of the page.
+  void TakeDirection(TKivHtmlDOMNode* ANode);
+  // An alignment or an indent given as a side of the page ("left", "right"), onto the model's
+  // start or end for the current direction.
+  void SetSideAlignment(TQuarnPapTextAlign AAlign);
+  void SetSideIndent(bool ALeft, double APt);
+  double SideIndent(bool ALeft) const;
   void Lookup(TKivHtmlDOMNode* ANode, const TOqCSSSelector* AFirst,
               std::vector<const TOqCSSSelector*>& AKept);
   bool MatchCombinators(TKivHtmlDOMNode* ANode, const TOqCSSCombinator* AComb) const;

@@ -239,6 +239,7 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
     FCHP->Assign(FBodyCHP.get(), FDoc->Styles());
     FPAP->Clear();
     FPAP->Assign(FBodyPAP.get(), FDoc->Styles());
+    FPAP->SetRTL(FBodyPAP->RTL());
   }
   if (style) FPAP->SetStyle(style);
   FBorders = {};
@@ -393,8 +394,11 @@ void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
   Push();
   bool ignoreAlign = FOwner.FOptions & arhoIgnoreAlignOnLI;
   if (ignoreAlign) {
-    FPAP->SetAlignment(oqptaLeft);
     FlushText();
+    // The item's direction is its paragraph's, which starts before the item's CSS is applied.
+    MatchCSS(ANode);
+    TakeDirection(ANode);
+    FPAP->SetAlignment(oqptaLeft);
     FAddParaOnCR = false;
     // The item's paragraph is started in the list's own numbering.
     StartItemPara();

@@ -139,12 +139,12 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
       double v;
       if (name == u"align") {
         UString a = LowerCase(Trim(value));
-        FPAP->SetAlignment(a == u"right"     ? oqptaRight
-                           : a == u"center"  ? oqptaCenter
-                           : a == u"justify" ? oqptaJustify
-                                             : oqptaLeft);
+        SetSideAlignment(a == u"right"     ? oqptaRight
+                         : a == u"center"  ? oqptaCenter
+                         : a == u"justify" ? oqptaJustify
+                                           : oqptaLeft);
         if (cell->Paras()->Count() > 0 && cell->Paras()->Items(0)->Type_() == alptPara)
-          cell->Paras()->Items(0)->AsPara()->SetPAPX(FPAP.get());
+          GiveParaProps(cell->Paras()->Items(0)->AsPara());
       } else if (name == u"bgcolor") {
         uint32_t c;
         if (AttrColor(value, c)) cell->SetFillColor(c);

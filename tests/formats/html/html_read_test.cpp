@@ -14,9 +14,11 @@
 
 #include "base/exception.h"
 #include "base/streams.h"
+#include "docx/docx_read.h"
 #include "docx/docx_write.h"
 #include "editor/log_editor.h"
 #include "formats/html/html_read.h"
+#include "formats/html/html_write.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
@@ -561,6 +563,122 @@ TEST_F(HtmlRead, PageSetUpComesFromPageRulesOnly) {
   EXPECT_NEAR(doc->SEP()->PageWidth(), 595.28, 0.01);
   EXPECT_NEAR(doc->SEP()->PageHeight(), 841.89, 0.01);
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 36);
+}
+
+// The paragraph with this text, in the body or in a table's cell.
+TQuarnLogPara* FindPara(TQuarnLogParas* AParas, const UString& AText) {
+  for (int32_t i = 0; i < AParas->Count(); ++i) {
+    TQuarnLogParaItem* item = AParas->Items(i);
+    if (item->Type_() == alptPara) {
+      if (item->AsPara()->GetPlainText() == AText) return item->AsPara();
+      continue;
+    }
+    TQuarnTable* t = item->AsTable();
+    for (int32_t r = 0; r < t->Count(); ++r)
+      for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c)
+        if (TQuarnLogPara* p = FindPara(t->GetRows(r)->Items(c)->Paras(), AText)) return p;
+  }
+  return nullptr;
+}
+
+// A paragraph's direction comes from "dir" on its own block or the blocks around it (<html>,
+// <body>, a division, a list item, a cell) and from CSS "direction"; "dir" on an element inside
+// the text is the direction of its characters only. The model aligns and indents from the
+// paragraph's start: in a right-to-left paragraph "right" (a side of the page) is its start.
+TEST_F(HtmlRead, ParagraphsTakeTheirDirectionAndItsSides) {
+  struct Case {
+    const char* Html;
+    UString Text;
+    bool Rtl;
+    TQuarnPapTextAlign Align;
+    double Left, Right;  // the model's start and end indents
+  } cases[] = {
+      {"<p dir=\"rtl\">x</p><p>y</p>", u"x", true, oqptaLeft, 0, 0},
+      {"<p dir=\"rtl\">x</p><p>y</p>", u"y", false, oqptaLeft, 0, 0},
+      {"<html><body dir=\"RTL\"><p>x</p></body></html>", u"x", true, oqptaLeft, 0, 0},
+      {"<html dir=\"rtl\"><body><p>x</p></body></html>", u"x", true, oqptaLeft, 0, 0},
+      {"<html><body><div dir=\"rtl\"><p>x</p></div><p>y</p></body></html>", u"y", false, oqptaLeft, 0, 0},
+      {"<html><body><div dir=\"rtl\">x</div></body></html>", u"x", true, oqptaLeft, 0, 0},
+      {"<p style=\"direction: rtl\">x</p>", u"x", true, oqptaLeft, 0, 0},
+      {"<html><head><style>body { direction: rtl }</style></head><body><p>x</p></body></html>", u"x", true,
+       oqptaLeft, 0, 0},
+      {"<html><head><style>.l { direction: ltr }</style></head><body><p dir=\"rtl\" class=\"l\">x</p>"
+       "</body></html>",
+       u"x", false, oqptaLeft, 0, 0},
+      {"<html><body dir=\"rtl\"><p dir=\"ltr\">x</p><p>y</p></body></html>", u"x", false, oqptaLeft, 0, 0},
+      {"<html><body dir=\"rtl\"><p dir=\"ltr\">x</p><p>y</p></body></html>", u"y", true, oqptaLeft, 0, 0},
+      {"<html><body dir=\"rtl\"><p>x <span dir=\"ltr\">y</span></p></body></html>", u"x y", true, oqptaLeft,
+       0, 0},
+      {"<ul><li dir=\"rtl\">x</li><li>y</li></ul>", u"x", true, oqptaLeft, 0, 0},
+      {"<ul><li dir=\"rtl\">x</li><li>y</li></ul>", u"y", false, oqptaLeft, 0, 0},
+      {"<table><tr><td dir=\"rtl\">x</td><td>y</td></tr></table>", u"x", true, oqptaLeft, 0, 0},
+      {"<table><tr><td dir=\"rtl\">x</td><td>y</td></tr></table>", u"y", false, oqptaLeft, 0, 0},
+      {"<p dir=\"auto\">\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d</p>", u"\u05e9\u05dc\u05d5\u05dd", true, oqptaLeft,
+       0, 0},
+      {"<html><body dir=\"rtl\"><p dir=\"auto\">x</p></body></html>", u"x", false, oqptaLeft, 0, 0},
+      // alignment and margins: sides of the page
+      {"<p dir=\"rtl\" style=\"text-align: right\">x</p>", u"x", true, oqptaLeft, 0, 0},
+      {"<p dir=\"rtl\" style=\"text-align: left\">x</p>", u"x", true, oqptaRight, 0, 0},
+      {"<p dir=\"rtl\" align=\"right\">x</p>", u"x", true, oqptaLeft, 0, 0},
+      {"<p dir=\"rtl\" style=\"text-align: center\">x</p>", u"x", true, oqptaCenter, 0, 0},
+      {"<p style=\"text-align: right\">x</p>", u"x", false, oqptaRight, 0, 0},
+      {"<p dir=\"rtl\" style=\"margin-right: 30pt; margin-left: 10pt\">x</p>", u"x", true, oqptaLeft, 30, 10},
+      {"<p style=\"margin-right: 30pt; margin-left: 10pt\">x</p>", u"x", false, oqptaLeft, 10, 30},
+      {"<p dir=\"rtl\" style=\"padding-right: 6pt\">x</p>", u"x", true, oqptaLeft, 6, 0},
+      {"<html><body><div style=\"text-align: right; margin-left: 20pt\"><p dir=\"rtl\">x</p></div>"
+       "</body></html>",
+       u"x", true, oqptaLeft, 0, 20},
+      {"<html><body dir=\"rtl\"><div style=\"text-align: left\"><p dir=\"ltr\">x</p></div></body></html>",
+       u"x", false, oqptaLeft, 0, 0},
+      // "start" and "end" are the paragraph's own sides in either direction
+      {"<p dir=\"rtl\" style=\"text-align: end\">x</p>", u"x", true, oqptaRight, 0, 0},
+      {"<p style=\"text-align: end\">x</p>", u"x", false, oqptaRight, 0, 0},
+      {"<p dir=\"rtl\" style=\"text-align: right; text-align: start\">x</p>", u"x", true, oqptaLeft, 0, 0},
+      {"<p style=\"text-align: center\"><span style=\"text-align: middle\">x</span></p>", u"x", false,
+       oqptaCenter, 0, 0},
+  };
+  for (const Case& c : cases) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(c.Html);
+    TQuarnLogPara* p = FindPara(doc->Paras(), c.Text);
+    ASSERT_NE(p, nullptr) << c.Html << " " << Utf16ToUtf8(c.Text);
+    const TQuarnPAPX* x = p->ReadPAPX();
+    EXPECT_EQ(x && x->RTL(), c.Rtl) << c.Html;
+    EXPECT_EQ(p->PAPX()->Alignment(), c.Align) << c.Html;
+    EXPECT_DOUBLE_EQ(p->PAPX()->IndentLeft(), c.Left) << c.Html;
+    EXPECT_DOUBLE_EQ(p->PAPX()->IndentRight(), c.Right) << c.Html;
+  }
+}
+
+// Right-to-left paragraphs of a DOCX written as a page and read back keep their direction, and
+// their alignment and indents stay at their start or end.
+TEST_F(HtmlRead, RightToLeftParagraphsSurviveThePageRoundTrip) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_rtl_paragraphs.docx")));
+  TBytesStream page;
+  TQuarnWriteHTML(doc.get()).SaveToStream(page);
+  page.SetPosition(0);
+  auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(back.get()).LoadFromStream(page, false);
+  struct Case {
+    UString Text;
+    bool Rtl;
+    TQuarnPapTextAlign Align;
+    double Left, Right;
+  } cases[] = {
+      {u"Start", true, oqptaLeft, 36, 0},   {u"End", true, oqptaRight, 0, 18},
+      {u"Centre", true, oqptaCenter, 0, 0}, {u"Plain", false, oqptaRight, 36, 0},
+      {u"Item", true, oqptaLeft, -1, 0},  // the list's own indent
+  };
+  for (const Case& c : cases) {
+    TQuarnLogPara* p = FindPara(back->Paras(), c.Text);
+    ASSERT_NE(p, nullptr) << Utf16ToUtf8(c.Text);
+    const TQuarnPAPX* x = p->ReadPAPX();
+    EXPECT_EQ(x && x->RTL(), c.Rtl) << Utf16ToUtf8(c.Text);
+    EXPECT_EQ(p->PAPX()->Alignment(), c.Align) << Utf16ToUtf8(c.Text);
+    if (c.Left >= 0) EXPECT_DOUBLE_EQ(p->PAPX()->IndentLeft(), c.Left) << Utf16ToUtf8(c.Text);
+    EXPECT_DOUBLE_EQ(p->PAPX()->IndentRight(), c.Right) << Utf16ToUtf8(c.Text);
+  }
+  EXPECT_NE(FindPara(back->Paras(), u"Item")->PAPX()->GetNumbering(), nullptr);
 }
 
 // The body's margins indent the text inside the page: they add to the page's margins (from @page
