@@ -366,6 +366,44 @@ TKivWordShape* ChoiceShape(TCT_WordDrawing* AChoice) {
   return frame && frame->Shape() && frame->Shape()->SpPr() ? frame->Shape() : nullptr;
 }
 
+// The anchor of an alternate-content choice kept beside a VML fallback; nullptr for none.
+TCT_Anchor* ChoiceAnchor(TCT_WordDrawing* AChoice) { return AChoice ? AChoice->Anchor() : nullptr; }
+
+// The wrap a VML shape or group written as the fallback of an anchored drawing is read with: the
+// type its own w10:wrap names, else its anchor's (ApplyAnchorWrap then gives the rest of it).
+// Some producers write a group's wrap on its shapes alone, where it counts for nothing; the group
+// then stood in front of the text that its anchor wraps around it.
+TST_w10Wrap FallbackWrap(TST_w10Wrap AOwn, bool AStated, TCT_Anchor* AAnchor) {
+  TEG_WrapType* wrap = AStated || !AAnchor ? nullptr : AAnchor->EG_WrapType();
+  if (!wrap) return AOwn;
+  return wrap->WrapSquare()         ? stw10wSquare
+         : wrap->WrapTight()        ? stw10wTight
+         : wrap->WrapThrough()      ? stw10wTrough
+         : wrap->WrapTopAndBottom() ? stw10wTopAndBottom
+                                    : AOwn;
+}
+
+// A float read from VML whose wrap its anchor gave (FallbackWrap): the side the anchor names for
+// the text, and its distances from the text, which the VML's own distances (read after) override.
+void ApplyAnchorWrap(TQuarnGraphicObj* AObj, TCT_Anchor* AAnchor) {
+  TEG_WrapType* wrap = AAnchor->EG_WrapType();
+  auto dist = [](int32_t AValue) { return ClampedEmuToPts(AValue, true); };
+  AObj->SetOMargLeft(dist(AAnchor->DistL()));
+  AObj->SetOMargTop(dist(AAnchor->DistT()));
+  AObj->SetOMargRight(dist(AAnchor->DistR()));
+  AObj->SetOMargBottom(dist(AAnchor->DistB()));
+  if (AObj->Wrap() != agow_ParaLeft && AObj->Wrap() != agow_ParaRight) return;
+  const uint16_t sides = wrap->WrapSquare()    ? wrap->WrapSquare()->WrapText()
+                         : wrap->WrapTight()   ? wrap->WrapTight()->WrapText()
+                         : wrap->WrapThrough() ? wrap->WrapThrough()->WrapText()
+                                               : uint16_t(stwtLargest);
+  // Text on the left leaves the object at its right, and the reverse.
+  if (sides == stwtLeft) AObj->SetWrap(agow_ParaRight);
+  if (sides == stwtRight) AObj->SetWrap(agow_ParaLeft);
+  static constexpr TQuarnGrObjWrapText kSides[] = {agowtBothSides, agowtLeft, agowtRight, agowtLargest};
+  AObj->SetWrapText(sides < 4 ? kSides[sides] : agowtBothSides);
+}
+
 // A text box written twice, as a word-processing shape and as VML for readers without shapes:
 // the VML is what is read, but where it leaves the line (or fill) to VML's defaults (a black
 // 0.75 pt frame, a white fill) those are not what the author chose, the shape's own settings
@@ -1125,13 +1163,14 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShape(TVMLReader* AVML, TCT_TextBo
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   TCT_Shapetype* vtype = AVML->V_Shapetype();
   if (vtype && types) AddShapeType(*types, vtype);
-  if (TCT_Group* group = AVML->V_Group()) DoGroup(group, APara, nullptr);
+  if (TCT_Group* group = AVML->V_Group()) DoGroup(group, APara, nullptr, AChoice);
   TCT_ShapeStd* shape = AVML->V_ShapeStd();
   if (!shape) return nullptr;
   return DoShapeElement(shape, vtype, AVML, ATextBox, APara, nullptr, AChoice);
 }
 
-void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent) {
+void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent,
+                                       TCT_WordDrawing* AChoice) {
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   TGroupPlace place;
   TQuarnGraphicRectangle proto;
@@ -1149,11 +1188,24 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
       frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
       pageHeight = sep->GetPageHeight(), margTop = sep->GetTextMargTop(), margBottom = sep->GetMargBottom();
     }
+    TCT_Anchor* choiceAnchor = ChoiceAnchor(AChoice);
+    bool stacked = false;
     if (!AGroup->FStyle.empty()) {
       std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(AGroup->FStyle);
-      ApplyStyle(sel->Props(), &proto, AGroup->Fw10Wrap, false, frame);
+      const TST_w10Wrap wrap = FallbackWrap(AGroup->Fw10Wrap, AGroup->Fw10WrapStated, choiceAnchor);
+      ApplyStyle(sel->Props(), &proto, wrap, false, frame);
+      stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+      if (choiceAnchor && !AGroup->Fw10WrapStated && wrap != stw10wNone)
+        ApplyAnchorWrap(&proto, choiceAnchor);
+      else if (wrap != stw10wNone && wrap != stw10wTopAndBottom && AGroup->Fw10WrapBothSides &&
+               (proto.Wrap() == agow_ParaLeft || proto.Wrap() == agow_ParaRight))
+        proto.SetWrapText(agowtBothSides);
       ApplyWrapDistances(AGroup->FStyle, &proto);
     }
+    // A group written twice without a z-index of its own stacks as its drawing's anchor says, as
+    // a shape does.
+    if (choiceAnchor && !stacked && choiceAnchor->RelativeHeight() != KIV_NOTSET_INT)
+      proto.SetZIndex(choiceAnchor->RelativeHeight());
     if (VmlAllowsInCell(AGroup->FCommon) && APara && APara->Cell()) {
       // In its cell, a group placed down the page (or its margins) by a share of it stands that
       // share of the page's (the margins') height below its paragraph's top; one aligned there,
@@ -1366,15 +1418,19 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   bool stacked = false;
   if (!shape->FStyle.empty()) {
     std::unique_ptr<TOqCSSSelector> sel = OqCSSParseInline(shape->FStyle);
-    ApplyStyle(sel->Props(), obj, shape->Fw10Wrap, isLine, frame);
+    TCT_Anchor* choiceAnchor = AGroup ? nullptr : ChoiceAnchor(AChoice);
+    const TST_w10Wrap wrap = FallbackWrap(shape->Fw10Wrap, shape->Fw10WrapStated, choiceAnchor);
+    const bool anchorWrap = choiceAnchor && !shape->Fw10WrapStated && wrap != stw10wNone;
+    ApplyStyle(sel->Props(), obj, wrap, isLine, frame);
     stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+    if (anchorWrap) ApplyAnchorWrap(obj, choiceAnchor);
     if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
     // Square, tight and through wrapping name the text's sides (both unless the file says one);
     // top and bottom leaves the sides empty.
-    const bool sided =
-        shape->Fw10Wrap == stw10wSquare || shape->Fw10Wrap == stw10wTight || shape->Fw10Wrap == stw10wTrough;
-    if (sided && shape->Fw10WrapBothSides && (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight))
+    const bool sided = wrap == stw10wSquare || wrap == stw10wTight || wrap == stw10wTrough;
+    if (!anchorWrap && sided && shape->Fw10WrapBothSides &&
+        (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight))
       obj->SetWrapText(agowtBothSides);
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
@@ -1434,8 +1490,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     obj->SetVertPos(g.VertPos());
     obj->SetVertPosRel(g.VertPosRel());
     obj->SetZIndex(g.ZIndex());
-    if (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight)
+    if (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight) {
       obj->SetWrap(SideOfFloat(*obj, AGroup->Frame));
+      obj->SetWrapText(g.WrapText());
+    }
   }
   if (!shape->FAdj.empty()) obj->UpdateAdjust(shape->FAdj);
 

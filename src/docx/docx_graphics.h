@@ -87,8 +87,9 @@ class TQuarnDocxGraphicsReader {
                                    TCT_TextBox* ATextBox, TQuarnLogPara* APara, const TGroupPlace* AGroup,
                                    TCT_WordDrawing* AChoice = nullptr);
   // The shapes of a group (and of the groups inside it), each a float of APara where the group
-  // puts it, with its own text box.
-  void DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent);
+  // puts it, with its own text box; AChoice as for DoShape (an outermost group only).
+  void DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, const TGroupPlace* AParent,
+               TCT_WordDrawing* AChoice = nullptr);
   // The text box of AObj filled from ATextBox; nullptr when the text is dropped.
   TQuarnGrTextBox* FillTextBox(TQuarnGraphicObj* AObj, TCT_TextBox* ATextBox, TQuarnLogPara* APara,
                                UStringView AAnchor);

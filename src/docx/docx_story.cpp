@@ -119,6 +119,10 @@ void QuarnDocxSetUnderstoodPrefixes(TKIVReader& AReader) {
   // A shape's choice skipped for its VML is still read and kept with the VML's w:pict, whose
   // defaults (a frame round every text box) are not what a shape without a line meant.
   AReader.SetChoiceKeeper(&KivKeepChoiceDrawing);
+  // A group's choice is not read (its fallback is), but its anchor names the wrap and stacking
+  // that the fallback's VML group may leave to its shapes or out.
+  static const std::vector<UString> keptOnly = {u"wpg"};
+  AReader.SetKeptChoicePrefixes(keptOnly);
 }
 
 // --- small value readers ------------------------------------------------------------------

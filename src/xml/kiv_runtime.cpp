@@ -814,6 +814,14 @@ TKIVBase* TXPSAlternateContent::HandleElement(TKivReadXML& reader) {
     for (int32_t i = 0; i < a.Count(); ++i)
       if (NameOfQName(a.GetAttributes(i)) == u"Requires") requires_ = a.GetValues(i);
     if (!FReader->Understands(requires_)) {
+      if (FReader->KeepsChoiceOnly(requires_)) {
+        // Kept, never read: without a fallback to take it, the kept object is dropped unused.
+        if (FKept || !FReader->ChoiceKeeper()) return FSink.get();
+        FKept = FReader->ChoiceKeeper()(FCurrent);
+        if (!FKept) return FSink.get();
+        if (!FKeptBranch) FKeptBranch = std::make_unique<TKivKeptBranch>(this);
+        return FKeptBranch.get();
+      }
       if (!FReader->UnderstandsAsLastResort(requires_)) return FSink.get();
       // Looked up only for such a choice; once a block is known to have no fallback, every such
       // choice of it is read. Where it has one, the fallback is preferred only to a choice that
@@ -897,6 +905,23 @@ bool TKIVReader::UnderstandsAsLastResort(UStringView requiredPrefixes) const {
     for (const UString& u : FLastResort) known = known || u == p;
     if (!known) return false;
     any = true;
+  }
+  return any;
+}
+
+bool TKIVReader::KeepsChoiceOnly(UStringView requiredPrefixes) const {
+  if (FKeptOnly.empty()) return false;
+  UString rest = Trim(requiredPrefixes);
+  bool any = false;
+  while (!rest.empty()) {
+    UString p = SplitAtChar(u' ', rest);
+    if (p.empty()) continue;
+    bool kept = false, known = FUnderstandAll;
+    for (const UString& u : FKeptOnly) kept = kept || u == p;
+    for (const UString& u : FUnderstood) known = known || u == p;
+    for (const UString& u : FLastResort) known = known || u == p;
+    if (!kept && !known) return false;
+    any = any || kept;
   }
   return any;
 }

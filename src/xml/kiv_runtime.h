@@ -667,6 +667,14 @@ class TKIVReader : public TKivReadXML {
   using TChoiceKeeper = std::function<std::unique_ptr<TKIVBase>(TKIVBase* holder)>;
   void SetChoiceKeeper(TChoiceKeeper keeper) { FChoiceKeeper = std::move(keeper); }
   const TChoiceKeeper& ChoiceKeeper() const { return FChoiceKeeper; }
+  // Namespace prefixes of choices that are never read but only kept, as a skipped last-resort
+  // choice is (with a keeper set, the first such choice of a block goes to its fallback): what
+  // is kept from them is their drawing's frame (its anchor's wrap and stacking), which the
+  // fallback's older form may leave out.
+  void SetKeptChoicePrefixes(const std::vector<UString>& prefixes) { FKeptOnly = prefixes; }
+  // Whether a choice needing requiredPrefixes is one only kept: each prefix understood, read as a
+  // last resort or kept, and at least one of them kept.
+  bool KeepsChoiceOnly(UStringView requiredPrefixes) const;
   // Whether the mc:AlternateContent block one of whose choices is being read holds an
   // mc:Fallback (looked up in the data ahead; true when it cannot be told). With
   // AChoiceUsesLastResort, also whether that choice holds an element of a last-resort prefix (true
@@ -696,6 +704,7 @@ class TKIVReader : public TKivReadXML {
   std::vector<std::unique_ptr<TXPSAlternateContent>> FAlternates;
   std::vector<UString> FUnderstood;
   std::vector<UString> FLastResort;
+  std::vector<UString> FKeptOnly;
   TChoiceKeeper FChoiceKeeper;
   static constexpr int64_t kLookAheadBudget = int64_t{256} << 20;
   int64_t FLookAheadBudget = kLookAheadBudget;

@@ -424,6 +424,58 @@ TEST(KivRuntime, LastResortChoicesOnlyWhereNoFallbackIsOffered) {
   }
 }
 
+// A choice of kept-only prefixes is never read as content, with or without a fallback, nor
+// where a last-resort choice would be; with a keeper set, the keeper gets it and the fallback is
+// still read.
+TEST(KivRuntime, KeptOnlyChoicesAreNeverRead) {
+  struct Case {
+    const char* block;
+    bool keeper;
+    std::vector<double> vals;
+    int kept;
+  } cases[] = {
+      {"<mc:AlternateContent><mc:Choice Requires=\"wpg\"><a:item val=\"1\"/></mc:Choice>"
+       "<mc:Fallback><a:item val=\"2\"/></mc:Fallback></mc:AlternateContent>",
+       false,
+       {2},
+       0},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wpg wps\"><a:item val=\"1\"/></mc:Choice>"
+       "</mc:AlternateContent>",
+       false,
+       {},
+       0},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wpg\"><a:item val=\"1\"/></mc:Choice>"
+       "<mc:Fallback><a:item val=\"2\"/></mc:Fallback></mc:AlternateContent>",
+       true,
+       {2},
+       1},
+      {"<mc:AlternateContent><mc:Choice Requires=\"wpg zz\"><a:item val=\"1\"/></mc:Choice>"
+       "<mc:Fallback><a:item val=\"2\"/></mc:Fallback></mc:AlternateContent>",
+       true,
+       {2},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    TestDoc d(krfDrawing);
+    d.Reader().SetUnderstoodPrefixes({u"a"});
+    d.Reader().SetLastResortPrefixes({u"wps"});
+    d.Reader().SetKeptChoicePrefixes({u"wpg"});
+    int kept = 0;
+    if (c.keeper)
+      d.Reader().SetChoiceKeeper([&kept](TKIVBase*) -> std::unique_ptr<TKIVBase> {
+        ++kept;
+        return nullptr;
+      });
+    d.Load(std::string("<doc>") + c.block + "<a:flag/></doc>");
+    std::vector<double> vals;
+    for (int32_t i = 0; i < d.Doc()->FItems.Count(); ++i) vals.push_back(d.Doc()->FItems.Items(i)->FVal);
+    EXPECT_EQ(vals, c.vals);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_NE(d.Doc()->FFlag, nullptr);
+  }
+}
+
 TEST(KivRuntime, WordprocessingFlavourStripsPrefixes) {
   TestDoc d(krfWordprocessing);
   d.Load("<w:doc w:ver=\"5\"><w:zzz/><w:item w:kind=\"first\"/></w:doc>");

@@ -25,11 +25,11 @@ void WriteVmlWrap(TKivWriteXML& writer, TST_w10Wrap AType) {
 namespace {
 
 // A w10:wrap child of a shape or a group: its type when it names one (a type given but unknown
-// is stw10wNone), and whether text runs on both sides (no side, or "both"). Nothing is defined
-// inside w10:wrap: whatever is nested there is skipped with it.
-TKIVBase* ReadVmlWrap(TKivReadXML& reader, TST_w10Wrap& AType, bool& ABothSides) {
+// is stw10wNone), whether it names one at all, and whether text runs on both sides (no side, or
+// "both"). Nothing is defined inside w10:wrap: whatever is nested there is skipped with it.
+TKIVBase* ReadVmlWrap(TKivReadXML& reader, TST_w10Wrap& AType, bool& AStated, bool& ABothSides) {
   UString type = Trim(reader.FindAttribute(u"type"));
-  if (!type.empty() || !reader.FindAttribute(u"type").empty()) AType = VmlWrapOf(type);
+  if (!type.empty() || !reader.FindAttribute(u"type").empty()) AType = VmlWrapOf(type), AStated = true;
   const UString side = Trim(reader.FindAttribute(u"side"));
   ABothSides = side.empty() || side == u"both";
   return KivSkipSink();
@@ -233,7 +233,7 @@ TKIVBase* TCT_ShapeStd::HandleElement(TKivReadXML& reader) {
     }
     return SkipUnknownElement(reader);
   }
-  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapBothSides);
+  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapStated, Fw10WrapBothSides);
   return SkipUnknownElement(reader);
 }
 
@@ -497,7 +497,7 @@ TKIVBase* TCT_Group::HandleElement(TKivReadXML& reader) {
   if (name == "v:shapetype") return Took(AddShapetype());
   if (TKIVBase* child = FV_EG_ShapeElements.HandleElement(reader)) return child;
   // The whole group is wrapped as one, as a shape is.
-  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapBothSides);
+  if (name == "w10:wrap") return ReadVmlWrap(reader, Fw10Wrap, Fw10WrapStated, Fw10WrapBothSides);
   return SkipUnknownElement(reader);
 }
 
@@ -535,6 +535,7 @@ void TCT_Group::Clear() {
   FChildren.Clear();
   FV_ShapeStd = nullptr;
   Fw10Wrap = stw10wNone;
+  Fw10WrapStated = false;
 }
 
 }  // namespace quarn

@@ -86,6 +86,8 @@ class TCT_ShapeStd : public TKIVBase {
   UString FO_Spt;
   TEG_ShapeElements FV_EG_ShapeElements;
   TST_w10Wrap Fw10Wrap = stw10wNone;
+  // A w10:wrap names a type (even "none"): the wrap is the file's, not the default.
+  bool Fw10WrapStated = false;
   // The wrap's side names no one side (absent or "both"): text runs on both sides.
   bool Fw10WrapBothSides = true;
 
@@ -282,6 +284,8 @@ class TCT_Group : public TKIVBase {
   UString FO_Tableproperties, FO_Tablelimits, FId, FStyle;
   TEG_ShapeElements FV_EG_ShapeElements;
   TST_w10Wrap Fw10Wrap = stw10wNone;
+  // A w10:wrap names a type (even "none"): the wrap is the file's, not the default.
+  bool Fw10WrapStated = false;
   // The wrap's side names no one side (absent or "both"): text runs on both sides.
   bool Fw10WrapBothSides = true;
 

@@ -408,6 +408,8 @@ made="$made xml_default_list"
 made="$made xml_cjk_cell_widths"
 /usr/bin/python3 "$here/make_xml_choice_stacking.py" "$work"
 made="$made xml_choice_stacking"
+/usr/bin/python3 "$here/make_xml_choice_group_wrap.py" "$work"
+made="$made xml_choice_group_wrap"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
