@@ -113,6 +113,22 @@ const char* BorderStyleKeyword(TST_Border AStyle) {
   }
 }
 
+// The toggles the levels under a run turn on (the document's defaults, the paragraph's style, the
+// run's character style): a reader gives them back to a run that does not turn them off itself.
+struct TRtfToggles {
+  bool Bold = false, Italic = false, Strike = false, Underline = false, Caps = false, SmallCaps = false,
+       Hidden = false;
+  void Add(const TQuarnFontData& AData) {
+    Bold |= AData.Bold();
+    Italic |= AData.Italic();
+    Strike |= AData.StrikeOut();
+    Underline |= AData.Underline() != oqcuNone;
+    Caps |= AData.AllCaps();
+    SmallCaps |= AData.SmallCaps();
+    Hidden |= AData.Hidden();
+  }
+};
+
 class TRtfWriter {
  public:
   explicit TRtfWriter(TQuarnLogDocEditor* ADoc) : FDoc(ADoc), FEditor(ADoc) {}
@@ -147,7 +163,10 @@ class TRtfWriter {
   int32_t DoCharRun(TQuarnLogPara* APara, int32_t AIndex);
   void DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun);
   void DoCHPXOf(const TQuarnCHPX* ACHPX);
-  void DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX);
+  // AStated is the level whose own "off" is written out; ABelow the toggles the levels under it
+  // turn on. ARunCHPX is the run's own list, for its character style and its own spacing.
+  void DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX, const TRtfToggles& ABelow = {},
+                  const TQuarnCHPX* AStated = nullptr);
   int32_t DoSimpleField(TQuarnLogPara* APara, int32_t AIndex);
   void DoFootnote(TQuarnCharRunFootnote* ARun);
   void DoTable(TQuarnTable* ATable, int32_t ALevel);
@@ -167,7 +186,6 @@ class TRtfWriter {
   // cells sharing what is left, so every cell has a right edge of its own.
   std::vector<double> CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const;
   void DoRevision(const TQuarnCharRun* ARun);
-  void DoTextEffects(const TQuarnCharRun* ARun);
   UString ListLabel(const TQuarnNumbering* ALevel);
   int32_t AuthorIndex(const UString& AName);
   void DoLinked(TQuarnLogPara* APara, TQuarnCharRunLinked* ALinked);
@@ -306,7 +324,10 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   static const char* alignRtl[] = {"qr", "qc", "ql", "qj"};
   const int side = std::clamp(static_cast<int>(d.Alignment()), 0, 3);
   Kw((rtl ? alignRtl : align)[side]);
-  if (int32_t c = ColorIndex(d.Color()); c > 0) KwN("cbpat", c);
+  // Shading, where a level states one: resolving the levels turns "none" into white, and white
+  // written out paints over a coloured page in other readers.
+  const bool shaded = (d.Color() & 0xFFFFFFu) != 0xFFFFFFu || (papx && papx->GetStyleColor() != kAutoColor);
+  if (int32_t c = ColorIndex(d.Color()); c > 0 && shaded) KwN("cbpat", c);
   if (d.IndentLeft() != 0) KwN("li", Twips(d.IndentLeft()));
   if (d.IndentRight() != 0) KwN("ri", Twips(d.IndentRight()));
   if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
@@ -331,14 +352,33 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   if (b->Bottom()) DoBorder("brdrb", b->Bottom());
 }
 
-void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX) {
-  if (AData.Bold()) Kw("b");
-  if (AData.Italic()) Kw("i");
-  if (AData.StrikeOut()) Kw("strike");
+void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX, const TRtfToggles& ABelow,
+                            const TQuarnCHPX* AStated) {
+  // A toggle that is off is written off where a level below would turn it on, or where the level
+  // itself says so: left out, a reader gives the text its style's value back.
+  auto statedOff = [AStated](int32_t AId) {
+    bool v = false;
+    return AStated && AStated->GetValue(AId, v) && !v;
+  };
+  auto toggle = [&](bool AOn, bool ABelowOn, int32_t AId, const char* AWord) {
+    if (AOn)
+      Kw(AWord);
+    else if (ABelowOn || statedOff(AId))
+      KwN(AWord, 0);
+  };
+  toggle(AData.Bold(), ABelow.Bold, oqciBold, "b");
+  toggle(AData.Italic(), ABelow.Italic, oqciItalic, "i");
+  toggle(AData.StrikeOut(), ABelow.Strike, oqciStrikeThrough, "strike");
+  toggle(AData.AllCaps(), ABelow.Caps, oqciAllCaps, "caps");
+  toggle(AData.SmallCaps(), ABelow.SmallCaps, oqciSmallCaps, "scaps");
+  toggle(AData.Hidden(), ABelow.Hidden, oqciHidden, "v");
   KwN("cf", ColorIndex(AData.Color()));
   TQuarnChpUnderline ul = AData.Underline();
+  int32_t ownUl = 0;
   if (ul != oqcuNone)
     Kw(static_cast<size_t>(ul) < std::size(kUnderlineKeywords) ? kUnderlineKeywords[ul] : "ul");
+  else if (ABelow.Underline || (AStated && AStated->GetValue(oqciUnderline, ownUl)))
+    Kw("ulnone");
   if (ul != oqcuNone)
     if (int32_t c = ColorIndex(AData.ULColor()); c > 0) KwN("ulc", c);
   if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
@@ -370,20 +410,40 @@ void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
     return;
   }
   TRtfFontData d;
+  const TQuarnParaStyle* paraStyle = APAPX ? APAPX->GetStyle() : nullptr;
   if (ARun) {
     ARun->SetupFontData(&d, APAPX);
   } else {
     d.Apply(m);
-    if (APAPX && APAPX->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(APAPX->GetStyle()));
+    if (paraStyle) d.Apply(static_cast<const TQuarnStyle*>(paraStyle));
   }
-  DoFontData(d, ARun ? ARun->CHPX() : nullptr);
+  const TQuarnCHPX* own = ARun ? ARun->CHPX() : nullptr;
+  if (!own) {
+    DoFontData(d, nullptr);
+    return;
+  }
+  // What the paragraph's style gives, and that with the run's character style over it: readers
+  // that apply the character style and readers that do not must both find the run's own off.
+  TRtfToggles below;
+  TRtfFontData levels;
+  levels.Apply(m);
+  if (paraStyle) levels.Apply(static_cast<const TQuarnStyle*>(paraStyle));
+  below.Add(levels);
+  if (TQuarnCharStyle* cs = own->GetStyle()) {
+    levels.Apply(static_cast<const TQuarnStyle*>(cs));
+    below.Add(levels);
+  }
+  // Hidden text stays hidden in the file where the document only shows it while editing.
+  levels.Apply(own);
+  if (levels.Hidden()) d.SetHidden(true);
+  DoFontData(d, own, below, own);
 }
 
 void TRtfWriter::DoCHPXOf(const TQuarnCHPX* ACHPX) {
   TRtfFontData d;
   d.Apply(FDoc->MasterCHP());
   if (ACHPX) d.Apply(ACHPX);
-  DoFontData(d, nullptr);
+  DoFontData(d, nullptr, {}, ACHPX);
 }
 
 void TRtfWriter::DoShapeProp(const char* AName, const std::string& AValue) {
@@ -573,7 +633,6 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
       // inside the paragraph makes some readers forget that it stands in a table or a list.
       FOut += '{';
       DoCHPX(APara->OwnPAPX(), run);
-      DoTextEffects(run);
       DoRevision(run);
       FOut += ' ';
       Text(run->RawText());  // as typed: capitals shown by "\caps" stay a property
@@ -719,8 +778,10 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
     TRtfFontData d;
     d.Apply(FDoc->MasterCHP());
     if (own->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(own->GetStyle()));
+    TRtfToggles below;
+    below.Add(d);
     d.Apply(mark);
-    DoFontData(d, mark);
+    DoFontData(d, mark, below, mark);
   }
 }
 
@@ -841,14 +902,6 @@ UString TRtfWriter::ListLabel(const TQuarnNumbering* ALevel) {
     }
   }
   return out;
-}
-
-void TRtfWriter::DoTextEffects(const TQuarnCharRun* ARun) {
-  const TQuarnCHPX* chpx = ARun->CHPX();
-  if (!chpx) return;
-  if (chpx->GetHidden()) Kw("v");
-  if (chpx->GetAllCaps()) Kw("caps");
-  if (chpx->GetSmallCaps()) Kw("scaps");
 }
 
 void TRtfWriter::DoRevision(const TQuarnCharRun* ARun) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -730,6 +731,91 @@ TEST_F(RtfWrite, CharacterSpacingIsKeptInRunsAndStyles) {
   TBytesStream in2(defaults.Build());
   TQuarnReadDOCX(*doc).LoadFromStream(in2);
   EXPECT_DOUBLE_EQ(spacing(*Reload(Save()), u"unstyled"), 0.5);
+}
+
+// A run that turns off what its paragraph's or character style turns on stays off, and text that
+// states nothing keeps its style's formatting without any "off" written for it.
+TEST_F(RtfWrite, RunsTurningOffTheirStylesFormattingKeepItOff) {
+  auto run = [](const std::string& ARPr, const std::string& AText) {
+    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
+  };
+  const std::string loud = R"(<w:pPr><w:pStyle w:val="Loud"/></w:pPr>)";
+  docxtest::DocxPackage pkg(docxtest::DocumentXml(
+      "<w:p>" + loud + run("", "loud") + run(R"(<w:b w:val="0"/>)", "unbold") +
+      run(R"(<w:u w:val="none"/>)", "unlined") + run(R"(<w:strike w:val="0"/>)", "unstruck") +
+      run(R"(<w:caps w:val="0"/>)", "uncapped") + run(R"(<w:rStyle w:val="Calm"/>)", "calm") + "</w:p>" +
+      "<w:p>" + run(R"(<w:rStyle w:val="Slant"/>)", "slanted") +
+      run(R"(<w:rStyle w:val="Slant"/><w:i w:val="0"/><w:u w:val="none"/><w:strike w:val="0"/>)"
+          R"(<w:smallCaps w:val="0"/>)",
+          "upright") +
+      run("", "ordinary") + "</w:p>" +
+      R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/></w:pPr>)" + run("", "shaded") +
+      "</w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      docxtest::WordXml(
+          "w:styles",
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Loud"><w:name w:val="Loud"/>)"
+          R"(<w:rPr><w:b/><w:caps/><w:strike/><w:u w:val="single"/></w:rPr></w:style>)"
+          R"(<w:style w:type="character" w:styleId="Slant"><w:name w:val="Slant"/>)"
+          R"(<w:rPr><w:i/><w:smallCaps/><w:strike/><w:u w:val="double"/></w:rPr></w:style>)"
+          R"(<w:style w:type="character" w:styleId="Calm"><w:name w:val="Calm"/>)"
+          R"(<w:rPr><w:b w:val="0"/></w:rPr></w:style>)"));
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+
+  // Bold, italic, underlined, struck out, capitals, small capitals.
+  using Look = std::array<bool, 6>;
+  auto look = [](TQuarnLogDocEditor& ADoc, const UString& AText) {
+    for (int32_t i = 0; i < ADoc.Paras()->Count(); ++i) {
+      TQuarnLogPara* p = ADoc.Paras()->Items(i)->AsPara();
+      for (int32_t k = 0; p && k < p->Count(); ++k)
+        if (p->GetItems(k)->RawText() == AText) {
+          TQuarnFontDataDoc fd;
+          p->GetItems(k)->SetupFontData(&fd, p->OwnPAPX());
+          return Look{fd.Bold(),      fd.Italic(),  fd.Underline() != oqcuNone,
+                      fd.StrikeOut(), fd.AllCaps(), fd.SmallCaps()};
+        }
+    }
+    ADD_FAILURE() << "no run " << Utf16ToUtf8(AText);
+    return Look{};
+  };
+  const std::pair<const char16_t*, Look> cases[] = {
+      {u"loud", {true, false, true, true, true, false}},
+      {u"unbold", {false, false, true, true, true, false}},
+      {u"unlined", {true, false, false, true, true, false}},
+      {u"unstruck", {true, false, true, false, true, false}},
+      {u"uncapped", {true, false, true, true, false, false}},
+      {u"calm", {false, false, true, true, true, false}},
+      {u"slanted", {false, true, true, true, false, true}},
+      {u"upright", {false, false, false, false, false, false}},
+      {u"ordinary", {false, false, false, false, false, false}},
+  };
+  Editor back = Reload(rtf);
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(look(*doc, text), expected) << Utf16ToUtf8(text) << " as read from DOCX";
+    EXPECT_EQ(look(*back, text), expected) << Utf16ToUtf8(text) << "\n" << rtf;
+  }
+  // Text that states nothing is written as before: only what is on.
+  const std::smatch plain = [&] {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(rtf, m, std::regex(R"(\{([^{}]*) ordinary\})"))) << rtf;
+    return m;
+  }();
+  if (!plain.empty())
+    EXPECT_FALSE(std::regex_search(plain[1].str(), std::regex(R"(\\(b|i|strike|caps|scaps|v)0|\\ulnone)")));
+
+  // Shading only where a paragraph or its style has some: a styled paragraph without any is not
+  // painted white by other readers.
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+    EXPECT_EQ(back->Paras()->Items(i)->AsPara()->ReadPAPX()->GetStyleColor(),
+              doc->Paras()->Items(i)->AsPara()->ReadPAPX()->GetStyleColor())
+        << "paragraph " << i << "\n"
+        << rtf;
+  ASSERT_NE(rtf.find("\\cbpat"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\cbpat"), rtf.rfind("\\cbpat")) << rtf;  // the shaded paragraph's alone
 }
 
 TEST_F(RtfWrite, TrackedChangesHeadingStylesCommentsAndFieldsAreKept) {
