@@ -1565,19 +1565,23 @@ int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {
 void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggles& AToggles) const {
   // The toggles as the layers below left them: what 0x80 and 0x81 refer to.
   const uint16_t below = AToggles.Bits;
+  // A toggle's operand: 0 off, 1 on, 0x80 as below, 0x81 the opposite of below; other values change
+  // nothing (false). Sets AOn and the toggle's bit.
+  auto toggle = [&](uint16_t ABit, uint8_t AOperand, bool& AOn) {
+    if (AOperand == 0 || AOperand == 1)
+      AOn = AOperand == 1;
+    else if (AOperand == 0x80 || AOperand == 0x81)
+      AOn = ((below & ABit) != 0) != (AOperand == 0x81);
+    else
+      return false;
+    AToggles.Bits = static_cast<uint16_t>(AOn ? AToggles.Bits | ABit : AToggles.Bits & ~ABit);
+    return true;
+  };
   WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t size) {
     if (code >= 0x0835 && code <= 0x083C) {
-      // bold, italic, strike, outline, shadow, small caps, caps, hidden: 0 off, 1 on, 0x80 as
-      // below, 0x81 the opposite of below; other values change nothing.
-      const uint16_t bit = uint16_t(1) << (code - 0x0835);
+      // bold, italic, strike, outline, shadow, small caps, caps, hidden.
       bool on;
-      if (op[0] == 0 || op[0] == 1)
-        on = op[0] == 1;
-      else if (op[0] == 0x80 || op[0] == 0x81)
-        on = ((below & bit) != 0) != (op[0] == 0x81);
-      else
-        return;
-      AToggles.Bits = static_cast<uint16_t>(on ? AToggles.Bits | bit : AToggles.Bits & ~bit);
+      if (!toggle(uint16_t(1) << (code - 0x0835), op[0], on)) return;
       switch (code) {
         case 0x0835:
           ACHPX->SetBold(on);
@@ -1609,15 +1613,8 @@ void TQuarnReadDOC::ReadChpx(std::string_view AGrpprl, TQuarnCHPX* ACHPX, TToggl
     if (code == 0x085C || code == 0x085D) {
       // Complex-script bold and italic (sprmCFBoldBi, sprmCFItalicBi), toggled as the others are;
       // the complex scripts print with these in place of the run's own bold and italic.
-      const uint16_t bit = code == 0x085C ? 0x100 : 0x200;
       bool on;
-      if (op[0] == 0 || op[0] == 1)
-        on = op[0] == 1;
-      else if (op[0] == 0x80 || op[0] == 0x81)
-        on = ((below & bit) != 0) != (op[0] == 0x81);
-      else
-        return;
-      AToggles.Bits = static_cast<uint16_t>(on ? AToggles.Bits | bit : AToggles.Bits & ~bit);
+      if (!toggle(code == 0x085C ? 0x100 : 0x200, op[0], on)) return;
       ACHPX->SetAsBoolean(code == 0x085C ? oqciBoldCs : oqciItalicCs, on);
       return;
     }

@@ -745,14 +745,7 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
   } else if (AName == "draw:g" && FEditor && FGroups.size() < 64) {
     // A group between paragraphs (anchored to the page): its members stand in the paragraph made
     // for it, as a frame there does.
-    if (!FFillPara) {
-      CountParagraphs(1);
-      FFillPara = Target()->_Add();
-      FFillTarget = Target();
-    }
-    FPara = FFillPara;
-    FRunText.clear();
-    FPrevSpace = true;
+    EnterFillPara();
     BeginGroup(AFrame, true);
   } else if (IsOutsideTextFlow(AName) && !((AName == "draw:frame" || IsDrawingShape(AName)) && FEditor)) {
     AFrame.Kind = fkSkip;
@@ -805,9 +798,9 @@ void TQuarnODT::BeginGroup(TFrame& AFrame, bool AAtBody) {
   AFrame.Kind = fkGroup;
 }
 
-void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
-  // A frame anchored to the page stands between paragraphs: a paragraph made for it holds it,
-  // and the next paragraph of the text fills that one.
+// A frame or group anchored to the page stands between paragraphs: a paragraph made for it holds
+// it, and the next paragraph of the text fills that one.
+void TQuarnODT::EnterFillPara() {
   if (!FFillPara) {
     CountParagraphs(1);
     FFillPara = Target()->_Add();
@@ -816,6 +809,10 @@ void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
   FPara = FFillPara;
   FRunText.clear();
   FPrevSpace = true;
+}
+
+void TQuarnODT::BeginBodyFrame(std::string_view AName, TFrame& AFrame) {
+  EnterFillPara();
   BeginFrame(AFrame);
   FFrames.back().AtBody = true;
   if (AName != "draw:frame") {

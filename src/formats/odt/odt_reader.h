@@ -298,6 +298,7 @@ class TQuarnODT : public TKivReadXML {
   void BeginMasterPage(TFrame& AFrame);
   void BeginMasterPart(std::string_view AName, TFrame& AFrame);
   void BeginInBody(std::string_view AName, TFrame& AFrame);
+  void EnterFillPara();
   void BeginBodyFrame(std::string_view AName, TFrame& AFrame);
   void BeginGroup(TFrame& AFrame, bool AAtBody);
   void BeginTable(TFrame& AFrame);

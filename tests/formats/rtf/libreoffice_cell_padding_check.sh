@@ -9,9 +9,10 @@ quarn=$(realpath "$1")
 command -v soffice >/dev/null || { echo "skipped: soffice is missing"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-python3 - "$tmp/pad.docx" <<'EOF'
-import sys, zipfile
-W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+python3 - "$tmp/pad.docx" "$(dirname "$(realpath "$0")")" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from small_docx import W, write
 def cell(mar, text):
     return ('<w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/>%s</w:tcPr><w:p><w:r><w:t>%s</w:t></w:r></w:p></w:tc>'
             % (mar, text))
@@ -20,17 +21,7 @@ own = ('<w:tcMar><w:top w:w="144" w:type="dxa"/><w:left w:w="1440" w:type="dxa"/
 body = ('<w:tbl><w:tblPr><w:tblW w:w="6000" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="3000"/>'
         '<w:gridCol w:w="3000"/></w:tblGrid><w:tr>' + cell(own, "Padded") + cell("", "Plain") +
         '</w:tr></w:tbl><w:p/>')
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("[Content_Types].xml",
-               '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
-    z.writestr("_rels/.rels",
-               '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-    z.writestr("word/document.xml",
-               '<?xml version="1.0" encoding="UTF-8"?><w:document %s><w:body>%s</w:body></w:document>' % (W, body))
+write(sys.argv[1], body)
 EOF
 if ! "$quarn" convert "$tmp/pad.docx" "$tmp/pad.rtf"; then
   echo "FAIL: quarn convert failed"

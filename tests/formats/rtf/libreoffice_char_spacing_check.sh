@@ -9,9 +9,10 @@ quarn=$(realpath "$1")
 command -v soffice >/dev/null || { echo "skipped: soffice is missing"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-python3 - "$tmp/spaced.docx" <<'EOF'
-import sys, zipfile
-W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+python3 - "$tmp/spaced.docx" "$(dirname "$(realpath "$0")")" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from small_docx import W, write
 def run(rpr, text):
     return '<w:r><w:rPr>%s</w:rPr><w:t xml:space="preserve">%s</w:t></w:r>' % (rpr, text)
 body = ('<w:p>' + run('<w:spacing w:val="40"/>', 'Wide') + run('', ' plain ') +
@@ -20,24 +21,7 @@ body = ('<w:p>' + run('<w:spacing w:val="40"/>', 'Wide') + run('', ' plain ') +
 styles = ('<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>'
           '<w:style w:type="character" w:styleId="Airy"><w:name w:val="Airy"/>'
           '<w:rPr><w:spacing w:val="20"/></w:rPr></w:style>')
-main = "application/vnd.openxmlformats-officedocument.wordprocessingml."
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("[Content_Types].xml",
-               '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/word/document.xml" ContentType="' + main + 'document.main+xml"/>'
-               '<Override PartName="/word/styles.xml" ContentType="' + main + 'styles+xml"/></Types>')
-    z.writestr("_rels/.rels",
-               '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-    z.writestr("word/_rels/document.xml.rels",
-               '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>')
-    z.writestr("word/document.xml",
-               '<?xml version="1.0" encoding="UTF-8"?><w:document %s><w:body>%s</w:body></w:document>' % (W, body))
-    z.writestr("word/styles.xml",
-               '<?xml version="1.0" encoding="UTF-8"?><w:styles %s>%s</w:styles>' % (W, styles))
+write(sys.argv[1], body, styles=styles)
 EOF
 if ! "$quarn" convert "$tmp/spaced.docx" "$tmp/spaced.rtf"; then
   echo "FAIL: quarn convert failed"

@@ -10,9 +10,10 @@ quarn=$(realpath "$1")
 command -v soffice >/dev/null || { echo "skipped: soffice is missing"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-python3 - "$tmp/rtl.docx" <<'PYEOF'
-import sys, zipfile
-W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+python3 - "$tmp/rtl.docx" "$(dirname "$(realpath "$0")")" <<'PYEOF'
+import sys
+sys.path.insert(0, sys.argv[2])
+from small_docx import W, write
 HEBREW = "\u05e9\u05dc\u05d5\u05dd"
 def para(ppr, label):
     return '<w:p><w:pPr>%s</w:pPr><w:r><w:t>%s %s</w:t></w:r></w:p>' % (ppr, HEBREW, label)
@@ -23,25 +24,7 @@ body = (para('<w:bidi/><w:jc w:val="start"/>', "Start") + para('<w:bidi/><w:jc w
 numbering = ('<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>'
              '<w:lvlText w:val="%1."/><w:lvlJc w:val="left"/></w:lvl></w:abstractNum>'
              '<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>')
-CT = "application/vnd.openxmlformats-officedocument.wordprocessingml."
-REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("[Content_Types].xml",
-               '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/word/document.xml" ContentType="%sdocument.main+xml"/>'
-               '<Override PartName="/word/numbering.xml" ContentType="%snumbering+xml"/></Types>' % (CT, CT))
-    z.writestr("_rels/.rels",
-               '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rId1" Type="%sofficeDocument" Target="word/document.xml"/></Relationships>' % REL)
-    z.writestr("word/_rels/document.xml.rels",
-               '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rN" Type="%snumbering" Target="numbering.xml"/></Relationships>' % REL)
-    z.writestr("word/numbering.xml",
-               '<?xml version="1.0" encoding="UTF-8"?><w:numbering %s>%s</w:numbering>' % (W, numbering))
-    z.writestr("word/document.xml",
-               '<?xml version="1.0" encoding="UTF-8"?><w:document %s><w:body>%s</w:body></w:document>' % (W, body))
+write(sys.argv[1], body, numbering=numbering)
 PYEOF
 if ! "$quarn" convert "$tmp/rtl.docx" "$tmp/rtl.rtf"; then
   echo "FAIL: quarn convert failed"
