@@ -1630,6 +1630,10 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       return;
     }
     if (FFontData->AllCaps()) FText = UpperCase(FText);
+    // A line break closing a line of text leaves the line as tall as its text: the break is no
+    // glyph, and a break left in the paragraph's font would space lines of a smaller code font
+    // apart. A break that is all its line holds gives the empty line its font's height.
+    if (type == acrtBreak && CR->IsLineBreak() && !rs.FRowEmpty) return;
     textMaxima(true);
     return;
   }
