@@ -292,6 +292,7 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
 
 void TQuarnDocxStoryReader::DoBlock(TCT_BlockContent* item, TQuarnLogParas& AParas, BlockPending& pending) {
   if (TCT_P* p = item->P()) {
+    if (EndsSectionOfPrevious(p, AParas, pending)) return;
     TQuarnLogPara* para = AParas._Add();
     for (TEG_RunLevelElts* l : pending.Perms) DoPermissions(l, para);
     pending.Perms.clear();
@@ -340,6 +341,30 @@ void TQuarnDocxStoryReader::FinishBlocks(TQuarnLogParas& AParas, BlockPending& p
     else if (FS.PendingMarkup.empty())
       FS.PendingMarkup.push_back(pending.Group);
   }
+}
+
+// A paragraph holding nothing but a section's properties (no text, no markup, no paragraph or mark
+// formatting of its own) is how producers that keep sections apart from the text have to write a
+// section break: the format puts a section's properties on the paragraph that ends it. It is no line
+// of text, so the section ends with the paragraph before it instead. A paragraph that states anything
+// else, or follows a table or another section's end, stays a paragraph of its own.
+bool TQuarnDocxStoryReader::EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& AParas, BlockPending& APending) {
+  TCT_PPr* ppr = AP->PPr();
+  TCT_SectPr* sect = ppr ? ppr->SectPr() : nullptr;
+  // The base properties count themselves once, as an element always written: anything beyond is a
+  // property of the paragraph's own.
+  if (!sect || AP->EG_PContents().Count() > 0 || ppr->RPr() || ppr->PPrChange() ||
+      ppr->PPrBase()->CheckAssigned() > 1)
+    return false;
+  if (!FContext.Doc || CurrDoc() != FContext.Doc || AParas.Cell() || AParas.Empty()) return false;
+  if (APending.Group || !APending.Perms.empty() || !FS.PendingMarkup.empty()) return false;
+  TQuarnLogParaItem* last = AParas._Last();
+  if (last->Type_() != alptPara) return false;
+  TQuarnLogPara* before = last->AsPara();
+  if (before->SEP()) return false;
+  TQuarnSEP* sep = before->AddSEP(FContext.Doc->SEP(), nullptr, astUndefined);
+  if (FContext.DoSEP) FContext.DoSEP(sect, sep);
+  return true;
 }
 
 void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {

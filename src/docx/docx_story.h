@@ -279,6 +279,7 @@ class TQuarnDocxStoryReader {
   };
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
   void DoBlock(TCT_BlockContent* AItem, TQuarnLogParas& AParas, BlockPending& APending);
+  bool EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& AParas, BlockPending& APending);
   // Imported external content: the part the chunk's relationship names, read by its format's
   // reader into AParas after its items (docx_story_chunks.cpp).
   void DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& AParas);

@@ -116,7 +116,28 @@ bool ContextualSpacingOf(const TQuarnPAPX* APAPX) {
 bool KeepNextOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepNext, false); }
 bool KeepLinesOf(TQuarnLogPara* APara) { return StyledBoolean(APara->ReadPAPX(), oqpiKeepLines, false); }
 bool PageBreakBeforeOf(TQuarnLogPara* APara) {
-  return StyledBoolean(APara->ReadPAPX(), oqpiPageBreakBefore, false);
+  return APara && StyledBoolean(APara->ReadPAPX(), oqpiPageBreakBefore, false);
+}
+
+TQuarnLogPara* FirstCellPara(TQuarnTable* ATable) {
+  TQuarnTableRow* first = ATable && ATable->Count() > 0 ? ATable->GetRows(0) : nullptr;
+  if (!first || first->Count() == 0) return nullptr;
+  TQuarnLogParas* paras = first->GetCells(0)->Paras();
+  return paras->Empty() ? nullptr : ParaOf(paras->_First());
+}
+
+bool OpensWithPageBreak(TQuarnLogPara* APara) {
+  return APara && !APara->Runs()->Empty() && APara->Runs()->Items(0)->IsPageBreak();
+}
+
+bool OpensTableOnNewPage(TQuarnLogPara* APara) {
+  return PageBreakBeforeOf(APara) || OpensWithPageBreak(APara);
+}
+
+// The paragraph opening a table's first cell, whose page break went before the table.
+bool BrokeBeforeItsTable(TQuarnLogPara* APara) {
+  TQuarnTableCell* cell = APara->Cell();
+  return cell && cell->Row() && FirstCellPara(cell->Row()->Table()) == APara;
 }
 
 // Flags that are on unless turned off, down to the document's defaults.
@@ -1475,6 +1496,10 @@ bool TQuarnPaginatorDoc::DoParasHeight(TQuarnPhyPage*& APage, TQuarnLogParas* AP
       double x = AX;
       broke = DoParaHeight(APage, para, x, AY) || broke;
     } else if (TQuarnTable* table = TableOf(item)) {
+      // A table whose first cell opens by asking for a new page (the paragraph's own setting, or
+      // a page break ahead of its text) starts one: a page break before a table can be written
+      // nowhere else. The whole table moves, not its first cell alone.
+      if (inBody && OpensTableOnNewPage(FirstCellPara(table))) FBreakPending = FBreakHard = true;
       double x = AX + FGDI->PtToPixYF(Finite(table->LayoutLeft()));
       if (inBody && PlacedFromPage(table))
         broke = DoPlacedTable(APage, table, x, AY) || broke;
@@ -1572,7 +1597,7 @@ bool TQuarnPaginatorDoc::DoParaHeight(TQuarnPhyPage*& APage, TQuarnLogPara* APar
   // A paragraph that opens with a page break starts a page; the break itself takes no room. One
   // that holds nothing else places no row; the rest of one that does goes on the new page.
   TQuarnCharRuns* runs = APara->Runs();
-  if (!runs->Empty() && runs->Items(0)->IsPageBreak()) {
+  if (!runs->Empty() && runs->Items(0)->IsPageBreak() && !BrokeBeforeItsTable(APara)) {
     // A page that a new section or a break before starts holds the break: the text after it
     // begins the page after that one.
     if (FBreakPending && !APage->Rows()->Empty()) APage = BreakPage(APage, APara, 0, AY);

@@ -1124,9 +1124,20 @@ TEST(DocxStory, DocumentsOfIndependentProducers) {
     // The body's direct paragraphs (python-docx's) and tables against the model's items.
     TCT_BlockContents& blocks = s.part.GetDocument()->Body()->BlockContents();
     int32_t item = 0, para = 0, table = 0;
+    bool afterPara = false;  // the block before was a paragraph not ending a section
     for (int32_t i = 0; i < blocks.Count(); ++i) {
       TCT_BlockContent* b = blocks.GetItems(i);
       if (TCT_P* p = b->P()) {
+        const bool sect = p->PPr() && p->PPr()->SectPr();
+        // A paragraph holding only a section's properties ends the section with the paragraph
+        // before it: the model has no item for it.
+        if (sect && afterPara && p->EG_PContents().Count() == 0 && !p->PPr()->RPr() &&
+            p->PPr()->PPrBase()->CheckAssigned() <= 1) {
+          ++para;
+          afterPara = false;
+          continue;
+        }
+        afterPara = !sect;
         if (paragraphs.count(para) && OnlyDirectRuns(p)) {
           EXPECT_EQ(PlainTextOf(s.doc.Paras()->GetItems(item)->AsPara()), paragraphs[para])
               << "paragraph " << para;
@@ -1135,6 +1146,7 @@ TEST(DocxStory, DocumentsOfIndependentProducers) {
         ++para;
         ++item;
       } else if (b->Tbl()) {
+        afterPara = false;
         const TQuarnTable* t = s.doc.Paras()->GetItems(item++)->AsTable();
         for (int32_t r = 0; r < t->Rows()->Count(); ++r) {
           const TQuarnTableRow* row = t->Rows()->Items(r);

@@ -161,10 +161,16 @@ TEST(DocxWriteRoundTrip, IndependentReadersAgreeWithTheSource) {
   const bool haveUnzip = std::system("command -v unzip > /dev/null 2>&1") == 0;
   const std::string script = R"(
 import sys, zipfile, docx, xml.dom.minidom as m
+# A paragraph holding nothing but a section's properties ends its section with the paragraph before
+# (it is read as no line of text), so the saved file writes the section there.
+def carrier(p):
+    e = p._p
+    return len(e) == 1 and e.pPr is not None and len(e.pPr) == 1 and e.pPr.sectPr is not None
 def view(path):
     d = docx.Document(path)
     out = []
     for p in d.paragraphs:
+        if carrier(p): continue
         out.append(('P', p.text, p.style.name if p.style is not None and p.style.name != 'Normal' else None))
         for r in p.runs:
             if r.text.strip():

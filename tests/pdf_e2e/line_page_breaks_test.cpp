@@ -192,7 +192,8 @@ TEST(LinePageBreaks, ARowThatRanOnEndsBelowItsText) {
 }
 
 // Paragraphs that ask for a new page get one, from their own request or their style's, unless
-// they open the document (no empty first page) or stand in a table; a paragraph that turns its
+// they open the document (no empty first page) or stand inside a table (below its first row's first
+// cell, where asking moves the whole table); a paragraph that turns its
 // style's request off follows on. A paragraph that keeps its lines together moves whole to the
 // next page rather than leave part of itself behind, unless it is taller than a page. A page
 // break that opens a section starting a new page is on that page: the text after it is on the
@@ -208,10 +209,10 @@ TEST(LinePageBreaks, BreaksBeforeParagraphsAndLinesKeptTogether) {
   const struct {
     const char* Word;
     size_t Page;
-  } expected[] = {{"Opening", 0}, {"Alpha", 0},      {"Broken", 1},  {"Celled", 1},
-                  {"Styled", 2},  {"Overridden", 2}, {"Fill10", 2},  {"Together", 3},
-                  {"Two", 3},     {"Four", 3},       {"Long", 3},    {"Line11", 3},
-                  {"Line12", 4},  {"Line20", 4},     {"Closing", 4}, {"Turned", 6}};
+  } expected[] = {{"Opening", 0}, {"Alpha", 0},      {"Broken", 1}, {"Rowed", 1},    {"Celled", 1},
+                  {"Styled", 2},  {"Overridden", 2}, {"Fill10", 2}, {"Together", 3}, {"Two", 3},
+                  {"Four", 3},    {"Long", 3},       {"Line11", 3}, {"Line12", 4},   {"Line20", 4},
+                  {"Closing", 4}, {"Turned", 6}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Word);
     EXPECT_NE(pages[e.Page].find(e.Word), std::string::npos) << pages[e.Page];

@@ -148,6 +148,8 @@
 #     rectangle (make_xml_shape_text_inset.py); a list named by the document defaults, ended by a
 #     paragraph's and a style's w:numId 0 (make_xml_default_list.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
+#   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
+#     the section, and tables whose first cell asks for a new page;
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
 #     their style, their level and their own w:ind; (make_pydocx_textbox_place.py, with
@@ -282,6 +284,8 @@ made="$made xml_fallback_line_height"
 made="$made xml_fallback_italic"
 /usr/bin/python3 "$here/make_pydocx_keep_chain.py" "$work"
 made="$made pydocx_keep_with_next_chain"
+/usr/bin/python3 "$here/make_pydocx_section_breaks.py" "$work"
+made="$made pydocx_section_carriers pydocx_table_page_breaks"
 /usr/bin/python3 "$here/make_pydocx_list_indent_fixtures.py" "$work"
 made="$made pydocx_style_linked_list_indents"
 /usr/bin/python3 "$here/make_pydocx_textbox_place.py" "$work"

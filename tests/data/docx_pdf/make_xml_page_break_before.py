@@ -7,8 +7,9 @@ The pages are 300 x 400 pt with 50 pt margins (a body 300 pt tall), and every li
 
 - Page 1: Opening asks for a page break before, but opens the document: no empty page comes
   before it. Alpha follows.
-- Page 2: Broken asks for the break itself; then a table whose cell paragraph Celled asks for one
-  too (a break inside a table is not taken).
+- Page 2: Broken asks for the break itself; then a table whose second row's paragraph Celled asks
+  for one too (a break inside a table is not taken; a table whose first cell asks for one starts a
+  page whole, as make_pydocx_section_breaks.py shows).
 - Page 3: Styled takes the break from its style NewPage; Overridden has that style but turns the
   request off, so it follows on page 3; then ten filler lines (Fill01..Fill10): twelve lines used,
   three left.
@@ -36,7 +37,8 @@ def para(text, ppr=""):
 
 
 table = ('<w:tbl><w:tblPr><w:tblW w:w="3000" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="3000"/>'
-         '</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>'
+         '</w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>' + para("Rowed")
+         + '</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:tcW w:w="3000" w:type="dxa"/></w:tcPr>'
          + para("Celled", "<w:pageBreakBefore/>") + '</w:tc></w:tr></w:tbl>')
 body = (para("Opening", "<w:pageBreakBefore/>") + para("Alpha")
         + para("Broken", "<w:pageBreakBefore/>") + table
