@@ -684,5 +684,94 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
   }
 }
 
+// A floating picture (a PNG of the drawing group's picture store) and shapes without text
+// (rectangle, ellipse, line) float at their anchors' paragraphs where their edges place them, with
+// the drawing's fill and outline; none of them is a text box or stands in the text. A picture
+// record that does not fit its stream, or of a kind not read, leaves the picture out and the
+// rest as it is.
+TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/floating.doc"));
+  const size_t png = bytes.find("\x89PNG");
+  ASSERT_NE(png, std::string::npos);
+  // The picture record's header (8 bytes), identifier (16) and tag byte come before the data.
+  const size_t header = png - 25;
+  // The picture store's entry for a PNG (FBSE, instance 6) gives the record's offset 28 bytes into
+  // its body.
+  const size_t entry = bytes.find(std::string("\x62\x00\x07\xF0", 4));
+  ASSERT_NE(entry, std::string::npos);
+  struct Case {
+    const char* Name;
+    size_t At;
+    std::string Bytes;
+  } cases[] = {{"sound", 0, ""},
+               {"record size past the stream", header + 4, std::string("\xF0\xFF\xFF\x7F", 4)},
+               {"a record of another kind", header + 2, std::string("\x1A\xF0", 2)},
+               {"record offset past the stream", entry + 8 + 28, std::string("\xF0\xFF\xFF\x7F", 4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    if (!c.Bytes.empty()) spoilt.replace(c.At, c.Bytes.size(), c.Bytes);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"floating.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 3);
+    EXPECT_EQ(doc.Paras()->Items(0)->GetPlainText(), u"Main before the picture.");
+    EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main with shapes.");
+    EXPECT_EQ(doc.Paras()->Items(2)->GetPlainText(), u"Main after the shapes.");
+    EXPECT_EQ(doc.TextBoxes()->Count(), 0);
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* first = doc.Paras()->Items(0)->AsPara()->Graphics();
+    if (c.At != 0) {
+      EXPECT_TRUE(!first || first->Count() == 0);
+    } else {
+      // 3 inches from the page's left edge, half an inch below the paragraph's top, 2 inches by
+      // 1 (not the picture's 8 by 4 pixels), its left quarter cut off; text wraps beside it, on
+      // its wider (right) side.
+      ASSERT_TRUE(first && first->Count() == 1);
+      auto* picture = dynamic_cast<TQuarnGraphicPicture*>(first->GetItems(0));
+      ASSERT_NE(picture, nullptr);
+      ASSERT_NE(picture->Picture(), nullptr);
+      EXPECT_DOUBLE_EQ(picture->PosLeft(), 216);
+      EXPECT_DOUBLE_EQ(picture->PosTop(), 36);
+      EXPECT_DOUBLE_EQ(picture->Width(), 144);
+      EXPECT_DOUBLE_EQ(picture->Height(), 72);
+      EXPECT_EQ(picture->HorizPosRel(), agohprPage);
+      EXPECT_EQ(picture->VertPosRel(), agovprParagraph);
+      EXPECT_EQ(picture->Wrap(), agow_ParaLeft);
+      EXPECT_NEAR(picture->CropLeft(), 0.25, 0.01);
+      EXPECT_EQ(picture->CropTop(), 0);
+    }
+    TQuarnGraphicObjList* shapes = doc.Paras()->Items(1)->AsPara()->Graphics();
+    ASSERT_TRUE(shapes && shapes->Count() == 3);
+    // A green rectangle with a blue outline, a red ellipse with none, and a red line running down
+    // from (1, 2) to (3, 2.5) inches; all in front of the text.
+    auto* rect = dynamic_cast<TQuarnGraphicRotate*>(shapes->GetItems(0));
+    ASSERT_TRUE(rect && !rect->TextBox());
+    EXPECT_DOUBLE_EQ(rect->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(rect->PosTop(), 18);
+    EXPECT_DOUBLE_EQ(rect->Width(), 108);
+    EXPECT_DOUBLE_EQ(rect->Height(), 36);
+    EXPECT_TRUE(rect->Filled());
+    EXPECT_EQ(rect->FillColor(), 0x00FF00u);
+    EXPECT_TRUE(rect->Stroked());
+    EXPECT_EQ(rect->StrokeColor(), 0x0000FFu);
+    EXPECT_EQ(rect->Wrap(), agowInFront);
+    auto* ellipse = dynamic_cast<TQuarnGraphicEllipse*>(shapes->GetItems(1));
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_DOUBLE_EQ(ellipse->PosLeft(), 288);
+    EXPECT_DOUBLE_EQ(ellipse->Width(), 72);
+    EXPECT_EQ(ellipse->FillColor(), 0xFF0000u);
+    EXPECT_FALSE(ellipse->Stroked());
+    auto* line = shapes->GetItems(2);
+    ASSERT_EQ(line->Type_(), agtLine);
+    EXPECT_EQ(static_cast<TQuarnGraphicLine*>(line)->StrokeColor(), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(line->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(line->PosTop(), 144);
+    EXPECT_DOUBLE_EQ(line->RawWidth(), 144);
+    EXPECT_DOUBLE_EQ(line->RawHeight(), -36);
+  }
+}
+
 }  // namespace
 }  // namespace quarn
