@@ -17,6 +17,7 @@
 #include "formats/doc/doc_types.h"
 #include "base/streams.h"
 #include "model/document/log_document.h"
+#include "package/deflate_streams.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
@@ -93,20 +94,73 @@ struct TDocPicture {
   double Width = 0, Height = 0;
 };
 
-// The picture record (a BLIP) whose header starts at APos of the AEnd bytes at AData: a PNG or
-// JPEG picture's data follows one or two 16-byte identifiers (the instance's low bit) and a tag
-// byte. Other kinds (metafiles, bitmaps) and records that do not fit give none.
+// The picture record (a BLIP) whose header starts at APos of the AEnd bytes at AData, as a file the
+// picture store reads. Its data follows one or two 16-byte identifiers (the instance's low bit):
+// a PNG's, a JPEG's or a bitmap's after a tag byte (a bitmap without its file header, which is put
+// before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the size kept
+// and whether it is deflated. Other kinds (PICT, TIFF) and records that do not fit give none.
 std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd) {
   if (APos > AEnd || AEnd - APos < 8) return std::nullopt;
   const uint16_t verInst = GetLE16(AData + APos), type = GetLE16(AData + APos + 2);
   const uint32_t len = GetLE32(AData + APos + 4);
   const size_t body = APos + 8;
   if (len > AEnd - body) return std::nullopt;
-  const char16_t* ext = type == 0xF01E ? u"png" : type == 0xF01D || type == 0xF02A ? u"jpg" : nullptr;
-  const size_t skip = 16u * (1 + ((verInst >> 4) & 1)) + 1;
-  if (!ext || len <= skip) return std::nullopt;
+  const uint8_t* d = AData + body;
+  const size_t ids = 16u * (1 + ((verInst >> 4) & 1));
   TDocPicture pic;
-  pic.Bytes.assign(reinterpret_cast<const char*>(AData + body + skip), len - skip);
+  if (type == 0xF01A || type == 0xF01B) {
+    if (len < ids + 34) return std::nullopt;
+    const uint8_t* h = d + ids;
+    const uint32_t size = GetLE32(h), kept = GetLE32(h + 28);
+    const uint8_t compression = h[32];
+    if (kept > len - ids - 34 || size == 0) return std::nullopt;
+    if (compression == 0xFE) {
+      pic.Bytes.assign(reinterpret_cast<const char*>(h + 34), kept);
+    } else if (compression == 0) {
+      // Bounded by the size the header gives, itself bounded: a picture larger than this is no
+      // picture a page shows.
+      constexpr uint32_t kMaxMetafile = 64u << 20;
+      if (size > kMaxMetafile) return std::nullopt;
+      try {
+        std::vector<uint8_t> out = DecompressBuf(h + 34, kept, size, size);
+        pic.Bytes.assign(out.begin(), out.end());
+      } catch (const Exception&) {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+    pic.Ext = type == 0xF01A ? u"emf" : u"wmf";
+    return pic;
+  }
+  const bool dib = type == 0xF01F;
+  const char16_t* ext = type == 0xF01E                     ? u"png"
+                        : type == 0xF01D || type == 0xF02A ? u"jpg"
+                        : dib                              ? u"bmp"
+                                                           : nullptr;
+  const size_t skip = ids + 1;
+  if (!ext || len <= skip) return std::nullopt;
+  const uint8_t* data = d + skip;
+  const size_t size = len - skip;
+  if (dib) {
+    // The file header: "BM", the file's size, and where the pixels start (after the info header,
+    // the colour table and, for a 40-byte header with bit fields, the three masks).
+    if (size < 40) return std::nullopt;
+    const uint32_t headerSize = GetLE32(data), compression = GetLE32(data + 16), used = GetLE32(data + 32);
+    const uint16_t bitCount = GetLE16(data + 14);
+    const uint64_t colors = used != 0 ? used : bitCount <= 8 ? uint64_t(1) << bitCount : 0;
+    const uint64_t offset =
+        14 + uint64_t(headerSize) + colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+    if (headerSize < 40 || headerSize > size || offset > uint64_t(size) + 14) return std::nullopt;
+    const uint64_t total = uint64_t(size) + 14;
+    char header[14] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+      header[2 + i] = static_cast<char>(total >> (8 * i));
+      header[10 + i] = static_cast<char>(offset >> (8 * i));
+    }
+    pic.Bytes.assign(header, 14);
+  }
+  pic.Bytes.append(reinterpret_cast<const char*>(data), size);
   pic.Ext = ext;
   return pic;
 }
@@ -1112,8 +1166,8 @@ UString QuarnDocLevelText(const UString& AText, bool ABullet) {
 
 // The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
 // size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
-// drawing records that hold the picture's data. PNG and JPEG pictures are read; others, and
-// anything that does not fit, give none.
+// drawing records that hold the picture's data. PNG, JPEG, bitmap and metafile pictures are read;
+// others, and anything that does not fit, give none.
 std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc) {
   if (!Fits(AFc, 68, AData.size())) return std::nullopt;
   const uint8_t* p = Bytes(AData) + AFc;
@@ -1149,7 +1203,8 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
       end = body + len;
       continue;
     }
-    if (type == 0xF01E || type == 0xF01D || type == 0xF02A) {
+    if (type == 0xF01E || type == 0xF01D || type == 0xF02A || type == 0xF01A || type == 0xF01B ||
+        type == 0xF01F) {
       std::optional<TDocPicture> blip = ReadBlip(p, pos, end);
       if (!blip) return std::nullopt;
       blip->Width = pic.Width;

@@ -12,6 +12,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -234,7 +235,7 @@ TEST(DocFixtures, InlinePicturesStandInTheText) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
-// A picture record whose size runs past its picture, or of a kind not read (here a metafile), is
+// A picture record whose size runs past its picture, or of a kind not read (here a PICT), is
 // left out; the text around it stays.
 TEST(DocFixtures, ADamagedPictureIsLeftOut) {
   const std::string bytes = ReadTestFile(TestDataPath("doc/picture.doc"));
@@ -248,7 +249,7 @@ TEST(DocFixtures, ADamagedPictureIsLeftOut) {
     std::string Bytes;
   } cases[] = {
       {"record size past the picture", header + 4, std::string("\xF0\xFF\xFF\x7F", 4)},
-      {"a record of another kind", header + 2, std::string("\x1A\xF0", 2)},
+      {"a record of another kind", header + 2, std::string("\x1C\xF0", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -684,7 +685,7 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
   }
 }
 
-// A floating picture (a PNG of the drawing group's picture store) and shapes without text
+// Floating pictures (a PNG and a WMF of the drawing group's picture store) and shapes without text
 // (rectangle, ellipse, line) float at their anchors' paragraphs where their edges place them, with
 // the drawing's fill and outline; none of them is a text box or stands in the text. A picture
 // record that does not fit its stream, or of a kind not read, leaves the picture out and the
@@ -699,14 +700,22 @@ TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
   // its body.
   const size_t entry = bytes.find(std::string("\x62\x00\x07\xF0", 4));
   ASSERT_NE(entry, std::string::npos);
+  // The metafile's record (instance 0x217): its deflated data follows two identifiers and a
+  // 34-byte header.
+  const size_t wmf = bytes.find(std::string("\x70\x21\x1B\xF0", 4));
+  ASSERT_NE(wmf, std::string::npos);
   struct Case {
     const char* Name;
     size_t At;
     std::string Bytes;
-  } cases[] = {{"sound", 0, ""},
-               {"record size past the stream", header + 4, std::string("\xF0\xFF\xFF\x7F", 4)},
-               {"a record of another kind", header + 2, std::string("\x1A\xF0", 2)},
-               {"record offset past the stream", entry + 8 + 28, std::string("\xF0\xFF\xFF\x7F", 4)}};
+    bool Png, Wmf;  // which pictures are still read
+  } cases[] = {
+      {"sound", 0, "", true, true},
+      {"record size past the stream", header + 4, std::string("\xF0\xFF\xFF\x7F", 4), false, true},
+      {"a record of another kind", header + 2, std::string("\x1C\xF0", 2), false, true},
+      {"record offset past the stream", entry + 8 + 28, std::string("\xF0\xFF\xFF\x7F", 4), false, true},
+      {"damaged deflated data", wmf + 8 + 32 + 34, std::string("\xFF\xFF\xFF\xFF", 4), true, false},
+      {"a kept size past the record", wmf + 8 + 32 + 28, std::string("\xF0\xFF\xFF\x7F", 4), true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::string spoilt = bytes;
@@ -722,7 +731,7 @@ TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
     EXPECT_EQ(doc.TextBoxes()->Count(), 0);
     EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
     TQuarnGraphicObjList* first = doc.Paras()->Items(0)->AsPara()->Graphics();
-    if (c.At != 0) {
+    if (!c.Png) {
       EXPECT_TRUE(!first || first->Count() == 0);
     } else {
       // 3 inches from the page's left edge, half an inch below the paragraph's top, 2 inches by
@@ -770,6 +779,19 @@ TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
     EXPECT_DOUBLE_EQ(line->PosTop(), 144);
     EXPECT_DOUBLE_EQ(line->RawWidth(), 144);
     EXPECT_DOUBLE_EQ(line->RawHeight(), -36);
+    // A metafile picture (a WMF, deflated in its record) in front of the text.
+    TQuarnGraphicObjList* last = doc.Paras()->Items(2)->AsPara()->Graphics();
+    if (!c.Wmf) {
+      EXPECT_TRUE(!last || last->Count() == 0);
+      continue;
+    }
+    ASSERT_TRUE(last && last->Count() == 1);
+    auto* drawn = dynamic_cast<TQuarnGraphicPicture*>(last->GetItems(0));
+    ASSERT_TRUE(drawn && drawn->Picture());
+    EXPECT_EQ(drawn->Picture()->OrigType(), aptWMF);
+    EXPECT_DOUBLE_EQ(drawn->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(drawn->Width(), 144);
+    EXPECT_EQ(drawn->Wrap(), agowInFront);
   }
 }
 
