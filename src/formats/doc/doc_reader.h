@@ -3,14 +3,14 @@
 // sub/superscript, and the complex scripts' size, font, bold and italic) and paragraph properties (alignment,
 // indents, spacing, line spacing, keeping and breaking, shading colour, borders). Paragraph and character
 // styles are resolved into the properties of each paragraph and run (the styles themselves are not kept); tab
-// stops; lists (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// stops; lists (one model list per list instance); inline pictures; each section's page (a
 // section mark ends its paragraph, which carries the page and its page numbers' format); the
 // first section's headers and footers; footnotes and endnotes; the text boxes of the main text and
 // the headers, floating where their anchors and drawing place them with their own text; floating
-// PNG and JPEG pictures of the drawing's picture store, and rectangles, ellipses and lines without
-// text, placed the same way with their fill and outline. Tables, fields other than page numbers
-// and counts, comments, grouped and other floating shapes are not read; encrypted files are
-// refused.
+// pictures (PNG, JPEG, bitmaps, metafiles) of the drawing's picture store, and rectangles,
+// ellipses and lines without text, placed the same way with their fill and outline. Tables,
+// fields other than page numbers and counts, comments, grouped and other floating shapes are not
+// read; encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
