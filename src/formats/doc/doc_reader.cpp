@@ -1184,8 +1184,7 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
   size_t pos = cbHeader;
   if (GetLE16(p + 6) == 0x66 && cbHeader < lcb) pos += 1 + size_t(p[cbHeader]);  // a shape file's name
   // The records: containers (version 0xF) are entered, a file's picture entry (0xF007) leads to
-  // the picture record after its 36 fixed bytes and name, and a picture record gives its data
-  // after one or two 16-byte identifiers (the instance's low bit) and a tag byte.
+  // the picture record after its 36 fixed bytes and name, and a picture record gives the picture.
   size_t end = lcb;
   int steps = 0;
   while (pos + 8 <= end && ++steps < 1000) {
