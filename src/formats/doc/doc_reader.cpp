@@ -17,6 +17,7 @@
 #include "formats/doc/doc_types.h"
 #include "base/streams.h"
 #include "model/document/log_document.h"
+#include "package/deflate_streams.h"
 #include "model/fields/fields.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
@@ -85,6 +86,85 @@ constexpr size_t kStshf = 1, kPlcfSed = 6, kPlcfBteChpx = 12, kPlcfBtePapx = 13,
 // The nFib of Word 97; earlier versions write smaller numbers (101 for Word 6.0, 104 for Word 95).
 constexpr uint16_t kNFibWord97 = 0x00C1;
 
+// A picture: its bytes as a file of the type named by Ext and the size it is shown at in points
+// (0 for its own size).
+struct TDocPicture {
+  std::string Bytes;
+  const char16_t* Ext = nullptr;
+  double Width = 0, Height = 0;
+};
+
+// The picture record (a BLIP) whose header starts at APos of the AEnd bytes at AData, as a file the
+// picture store reads. Its data follows one or two 16-byte identifiers (the instance's low bit):
+// a PNG's, a JPEG's or a bitmap's after a tag byte (a bitmap without its file header, which is put
+// before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the size kept
+// and whether it is deflated. Other kinds (PICT, TIFF) and records that do not fit give none.
+std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd) {
+  if (APos > AEnd || AEnd - APos < 8) return std::nullopt;
+  const uint16_t verInst = GetLE16(AData + APos), type = GetLE16(AData + APos + 2);
+  const uint32_t len = GetLE32(AData + APos + 4);
+  const size_t body = APos + 8;
+  if (len > AEnd - body) return std::nullopt;
+  const uint8_t* d = AData + body;
+  const size_t ids = 16u * (1 + ((verInst >> 4) & 1));
+  TDocPicture pic;
+  if (type == 0xF01A || type == 0xF01B) {
+    if (len < ids + 34) return std::nullopt;
+    const uint8_t* h = d + ids;
+    const uint32_t size = GetLE32(h), kept = GetLE32(h + 28);
+    const uint8_t compression = h[32];
+    if (kept > len - ids - 34 || size == 0) return std::nullopt;
+    if (compression == 0xFE) {
+      pic.Bytes.assign(reinterpret_cast<const char*>(h + 34), kept);
+    } else if (compression == 0) {
+      // Bounded by the size the header gives, itself bounded: a picture larger than this is no
+      // picture a page shows.
+      constexpr uint32_t kMaxMetafile = 64u << 20;
+      if (size > kMaxMetafile) return std::nullopt;
+      try {
+        std::vector<uint8_t> out = DecompressBuf(h + 34, kept, size, size);
+        pic.Bytes.assign(out.begin(), out.end());
+      } catch (const Exception&) {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+    pic.Ext = type == 0xF01A ? u"emf" : u"wmf";
+    return pic;
+  }
+  const bool dib = type == 0xF01F;
+  const char16_t* ext = type == 0xF01E                     ? u"png"
+                        : type == 0xF01D || type == 0xF02A ? u"jpg"
+                        : dib                              ? u"bmp"
+                                                           : nullptr;
+  const size_t skip = ids + 1;
+  if (!ext || len <= skip) return std::nullopt;
+  const uint8_t* data = d + skip;
+  const size_t size = len - skip;
+  if (dib) {
+    // The file header: "BM", the file's size, and where the pixels start (after the info header,
+    // the colour table and, for a 40-byte header with bit fields, the three masks).
+    if (size < 40) return std::nullopt;
+    const uint32_t headerSize = GetLE32(data), compression = GetLE32(data + 16), used = GetLE32(data + 32);
+    const uint16_t bitCount = GetLE16(data + 14);
+    const uint64_t colors = used != 0 ? used : bitCount <= 8 ? uint64_t(1) << bitCount : 0;
+    const uint64_t offset =
+        14 + uint64_t(headerSize) + colors * 4 + (headerSize == 40 && compression == 3 ? 12 : 0);
+    if (headerSize < 40 || headerSize > size || offset > uint64_t(size) + 14) return std::nullopt;
+    const uint64_t total = uint64_t(size) + 14;
+    char header[14] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+      header[2 + i] = static_cast<char>(total >> (8 * i));
+      header[10 + i] = static_cast<char>(offset >> (8 * i));
+    }
+    pic.Bytes.assign(header, 14);
+  }
+  pic.Bytes.append(reinterpret_cast<const char*>(data), size);
+  pic.Ext = ext;
+  return pic;
+}
+
 }  // namespace
 
 // --- loading -------------------------------------------------------------------------------------------
@@ -148,7 +228,7 @@ void TQuarnReadDOC::Load() {
   if (FFIB.lcbSttbfffn != 0) ReadFonts(tbl);
   ReadStyles(tbl);
   ReadLists(tbl);
-  ReadShapes(tbl);
+  ReadShapes(tbl, doc);
   ReadClx(tbl);
   ReadText(doc);
   BuildParas();
@@ -220,43 +300,43 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kDggInfo, FFIB.fcDggInfo, FFIB.lcbDggInfo);
 }
 
-void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
-  // The text boxes of the main text and of the header stories. Each shape table holds one more
+void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& AStream) {
+  // The shapes of the main text and of the header stories. Each shape table holds one more
   // character position (in its story) than shapes, then a 26-byte FSPA each; each text box table
   // one more character position (in its text box story) than boxes, then a 22-byte FTXBXS each,
   // naming the shape that shows the box's text (lid). A reusable entry is no box, and a text box
-  // story ends with an entry of its own that names no shape. Shapes without text are left out,
-  // and tables that do not fit leave their boxes out.
+  // story ends with an entry of its own that names no shape. Tables that do not fit leave their
+  // shapes out; a text box table that does not fit leaves the shapes without text.
   FShapes.clear();
   const uint64_t txbxStart =
       uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
   auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
                         uint32_t ATxbxLcb, uint64_t ATxbxStory, uint32_t ATxbxLength) {
     if (ALcb < 34 || (ALcb - 4) % 30 != 0 || !Fits(AFc, ALcb, ATable.size())) return;
-    if (ATxbxLcb < 30 || (ATxbxLcb - 4) % 26 != 0 || !Fits(ATxbxFc, ATxbxLcb, ATable.size())) return;
-    const uint32_t m = (ATxbxLcb - 4) / 26;
-    const uint8_t* x = Bytes(ATable) + ATxbxFc;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
-    for (uint32_t i = 0; i < m; ++i) {
-      const uint8_t* box = x + 4 * (m + 1) + 22 * i;
-      const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
-      const uint32_t lid = GetLE32(box + 14);
-      if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > ATxbxLength ||
-          ATxbxStory + to > 0xFFFFFFFFu)
-        continue;
-      boxes.try_emplace(lid, static_cast<uint32_t>(ATxbxStory + from),
-                        static_cast<uint32_t>(ATxbxStory + to));
+    if (ATxbxLcb >= 30 && (ATxbxLcb - 4) % 26 == 0 && Fits(ATxbxFc, ATxbxLcb, ATable.size())) {
+      const uint32_t m = (ATxbxLcb - 4) / 26;
+      const uint8_t* x = Bytes(ATable) + ATxbxFc;
+      for (uint32_t i = 0; i < m; ++i) {
+        const uint8_t* box = x + 4 * (m + 1) + 22 * i;
+        const uint32_t from = GetLE32(x + 4 * i), to = GetLE32(x + 4 * (i + 1));
+        const uint32_t lid = GetLE32(box + 14);
+        if (GetLE16(box + 8) != 0 || lid == 0 || from >= to || to > ATxbxLength ||
+            ATxbxStory + to > 0xFFFFFFFFu)
+          continue;
+        boxes.try_emplace(lid, static_cast<uint32_t>(ATxbxStory + from),
+                          static_cast<uint32_t>(ATxbxStory + to));
+      }
     }
     const uint32_t n = (ALcb - 4) / 30;
     const uint8_t* t = Bytes(ATable) + AFc;
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* spa = t + 4 * (n + 1) + 26 * i;
       const uint32_t cp = GetLE32(t + 4 * i);
-      auto box = boxes.find(GetLE32(spa));
-      if (cp >= AStoryLength || AStory + cp > 0xFFFFFFFFu || box == boxes.end()) continue;
+      if (cp >= AStoryLength || AStory + cp > 0xFFFFFFFFu) continue;
       TDocShape s;
       s.Cp = static_cast<uint32_t>(AStory + cp);
-      s.Spid = box->first;
+      s.Spid = GetLE32(spa);
       s.Left = static_cast<int32_t>(GetLE32(spa + 4));
       s.Top = static_cast<int32_t>(GetLE32(spa + 8));
       s.Right = static_cast<int32_t>(GetLE32(spa + 12));
@@ -266,7 +346,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
       s.By = (flags >> 3) & 3;
       s.Wrap = (flags >> 5) & 15;
       s.Behind = (flags & 0x4000) != 0;
-      s.Text = box->second;
+      if (auto box = boxes.find(s.Spid); box != boxes.end()) s.Text = box->second;
       FShapes.push_back(std::move(s));
     }
   };
@@ -277,9 +357,9 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
   std::unordered_map<uint32_t, TDocShape*> bySpid;
   for (TDocShape& s : FShapes) bySpid.try_emplace(s.Spid, &s);
   // The drawings: the drawing group's record, then for each drawing a byte (main text or headers)
-  // and its container, whose shape containers hold each shape's identifier (FSP) and property
-  // tables (primary, secondary, tertiary; a table's instance counts its 6-byte entries, complex
-  // values following them are passed over). Records that do not fit end the walk.
+  // and its container, whose shape containers hold each shape's kind, identifier and flags (FSP)
+  // and property tables (primary, secondary, tertiary; a table's instance counts its 6-byte
+  // entries, complex values following them are passed over). Records that do not fit end the walk.
   const uint32_t dfc = FFIB.fcDggInfo, dlcb = FFIB.lcbDggInfo;
   if (bySpid.empty() || dlcb < 8 || !Fits(dfc, dlcb, ATable.size())) return;
   const uint8_t* g = Bytes(ATable) + dfc;
@@ -298,10 +378,14 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
           else
             walk(body, body + len, ADepth + 1, AShape);
         }
-      } else if (type == 0xF00A && len >= 4) {
+      } else if (type == 0xF00A && len >= 8) {
         auto it = bySpid.find(GetLE32(g + body));
         AShape = it != bySpid.end() ? it->second : nullptr;
-        if (AShape) AShape->Props.insert(props.begin(), props.end());
+        if (AShape) {
+          AShape->Kind = verInst >> 4;
+          AShape->Flags = GetLE32(g + body + 4);
+          AShape->Props.insert(props.begin(), props.end());
+        }
       } else if (type == 0xF00B || type == 0xF121 || type == 0xF122) {
         const size_t count = std::min<size_t>(verInst >> 4, len / 6);
         for (size_t i = 0; i < count; ++i) {
@@ -315,16 +399,63 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable) {
       APos = body + len;
     }
   };
-  size_t pos = 0;
   // The drawing group's container, then each drawing after its byte.
   if (GetLE16(g + 2) != 0xF000) return;
-  pos = 8 + size_t(GetLE32(g + 4));
+  const size_t dggEnd = 8 + std::min<size_t>(GetLE32(g + 4), dlcb - 8);
+  size_t pos = 8 + size_t(GetLE32(g + 4));
   while (pos + 9 <= dlcb) {
     const size_t rec = pos + 1;
     const uint32_t len = GetLE32(g + rec + 4);
     if (GetLE16(g + rec + 2) != 0xF002 || len > dlcb - rec - 8) break;
     walk(rec + 8, rec + 8 + len, 0, nullptr);
     pos = rec + 8 + len;
+  }
+  // The picture store: the drawing group's container holds its container (0xF001) of entries
+  // (FBSE, 0xF007), numbered from 1, each with 36 fixed bytes and a name, then the picture record
+  // itself, or, where it is not there, the picture record's offset in "WordDocument" (foDelay).
+  // An entry no shape uses (no references) is no picture.
+  std::vector<std::pair<size_t, size_t>> store;  // each entry's body in the drawing group
+  for (size_t at = 8; at + 8 <= dggEnd;) {
+    const uint16_t verInst = GetLE16(g + at), type = GetLE16(g + at + 2);
+    const uint32_t len = GetLE32(g + at + 4);
+    if (len > dggEnd - at - 8) break;
+    if (type == 0xF001 && (verInst & 0xF) == 0xF) {
+      for (size_t e = at + 8; e + 8 <= at + 8 + len;) {
+        const uint32_t elen = GetLE32(g + e + 4);
+        if (elen > at + 8 + len - e - 8) break;
+        store.emplace_back(GetLE16(g + e + 2) == 0xF007 ? e + 8 : 0, elen);
+        e += 8 + size_t(elen);
+      }
+      break;
+    }
+    at += 8 + size_t(len);
+  }
+  std::unordered_map<uint32_t, std::optional<TDocPicture>> pictures;
+  auto picture = [&](uint32_t AIndex) -> const std::optional<TDocPicture>& {
+    auto [it, added] = pictures.try_emplace(AIndex);
+    if (!added || AIndex == 0 || AIndex > store.size()) return it->second;
+    const auto [body, len] = store[AIndex - 1];
+    if (body == 0 || len < 36 || GetLE32(g + body + 24) == 0) return it->second;
+    const size_t name = body + 36 + g[body + 33];
+    if (name < body + len)
+      it->second = ReadBlip(g, name, body + len);
+    else
+      it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size());
+    return it->second;
+  };
+  for (TDocShape& s : FShapes) {
+    // A picture frame's picture (pib), else a picture filling the shape (fillType 3, fillBlip).
+    auto prop = [&](uint16_t AId) -> std::optional<uint32_t> {
+      auto it = s.Props.find(AId);
+      return it != s.Props.end() ? std::optional<uint32_t>(it->second) : std::nullopt;
+    };
+    std::optional<uint32_t> pib = prop(0x0104);
+    if (!pib && prop(0x0180) == 3u) pib = prop(0x0186);
+    if (!pib || s.Text) continue;
+    if (const std::optional<TDocPicture>& pic = picture(*pib)) {
+      s.Picture = pic->Bytes;
+      s.PictureExt = pic->Ext;
+    }
   }
 }
 
@@ -1033,18 +1164,10 @@ UString QuarnDocLevelText(const UString& AText, bool ABullet) {
   return out;
 }
 
-// An inline picture of the "Data" stream: its bytes as a file of the type named by Ext and the
-// size it is shown at in points (0 for its own size).
-struct TDocPicture {
-  std::string Bytes;
-  const char16_t* Ext = nullptr;
-  double Width = 0, Height = 0;
-};
-
 // The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
 // size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
-// drawing records that hold the picture's data. PNG and JPEG pictures are read; others, and
-// anything that does not fit, give none.
+// drawing records that hold the picture's data. PNG, JPEG, bitmap and metafile pictures are read;
+// others, and anything that does not fit, give none.
 std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc) {
   if (!Fits(AFc, 68, AData.size())) return std::nullopt;
   const uint8_t* p = Bytes(AData) + AFc;
@@ -1061,8 +1184,7 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
   size_t pos = cbHeader;
   if (GetLE16(p + 6) == 0x66 && cbHeader < lcb) pos += 1 + size_t(p[cbHeader]);  // a shape file's name
   // The records: containers (version 0xF) are entered, a file's picture entry (0xF007) leads to
-  // the picture record after its 36 fixed bytes and name, and a picture record gives its data
-  // after one or two 16-byte identifiers (the instance's low bit) and a tag byte.
+  // the picture record after its 36 fixed bytes and name, and a picture record gives the picture.
   size_t end = lcb;
   int steps = 0;
   while (pos + 8 <= end && ++steps < 1000) {
@@ -1080,13 +1202,13 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
       end = body + len;
       continue;
     }
-    const char16_t* ext = type == 0xF01E ? u"png" : type == 0xF01D || type == 0xF02A ? u"jpg" : nullptr;
-    if (ext) {
-      size_t skip = 16u * (1 + ((verInst >> 4) & 1)) + 1;
-      if (len <= skip) return std::nullopt;
-      pic.Bytes.assign(reinterpret_cast<const char*>(p + body + skip), len - skip);
-      pic.Ext = ext;
-      return pic;
+    if (type == 0xF01E || type == 0xF01D || type == 0xF02A || type == 0xF01A || type == 0xF01B ||
+        type == 0xF01F) {
+      std::optional<TDocPicture> blip = ReadBlip(p, pos, end);
+      if (!blip) return std::nullopt;
+      blip->Width = pic.Width;
+      blip->Height = pic.Height;
+      return blip;
     }
     pos = body + len;
   }
@@ -1233,12 +1355,17 @@ void TQuarnReadDOC::BuildDoc() {
     for (size_t i = 0; i < FEndnotes.Refs.size(); ++i)
       noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
   std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
-  // The text boxes by their anchor's character position (8 in the main text).
+  // The shapes by their anchor's character position (8 in the main text): text boxes, pictures
+  // and the simple figures (rectangles, ellipses, lines) the model draws. Groups and the shapes in
+  // them give no edges of their own on the page and are left out.
   std::unordered_map<uint32_t, size_t> boxAt;
-  if (FDoc->TextBoxes())
-    for (size_t i = 0; i < FShapes.size(); ++i)
-      if (FShapes[i].Text) boxAt.emplace(FShapes[i].Cp, i);
-  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox;
+  for (size_t i = 0; i < FShapes.size(); ++i) {
+    const TDocShape& s = FShapes[i];
+    const bool plain = (s.Flags & 3) == 0 && (s.Kind == 1 || s.Kind == 2 || s.Kind == 3 || s.Kind == 20);
+    if (s.Text ? FDoc->TextBoxes() != nullptr : s.PictureExt ? FDoc->Pictures() != nullptr : plain)
+      boxAt.emplace(s.Cp, i);
+  }
+  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox, addShape;
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1315,7 +1442,8 @@ void TQuarnReadDOC::BuildDoc() {
             b.Run(text.substr(from, i - from), runChpx, RevisionOf(r.FChpxOffs), picture);
             from = i + 1;
             if (box != boxAt.end()) {
-              addTextBox(b.Para(), FShapes[box->second]);
+              const TDocShape& shape = FShapes[box->second];
+              shape.Text ? addTextBox(b.Para(), shape) : addShape(b.Para(), shape);
               continue;
             }
             if (sec != sectionAt.end()) {
@@ -1374,23 +1502,9 @@ void TQuarnReadDOC::BuildDoc() {
     ref->SetFootnote(item);
     item->SetCharRun(ref);
   };
-  // A text box floats at its anchor's paragraph, at the edges its FSPA gives, drawn with the
-  // default look of a box (a thin black outline on white); its text is its range of the text box
-  // story, which follows the main text, the notes, the headers, the comments and the endnotes.
-  addTextBox = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
-    const uint64_t from = AShape.Text->first;
-    uint64_t to = AShape.Text->second;
-    const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
-    TQuarnRootData* rd = APara->RootData();
-    TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
-    if (to > storyEnd || to > FText.size() || !types) return;
-    // A box's text ends with a paragraph mark of its own after its last paragraph's, as a header's.
-    if (to - from >= 2 && FText[to - 1] == kParaMark && FText[to - 2] == kParaMark) --to;
-    auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
-    TQuarnGrTextBox* tb = shape->AddTextBox();
-    auto* box = FDoc->AddTextBox(APara, tb);
-    APara->AddGraphic(shape.get());
-    TQuarnGraphicShape* s = shape.release();
+  // A shape floats at its anchor's paragraph, at the edges its FSPA gives, refined by its drawing
+  // properties; its fill and outline are the drawing's where it gives them.
+  auto place = [&](TQuarnGraphicObj* s, const TDocShape& AShape) {
     // The edges in twips; a shape drawn from right to left or bottom to top has them the other
     // way round. Lengths beyond a tall page are taken as that.
     auto pt = [](int64_t ATwips) { return std::clamp(double(ATwips) / 20.0, -1584.0, 1584.0); };
@@ -1400,6 +1514,15 @@ void TQuarnReadDOC::BuildDoc() {
     if (height > 0) s->SetHeight(height);
     s->SetPosLeft(pt(std::min(AShape.Left, AShape.Right)));
     s->SetPosTop(pt(std::min(AShape.Top, AShape.Bottom)));
+    if (s->Type_() == agtLine) {
+      // A line runs between two corners of its box: from the top left to the bottom right, unless
+      // one flip (not both) makes it run from the bottom left up. The model keeps its start and
+      // its run, a positive height going up the page.
+      const bool up = ((AShape.Flags & 0x40) != 0) != ((AShape.Flags & 0x80) != 0);
+      s->SetRawWidth(width);
+      s->SetRawHeight(up ? height : -height);
+      if (up) s->SetPosTop(s->PosTop() + height);
+    }
     s->SetHorizPosRel(AShape.Bx == 0 ? agohprMargin : AShape.Bx == 1 ? agohprPage : agohprColumn);
     s->SetVertPosRel(AShape.By == 0 ? agovprMargin : AShape.By == 1 ? agovprPage : agovprParagraph);
     s->SetHorizPos(agohpAbsolute);
@@ -1432,21 +1555,25 @@ void TQuarnReadDOC::BuildDoc() {
     }
     // Fill and outline: colours with red in the low byte (a set top byte names a scheme or
     // system colour, left at the default), the outline's width in EMU, and whether each is drawn
-    // (the flag counts only where its "use" bit is set).
+    // (the flag counts only where its "use" bit is set). A line has no inside, a picture no fill.
     auto color = [](uint32_t AValue, uint32_t& AColor) {
       if (AValue > 0xFFFFFF) return false;
       AColor = ((AValue & 0xFF) << 16) | (AValue & 0xFF00) | ((AValue >> 16) & 0xFF);
       return true;
     };
     uint32_t rgb = 0;
-    if (auto v = prop(0x0181); v && color(*v, rgb)) s->SetFillColor(rgb);
-    if (auto v = prop(0x01BF); v && (*v & 0x100000) != 0) s->SetFilled((*v & 0x10) != 0);
-    if (auto v = prop(0x01C0); v && color(*v, rgb)) s->SetStrokeColor(rgb);
-    if (auto v = prop(0x01CB); v && *v <= 12700u * 100) s->SetStrokeWeight(*v / 12700.0);
-    if (auto v = prop(0x01FF); v && (*v & 0x80000) != 0) s->SetStroked((*v & 0x8) != 0);
-    // Wrapping: 1 above and below, 2 around, 4 tightly, 5 through keep the text off the box (the
-    // box's edges are the nearest the layout comes to an outline), on its wider side; 0 and 3 put
-    // the box in front of the text, or behind it.
+    if (auto* figure = dynamic_cast<TQuarnGraphicRotate*>(s); figure && s->Type_() != agtPicture) {
+      if (auto v = prop(0x0181); v && color(*v, rgb)) figure->SetFillColor(rgb);
+      if (auto v = prop(0x01BF); v && (*v & 0x100000) != 0) figure->SetFilled((*v & 0x10) != 0);
+    }
+    if (auto* line = dynamic_cast<TQuarnGraphicLine*>(s)) {
+      if (auto v = prop(0x01C0); v && color(*v, rgb)) line->SetStrokeColor(rgb);
+      if (auto v = prop(0x01CB); v && *v <= 12700u * 100) line->SetStrokeWeight(*v / 12700.0);
+      if (auto v = prop(0x01FF); v && (*v & 0x80000) != 0) line->SetStroked((*v & 0x8) != 0);
+    }
+    // Wrapping: 1 above and below, 2 around, 4 tightly, 5 through keep the text off the shape (its
+    // edges are the nearest the layout comes to an outline), on its wider side; 0 and 3 put the
+    // shape in front of the text, or behind it.
     if (AShape.Wrap == 1 || AShape.Wrap == 2 || AShape.Wrap == 4 || AShape.Wrap == 5) {
       TQuarnFloatFrame frame;
       if (const TQuarnSEP* sep = FDoc->SEP())
@@ -1457,6 +1584,29 @@ void TQuarnReadDOC::BuildDoc() {
     } else {
       s->SetWrap(AShape.Behind ? agowBehind : agowInFront);
     }
+  };
+  // A text box is drawn with the default look of a box (a thin black outline on white) where the
+  // drawing gives none; its text is its range of the text box story, which follows the main text,
+  // the notes, the headers, the comments and the endnotes.
+  addTextBox = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
+    const uint64_t from = AShape.Text->first;
+    uint64_t to = AShape.Text->second;
+    const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
+    TQuarnRootData* rd = APara->RootData();
+    TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+    if (to > storyEnd || to > FText.size() || !types) return;
+    // A box's text ends with a paragraph mark of its own after its last paragraph's, as a header's.
+    if (to - from >= 2 && FText[to - 1] == kParaMark && FText[to - 2] == kParaMark) --to;
+    auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+    TQuarnGrTextBox* tb = shape->AddTextBox();
+    auto* box = FDoc->AddTextBox(APara, tb);
+    APara->AddGraphic(shape.get());
+    TQuarnGraphicShape* s = shape.release();
+    place(s, AShape);
+    auto prop = [&](uint16_t AId) -> std::optional<uint32_t> {
+      auto it = AShape.Props.find(AId);
+      return it != AShape.Props.end() ? std::optional<uint32_t>(it->second) : std::nullopt;
+    };
     // The text's room inside the box (EMU) and its place from top to bottom: 0 top, 1 middle,
     // 2 bottom; 3 to 5 the same centred across; 6 to 9 at a baseline, top or bottom.
     const uint16_t kMargins[] = {0x0081, 0x0082, 0x0083, 0x0084};
@@ -1483,6 +1633,65 @@ void TQuarnReadDOC::BuildDoc() {
       if (boxParas->Count() == 0) boxParas->_Add()->Runs()->Add();
     }
     s->Precalc();
+  };
+  // A shape without text: the picture it shows, or the figure its kind names, with the drawing's
+  // defaults of a white inside and a thin black outline. A picture that cannot be decoded is left
+  // out.
+  addShape = [&](TQuarnLogPara* APara, const TDocShape& AShape) {
+    // A line may be level or upright, so only one of its sizes has to be there; any other shape
+    // needs both.
+    const bool line = AShape.Kind == 20 && !AShape.PictureExt;
+    if (line ? AShape.Right == AShape.Left && AShape.Bottom == AShape.Top
+             : AShape.Right == AShape.Left || AShape.Bottom == AShape.Top)
+      return;
+    std::unique_ptr<TQuarnGraphicObj> made;
+    if (AShape.PictureExt) {
+      TMemoryStream stream;
+      stream.WriteBuffer(AShape.Picture);
+      stream.SetPosition(0);
+      TQuarnPicture* picture = nullptr;
+      try {
+        picture = FDoc->Pictures()->AddPicture(stream, AShape.PictureExt);
+      } catch (const Exception&) {
+        return;
+      }
+      if (!picture) return;
+      auto shown = std::make_unique<TQuarnGraphicPicture>(picture);
+      // The picture's edges cut off (cropFromTop, Bottom, Left, Right), each a share of its size
+      // in 65536ths (a negative one adds room); and its flips.
+      auto crop = [&](uint16_t AId) {
+        auto it = AShape.Props.find(AId);
+        return it == AShape.Props.end() ? 0.0
+                                        : std::clamp(static_cast<int32_t>(it->second) / 65536.0, -1.0, 1.0);
+      };
+      shown->SetCropTop(crop(0x0100));
+      shown->SetCropBottom(crop(0x0101));
+      shown->SetCropLeft(crop(0x0102));
+      shown->SetCropRight(crop(0x0103));
+      shown->SetFlipX((AShape.Flags & 0x40) != 0);
+      shown->SetFlipY((AShape.Flags & 0x80) != 0);
+      made = std::move(shown);
+    } else if (line) {
+      made = std::make_unique<TQuarnGraphicLine>();
+    } else if (AShape.Kind == 3) {
+      made = std::make_unique<TQuarnGraphicEllipse>();
+    } else if (AShape.Kind == 2) {
+      // The corners' roundness in 21600ths of the shorter side (adjustValue), a sixth when not given.
+      auto round = std::make_unique<TQuarnGraphicRoundRect>();
+      auto it = AShape.Props.find(0x0147);
+      const uint32_t arc = it != AShape.Props.end() ? std::min<uint32_t>(it->second, 21600) : 3600;
+      round->SetArcSize(double(arc) / 21600.0);
+      made = std::move(round);
+    } else {
+      TQuarnRootData* rd = APara->RootData();
+      TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
+      if (!types) return;
+      made = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+    }
+    TQuarnGraphicObj* g = made.get();
+    APara->AddGraphic(made.release());
+    place(g, AShape);
+    g->Precalc();
   };
   buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
   // The headers and footers of the first section: the header stories follow the main text and the

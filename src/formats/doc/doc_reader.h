@@ -3,12 +3,14 @@
 // sub/superscript, and the complex scripts' size, font, bold and italic) and paragraph properties (alignment,
 // indents, spacing, line spacing, keeping and breaking, shading colour, borders). Paragraph and character
 // styles are resolved into the properties of each paragraph and run (the styles themselves are not kept); tab
-// stops; lists (one model list per list instance); inline PNG and JPEG pictures; each section's page (a
+// stops; lists (one model list per list instance); inline pictures; each section's page (a
 // section mark ends its paragraph, which carries the page and its page numbers' format); the
 // first section's headers and footers; footnotes and endnotes; the text boxes of the main text and
-// the headers, floating where their anchors and drawing place them with their own text. Tables,
-// fields other than page numbers and counts, comments and other floating shapes are not read;
-// encrypted files are refused.
+// the headers, floating where their anchors and drawing place them with their own text; floating
+// pictures (PNG, JPEG, bitmaps, metafiles) of the drawing's picture store, and rectangles,
+// ellipses and lines without text, placed the same way with their fill and outline. Tables,
+// fields other than page numbers and counts, comments, grouped and other floating shapes are not
+// read; encrypted files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
@@ -212,22 +214,31 @@ class TQuarnReadDOC {
     std::vector<uint32_t> Refs, Texts;
   };
   TDocNotes FFootnotes, FEndnotes;
-  // A text box anchored in the main text or a header story (an FSPA): its anchor's character
+  // A shape anchored in the main text or a header story (an FSPA): its anchor's character
   // position, its identifier, its edges in twips, what they are measured from (bx: 0 margin, 1
   // page, 2 column; by: 0 margin, 1 page, 2 paragraph), how text wraps (wr) and whether it lies
-  // behind the text; and the range of its text in its text box story. Positions are the whole
-  // text's.
+  // behind the text; and, for a text box, the range of its text in its text box story. Positions
+  // are the whole text's.
   struct TDocShape {
     uint32_t Cp = 0, Spid = 0;
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     uint8_t Bx = 0, By = 0, Wrap = 0;
     bool Behind = false;
     std::optional<std::pair<uint32_t, uint32_t>> Text;
+    // The drawing's record of the shape: its kind (1 rectangle, 2 rounded rectangle, 3 ellipse,
+    // 20 line, 75 picture frame, 202 text box; 0 until the drawing names it) and its flags
+    // (group, child, flips).
+    uint16_t Kind = 0;
+    uint32_t Flags = 0;
     // The shape's drawing properties (its property tables' simple values) by property number.
     std::unordered_map<uint16_t, uint32_t> Props;
+    // The picture it shows, from the drawing group's picture store: its bytes as a file of the
+    // type named by PictureExt (nullptr for none).
+    std::string Picture;
+    const char16_t* PictureExt = nullptr;
   };
   std::vector<TDocShape> FShapes;
-  void ReadShapes(const std::string& ATable);
+  void ReadShapes(const std::string& ATable, const std::string& AStream);
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
   // numbers of levels 1 to 9) and the level's paragraph and character modifiers.

@@ -12,6 +12,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -234,7 +235,7 @@ TEST(DocFixtures, InlinePicturesStandInTheText) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
-// A picture record whose size runs past its picture, or of a kind not read (here a metafile), is
+// A picture record whose size runs past its picture, or of a kind not read (here a PICT), is
 // left out; the text around it stays.
 TEST(DocFixtures, ADamagedPictureIsLeftOut) {
   const std::string bytes = ReadTestFile(TestDataPath("doc/picture.doc"));
@@ -248,7 +249,7 @@ TEST(DocFixtures, ADamagedPictureIsLeftOut) {
     std::string Bytes;
   } cases[] = {
       {"record size past the picture", header + 4, std::string("\xF0\xFF\xFF\x7F", 4)},
-      {"a record of another kind", header + 2, std::string("\x1A\xF0", 2)},
+      {"a record of another kind", header + 2, std::string("\x1C\xF0", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -681,6 +682,116 @@ TEST(DocFixtures, TextBoxesFloatWithTheirOwnText) {
     EXPECT_EQ(shape->Wrap(), drawings ? agow_ParaLeft : agow_ParaRight);
     EXPECT_EQ(shape->FillColor(), drawings ? 0xFFFF00u : 0xFFFFFFu);
     EXPECT_EQ(shape->StrokeColor(), drawings ? 0x3465A4u : 0u);
+  }
+}
+
+// Floating pictures (a PNG and a WMF of the drawing group's picture store) and shapes without text
+// (rectangle, ellipse, line) float at their anchors' paragraphs where their edges place them, with
+// the drawing's fill and outline; none of them is a text box or stands in the text. A picture
+// record that does not fit its stream, or of a kind not read, leaves the picture out and the
+// rest as it is.
+TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/floating.doc"));
+  const size_t png = bytes.find("\x89PNG");
+  ASSERT_NE(png, std::string::npos);
+  // The picture record's header (8 bytes), identifier (16) and tag byte come before the data.
+  const size_t header = png - 25;
+  // The picture store's entry for a PNG (FBSE, instance 6) gives the record's offset 28 bytes into
+  // its body.
+  const size_t entry = bytes.find(std::string("\x62\x00\x07\xF0", 4));
+  ASSERT_NE(entry, std::string::npos);
+  // The metafile's record (instance 0x217): its deflated data follows two identifiers and a
+  // 34-byte header.
+  const size_t wmf = bytes.find(std::string("\x70\x21\x1B\xF0", 4));
+  ASSERT_NE(wmf, std::string::npos);
+  struct Case {
+    const char* Name;
+    size_t At;
+    std::string Bytes;
+    bool Png, Wmf;  // which pictures are still read
+  } cases[] = {
+      {"sound", 0, "", true, true},
+      {"record size past the stream", header + 4, std::string("\xF0\xFF\xFF\x7F", 4), false, true},
+      {"a record of another kind", header + 2, std::string("\x1C\xF0", 2), false, true},
+      {"record offset past the stream", entry + 8 + 28, std::string("\xF0\xFF\xFF\x7F", 4), false, true},
+      {"damaged deflated data", wmf + 8 + 32 + 34, std::string("\xFF\xFF\xFF\xFF", 4), true, false},
+      {"a kept size past the record", wmf + 8 + 32 + 28, std::string("\xF0\xFF\xFF\x7F", 4), true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    if (!c.Bytes.empty()) spoilt.replace(c.At, c.Bytes.size(), c.Bytes);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"floating.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 3);
+    EXPECT_EQ(doc.Paras()->Items(0)->GetPlainText(), u"Main before the picture.");
+    EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main with shapes.");
+    EXPECT_EQ(doc.Paras()->Items(2)->GetPlainText(), u"Main after the shapes.");
+    EXPECT_EQ(doc.TextBoxes()->Count(), 0);
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* first = doc.Paras()->Items(0)->AsPara()->Graphics();
+    if (!c.Png) {
+      EXPECT_TRUE(!first || first->Count() == 0);
+    } else {
+      // 3 inches from the page's left edge, half an inch below the paragraph's top, 2 inches by
+      // 1 (not the picture's 8 by 4 pixels), its left quarter cut off; text wraps beside it, on
+      // its wider (right) side.
+      ASSERT_TRUE(first && first->Count() == 1);
+      auto* picture = dynamic_cast<TQuarnGraphicPicture*>(first->GetItems(0));
+      ASSERT_NE(picture, nullptr);
+      ASSERT_NE(picture->Picture(), nullptr);
+      EXPECT_DOUBLE_EQ(picture->PosLeft(), 216);
+      EXPECT_DOUBLE_EQ(picture->PosTop(), 36);
+      EXPECT_DOUBLE_EQ(picture->Width(), 144);
+      EXPECT_DOUBLE_EQ(picture->Height(), 72);
+      EXPECT_EQ(picture->HorizPosRel(), agohprPage);
+      EXPECT_EQ(picture->VertPosRel(), agovprParagraph);
+      EXPECT_EQ(picture->Wrap(), agow_ParaLeft);
+      EXPECT_NEAR(picture->CropLeft(), 0.25, 0.01);
+      EXPECT_EQ(picture->CropTop(), 0);
+    }
+    TQuarnGraphicObjList* shapes = doc.Paras()->Items(1)->AsPara()->Graphics();
+    ASSERT_TRUE(shapes && shapes->Count() == 3);
+    // A green rectangle with a blue outline, a red ellipse with none, and a red line running down
+    // from (1, 2) to (3, 2.5) inches; all in front of the text.
+    auto* rect = dynamic_cast<TQuarnGraphicRotate*>(shapes->GetItems(0));
+    ASSERT_TRUE(rect && !rect->TextBox());
+    EXPECT_DOUBLE_EQ(rect->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(rect->PosTop(), 18);
+    EXPECT_DOUBLE_EQ(rect->Width(), 108);
+    EXPECT_DOUBLE_EQ(rect->Height(), 36);
+    EXPECT_TRUE(rect->Filled());
+    EXPECT_EQ(rect->FillColor(), 0x00FF00u);
+    EXPECT_TRUE(rect->Stroked());
+    EXPECT_EQ(rect->StrokeColor(), 0x0000FFu);
+    EXPECT_EQ(rect->Wrap(), agowInFront);
+    auto* ellipse = dynamic_cast<TQuarnGraphicEllipse*>(shapes->GetItems(1));
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_DOUBLE_EQ(ellipse->PosLeft(), 288);
+    EXPECT_DOUBLE_EQ(ellipse->Width(), 72);
+    EXPECT_EQ(ellipse->FillColor(), 0xFF0000u);
+    EXPECT_FALSE(ellipse->Stroked());
+    auto* line = shapes->GetItems(2);
+    ASSERT_EQ(line->Type_(), agtLine);
+    EXPECT_EQ(static_cast<TQuarnGraphicLine*>(line)->StrokeColor(), 0xFF0000u);
+    EXPECT_DOUBLE_EQ(line->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(line->PosTop(), 144);
+    EXPECT_DOUBLE_EQ(line->RawWidth(), 144);
+    EXPECT_DOUBLE_EQ(line->RawHeight(), -36);
+    // A metafile picture (a WMF, deflated in its record) in front of the text.
+    TQuarnGraphicObjList* last = doc.Paras()->Items(2)->AsPara()->Graphics();
+    if (!c.Wmf) {
+      EXPECT_TRUE(!last || last->Count() == 0);
+      continue;
+    }
+    ASSERT_TRUE(last && last->Count() == 1);
+    auto* drawn = dynamic_cast<TQuarnGraphicPicture*>(last->GetItems(0));
+    ASSERT_TRUE(drawn && drawn->Picture());
+    EXPECT_EQ(drawn->Picture()->OrigType(), aptWMF);
+    EXPECT_DOUBLE_EQ(drawn->PosLeft(), 72);
+    EXPECT_DOUBLE_EQ(drawn->Width(), 144);
+    EXPECT_EQ(drawn->Wrap(), agowInFront);
   }
 }
 
