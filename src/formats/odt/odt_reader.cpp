@@ -333,6 +333,11 @@ bool IsEllipseGeometry(TKivXMLAttributeList& AAttributes) {
   return type == u"ellipse" || type == u"circle" || type == u"ooxml-ellipse";
 }
 
+bool IsRectangleGeometry(TKivXMLAttributeList& AAttributes) {
+  const UString type = AAttributes.AsString(u"draw:type");
+  return type == u"rectangle" || type == u"ooxml-rect";
+}
+
 }  // namespace
 
 namespace {
@@ -740,6 +745,7 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     // A shape's geometry follows its text, which is read into its box by now.
     FFrames.back().TextPath = FFrames.back().TextPath || Attributes().AsString(u"draw:text-path") == u"true";
     FFrames.back().Ellipse = FFrames.back().Ellipse || IsEllipseGeometry(Attributes());
+    FFrames.back().Rectangle = FFrames.back().Rectangle || IsRectangleGeometry(Attributes());
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
   } else if (AName == "draw:g" && FEditor && FGroups.size() < 64) {
@@ -1148,7 +1154,8 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (!FStack.empty() && FStack.back().Kind == fkShape) {
     // The parts of a shape: its text opens the text box its paragraphs are read into.
     TOpenFrame& fr = FFrames.back();
-    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox) {
+    // A line's label is not kept: a line has no box to hold it.
+    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox && !fr.Line) {
       if (OpenTextBox(0)) {
         if (AName == "text:list") {
           BeginList();
@@ -1166,6 +1173,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     } else if (AName == "draw:enhanced-geometry") {
       fr.TextPath = fr.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
       fr.Ellipse = fr.Ellipse || IsEllipseGeometry(Attributes());
+      fr.Rectangle = fr.Rectangle || IsRectangleGeometry(Attributes());
     }
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
