@@ -256,6 +256,8 @@ class TQuarnODT : public TKivReadXML {
     // A shape drawn as a box when it holds no text: a rectangle, or a custom shape of a
     // rectangle's geometry.
     bool Rectangle = false;
+    // A custom shape whose geometry is a line or connector, and its mirrors.
+    bool Connector = false, MirrorX = false, MirrorY = false;
     bool Line = false;  // a straight line from (X, Y), Width across and Height down (either negative)
     // A polygon's or polyline's corners (svg:points) in its own coordinates (svg:viewBox, of the
     // size ViewWidth by ViewHeight), and whether the outline closes.
@@ -291,6 +293,8 @@ class TQuarnODT : public TKivReadXML {
   static void PlaceShape(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
   // A shape holding no text drawn as the model's line, rectangle, ellipse or outline.
   void DrawPlainShape(const TOpenFrame& AFrame);
+  void ReadGeometry(TOpenFrame& AFrame);
+  void MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame);
   static void ReadPoints(UStringView APoints, UStringView AViewBox, TOpenFrame& AFrame);
   static void PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape);
   void BeginTextBox(TFrame& AFrame);

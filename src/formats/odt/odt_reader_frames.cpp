@@ -151,6 +151,20 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   AFrame.Kind = fkFrame;
 }
 
+// What a custom shape's geometry (draw:enhanced-geometry) draws: its text as letters (a text
+// path), an ellipse, a rectangle, or a line or connector between its box's corners, turned over
+// by its mirrors.
+void TQuarnODT::ReadGeometry(TOpenFrame& AFrame) {
+  const UString type = Attributes().AsString(u"draw:type");
+  AFrame.TextPath = AFrame.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+  AFrame.Ellipse = AFrame.Ellipse || type == u"ellipse" || type == u"circle" || type == u"ooxml-ellipse";
+  AFrame.Rectangle = AFrame.Rectangle || type == u"rectangle" || type == u"ooxml-rect";
+  AFrame.Connector =
+      type == u"ooxml-line" || (type.starts_with(u"ooxml-") && type.find(u"Connector") != UString::npos);
+  AFrame.MirrorX = Attributes().AsString(u"draw:mirror-horizontal") == u"true";
+  AFrame.MirrorY = Attributes().AsString(u"draw:mirror-vertical") == u"true";
+}
+
 // The corners of a polygon or polyline: pairs "x,y" apart by blanks, in the coordinates of its
 // view box ("left top width height"). Corners past a bound, or a list or box that cannot be read,
 // leave no corners: the shape is passed over.
@@ -619,6 +633,7 @@ void TQuarnODT::EndShape() {
   if (fr.TextBoxOpen) EndNote(TFrame());
   if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
   if (fr.TextBoxOpen && fr.Ellipse && !fr.TextPath) MakeEllipse(fr.Box);
+  if (fr.TextBoxOpen && fr.Connector && !fr.TextPath) MakeConnectorLine(fr.Box, fr);
   FFrames.pop_back();
   if (!fr.HadTextBox) DrawPlainShape(fr);
   if (fr.AtBody) FPara = nullptr;
@@ -646,6 +661,33 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
   list->Insert(at, made);
   made->SetOwner(para);
   return made;
+}
+
+// A line or connector holding no text (producers write an empty paragraph into every shape) is
+// a line across its box, from the top left corner to the bottom right one unless a mirror turns it
+// over: the box and its empty document give way to it. A bent or curved connector is drawn
+// straight between its ends.
+void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
+  auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
+  TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
+  auto* doc = ABox->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(ABox->TextBox()->Owner()) : nullptr;
+  const int32_t at = list ? list->IndexOf(ABox) : -1;
+  if (at < 0 || !doc || !FEditor || !FEditor->TextBoxes() || !Trim(doc->Paras()->GetPlainText()).empty())
+    return;
+  auto line = std::make_unique<TQuarnGraphicLine>();
+  line->Assign(ABox);
+  const double w = ABox->Width(), h = ABox->Height();
+  // The model's line runs from its place by its width across and its height up the page.
+  line->SetPosLeft(ABox->PosLeft() + (AFrame.MirrorX ? w : 0));
+  line->SetPosTop(ABox->PosTop() + (AFrame.MirrorY ? h : 0));
+  line->SetRawWidth(AFrame.MirrorX ? -w : w);
+  line->SetRawHeight(AFrame.MirrorY ? h : -h);
+  list->Snatch(ABox);
+  FEditor->TextBoxes()->Delete(doc);
+  delete ABox;
+  TQuarnGraphicLine* made = line.release();
+  list->Insert(at, made);
+  made->SetOwner(para);
 }
 
 // A shape whose geometry is a text path draws its text as letters stretched over the shape, in

@@ -1307,6 +1307,11 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
       "<draw:polyline text:anchor-type='char' svg:width='1in' svg:height='1in' svg:viewBox='0 0 10 10' "
       "svg:points='0,0 10,10'/>"
       "<draw:polygon svg:width='1in' svg:height='1in' svg:viewBox='0 0 0 10' svg:points='0,0 1,1 2,0'/>"
+      "<draw:custom-shape draw:style-name='rule' text:anchor-type='char' svg:x='1in' svg:y='1in' "
+      "svg:width='2in' svg:height='1in'><text:p/><draw:enhanced-geometry draw:mirror-vertical='true' "
+      "draw:type='ooxml-bentConnector3'/></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><text:p>label</text:p>"
+      "<draw:enhanced-geometry draw:type='ooxml-line'/></draw:custom-shape>"
       "b</text:p><draw:rect text:anchor-type='page' svg:x='1in' svg:y='9in' svg:width='6in' "
       "svg:height='1pt'/><text:p>c</text:p></office:text></office:body></office:document-content>";
   TBytesStream s(content);
@@ -1314,15 +1319,18 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
   Doc.Paras()->Validate();
   EXPECT_EQ(Texts(), (std::vector<UString>{u"ab", u"c"}));
   TQuarnGraphicObjList* list = Para(0)->Graphics();
-  ASSERT_TRUE(list && list->Count() == 6);
+  ASSERT_TRUE(list && list->Count() == 8);
   struct Case {
     TQuarnGraphicType Type;
     double Left, Top, Width, Height;
   };
+  // A connector holding an empty paragraph is a line across its box (turned over by its mirror);
+  // one with a label keeps its box.
   const Case cases[] = {{agtRectangle, 72, 36, 144, 18}, {agtEllipse, 144, 72, 72, 72},
                         {agtLine, 72, 144, 144, 72},     {agtRectangle, 0, 0, 72, 144},
-                        {agtShape, 0, 0, 72, 72},        {agtShape, 0, 0, 72, 72}};
-  for (int32_t i = 0; i < 6; ++i) {
+                        {agtShape, 0, 0, 72, 72},        {agtShape, 0, 0, 72, 72},
+                        {agtLine, 72, 144, 144, 72},     {agtShape, 0, 0, 144, 72}};
+  for (int32_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     TQuarnGraphicObj* g = list->Items(i);
     EXPECT_EQ(g->Type_(), cases[i].Type);
@@ -1344,6 +1352,10 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
   EXPECT_EQ(rule->StrokeColor(), 0x00FF00u);
   EXPECT_NEAR(rule->StrokeWeight(), 3, 1e-9);
   EXPECT_EQ(rule->LineDashStyle(), agldsDash);
+  EXPECT_EQ(dynamic_cast<TQuarnGraphicLine*>(list->Items(6))->StrokeColor(), 0x00FF00u);
+  // The connector's empty document went with its box: only the label's is left.
+  ASSERT_EQ(Doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(Doc.TextBoxes()->GetItems(0)->Paras()->GetPlainText(), u"label\r\n");
   // The polygon closes its outline and is filled; the polyline stays open and empty.
   auto* polygon = dynamic_cast<TQuarnGraphicShape*>(list->Items(4));
   auto* polyline = dynamic_cast<TQuarnGraphicShape*>(list->Items(5));
