@@ -256,8 +256,11 @@ class TQuarnODT : public TKivReadXML {
     // A shape drawn as a box when it holds no text: a rectangle, or a custom shape of a
     // rectangle's geometry.
     bool Rectangle = false;
-    // A custom shape whose geometry is a line or connector, and its mirrors.
+    // A custom shape whose geometry is a line or connector (its type, "ooxml-bentConnector3" and
+    // the like), its mirrors and its first modifier (a share of the box's width).
     bool Connector = false, MirrorX = false, MirrorY = false;
+    UString Geometry;
+    double Bend = 0.5;
     bool Line = false;  // a straight line from (X, Y), Width across and Height down (either negative)
     // A polygon's or polyline's corners (svg:points) in its own coordinates (svg:viewBox, of the
     // size ViewWidth by ViewHeight), and whether the outline closes.

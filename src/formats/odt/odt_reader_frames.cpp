@@ -161,6 +161,11 @@ void TQuarnODT::ReadGeometry(TOpenFrame& AFrame) {
   AFrame.Rectangle = AFrame.Rectangle || type == u"rectangle" || type == u"ooxml-rect";
   AFrame.Connector =
       type == u"ooxml-line" || (type.starts_with(u"ooxml-") && type.find(u"Connector") != UString::npos);
+  AFrame.Geometry = type;
+  const UString modifiers = Trim(Attributes().AsString(u"draw:modifiers"));
+  const double bend =
+      XmlStrToFloatDef(UStringView(modifiers).substr(0, modifiers.find(u' ')), 50000) / 100000;
+  AFrame.Bend = std::isfinite(bend) ? std::clamp(bend, -10.0, 10.0) : 0.5;
   AFrame.MirrorX = Attributes().AsString(u"draw:mirror-horizontal") == u"true";
   AFrame.MirrorY = Attributes().AsString(u"draw:mirror-vertical") == u"true";
 }
@@ -664,30 +669,64 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
 }
 
 // A line or connector holding no text (producers write an empty paragraph into every shape) is
-// a line across its box, from the top left corner to the bottom right one unless a mirror turns it
-// over: the box and its empty document give way to it. A bent or curved connector is drawn
-// straight between its ends.
+// drawn as its line across its box, from the top left corner to the bottom right one unless a
+// mirror turns it over: the box and its empty document give way to it. An elbow or curved
+// connector of two or three segments follows its path (its bend from the first modifier); any
+// other connector is drawn straight between its ends.
 void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
   auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
   TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
   auto* doc = ABox->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(ABox->TextBox()->Owner()) : nullptr;
   const int32_t at = list ? list->IndexOf(ABox) : -1;
+  TQuarnRootData* root = para ? para->RootData() : nullptr;
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
   if (at < 0 || !doc || !FEditor || !FEditor->TextBoxes() || !Trim(doc->Paras()->GetPlainText()).empty())
     return;
-  auto line = std::make_unique<TQuarnGraphicLine>();
-  line->Assign(ABox);
-  const double w = ABox->Width(), h = ABox->Height();
-  // The model's line runs from its place by its width across and its height up the page.
-  line->SetPosLeft(ABox->PosLeft() + (AFrame.MirrorX ? w : 0));
-  line->SetPosTop(ABox->PosTop() + (AFrame.MirrorY ? h : 0));
-  line->SetRawWidth(AFrame.MirrorX ? -w : w);
-  line->SetRawHeight(AFrame.MirrorY ? h : -h);
+  // A point of the box (0..1 across and down) in the outline's units of 21600, mirrored.
+  auto point = [&](double AX, double AY) {
+    return quarn::Format(u"%d,%d", int(std::lround((AFrame.MirrorX ? 1 - AX : AX) * 21600)),
+                         int(std::lround((AFrame.MirrorY ? 1 - AY : AY) * 21600)));
+  };
+  const double a = AFrame.Bend;
+  UString path;
+  if (AFrame.Geometry == u"ooxml-bentConnector2")
+    path = u"m" + point(0, 0) + u"l" + point(1, 0) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-bentConnector3")
+    path = u"m" + point(0, 0) + u"l" + point(a, 0) + u"," + point(a, 1) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-curvedConnector2")
+    path = u"m" + point(0, 0) + u"c" + point(0.5, 0) + u"," + point(1, 0.5) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-curvedConnector3")
+    path = u"m" + point(0, 0) + u"c" + point(a / 2, 0) + u"," + point(a, 0.25) + u"," + point(a, 0.5) + u"c" +
+           point(a, 0.75) + u"," + point((1 + a) / 2, 1) + u"," + point(1, 1) + u"e";
+  std::unique_ptr<TQuarnGraphicLine> made;
+  if (!path.empty() && types && types->Count() < 65536) {
+    TQuarnShapeType* type = types->Add(TStringList());
+    type->SetId(quarn::Format(u"QuarnOdtOutline_%d", types->Count()));
+    type->SetCoordSize(u"21600,21600");
+    type->Path().SetAsString(path);
+    auto shape = std::make_unique<TQuarnGraphicShape>(type);
+    // The place, size and outline of the box; not its inside or its text.
+    shape->TQuarnGraphicLine::Assign(ABox);
+    shape->SetFilled(false);
+    shape->SetAngle(ABox->Angle());
+    made = std::move(shape);
+  } else {
+    auto line = std::make_unique<TQuarnGraphicLine>();
+    line->Assign(ABox);
+    const double w = ABox->Width(), h = ABox->Height();
+    // The model's line runs from its place by its width across and its height up the page.
+    line->SetPosLeft(ABox->PosLeft() + (AFrame.MirrorX ? w : 0));
+    line->SetPosTop(ABox->PosTop() + (AFrame.MirrorY ? h : 0));
+    line->SetRawWidth(AFrame.MirrorX ? -w : w);
+    line->SetRawHeight(AFrame.MirrorY ? h : -h);
+    made = std::move(line);
+  }
   list->Snatch(ABox);
   FEditor->TextBoxes()->Delete(doc);
   delete ABox;
-  TQuarnGraphicLine* made = line.release();
-  list->Insert(at, made);
-  made->SetOwner(para);
+  TQuarnGraphicLine* g = made.release();
+  list->Insert(at, g);
+  g->SetOwner(para);
 }
 
 // A shape whose geometry is a text path draws its text as letters stretched over the shape, in

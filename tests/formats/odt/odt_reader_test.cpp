@@ -1309,7 +1309,10 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
       "<draw:polygon svg:width='1in' svg:height='1in' svg:viewBox='0 0 0 10' svg:points='0,0 1,1 2,0'/>"
       "<draw:custom-shape draw:style-name='rule' text:anchor-type='char' svg:x='1in' svg:y='1in' "
       "svg:width='2in' svg:height='1in'><text:p/><draw:enhanced-geometry draw:mirror-vertical='true' "
-      "draw:type='ooxml-bentConnector3'/></draw:custom-shape>"
+      "draw:type='ooxml-straightConnector1'/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='rule' text:anchor-type='char' svg:width='2in' svg:height='1in'>"
+      "<text:p/><draw:enhanced-geometry draw:modifiers='25000' draw:type='ooxml-bentConnector3'/>"
+      "</draw:custom-shape>"
       "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><text:p>label</text:p>"
       "<draw:enhanced-geometry draw:type='ooxml-line'/></draw:custom-shape>"
       "b</text:p><draw:rect text:anchor-type='page' svg:x='1in' svg:y='9in' svg:width='6in' "
@@ -1319,18 +1322,18 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
   Doc.Paras()->Validate();
   EXPECT_EQ(Texts(), (std::vector<UString>{u"ab", u"c"}));
   TQuarnGraphicObjList* list = Para(0)->Graphics();
-  ASSERT_TRUE(list && list->Count() == 8);
+  ASSERT_TRUE(list && list->Count() == 9);
   struct Case {
     TQuarnGraphicType Type;
     double Left, Top, Width, Height;
   };
   // A connector holding an empty paragraph is a line across its box (turned over by its mirror);
   // one with a label keeps its box.
-  const Case cases[] = {{agtRectangle, 72, 36, 144, 18}, {agtEllipse, 144, 72, 72, 72},
-                        {agtLine, 72, 144, 144, 72},     {agtRectangle, 0, 0, 72, 144},
-                        {agtShape, 0, 0, 72, 72},        {agtShape, 0, 0, 72, 72},
-                        {agtLine, 72, 144, 144, 72},     {agtShape, 0, 0, 144, 72}};
-  for (int32_t i = 0; i < 8; ++i) {
+  const Case cases[] = {
+      {agtRectangle, 72, 36, 144, 18}, {agtEllipse, 144, 72, 72, 72}, {agtLine, 72, 144, 144, 72},
+      {agtRectangle, 0, 0, 72, 144},   {agtShape, 0, 0, 72, 72},      {agtShape, 0, 0, 72, 72},
+      {agtLine, 72, 144, 144, 72},     {agtShape, 0, 0, 144, 72},     {agtShape, 0, 0, 144, 72}};
+  for (int32_t i = 0; i < 9; ++i) {
     SCOPED_TRACE(i);
     TQuarnGraphicObj* g = list->Items(i);
     EXPECT_EQ(g->Type_(), cases[i].Type);
@@ -1353,7 +1356,17 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
   EXPECT_NEAR(rule->StrokeWeight(), 3, 1e-9);
   EXPECT_EQ(rule->LineDashStyle(), agldsDash);
   EXPECT_EQ(dynamic_cast<TQuarnGraphicLine*>(list->Items(6))->StrokeColor(), 0x00FF00u);
-  // The connector's empty document went with its box: only the label's is left.
+  // An elbow connector follows its path, bent where its modifier says, and has no inside.
+  auto* elbow = dynamic_cast<TQuarnGraphicShape*>(list->Items(7));
+  ASSERT_TRUE(elbow && elbow->ShapeType());
+  TQuarnGrShapePath& bent = elbow->ShapeType()->Path();
+  ASSERT_EQ(bent.Count(), 3);
+  ASSERT_EQ(bent.GetItems(1)->Coords().Count(), 3);
+  EXPECT_EQ(bent.GetItems(1)->Coords().Items(0)->FX.Val, 5400);
+  EXPECT_EQ(bent.GetItems(1)->Coords().Items(1)->FY.Val, 21600);
+  EXPECT_FALSE(elbow->Filled());
+  EXPECT_EQ(elbow->StrokeColor(), 0x00FF00u);
+  // The connectors' empty documents went with their boxes: only the label's is left.
   ASSERT_EQ(Doc.TextBoxes()->Count(), 1);
   EXPECT_EQ(Doc.TextBoxes()->GetItems(0)->Paras()->GetPlainText(), u"label\r\n");
   // The polygon closes its outline and is filled; the polyline stays open and empty.
