@@ -676,7 +676,7 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
 void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
   auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
   TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
-  auto* doc = ABox->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(ABox->TextBox()->Owner()) : nullptr;
+  auto* doc = ABox && ABox->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(ABox->TextBox()->Owner()) : nullptr;
   const int32_t at = list ? list->IndexOf(ABox) : -1;
   TQuarnRootData* root = para ? para->RootData() : nullptr;
   TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
