@@ -328,11 +328,6 @@ void TQuarnODT::ApplyTextStyle(TQuarnCHPX* AFormat, TQuarnAttributes* AStyle, bo
 namespace {
 
 // A custom shape's geometry whose outline is an ellipse filling the shape's box.
-bool IsEllipseGeometry(TKivXMLAttributeList& AAttributes) {
-  const UString type = AAttributes.AsString(u"draw:type");
-  return type == u"ellipse" || type == u"circle" || type == u"ooxml-ellipse";
-}
-
 }  // namespace
 
 namespace {
@@ -738,8 +733,7 @@ void TQuarnODT::BeginInBody(std::string_view AName, TFrame& AFrame) {
     if (AName == "text:change-end" && id == FInsertionId) FInsertionId.clear();
   } else if (AName == "draw:enhanced-geometry" && !FStack.empty() && FStack.back().Kind == fkShape) {
     // A shape's geometry follows its text, which is read into its box by now.
-    FFrames.back().TextPath = FFrames.back().TextPath || Attributes().AsString(u"draw:text-path") == u"true";
-    FFrames.back().Ellipse = FFrames.back().Ellipse || IsEllipseGeometry(Attributes());
+    ReadGeometry(FFrames.back());
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;
   } else if (AName == "draw:g" && FEditor && FGroups.size() < 64) {
@@ -1148,7 +1142,8 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
   } else if (!FStack.empty() && FStack.back().Kind == fkShape) {
     // The parts of a shape: its text opens the text box its paragraphs are read into.
     TOpenFrame& fr = FFrames.back();
-    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox) {
+    // A line's label is not kept: a line has no box to hold it.
+    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox && !fr.Line) {
       if (OpenTextBox(0)) {
         if (AName == "text:list") {
           BeginList();
@@ -1164,8 +1159,7 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     } else if (AName == "svg:desc") {
       fr.Description = Trim(Text());
     } else if (AName == "draw:enhanced-geometry") {
-      fr.TextPath = fr.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
-      fr.Ellipse = fr.Ellipse || IsEllipseGeometry(Attributes());
+      ReadGeometry(fr);
     }
     AFrame.Kind = fkSkip;
     FSkipDepth = 1;

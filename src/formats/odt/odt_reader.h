@@ -20,8 +20,8 @@
 // holding their paragraphs (so a caption stays with its picture); a frame anchored to the page floats beside
 // the next paragraph. Drawing shapes (custom shapes, rectangles, ellipses...) that hold text become text
 // boxes with their paragraphs, drawn as their style's outline and fill (ellipses as ellipses); a shape
-// without text is passed over. Groups keep their members, in the paragraph they stand in or, between
-// paragraphs, in the next one.
+// without text is drawn as a line, rectangle, ellipse or polygon where it is one. Groups keep their
+// members, in the paragraph they stand in or, between paragraphs, in the next one.
 // Annotations become the document's comments with their author, date and lines, over the text up to their end
 // mark. Tracked insertions and deletions keep their marks. Index templates are passed over.
 #pragma once
@@ -47,6 +47,7 @@ class TQuarnBookmark;
 class TQuarnCHPX;
 class TQuarnComment;
 class TQuarnGraphicObj;
+class TQuarnGraphicLine;
 class TQuarnGraphicShape;
 class TQuarnGrTextBox;
 class TQuarnFootnoteItem;
@@ -243,15 +244,29 @@ class TQuarnODT : public TKivReadXML {
     double Width = 0, Height = 0, X = 0, Y = 0;
     UString Title, Description;
     TQuarnPicture* Picture = nullptr;
-    bool HadTextBox = false;            // its text box was asked for (whether or not one could be made)
-    bool TextBoxOpen = false;           // its text box was made and is read into until the frame ends
-    bool AtBody = false;                // anchored to the page, between paragraphs
-    bool HasX = false, HasY = false;    // placed by offsets rather than by alignment
-    bool Shape = false;                 // a drawing shape rather than a text frame
-    int32_t ZIndex = 0;                 // draw:z-index: the higher stands in front of the lower
-    double Angle = 0;                   // draw:transform's rotation: radians, counter-clockwise
-    bool TextPath = false;              // its geometry draws its text as letters filling the shape
-    bool Ellipse = false;               // its outline is an ellipse (or circle) filling its box
+    bool HadTextBox = false;          // its text box was asked for (whether or not one could be made)
+    bool TextBoxOpen = false;         // its text box was made and is read into until the frame ends
+    bool AtBody = false;              // anchored to the page, between paragraphs
+    bool HasX = false, HasY = false;  // placed by offsets rather than by alignment
+    bool Shape = false;               // a drawing shape rather than a text frame
+    int32_t ZIndex = 0;               // draw:z-index: the higher stands in front of the lower
+    double Angle = 0;                 // draw:transform's rotation: radians, counter-clockwise
+    bool TextPath = false;            // its geometry draws its text as letters filling the shape
+    bool Ellipse = false;             // its outline is an ellipse (or circle) filling its box
+    // A shape drawn as a box when it holds no text: a rectangle, or a custom shape of a
+    // rectangle's geometry.
+    bool Rectangle = false;
+    // A custom shape whose geometry is a line or connector (its type, "ooxml-bentConnector3" and
+    // the like), its mirrors and its first modifier (a share of the box's width).
+    bool Connector = false, MirrorX = false, MirrorY = false;
+    UString Geometry;
+    double Bend = 0.5;
+    bool Line = false;  // a straight line from (X, Y), Width across and Height down (either negative)
+    // A polygon's or polyline's corners (svg:points) in its own coordinates (svg:viewBox, of the
+    // size ViewWidth by ViewHeight), and whether the outline closes.
+    std::vector<std::pair<double, double>> Points;
+    double ViewLeft = 0, ViewTop = 0, ViewWidth = 0, ViewHeight = 0;
+    bool Closed = false;
     TQuarnGraphicShape* Box = nullptr;  // its text box shape, once made
     TGraphicPlace Place;                // its graphic style's alignments and the areas they are in
   };
@@ -275,7 +290,15 @@ class TQuarnODT : public TKivReadXML {
   static void ReadTransform(UStringView AText, TOpenFrame& AFrame);
   void EndFrame();
   static void PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
-  static void DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle);
+  // Outline and fill from the graphic style; a line takes the outline only.
+  void DrawBox(TQuarnGraphicLine* ABox, const TGraphicPlace& AStyle) const;
+  // Where a shape made of a frame stands: its offsets, its wrap and the areas they count from.
+  static void PlaceShape(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame);
+  // A shape holding no text drawn as the model's line, rectangle, ellipse or outline.
+  void DrawPlainShape(const TOpenFrame& AFrame);
+  void ReadGeometry(TOpenFrame& AFrame);
+  void MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame);
+  static void ReadPoints(UStringView APoints, UStringView AViewBox, TOpenFrame& AFrame);
   static void PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape);
   void BeginTextBox(TFrame& AFrame);
   bool OpenTextBox(double AMinHeight);

@@ -11,6 +11,7 @@
 #include "base/exception.h"
 #include "base/format.h"
 #include "base/number_utils.h"
+#include "base/string_list.h"
 #include "editor/log_editor.h"
 #include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
@@ -133,8 +134,71 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   const std::string_view name = QNameView();
   const UString kind = Attributes().AsString(u"draw:kind");
   fr.Ellipse = (name == "draw:ellipse" || name == "draw:circle") && (kind.empty() || kind == u"full");
+  fr.Rectangle = name == "draw:rect";
+  if (name == "draw:line") {
+    // A line names its ends, not a box: the box runs from the first end to the second.
+    fr.Line = true;
+    fr.X = OdfSize(Attributes().AsString(u"svg:x1"));
+    fr.Y = OdfSize(Attributes().AsString(u"svg:y1"));
+    fr.Width = OdfSize(Attributes().AsString(u"svg:x2")) - fr.X;
+    fr.Height = OdfSize(Attributes().AsString(u"svg:y2")) - fr.Y;
+    fr.HasX = fr.HasY = true;
+  } else if (name == "draw:polygon" || name == "draw:polyline") {
+    fr.Closed = name == "draw:polygon";
+    ReadPoints(Attributes().AsString(u"svg:points"), Attributes().AsString(u"svg:viewBox"), fr);
+  }
   FFrames.push_back(fr);
   AFrame.Kind = fkFrame;
+}
+
+// What a custom shape's geometry (draw:enhanced-geometry) draws: its text as letters (a text
+// path), an ellipse, a rectangle, or a line or connector between its box's corners, turned over
+// by its mirrors.
+void TQuarnODT::ReadGeometry(TOpenFrame& AFrame) {
+  const UString type = Attributes().AsString(u"draw:type");
+  AFrame.TextPath = AFrame.TextPath || Attributes().AsString(u"draw:text-path") == u"true";
+  AFrame.Ellipse = AFrame.Ellipse || type == u"ellipse" || type == u"circle" || type == u"ooxml-ellipse";
+  AFrame.Rectangle = AFrame.Rectangle || type == u"rectangle" || type == u"ooxml-rect";
+  AFrame.Connector =
+      type == u"ooxml-line" || (type.starts_with(u"ooxml-") && type.find(u"Connector") != UString::npos);
+  AFrame.Geometry = type;
+  const UString modifiers = Trim(Attributes().AsString(u"draw:modifiers"));
+  const double bend =
+      XmlStrToFloatDef(UStringView(modifiers).substr(0, modifiers.find(u' ')), 50000) / 100000;
+  AFrame.Bend = std::isfinite(bend) ? std::clamp(bend, -10.0, 10.0) : 0.5;
+  AFrame.MirrorX = Attributes().AsString(u"draw:mirror-horizontal") == u"true";
+  AFrame.MirrorY = Attributes().AsString(u"draw:mirror-vertical") == u"true";
+}
+
+// The corners of a polygon or polyline: pairs "x,y" apart by blanks, in the coordinates of its
+// view box ("left top width height"). Corners past a bound, or a list or box that cannot be read,
+// leave no corners: the shape is passed over.
+void TQuarnODT::ReadPoints(UStringView APoints, UStringView AViewBox, TOpenFrame& AFrame) {
+  constexpr size_t MaxPoints = 4096;
+  std::vector<double> box, coords;
+  auto numbers = [](UStringView AText, std::vector<double>& AOut, size_t ALimit) {
+    UString word;
+    for (size_t i = 0; i <= AText.size(); ++i) {
+      const UChar c = i < AText.size() ? AText[i] : u' ';
+      if (c == u',' || IsOdfSpace(c)) {
+        if (word.empty()) continue;
+        double v = 0;
+        if (AOut.size() >= ALimit || !XmlTryStrToFloat(word, v) || !std::isfinite(v)) return false;
+        AOut.push_back(v);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    return true;
+  };
+  if (!numbers(AViewBox, box, 4) || box.size() != 4 || !(box[2] > 0) || !(box[3] > 0)) return;
+  if (!numbers(APoints, coords, 2 * MaxPoints) || coords.size() < 4 || coords.size() % 2 != 0) return;
+  AFrame.ViewLeft = box[0];
+  AFrame.ViewTop = box[1];
+  AFrame.ViewWidth = box[2];
+  AFrame.ViewHeight = box[3];
+  for (size_t i = 0; i + 1 < coords.size(); i += 2) AFrame.Points.emplace_back(coords[i], coords[i + 1]);
 }
 
 // A shape turned by draw:transform: its rectangle (0, 0, width, height) is turned by "rotate"
@@ -247,16 +311,19 @@ bool OdfColor(UStringView AText, uint32_t& AColor) {
 
 }  // namespace
 
-// A text box's outline and inside from its graphic style; what the style leaves out keeps the
-// box's own (a thin black line on white).
-void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
+// A shape's outline and inside from its graphic style; what the style leaves out keeps the
+// shape's own (a thin black line on white). A "gradient" fill draws the blend it names, its first
+// colour standing in where no blend can be drawn; a line has no inside.
+void TQuarnODT::DrawBox(TQuarnGraphicLine* ABox, const TGraphicPlace& AStyle) const {
   uint32_t color = 0;
   double width = 0;
-  if (!AStyle.Stroke.empty()) {
-    ABox->SetStroked(AStyle.Stroke != u"none");
+  const UString stroke = Trim(AStyle.Stroke);
+  if (!stroke.empty()) {
+    ABox->SetStroked(stroke != u"none");
     if (OdfColor(AStyle.StrokeColor, color)) ABox->SetStrokeColor(color);
     if (QuarnOdfSizeToPoints(AStyle.StrokeWidth, width) && width >= 0 && width < 100)
       ABox->SetStrokeWeight(width);
+    if (stroke == u"dash") ABox->SetLineDashStyle(agldsDash);
   } else if (!AStyle.Border.empty()) {
     TST_Border line = stbNil;
     const bool drawn = ParseOdfBorder(AStyle.Border, width, line, color);
@@ -266,17 +333,25 @@ void TQuarnODT::DrawBox(TQuarnGraphicShape* ABox, const TGraphicPlace& AStyle) {
       ABox->SetStrokeWeight(width);
     }
   }
+  auto* fill = dynamic_cast<TQuarnGraphicRotate*>(ABox);
+  if (!fill) return;
   if (const UString o = Trim(AStyle.Opacity); !o.empty() && o.back() == u'%') {
     const double v = XmlStrToFloatDef(UStringView(o).substr(0, o.size() - 1), 100);
-    if (std::isfinite(v)) ABox->SetFillAlpha(std::clamp(v, 0.0, 100.0) / 100);
+    if (std::isfinite(v)) fill->SetFillAlpha(std::clamp(v, 0.0, 100.0) / 100);
   }
   if (!AStyle.Fill.empty()) {
-    ABox->SetFilled(AStyle.Fill != u"none");
-    if (OdfColor(AStyle.FillColor, color)) ABox->SetFillColor(color);
+    fill->SetFilled(AStyle.Fill != u"none");
+    if (OdfColor(AStyle.FillColor, color)) fill->SetFillColor(color);
   } else if (!AStyle.Background.empty()) {
-    ABox->SetFilled(OdfColor(AStyle.Background, color));
-    if (ABox->Filled()) ABox->SetFillColor(color);
+    fill->SetFilled(OdfColor(AStyle.Background, color));
+    if (fill->Filled()) fill->SetFillColor(color);
   }
+  if (Trim(AStyle.Fill) == u"gradient")
+    if (auto it = FGradients.find(AStyle.Gradient); it != FGradients.end() && it->second.Valid()) {
+      fill->SetFilled(true);
+      fill->SetGradient(it->second);
+      fill->SetFillColor(it->second.Stops.front().Color);
+    }
 }
 
 // Where a box's text stands inside it: the style's padding (each side, else the whole; what it
@@ -306,13 +381,17 @@ void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle
 
 // A blend of the document (draw:gradient): a linear one runs from its start colour to its end
 // colour along its axis, straight down at angle 0 and turned counter-clockwise by the angle; an
-// axial one is a linear one mirrored about the middle, its start colour at both ends. The border
-// is the share of the axis the start colour holds before the blend begins. The other kinds are
-// not kept: their fill stays the style's colour.
+// axial one is a linear one mirrored about the middle, its start colour at both ends. A radial
+// one has its end colour at its centre (draw:cx, draw:cy; the box's middle by default) and its
+// start colour on the outside, as the format's producers draw it. The border is the share of the
+// axis (or radius) the start colour holds before the blend begins. The other kinds are not kept:
+// their fill stays the style's colour.
 void TQuarnODT::ReadGradient() {
   const UString name = Attributes().AsString(u"draw:name");
   const UString style = Trim(Attributes().AsString(u"draw:style"));
-  if (name.empty() || FGradients.size() >= 4096 || (style != u"linear" && style != u"axial")) return;
+  if (name.empty() || FGradients.size() >= 4096 ||
+      (style != u"linear" && style != u"axial" && style != u"radial"))
+    return;
   auto color = [&](UStringView AColor, UStringView AIntensity) -> uint32_t {
     uint32_t c = 0;
     if (!OdfColor(Attributes().AsString(AColor), c)) c = AColor == u"draw:start-color" ? 0 : 0xFFFFFF;
@@ -348,7 +427,18 @@ void TQuarnODT::ReadGradient() {
   // The model's angle is clockwise from a left-to-right blend; the format's counter-clockwise
   // from a top-to-bottom one.
   g.Angle = std::fmod(std::fmod(90 - angle, 360) + 360, 360);
-  if (style == u"linear") {
+  if (style == u"radial") {
+    g.Type = aggrRadial;
+    auto centre = [&](UStringView AName) {
+      const UString c = Trim(Attributes().AsString(AName));
+      double v =
+          c.empty() || c.back() != u'%' ? 50 : XmlStrToFloatDef(UStringView(c).substr(0, c.size() - 1), 50);
+      return std::isfinite(v) ? std::clamp(v, 0.0, 100.0) / 100 : 0.5;
+    };
+    g.CenterX = centre(u"draw:cx");
+    g.CenterY = centre(u"draw:cy");
+    g.Stops = {{0, end}, {1 - border, start}, {1, start}};
+  } else if (style == u"linear") {
     g.Stops = {{0, start}, {border, start}, {1, end}};
   } else {
     g.Stops = {{0, start}, {border / 2, start}, {0.5, end}, {1 - border / 2, start}, {1, start}};
@@ -436,37 +526,11 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
   DrawBox(box, fr.Place);
-  if (Trim(fr.Place.Fill) == u"gradient")
-    if (auto it = FGradients.find(fr.Place.Gradient); it != FGradients.end() && it->second.Valid()) {
-      box->SetFilled(true);
-      box->SetGradient(it->second);
-      // Where no blend can be drawn, its first colour stands in.
-      box->SetFillColor(it->second.Stops.front().Color);
-    }
   if (fr.Angle != 0) box->SetAngle(fr.Angle);
   PlaceBoxText(box->TextBox(), fr.Place, fr.Shape);
   // A frame that names no height is as tall as its text.
   if (!fr.Shape && fr.Height <= 0) box->TextBox()->SetFitToText(true);
-  box->SetPosLeft(fr.X);
-  box->SetPosTop(fr.Y);
-  if (fr.AtBody) {
-    // Anchored to the page: placed on the page where the frame says, in front of the text.
-    box->SetWrap(agowInFront);
-    box->SetHorizPosType(agoptAbsolute);
-    box->SetHorizPosRel(agohprPage);
-    box->SetVertPosType(agoptAbsolute);
-    box->SetVertPosRel(agovprPage);
-  } else {
-    // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
-    // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
-    // a text frame keeps text beside it.
-    if (fr.Shape && (fr.HasX || fr.HasY)) box->SetWrap(agowInFront);
-    if (fr.HasY) {
-      box->SetVertPosType(agoptAbsolute);
-      box->SetVertPosRel(agovprParagraph);
-    }
-    PlaceFloat(box, fr);
-  }
+  PlaceShape(box, fr);
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
   FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
@@ -481,6 +545,91 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   return true;
 }
 
+void TQuarnODT::PlaceShape(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
+  AObj->SetPosLeft(AFrame.X);
+  AObj->SetPosTop(AFrame.Y);
+  if (AFrame.AtBody) {
+    // Anchored to the page: placed on the page where the frame says, in front of the text.
+    AObj->SetWrap(agowInFront);
+    AObj->SetHorizPosType(agoptAbsolute);
+    AObj->SetHorizPosRel(agohprPage);
+    AObj->SetVertPosType(agoptAbsolute);
+    AObj->SetVertPosRel(agovprPage);
+    return;
+  }
+  // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
+  // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
+  // a text frame keeps text beside it.
+  if (AFrame.Shape && (AFrame.HasX || AFrame.HasY)) AObj->SetWrap(agowInFront);
+  if (AFrame.HasY) {
+    AObj->SetVertPosType(agoptAbsolute);
+    AObj->SetVertPosRel(agovprParagraph);
+  }
+  PlaceFloat(AObj, AFrame);
+}
+
+// A shape without text stands in its paragraph as the model's figure of its kind, with its
+// style's outline and fill, placed as a shape holding text is. A line keeps its ends (the model
+// counts its height up the page); a polygon or polyline becomes an outline of its corners scaled
+// from its view box to its size. A custom shape of another geometry than a rectangle's or an
+// ellipse's, and a figure with no size, are passed over.
+void TQuarnODT::DrawPlainShape(const TOpenFrame& AFrame) {
+  if (!FPara || !FEditor) return;
+  TQuarnRootData* root = FPara->RootData();
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  std::unique_ptr<TQuarnGraphicLine> made;
+  if (AFrame.Line) {
+    if (AFrame.Width == 0 && AFrame.Height == 0) return;
+    made = std::make_unique<TQuarnGraphicLine>();
+  } else if (AFrame.Width <= 0 || AFrame.Height <= 0) {
+    return;
+  } else if (AFrame.Ellipse) {
+    made = std::make_unique<TQuarnGraphicEllipse>();
+  } else if (AFrame.Rectangle) {
+    made = std::make_unique<TQuarnGraphicRectangle>();
+  } else if (!AFrame.Points.empty() && types && types->Count() < 65536) {
+    // The corners in a square of 21600 units, the outline's own coordinates.
+    UString path;
+    for (size_t i = 0; i < AFrame.Points.size(); ++i) {
+      auto unit = [](double AValue, double AStart, double ASize) {
+        return std::lround(std::clamp((AValue - AStart) / ASize, -10.0, 10.0) * 21600);
+      };
+      path += quarn::Format(i == 0   ? u"m%d,%d"
+                            : i == 1 ? u"l%d,%d"
+                                     : u",%d,%d",
+                            int(unit(AFrame.Points[i].first, AFrame.ViewLeft, AFrame.ViewWidth)),
+                            int(unit(AFrame.Points[i].second, AFrame.ViewTop, AFrame.ViewHeight)));
+    }
+    path += AFrame.Closed ? u"xe" : u"e";
+    TQuarnShapeType* type = types->Add(TStringList());
+    type->SetId(quarn::Format(u"QuarnOdtOutline_%d", types->Count()));
+    type->SetCoordSize(u"21600,21600");
+    type->Path().SetAsString(path);
+    made = std::make_unique<TQuarnGraphicShape>(type);
+  } else {
+    return;
+  }
+  TQuarnGraphicLine* g = made.get();
+  if (AFrame.Line) {
+    // The model's line runs from its place by its width across and its height up the page.
+    g->SetRawWidth(AFrame.Width);
+    g->SetRawHeight(-AFrame.Height);
+  } else {
+    g->SetWidth(AFrame.Width);
+    g->SetHeight(AFrame.Height);
+  }
+  g->SetWrap(agow_ParaLeft);
+  g->SetZIndex(AFrame.ZIndex);
+  DrawBox(g, AFrame.Place);
+  // An open outline has no inside to fill.
+  if (!AFrame.Closed && !AFrame.Points.empty())
+    if (auto* r = dynamic_cast<TQuarnGraphicRotate*>(g)) r->SetFilled(false);
+  if (auto* r = dynamic_cast<TQuarnGraphicRotate*>(g); r && AFrame.Angle != 0) r->SetAngle(AFrame.Angle);
+  g->SetTitle(!AFrame.Description.empty() ? AFrame.Description : AFrame.Title);
+  FPara->AddGraphic(made.release());
+  PlaceShape(g, AFrame);
+}
+
 // The end of a drawing shape: its text box (when its text opened one) is closed like a frame's.
 void TQuarnODT::EndShape() {
   TOpenFrame fr = FFrames.back();
@@ -489,7 +638,9 @@ void TQuarnODT::EndShape() {
   if (fr.TextBoxOpen) EndNote(TFrame());
   if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
   if (fr.TextBoxOpen && fr.Ellipse && !fr.TextPath) MakeEllipse(fr.Box);
+  if (fr.TextBoxOpen && fr.Connector && !fr.TextPath) MakeConnectorLine(fr.Box, fr);
   FFrames.pop_back();
+  if (!fr.HadTextBox) DrawPlainShape(fr);
   if (fr.AtBody) FPara = nullptr;
 }
 
@@ -515,6 +666,67 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
   list->Insert(at, made);
   made->SetOwner(para);
   return made;
+}
+
+// A line or connector holding no text (producers write an empty paragraph into every shape) is
+// drawn as its line across its box, from the top left corner to the bottom right one unless a
+// mirror turns it over: the box and its empty document give way to it. An elbow or curved
+// connector of two or three segments follows its path (its bend from the first modifier); any
+// other connector is drawn straight between its ends.
+void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
+  auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
+  TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
+  auto* doc = ABox && ABox->TextBox() ? dynamic_cast<TQuarnLogDocEditor*>(ABox->TextBox()->Owner()) : nullptr;
+  const int32_t at = list ? list->IndexOf(ABox) : -1;
+  TQuarnRootData* root = para ? para->RootData() : nullptr;
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  if (at < 0 || !doc || !FEditor || !FEditor->TextBoxes() || !Trim(doc->Paras()->GetPlainText()).empty())
+    return;
+  // A point of the box (0..1 across and down) in the outline's units of 21600, mirrored.
+  auto point = [&](double AX, double AY) {
+    return quarn::Format(u"%d,%d", int(std::lround((AFrame.MirrorX ? 1 - AX : AX) * 21600)),
+                         int(std::lround((AFrame.MirrorY ? 1 - AY : AY) * 21600)));
+  };
+  const double a = AFrame.Bend;
+  UString path;
+  if (AFrame.Geometry == u"ooxml-bentConnector2")
+    path = u"m" + point(0, 0) + u"l" + point(1, 0) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-bentConnector3")
+    path = u"m" + point(0, 0) + u"l" + point(a, 0) + u"," + point(a, 1) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-curvedConnector2")
+    path = u"m" + point(0, 0) + u"c" + point(0.5, 0) + u"," + point(1, 0.5) + u"," + point(1, 1) + u"e";
+  else if (AFrame.Geometry == u"ooxml-curvedConnector3")
+    path = u"m" + point(0, 0) + u"c" + point(a / 2, 0) + u"," + point(a, 0.25) + u"," + point(a, 0.5) + u"c" +
+           point(a, 0.75) + u"," + point((1 + a) / 2, 1) + u"," + point(1, 1) + u"e";
+  std::unique_ptr<TQuarnGraphicLine> made;
+  if (!path.empty() && types && types->Count() < 65536) {
+    TQuarnShapeType* type = types->Add(TStringList());
+    type->SetId(quarn::Format(u"QuarnOdtOutline_%d", types->Count()));
+    type->SetCoordSize(u"21600,21600");
+    type->Path().SetAsString(path);
+    auto shape = std::make_unique<TQuarnGraphicShape>(type);
+    // The place, size and outline of the box; not its inside or its text.
+    shape->TQuarnGraphicLine::Assign(ABox);
+    shape->SetFilled(false);
+    shape->SetAngle(ABox->Angle());
+    made = std::move(shape);
+  } else {
+    auto line = std::make_unique<TQuarnGraphicLine>();
+    line->Assign(ABox);
+    const double w = ABox->Width(), h = ABox->Height();
+    // The model's line runs from its place by its width across and its height up the page.
+    line->SetPosLeft(ABox->PosLeft() + (AFrame.MirrorX ? w : 0));
+    line->SetPosTop(ABox->PosTop() + (AFrame.MirrorY ? h : 0));
+    line->SetRawWidth(AFrame.MirrorX ? -w : w);
+    line->SetRawHeight(AFrame.MirrorY ? h : -h);
+    made = std::move(line);
+  }
+  list->Snatch(ABox);
+  FEditor->TextBoxes()->Delete(doc);
+  delete ABox;
+  TQuarnGraphicLine* g = made.release();
+  list->Insert(at, g);
+  g->SetOwner(para);
 }
 
 // A shape whose geometry is a text path draws its text as letters stretched over the shape, in

@@ -32,8 +32,9 @@ inline bool IsParagraph(std::string_view AName) { return AName == "text:p" || AN
 // Drawing shapes that may hold paragraphs of their own.
 inline bool IsDrawingShape(std::string_view AName) {
   return AName == "draw:custom-shape" || AName == "draw:rect" || AName == "draw:ellipse" ||
-         AName == "draw:circle" || AName == "draw:polygon" || AName == "draw:polyline" ||
-         AName == "draw:path" || AName == "draw:regular-polygon" || AName == "draw:caption";
+         AName == "draw:line" || AName == "draw:circle" || AName == "draw:polygon" ||
+         AName == "draw:polyline" || AName == "draw:path" || AName == "draw:regular-polygon" ||
+         AName == "draw:caption";
 }
 
 inline bool IsOdfSpace(UChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }

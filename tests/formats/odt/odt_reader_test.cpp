@@ -14,6 +14,7 @@
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/chp.h"
 #include "model/props/numbering.h"
 #include "model/props/pap.h"
@@ -1231,6 +1232,8 @@ TEST_F(OdtTest, GradientFillsDrawTheirBlends) {
       "<draw:gradient draw:name='mirrored' draw:style='axial' draw:start-color='#000000' "
       "draw:end-color='#ffffff' draw:end-intensity='50%' draw:angle='900' draw:border='20%'/>"
       "<draw:gradient draw:name='round' draw:style='radial' draw:start-color='#000000' "
+      "draw:end-color='#ffffff' draw:cx='25%' draw:border='40%'/>"
+      "<draw:gradient draw:name='boxy' draw:style='square' draw:start-color='#000000' "
       "draw:end-color='#ffffff'/>"
       "<style:style style:name='g1' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
       "draw:fill-gradient-name='down'/></style:style>"
@@ -1238,19 +1241,22 @@ TEST_F(OdtTest, GradientFillsDrawTheirBlends) {
       "draw:fill-gradient-name='mirrored'/></style:style>"
       "<style:style style:name='g3' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
       "draw:fill-gradient-name='round' draw:fill-color='#00ff00'/></style:style>"
+      "<style:style style:name='g4' style:family='graphic'><style:graphic-properties draw:fill='gradient' "
+      "draw:fill-gradient-name='boxy' draw:fill-color='#00ff00'/></style:style>"
       "</office:automatic-styles><office:body><office:text><text:p>a"
       "<draw:custom-shape draw:style-name='g1' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
       "<draw:custom-shape draw:style-name='g2' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
       "<draw:custom-shape draw:style-name='g3' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='g4' svg:width='1in' svg:height='1in'><text:p/></draw:custom-shape>"
       "</text:p></office:text></office:body></office:document-content>";
   TBytesStream s(content);
   Odt.ReadContent(s, Doc.Paras());
   Doc.Paras()->Validate();
-  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 3);
+  ASSERT_TRUE(Para(0)->Graphics() && Para(0)->Graphics()->Count() == 4);
   auto shape = [&](int32_t AIndex) {
     return dynamic_cast<TQuarnGraphicShape*>(Para(0)->Graphics()->Items(AIndex));
   };
-  ASSERT_TRUE(shape(0) && shape(1) && shape(2));
+  ASSERT_TRUE(shape(0) && shape(1) && shape(2) && shape(3));
   const TQuarnGrGradient& down = shape(0)->Gradient();
   EXPECT_EQ(down.Type, aggrLinear);
   EXPECT_NEAR(down.Angle, 90, 1e-9);
@@ -1260,8 +1266,131 @@ TEST_F(OdtTest, GradientFillsDrawTheirBlends) {
   EXPECT_NEAR(mirrored.Angle, 0, 1e-9);
   EXPECT_EQ(mirrored.Stops,
             (std::vector<TQuarnGrGradientStop>{{0, 0}, {0.1, 0}, {0.5, 0x808080}, {0.9, 0}, {1, 0}}));
-  EXPECT_EQ(shape(2)->Gradient().Type, aggrNone);
-  EXPECT_EQ(shape(2)->FillColor(), 0x00FF00u);
+  // A radial blend has its end colour at its centre and its start colour outside, the border's
+  // share of the radius in the start colour.
+  const TQuarnGrGradient& round = shape(2)->Gradient();
+  EXPECT_EQ(round.Type, aggrRadial);
+  EXPECT_NEAR(round.CenterX, 0.25, 1e-9);
+  EXPECT_NEAR(round.CenterY, 0.5, 1e-9);
+  EXPECT_EQ(round.Stops, (std::vector<TQuarnGrGradientStop>{{0, 0xFFFFFF}, {0.6, 0}, {1, 0}}));
+  EXPECT_EQ(shape(3)->Gradient().Type, aggrNone);
+  EXPECT_EQ(shape(3)->FillColor(), 0x00FF00u);
+}
+
+// A shape holding no text is drawn as the model's figure of its kind with its style's outline and
+// fill: a rectangle (or a custom shape of a rectangle's geometry), an ellipse, a line from its
+// first end to its second (its label, which producers write as an empty paragraph, is not kept),
+// a polygon or polyline as an outline of its corners. A custom shape of another geometry is passed
+// over; one between paragraphs stands on the page.
+TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
+  Odt.SetEditor(&Doc);
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+      "<style:style style:name='bar' style:family='graphic'><style:graphic-properties draw:fill='solid' "
+      "draw:fill-color='#336699' draw:stroke='solid' svg:stroke-color='#ff0000' svg:stroke-width='2pt'/>"
+      "</style:style><style:style style:name='rule' style:family='graphic'><style:graphic-properties "
+      "draw:stroke='dash' svg:stroke-color='#00ff00' svg:stroke-width='3pt'/></style:style>"
+      "</office:automatic-styles><office:body><office:text><text:p>a"
+      "<draw:rect draw:style-name='bar' text:anchor-type='char' svg:x='1in' svg:y='0.5in' svg:width='2in' "
+      "svg:height='0.25in'/>"
+      "<draw:ellipse draw:style-name='bar' text:anchor-type='char' svg:x='2in' svg:y='1in' "
+      "svg:width='1in' svg:height='1in'/>"
+      "<draw:line draw:style-name='rule' text:anchor-type='paragraph' svg:x1='1in' svg:y1='2in' "
+      "svg:x2='3in' svg:y2='1in'><text:p/></draw:line>"
+      "<draw:custom-shape draw:style-name='bar' text:anchor-type='char' svg:width='1in' svg:height='2in'>"
+      "<draw:enhanced-geometry draw:type='ooxml-rect'/></draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='1in' svg:height='1in'>"
+      "<draw:enhanced-geometry draw:type='star5'/></draw:custom-shape>"
+      "<draw:polygon draw:style-name='bar' text:anchor-type='char' svg:width='1in' svg:height='1in' "
+      "svg:viewBox='0 0 100 100' svg:points='50,0 100,100 0,100'/>"
+      "<draw:polyline text:anchor-type='char' svg:width='1in' svg:height='1in' svg:viewBox='0 0 10 10' "
+      "svg:points='0,0 10,10'/>"
+      "<draw:polygon svg:width='1in' svg:height='1in' svg:viewBox='0 0 0 10' svg:points='0,0 1,1 2,0'/>"
+      "<draw:custom-shape draw:style-name='rule' text:anchor-type='char' svg:x='1in' svg:y='1in' "
+      "svg:width='2in' svg:height='1in'><text:p/><draw:enhanced-geometry draw:mirror-vertical='true' "
+      "draw:type='ooxml-straightConnector1'/></draw:custom-shape>"
+      "<draw:custom-shape draw:style-name='rule' text:anchor-type='char' svg:width='2in' svg:height='1in'>"
+      "<text:p/><draw:enhanced-geometry draw:modifiers='25000' draw:type='ooxml-bentConnector3'/>"
+      "</draw:custom-shape>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><text:p>label</text:p>"
+      "<draw:enhanced-geometry draw:type='ooxml-line'/></draw:custom-shape>"
+      "b</text:p><draw:rect text:anchor-type='page' svg:x='1in' svg:y='9in' svg:width='6in' "
+      "svg:height='1pt'/><text:p>c</text:p></office:text></office:body></office:document-content>";
+  TBytesStream s(content);
+  Odt.ReadContent(s, Doc.Paras());
+  Doc.Paras()->Validate();
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"ab", u"c"}));
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list && list->Count() == 9);
+  struct Case {
+    TQuarnGraphicType Type;
+    double Left, Top, Width, Height;
+  };
+  // A connector holding an empty paragraph is a line across its box (turned over by its mirror);
+  // one with a label keeps its box.
+  const Case cases[] = {
+      {agtRectangle, 72, 36, 144, 18}, {agtEllipse, 144, 72, 72, 72}, {agtLine, 72, 144, 144, 72},
+      {agtRectangle, 0, 0, 72, 144},   {agtShape, 0, 0, 72, 72},      {agtShape, 0, 0, 72, 72},
+      {agtLine, 72, 144, 144, 72},     {agtShape, 0, 0, 144, 72},     {agtShape, 0, 0, 144, 72}};
+  for (int32_t i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnGraphicObj* g = list->Items(i);
+    EXPECT_EQ(g->Type_(), cases[i].Type);
+    EXPECT_NEAR(g->PosLeft(), cases[i].Left, 0.01);
+    EXPECT_NEAR(g->PosTop(), cases[i].Top, 0.01);
+    // A line's height counts up the page: this one rises from its first end.
+    EXPECT_NEAR(g->RawWidth(), cases[i].Width, 0.01);
+    EXPECT_NEAR(g->RawHeight(), cases[i].Height, 0.01);
+  }
+  auto* bar = dynamic_cast<TQuarnGraphicRotate*>(list->Items(0));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Filled());
+  EXPECT_EQ(bar->FillColor(), 0x336699u);
+  EXPECT_EQ(bar->StrokeColor(), 0xFF0000u);
+  EXPECT_NEAR(bar->StrokeWeight(), 2, 1e-9);
+  EXPECT_EQ(bar->Wrap(), agowInFront);
+  EXPECT_EQ(bar->VertPosRel(), agovprParagraph);
+  auto* rule = dynamic_cast<TQuarnGraphicLine*>(list->Items(2));
+  EXPECT_EQ(rule->StrokeColor(), 0x00FF00u);
+  EXPECT_NEAR(rule->StrokeWeight(), 3, 1e-9);
+  EXPECT_EQ(rule->LineDashStyle(), agldsDash);
+  EXPECT_EQ(dynamic_cast<TQuarnGraphicLine*>(list->Items(6))->StrokeColor(), 0x00FF00u);
+  // An elbow connector follows its path, bent where its modifier says, and has no inside.
+  auto* elbow = dynamic_cast<TQuarnGraphicShape*>(list->Items(7));
+  ASSERT_TRUE(elbow && elbow->ShapeType());
+  TQuarnGrShapePath& bent = elbow->ShapeType()->Path();
+  ASSERT_EQ(bent.Count(), 3);
+  ASSERT_EQ(bent.GetItems(1)->Coords().Count(), 3);
+  EXPECT_EQ(bent.GetItems(1)->Coords().Items(0)->FX.Val, 5400);
+  EXPECT_EQ(bent.GetItems(1)->Coords().Items(1)->FY.Val, 21600);
+  EXPECT_FALSE(elbow->Filled());
+  EXPECT_EQ(elbow->StrokeColor(), 0x00FF00u);
+  // The connectors' empty documents went with their boxes: only the label's is left.
+  ASSERT_EQ(Doc.TextBoxes()->Count(), 1);
+  EXPECT_EQ(Doc.TextBoxes()->GetItems(0)->Paras()->GetPlainText(), u"label\r\n");
+  // The polygon closes its outline and is filled; the polyline stays open and empty.
+  auto* polygon = dynamic_cast<TQuarnGraphicShape*>(list->Items(4));
+  auto* polyline = dynamic_cast<TQuarnGraphicShape*>(list->Items(5));
+  ASSERT_TRUE(polygon && polygon->ShapeType() && polyline && polyline->ShapeType());
+  TQuarnGrShapePath& outline = polygon->ShapeType()->Path();
+  ASSERT_EQ(outline.Count(), 4);
+  EXPECT_EQ(outline.GetItems(0)->Command(), agspcMoveTo);
+  EXPECT_EQ(outline.GetItems(0)->Coords().Items(0)->FX.Val, 10800);
+  EXPECT_EQ(outline.GetItems(1)->Coords().Count(), 2);
+  EXPECT_EQ(outline.GetItems(2)->Command(), agspcClose);
+  EXPECT_TRUE(polygon->Filled());
+  EXPECT_EQ(polygon->FillColor(), 0x336699u);
+  EXPECT_FALSE(polyline->Filled());
+  EXPECT_NE(polyline->ShapeType()->Path().GetItems(2)->Command(), agspcClose);
+  // Between paragraphs: on the page, in the paragraph after it.
+  ASSERT_TRUE(Para(1)->Graphics() && Para(1)->Graphics()->Count() == 1);
+  TQuarnGraphicObj* page = Para(1)->Graphics()->Items(0);
+  EXPECT_EQ(page->Type_(), agtRectangle);
+  EXPECT_EQ(page->VertPosRel(), agovprPage);
+  EXPECT_NEAR(page->PosTop(), 648, 0.01);
+  EXPECT_NO_THROW(list->CheckInvariants());
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
 }  // namespace
