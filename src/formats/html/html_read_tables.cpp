@@ -39,6 +39,9 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
   Push();
   FBorders = {};
   DoCSS(ANode);
+  // The columns run in the table's direction, its own "dir" or CSS "direction" or the one it
+  // inherits: the first cell stands at the right of a right-to-left table.
+  t->SetRightToLeft(FPAP->RTL());
   FAddParaOnCR = false;
   if (!ANode->Content().empty() && !OnlyWhite(ANode->Content())) AddText(ANode->Content());
   for (int32_t i = first; i < ANode->Count(); ++i) {
@@ -97,14 +100,18 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
   FBorders = {};
   FAddParaOnCR = false;
   BeforeElement(ANode, false);
+  // A right-to-left table's cells name their sides from where the row starts: the border at the
+  // right of the page is a cell's left (its start) there.
+  const bool startAtRight = t->RightToLeft();
   for (int side = 0; side < 4; ++side) {
     const TSide& b = FBorders[side];
     if (!b.Added || !b.HasStyle || b.Style == stbNone) continue;
     TQuarnTableCellProps* props = cell->Props();
-    TQuarnDocPropBorder* mb = side == 0   ? props->AddBorderLeft()
-                              : side == 1 ? props->AddBorderTop()
-                              : side == 2 ? props->AddBorderRight()
-                                          : props->AddBorderBottom();
+    const int own = startAtRight && side % 2 == 0 ? 2 - side : side;
+    TQuarnDocPropBorder* mb = own == 0   ? props->AddBorderLeft()
+                              : own == 1 ? props->AddBorderTop()
+                              : own == 2 ? props->AddBorderRight()
+                                         : props->AddBorderBottom();
     mb->SetVals(b.Width, b.Color, b.Style, b.Space);
   }
   FBorders = {};

@@ -264,6 +264,9 @@ class THtmlWriter {
   std::unordered_map<std::string, std::string> FClasses;
   std::vector<std::string> FFiles;
   int32_t FPictCnt = 0;
+  // Set while the cells of a right-to-left table are written: their blocks inherit that
+  // direction, so a left-to-right one inside says so.
+  bool FInRightToLeft = false;
 };
 
 std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& ADecls) {
@@ -550,7 +553,10 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   FBody += "<" + tag;
   if (!cls.empty()) FBody += " class=\"" + cls + "\"";
   if (!AExtraStyle.empty()) FBody += " style=\"" + AExtraStyle + "\"";
-  if (IsRightToLeft(APara)) FBody += " dir=\"rtl\"";
+  if (IsRightToLeft(APara))
+    FBody += " dir=\"rtl\"";
+  else if (FInRightToLeft)
+    FBody += " dir=\"ltr\"";
   FBody += ">";
   Floating(APara, false);
   bool written = false;
@@ -690,7 +696,7 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
     }
     if (item) FBody += "</li>\r\n";
     // The item's direction sets its label on the side the paragraph starts.
-    FBody += IsRightToLeft(p) ? "<li dir=\"rtl\">" : "<li>";
+    FBody += IsRightToLeft(p) ? "<li dir=\"rtl\">" : FInRightToLeft ? "<li dir=\"ltr\">" : "<li>";
     Para(p, AInCell);
     item = true;
     ++AIndex;
@@ -706,10 +712,16 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
   const bool aligned =
       ATable->TAPX()->GetAlignment() == oqptaCenter || ATable->TAPX()->GetAlignment() == oqptaRight;
   const double left = aligned ? 0 : std::clamp(ATable->TextIndent(), -kMaxIndent, kMaxIndent);
-  if (Num(left) == "0")
-    FBody += "<table>\r\n";
-  else
-    FBody += "<table style=\"margin-left: " + Num(left) + "pt\">\r\n";
+  // A right-to-left table lays its columns out from the right, where its indent is measured
+  // too; its cells keep their sides from where the row starts, so their left is the page's right.
+  const bool rtl = ATable->RightToLeft();
+  FBody += "<table";
+  if (rtl != FInRightToLeft) FBody += rtl ? " dir=\"rtl\"" : " dir=\"ltr\"";
+  if (Num(left) != "0")
+    FBody += std::string(" style=\"") + (rtl ? "margin-right: " : "margin-left: ") + Num(left) + "pt\"";
+  FBody += ">\r\n";
+  const bool outer = FInRightToLeft;
+  FInRightToLeft = rtl;
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     const TQuarnTableRow* row = ATable->GetRows(r);
     FBody += "<tr";
@@ -727,6 +739,7 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
       if (fill != kAuto && fill != 0xFFFFFF) style += "background: " + Hex(fill) + ";";
       TQuarnDocPropBorder* sides[4] = {cell->BorderLeft(), cell->BorderTop(), cell->BorderRight(),
                                        cell->BorderBottom()};
+      if (rtl) std::swap(sides[0], sides[2]);
       style += BorderDecls(sides);
       FBody += "<td";
       if (cell->GridSpan() > 1) FBody += " colspan=\"" + std::to_string(cell->GridSpan()) + "\"";
@@ -740,6 +753,7 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
     FBody += "</tr>\r\n";
   }
   FBody += "</table>\r\n";
+  FInRightToLeft = outer;
 }
 
 void THtmlWriter::Paras(const TQuarnLogParas* AParas, bool AInCell) {

@@ -681,6 +681,125 @@ TEST_F(HtmlRead, RightToLeftParagraphsSurviveThePageRoundTrip) {
   EXPECT_NE(FindPara(back->Paras(), u"Item")->PAPX()->GetNumbering(), nullptr);
 }
 
+// A cell's own border on a side (0 left, 1 top, 2 right, 3 bottom): none where the cell states
+// none, whatever the table draws there.
+const TQuarnDocPropBorder* OwnSide(const TQuarnTableCell* ACell, int32_t ASide) {
+  const TQuarnTableCellProps* props = ACell->ReadProps();
+  return props ? props->Borders()->Side(ASide) : nullptr;
+}
+
+// A table lays its columns out in its own direction: "dir" or CSS "direction" on the table or
+// inherited from the blocks around it, never that of one of its cells. In a right-to-left table
+// a cell's sides are named from where the row starts, so the border a page draws at a cell's
+// right is the cell's left.
+TEST_F(HtmlRead, TablesTakeTheirDirection) {
+  constexpr int kNone = -1;  // no table inside the first cell
+  struct Case {
+    const char* Html;
+    bool Rtl;   // the first table's
+    int Inner;  // the table's inside its first cell: 1 right to left, 0 left to right
+  } cases[] = {
+      {"<table dir=\"rtl\"><tr><td>a</td></tr></table>", true, kNone},
+      {"<table dir=\"RTL\" style=\"direction: ltr\"><tr><td>a</td></tr></table>", false, kNone},
+      {"<table style=\"direction: rtl\"><tr><td>a</td></tr></table>", true, kNone},
+      {"<html><body dir=\"rtl\"><table><tr><td>a</td></tr></table></body></html>", true, kNone},
+      {"<html><body dir=\"rtl\"><table dir=\"ltr\"><tr><td>a</td></tr></table></body></html>", false, kNone},
+      {"<table><tr><td dir=\"rtl\">a</td></tr></table>", false, kNone},
+      {"<table><tr dir=\"rtl\"><td>a</td></tr></table>", false, kNone},
+      {"<table dir=\"rtl\"><tr><td><table><tr><td>b</td></tr></table></td></tr></table>", true, 1},
+      {"<table dir=\"rtl\"><tr><td><table dir=\"ltr\"><tr><td>b</td></tr></table></td></tr></table>", true,
+       0},
+      {"<table><tr><td dir=\"rtl\"><table><tr><td>b</td></tr></table></td></tr></table>", false, 1},
+  };
+  for (const Case& c : cases) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(c.Html);
+    TQuarnTable* t = Table(0);
+    ASSERT_NE(t, nullptr) << c.Html;
+    EXPECT_EQ(t->RightToLeft(), c.Rtl) << c.Html;
+    TQuarnLogParas* cell = t->GetRows(0)->Items(0)->Paras();
+    int inner = kNone;
+    for (int32_t i = 0; i < cell->Count(); ++i)
+      if (cell->Items(i)->Type_() == alptTable) inner = cell->Items(i)->AsTable()->RightToLeft() ? 1 : 0;
+    EXPECT_EQ(inner, c.Inner) << c.Html;
+  }
+
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  Load(
+      "<table dir=\"rtl\"><tr><td style=\"border-left: 1pt solid #ff0000; border-top: 2pt solid #00ff00\">"
+      "a</td></tr></table><table><tr><td style=\"border-left: 1pt solid #ff0000\">b</td></tr></table>");
+  const TQuarnTableCell* rtl = Table(0)->GetRows(0)->Items(0);
+  EXPECT_EQ(OwnSide(rtl, 0), nullptr);
+  ASSERT_NE(OwnSide(rtl, 2), nullptr);
+  EXPECT_EQ(OwnSide(rtl, 2)->Color(), 0xFF0000u);
+  ASSERT_NE(OwnSide(rtl, 1), nullptr);
+  EXPECT_EQ(OwnSide(rtl, 1)->Color(), 0x00FF00u);
+  const TQuarnTableCell* ltr = Table(1)->GetRows(0)->Items(0);
+  ASSERT_NE(OwnSide(ltr, 0), nullptr);
+  EXPECT_EQ(OwnSide(ltr, 2), nullptr);
+}
+
+// A right-to-left table of a DOCX written as a page and read back keeps its direction, its cells'
+// borders on their sides and the direction of each cell's paragraph, a right-to-left one and a
+// left-to-right one alike; the left-to-right table beside it stays so. A paragraph's border is
+// on a side of the page whatever the paragraph's direction, and stays on it with its padding.
+TEST_F(HtmlRead, RightToLeftTablesAndBordersSurviveThePageRoundTrip) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_rtl_tables.docx")));
+  ASSERT_NE(Table(0), nullptr);
+  ASSERT_TRUE(Table(0)->RightToLeft());
+  TBytesStream page;
+  TQuarnWriteHTML(doc.get()).SaveToStream(page);
+  page.SetPosition(0);
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  TQuarnReadHTML(doc.get()).LoadFromStream(page, false);
+  std::vector<TQuarnTable*> tables;
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+    if (doc->Paras()->Items(i)->Type_() == alptTable) tables.push_back(doc->Paras()->Items(i)->AsTable());
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_TRUE(tables[0]->RightToLeft());
+  EXPECT_FALSE(tables[1]->RightToLeft());
+  ASSERT_EQ(tables[0]->GetRows(0)->Count(), 2);
+  const TQuarnTableCell* head = tables[0]->GetRows(0)->Items(0);
+  const TQuarnTableCell* tail = tables[0]->GetRows(0)->Items(1);
+  EXPECT_EQ(Texts(head->Paras()), std::vector<UString>{u"Head"});
+  ASSERT_NE(OwnSide(head, 0), nullptr);
+  EXPECT_EQ(OwnSide(head, 0)->Color(), 0xFF0000u);
+  ASSERT_NE(OwnSide(tail, 2), nullptr);
+  EXPECT_EQ(OwnSide(tail, 2)->Color(), 0x0000FFu);
+  // The page's rule for every cell gives the other sides its thin black.
+  for (const TQuarnDocPropBorder* other : {OwnSide(head, 2), OwnSide(tail, 0)})
+    EXPECT_TRUE(!other || other->Color() == 0) << other->Color();
+  ASSERT_NE(OwnSide(tables[1]->GetRows(0)->Items(0), 0), nullptr);
+  EXPECT_EQ(OwnSide(tables[1]->GetRows(0)->Items(0), 0)->Color(), 0x00FF00u);
+
+  struct Case {
+    UString Text;
+    bool Rtl;
+    bool Left, Right;  // the sides with a border
+    double LeftSpace;
+  } cases[] = {
+      {u"Head", true, false, false, 0},        {u"Tail", false, false, false, 0},
+      {u"Plain cell", false, false, false, 0}, {u"Left box", true, true, false, 4},
+      {u"Right box", true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    TQuarnLogPara* p = FindPara(doc->Paras(), c.Text);
+    ASSERT_NE(p, nullptr) << Utf16ToUtf8(c.Text);
+    const TQuarnPAPX* x = p->ReadPAPX();
+    EXPECT_EQ(x && x->RTL(), c.Rtl) << Utf16ToUtf8(c.Text);
+    const TQuarnDocPropBorder* left = p->PAPX()->BorderLeft();
+    const TQuarnDocPropBorder* right = p->PAPX()->BorderRight();
+    EXPECT_EQ(left != nullptr, c.Left) << Utf16ToUtf8(c.Text);
+    EXPECT_EQ(right != nullptr, c.Right) << Utf16ToUtf8(c.Text);
+    if (left) {
+      EXPECT_DOUBLE_EQ(left->Space(), c.LeftSpace) << Utf16ToUtf8(c.Text);
+    }
+  }
+  // The padding of the left border takes room on the page's left: the end of that paragraph.
+  EXPECT_DOUBLE_EQ(FindPara(doc->Paras(), u"Left box")->PAPX()->IndentLeft(), 0);
+  EXPECT_DOUBLE_EQ(FindPara(doc->Paras(), u"Left box")->PAPX()->IndentRight(), 4);
+}
+
 // The body's margins indent the text inside the page: they add to the page's margins (from @page
 // or the page the document had) and never replace them; "auto" adds nothing.
 TEST_F(HtmlRead, BodyMarginsIndentTheTextInsideThePage) {

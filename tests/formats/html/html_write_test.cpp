@@ -651,5 +651,44 @@ TEST_F(HtmlWrite, RightToLeftParagraphsKeepTheirDirectionAndSides) {
   EXPECT_EQ(Count(list, "<li dir=\"rtl\">"), 1) << list;
 }
 
+// A right-to-left table is written with dir="rtl", its cells' sides, which the model names from
+// where the row starts, as the sides of the page they stand on, and a left-to-right paragraph in
+// it with dir="ltr", since it would take the table's direction otherwise. A paragraph's border
+// is on its side of the page in either direction.
+TEST_F(HtmlWrite, RightToLeftTablesKeepTheirDirectionAndSides) {
+  TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath("docx_pdf/xml_rtl_tables.docx")));
+  const std::string html = Save();
+  // The opening tag of the element holding this text, and the tags of the elements around it.
+  auto tagOf = [&](const std::string& AText, const char* AOpen) {
+    const size_t text = html.find(">" + AText + "<");
+    EXPECT_NE(text, std::string::npos) << AText << "\n" << html;
+    if (text == std::string::npos) return std::string();
+    const size_t open = html.rfind(AOpen, text);
+    return html.substr(open, html.find('>', open) - open);
+  };
+  EXPECT_NE(tagOf("Head", "<table").find("dir=\"rtl\""), std::string::npos) << html;
+  EXPECT_EQ(tagOf("Plain cell", "<table").find("dir="), std::string::npos) << html;
+  EXPECT_NE(tagOf("Head", "<td").find("border-right: 1pt solid #ff0000"), std::string::npos) << html;
+  EXPECT_EQ(tagOf("Head", "<td").find("border-left"), std::string::npos) << html;
+  EXPECT_NE(tagOf("Tail", "<td").find("border-left: 1pt solid #0000ff"), std::string::npos) << html;
+  EXPECT_NE(tagOf("Plain cell", "<td").find("border-left: 1pt solid #00ff00"), std::string::npos) << html;
+  EXPECT_NE(tagOf("Head", "<p").find("dir=\"rtl\""), std::string::npos) << html;
+  EXPECT_NE(tagOf("Tail", "<p").find("dir=\"ltr\""), std::string::npos) << html;
+  EXPECT_EQ(tagOf("Plain cell", "<p").find("dir="), std::string::npos) << html;
+  // The paragraphs' borders, in their classes.
+  auto declsOf = [&](const std::string& AText) {
+    const std::string tag = tagOf(AText, "<p");
+    const size_t cls = tag.find("class=\"");
+    if (cls == std::string::npos) return std::string();
+    const std::string name = tag.substr(cls + 7, tag.find('"', cls + 7) - cls - 7);
+    const size_t rule = html.find("." + name + " {");
+    return rule == std::string::npos ? std::string() : html.substr(rule, html.find('}', rule) - rule);
+  };
+  EXPECT_NE(declsOf("Left box").find("border-left: 2pt solid #ff0000;padding-left: 4pt;"), std::string::npos)
+      << html;
+  EXPECT_NE(declsOf("Right box").find("border-right: 1pt solid #0000ff;"), std::string::npos) << html;
+  EXPECT_EQ(declsOf("Right box").find("border-left"), std::string::npos) << html;
+}
+
 }  // namespace
 }  // namespace quarn
