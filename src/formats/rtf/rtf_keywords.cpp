@@ -166,10 +166,15 @@ constexpr TRtfKeyword kTable[] = {
     P("deff", ipropDefFont),
     // The style a stylesheet entry states its differences from.
     P("sbasedon", ipropStyleBasedOn, -1),
+    // The style a paragraph typed after one of this style takes.
+    P("snext", ipropStyleNext, -1),
     // The first cell of cells merged down a column, and a cell that continues the one above.
     P("clvmgf", ipropCellVMerge, 1, true), P("clvmrg", ipropCellVMerge, 2, true),
     // Where a row stands between the margins: left, centred or right.
     P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true),
+    // The order of a row's cells: right to left ("\\taprtl", the table's direction, or "\\rtlrow") or
+    // left to right.
+    P("taprtl", ipropRowRTL, 1, true), P("rtlrow", ipropRowRTL, 1, true), P("ltrrow", ipropRowRTL, 0, true),
     // A run's highlight, a colour of the colour table.
     P("highlight", ipropHighlight),
     // A shape's place: its edges in twips from what "\\shpbx..." and "\\shpby..." name (0 the
@@ -190,7 +195,7 @@ constexpr TRtfKeyword kTable[] = {
     D("pelmiraclpad", idestPadOrderMark)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 124, "the keyword table holds the 259 classic records and 124 more");
+static_assert(kCount == 259 + 128, "the keyword table holds the 259 classic records and 128 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -293,6 +293,8 @@ enum TRtfIPROP : uint8_t {
   ipropDefTab,
   ipropCharSpacingTwips,
   ipropCharSpacingQuarters,
+  ipropStyleNext,
+  ipropRowRTL,
   ipropMax
 };
 

@@ -935,6 +935,9 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropRowAlign:
       FRowDef.Align = AValue;
       return true;
+    case ipropRowRTL:
+      FRowDef.RTL = AValue != 0 ? 1 : 0;
+      return true;
     case ipropCellVMerge:
       FRowDef.Pending.VMerge = AValue;
       return true;

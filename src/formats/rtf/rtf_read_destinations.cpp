@@ -652,18 +652,25 @@ class TRtfStyle {
   virtual void ApplyKeyword(TRtfIPROP, int32_t) {}
   virtual void Save(const UString&) {}
   void SetBasedOn(int32_t ANumber) { FBasedOn = ANumber; }
+  void SetNext(int32_t ANumber) { FNext = ANumber; }
+  // The style saved for this entry and the numbers it names, linked once the whole stylesheet is
+  // read: a style may name one the stylesheet defines after it.
+  struct TLinks {
+    TQuarnStyle* Style = nullptr;
+    int32_t BasedOn = -1, Next = -1;
+  };
+  const TLinks& Links() const { return FLinks; }
 
  protected:
-  // The style this one is based on, when the stylesheet defined it before this one with the same
-  // kind: a style states only its differences from that one.
-  void LinkBasedOn(TQuarnStyle* AStyle) const {
-    TQuarnStyle* base = FBasedOn >= 0 && FBasedOn != FId ? FReader->FindStyle(FBasedOn) : nullptr;
-    AStyle->SetBasedOn(base && base != AStyle && base->Type_() == AStyle->Type_() ? base : nullptr);
-  }
+  // Asks for the style's based-on and next styles to be linked; a style states only its
+  // differences from the one it is based on.
+  void LinkBasedOn(TQuarnStyle* AStyle) { FLinks = {AStyle, FBasedOn, FNext}; }
 
   TRtfReader* FReader;
   int32_t FId;
   int32_t FBasedOn = -1;
+  int32_t FNext = -1;
+  TLinks FLinks;
 };
 
 class TRtfParaStyle : public TRtfStyle {
@@ -737,10 +744,15 @@ class TRtfDestStylesheet : public TRtfDestination {
   void EndGroup() override {
     if (FGroupLevel == 1 && FCurr) {
       FCurr->Save(Trimmed(FText.Text()));
+      if (FCurr->Links().Style) FLinks.push_back(FCurr->Links());
       FCurr.reset();
     }
     FText.Clear();
     TRtfDestination::EndGroup();
+  }
+  void EndDest() override {
+    Link();
+    TRtfDestination::EndDest();
   }
   void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
     switch (AProp) {
@@ -757,13 +769,34 @@ class TRtfDestStylesheet : public TRtfDestination {
       case ipropStyleBasedOn:
         if (FCurr) FCurr->SetBasedOn(AValue);
         break;
+      case ipropStyleNext:
+        if (FCurr) FCurr->SetNext(AValue);
+        break;
       default:
         if (FCurr) FCurr->ApplyKeyword(AProp, AValue);
     }
   }
 
  private:
+  // A style is based on one of its own kind, never on itself nor on one based on it, so damaged
+  // numbers leave a chain that ends; the next style is a paragraph style.
+  void Link() {
+    for (const TRtfStyle::TLinks& l : FLinks) {
+      TQuarnStyle* base = l.BasedOn >= 0 ? FReader->FindStyle(l.BasedOn) : nullptr;
+      if (base && (base->Type_() != l.Style->Type_() ||
+                   WalkBasedOn(base, [&](const TQuarnStyle* s) { return s == l.Style; })))
+        base = nullptr;
+      l.Style->SetBasedOn(base);
+      if (auto* para = dynamic_cast<TQuarnParaStyle*>(l.Style)) {
+        TQuarnStyle* next = l.Next >= 0 ? FReader->FindStyle(l.Next) : nullptr;
+        para->SetNext(next && next->Type_() == astPara ? next : nullptr);
+      }
+    }
+    FLinks.clear();
+  }
+
   std::unique_ptr<TRtfStyle> FCurr;
+  std::vector<TRtfStyle::TLinks> FLinks;
 };
 
 int32_t TRtfReader::ChangeDest(TRtfIDEST ADest) {

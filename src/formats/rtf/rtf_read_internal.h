@@ -182,6 +182,8 @@ struct TRtfRowDef {
   int32_t Left = 0;
   // The row's place between the margins ("\\trql", "\\trqc", "\\trqr"), -1 when not given.
   int32_t Align = -1;
+  // The order of the row's cells: 1 right to left, 0 left to right, -1 when not given.
+  int32_t RTL = -1;
   void Clear() { *this = TRtfRowDef(); }
 };
 

@@ -192,6 +192,7 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   if (ARow->Index() == 0 && FRowDef.Left != 0) ARow->Table()->TAPX()->SetIndent(FRowDef.Left / 20.0);
   if (ARow->Index() == 0 && FRowDef.Align >= 0)
     ARow->Table()->TAPX()->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(FRowDef.Align, 0, 2)));
+  if (ARow->Index() == 0 && FRowDef.RTL >= 0) ARow->Table()->SetRightToLeft(FRowDef.RTL == 1);
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);

@@ -153,6 +153,12 @@ class TRtfWriter {
   int32_t FontIndex(const UString& AName);
   // 0 for black and automatic, else the list index + 1.
   int32_t ColorIndex(uint32_t AColor);
+  // The same for shading, where black has an entry of its own: colour 0 is automatic, which
+  // readers take for no shading at all.
+  int32_t FillIndex(uint32_t AColor);
+  int32_t TableIndex(uint32_t ARgb);
+  // A written style's number in the stylesheet, -1 for a style the stylesheet leaves out.
+  int32_t StyleNumber(const TQuarnStyle* AStyle) const;
 
   // --- content ---
   void DoParas(TQuarnLogParas* AParas, int32_t ALevel);
@@ -164,9 +170,14 @@ class TRtfWriter {
   void DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun);
   void DoCHPXOf(const TQuarnCHPX* ACHPX);
   // AStated is the level whose own "off" is written out; ABelow the toggles the levels under it
-  // turn on. ARunCHPX is the run's own list, for its character style and its own spacing.
+  // turn on. ARunCHPX is the run's own list, for its character style and its own spacing. AFrom,
+  // where given, is what the level states its differences from (a style's based-on style): only
+  // what differs from it or what AStated states is written.
   void DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX, const TRtfToggles& ABelow = {},
-                  const TQuarnCHPX* AStated = nullptr);
+                  const TQuarnCHPX* AStated = nullptr, const TRtfFontData* AFrom = nullptr);
+  // A style's character formatting in the stylesheet: against its based-on style ABase where the
+  // stylesheet names one, else in full.
+  void DoStyleCHPX(const TQuarnStyle* AStyle, const TQuarnCHPX* AOwn, const TQuarnStyle* ABase);
   int32_t DoSimpleField(TQuarnLogPara* APara, int32_t AIndex);
   void DoFootnote(TQuarnCharRunFootnote* ARun);
   void DoTable(TQuarnTable* ATable, int32_t ALevel);
@@ -275,13 +286,27 @@ int32_t TRtfWriter::FontIndex(const UString& AName) {
 
 int32_t TRtfWriter::ColorIndex(uint32_t AColor) {
   if (AColor == 0 || AColor == kAutoColor) return 0;
-  AColor &= 0xFFFFFFu;
-  auto it = FColorIndex.find(AColor);
+  return TableIndex(AColor & 0xFFFFFFu);
+}
+
+int32_t TRtfWriter::FillIndex(uint32_t AColor) {
+  return AColor == kAutoColor ? 0 : TableIndex(AColor & 0xFFFFFFu);
+}
+
+int32_t TRtfWriter::TableIndex(uint32_t ARgb) {
+  auto it = FColorIndex.find(ARgb);
   if (it != FColorIndex.end()) return it->second;
-  FColors.push_back(AColor);
+  FColors.push_back(ARgb);
   int32_t i = static_cast<int32_t>(FColors.size());
-  FColorIndex.emplace(AColor, i);
+  FColorIndex.emplace(ARgb, i);
   return i;
+}
+
+int32_t TRtfWriter::StyleNumber(const TQuarnStyle* AStyle) const {
+  if (!AStyle || (AStyle->Type_() != astPara && AStyle->Type_() != astCharRun)) return -1;
+  for (size_t i = 0; i < FStyles.size(); ++i)
+    if (FStyles[i] == AStyle) return static_cast<int32_t>(i);
+  return -1;
 }
 
 void TRtfWriter::DoBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder) {
@@ -327,7 +352,7 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   // Shading, where a level states one: resolving the levels turns "none" into white, and white
   // written out paints over a coloured page in other readers.
   const bool shaded = (d.Color() & 0xFFFFFFu) != 0xFFFFFFu || (papx && papx->GetStyleColor() != kAutoColor);
-  if (int32_t c = ColorIndex(d.Color()); c > 0 && shaded) KwN("cbpat", c);
+  if (int32_t c = shaded ? FillIndex(d.Color()) : 0; c > 0) KwN("cbpat", c);
   if (d.IndentLeft() != 0) KwN("li", Twips(d.IndentLeft()));
   if (d.IndentRight() != 0) KwN("ri", Twips(d.IndentRight()));
   if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
@@ -353,18 +378,23 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
 }
 
 void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHPX, const TRtfToggles& ABelow,
-                            const TQuarnCHPX* AStated) {
+                            const TQuarnCHPX* AStated, const TRtfFontData* AFrom) {
   // A toggle that is off is written off where a level below would turn it on, or where the level
   // itself says so: left out, a reader gives the text its style's value back.
   auto statedOff = [AStated](int32_t AId) {
     bool v = false;
     return AStated && AStated->GetValue(AId, v) && !v;
   };
+  // Whether a property is written: always, unless the level states only its differences.
+  auto keep = [&](bool ADiffers, int32_t AId) {
+    return !AFrom || ADiffers || (AStated && AStated->Assigned(AId));
+  };
   auto toggle = [&](bool AOn, bool ABelowOn, int32_t AId, const char* AWord) {
-    if (AOn)
-      Kw(AWord);
-    else if (ABelowOn || statedOff(AId))
+    if (AOn) {
+      if (keep(!ABelowOn, AId)) Kw(AWord);
+    } else if (ABelowOn || statedOff(AId)) {
       KwN(AWord, 0);
+    }
   };
   toggle(AData.Bold(), ABelow.Bold, oqciBold, "b");
   toggle(AData.Italic(), ABelow.Italic, oqciItalic, "i");
@@ -372,30 +402,45 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
   toggle(AData.AllCaps(), ABelow.Caps, oqciAllCaps, "caps");
   toggle(AData.SmallCaps(), ABelow.SmallCaps, oqciSmallCaps, "scaps");
   toggle(AData.Hidden(), ABelow.Hidden, oqciHidden, "v");
-  KwN("cf", ColorIndex(AData.Color()));
+  if (keep(AFrom && ColorIndex(AFrom->Color()) != ColorIndex(AData.Color()), oqciColor))
+    KwN("cf", ColorIndex(AData.Color()));
   TQuarnChpUnderline ul = AData.Underline();
   int32_t ownUl = 0;
-  if (ul != oqcuNone)
+  const bool ulKept =
+      ul != oqcuNone &&
+      keep(AFrom && (AFrom->Underline() != ul || AFrom->ULColor() != AData.ULColor()), oqciUnderline);
+  if (ulKept)
     Kw(static_cast<size_t>(ul) < std::size(kUnderlineKeywords) ? kUnderlineKeywords[ul] : "ul");
-  else if (ABelow.Underline || (AStated && AStated->GetValue(oqciUnderline, ownUl)))
+  else if (ul == oqcuNone && (ABelow.Underline || (AStated && AStated->GetValue(oqciUnderline, ownUl))))
     Kw("ulnone");
-  if (ul != oqcuNone)
+  if (ulKept)
     if (int32_t c = ColorIndex(AData.ULColor()); c > 0) KwN("ulc", c);
-  if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
-  if (AData.SubSuperscript() == oqcssSuperscript) Kw("super");
+  const bool posDiffers = AFrom && AFrom->SubSuperscript() != AData.SubSuperscript();
+  if (keep(posDiffers, oqciSubSuperscript)) {
+    if (AData.SubSuperscript() == oqcssSubscript) Kw("sub");
+    if (AData.SubSuperscript() == oqcssSuperscript) Kw("super");
+    if (posDiffers && AData.SubSuperscript() != oqcssSubscript && AData.SubSuperscript() != oqcssSuperscript)
+      Kw("nosupersub");
+  }
   // Room between characters, in quarter points as older readers take it and in twips after it;
   // a run's own spacing of 0 is written too, so that it stands over its style's.
   double ownSpacing = 0;
-  if (AData.CharSpacing() != 0 || (ARunCHPX && ARunCHPX->GetValue(oqciCharSpacing, ownSpacing))) {
+  const bool spaced =
+      AFrom ? keep(AFrom->CharSpacing() != AData.CharSpacing(), oqciCharSpacing)
+            : AData.CharSpacing() != 0 || (ARunCHPX && ARunCHPX->GetValue(oqciCharSpacing, ownSpacing));
+  if (spaced) {
     KwN("expnd", std::llround(AData.CharSpacing() * 4));
     KwN("expndtw", Twips(AData.CharSpacing()));
   }
-  KwN("fs", std::llround(AData.StatedSize() * 2));
+  if (keep(AFrom && AFrom->StatedSize() != AData.StatedSize(), oqciSize))
+    KwN("fs", std::llround(AData.StatedSize() * 2));
   if (ARunCHPX)
     if (TQuarnCharStyle* st = ARunCHPX->GetStyle())
       for (size_t i = 0; i < FStyles.size(); ++i)
         if (FStyles[i] == st) KwN("cs", static_cast<int64_t>(i));
-  KwN("f", FontIndex(AData.Name()));
+  const bool fontStated = AStated && (AStated->Assigned(oqciAscii) || AStated->Assigned(oqciThemeRefs));
+  if (keep(fontStated || (AFrom && FontIndex(AFrom->Name()) != FontIndex(AData.Name())), oqciFontName))
+    KwN("f", FontIndex(AData.Name()));
 }
 
 void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
@@ -444,6 +489,24 @@ void TRtfWriter::DoCHPXOf(const TQuarnCHPX* ACHPX) {
   d.Apply(FDoc->MasterCHP());
   if (ACHPX) d.Apply(ACHPX);
   DoFontData(d, nullptr, {}, ACHPX);
+}
+
+void TRtfWriter::DoStyleCHPX(const TQuarnStyle* AStyle, const TQuarnCHPX* AOwn, const TQuarnStyle* ABase) {
+  if (!ABase) {
+    DoCHPXOf(AOwn);
+    return;
+  }
+  // Readers give a style what its based-on style has and then what the entry states, so a
+  // derived style states its differences; written in full, its inherited formatting would come
+  // back as a copy of its own.
+  TRtfFontData from, d;
+  from.Apply(FDoc->MasterCHP());
+  from.Apply(ABase);
+  d.Apply(FDoc->MasterCHP());
+  d.Apply(AStyle);
+  TRtfToggles below;
+  below.Add(from);
+  DoFontData(d, nullptr, below, AOwn, &from);
 }
 
 void TRtfWriter::DoShapeProp(const char* AName, const std::string& AValue) {
@@ -993,6 +1056,9 @@ void TRtfWriter::DoCellBorder(const char* AKeyword, const TQuarnDocPropBorder* A
 void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
   TQuarnTAPX* tapx = ATable->TAPX();
   Raw("\\trowd\\trftsWidth3");
+  // A table whose cells run right to left: the table's direction and the row's, as readers take
+  // one or the other. The cells stay in their order, first to last, with rising right edges.
+  if (ATable->RightToLeft()) Raw("\\taprtl\\rtlrow");
   double rowWidth = 0;
   for (double w : CellWidths(ATable, ARow)) rowWidth += w;
   KwN("trwWidth", Twips(rowWidth));
@@ -1041,7 +1107,7 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
                  j == ARow->Count() - 1 ? own(cb->Right(), tapx->BorderRight()) : own(cb->Right(), insideV));
     if (first) DoCellBorder("clbrdrt", own(cb->Top(), tapx->BorderTop()));
     DoCellBorder("clbrdrb", last ? own(cb->Bottom(), tapx->BorderBottom()) : own(cb->Bottom(), insideH));
-    if (uint32_t fill = cell->GetFillColor(); fill != kAutoColor) KwN("clcbpat", ColorIndex(fill));
+    if (uint32_t fill = cell->GetFillColor(); fill != kAutoColor) KwN("clcbpat", FillIndex(fill));
     if (cell->AlignVert() == atcavCenter)
       Kw("clvertalc");
     else if (cell->AlignVert() == atcavBottom)
@@ -1232,20 +1298,40 @@ void TRtfWriter::DoStylesheet() {
   TQuarnStyles* styles = FDoc->Styles();
   if (!styles || styles->Count() == 0) return;
   Raw("{\\stylesheet");
+  // The style a style is based on, where the stylesheet has it: one of the same kind, never the
+  // style itself.
+  auto baseOf = [this](const TQuarnStyle* AStyle) -> const TQuarnStyle* {
+    const TQuarnStyle* base = AStyle->BasedOn();
+    return base && base != AStyle && base->Type_() == AStyle->Type_() && StyleNumber(base) >= 0 ? base
+                                                                                                : nullptr;
+  };
   for (size_t i = 0; i < FStyles.size(); ++i) {
     if (auto* ps = dynamic_cast<TQuarnParaStyle*>(FStyles[i])) {
       // Paragraph styles by name ("heading 1" and the like), which readers map to their own.
+      const TQuarnStyle* base = baseOf(ps);
       FOut += '{';
       KwN("s", static_cast<int64_t>(i));
       if (TQuarnPAPX* pap = ps->PAPX()) {
+        // Against a based-on style, what the style states itself is written even where it is
+        // the default, so that it stands over the based-on style's.
+        auto own = [&](int32_t AId) { return base && pap->Find(AId) >= 0; };
         if (pap->RTL()) Kw("rtlpar");
-        if (pap->GetIndentLeft() != 0) KwN("li", Twips(pap->GetIndentLeft()));
-        if (pap->GetSpaceBefore() != 0) KwN("sb", Twips(pap->GetSpaceBefore()));
-        if (pap->GetSpaceAfter() != 0) KwN("sa", Twips(pap->GetSpaceAfter()));
-        if (pap->GetKeepLines()) Kw("keep");
-        if (pap->GetPageBreakBefore()) Kw("pagebb");
+        if (pap->GetIndentLeft() != 0 || own(oqpiIndentLeft)) KwN("li", Twips(pap->GetIndentLeft()));
+        if (pap->GetSpaceBefore() != 0 || own(oqpiSpaceBefore)) KwN("sb", Twips(pap->GetSpaceBefore()));
+        if (pap->GetSpaceAfter() != 0 || own(oqpiSpaceAfter)) KwN("sa", Twips(pap->GetSpaceAfter()));
+        if (pap->GetKeepLines())
+          Kw("keep");
+        else if (own(oqpiKeepLines))
+          KwN("keep", 0);
+        if (pap->GetPageBreakBefore())
+          Kw("pagebb");
+        else if (own(oqpiPageBreakBefore))
+          KwN("pagebb", 0);
       }
-      DoCHPXOf(ps->CHPX());
+      DoStyleCHPX(ps, ps->CHPX(), base);
+      if (base) KwN("sbasedon", StyleNumber(base));
+      if (auto* next = dynamic_cast<const TQuarnParaStyle*>(ps->Next()))
+        if (int32_t n = StyleNumber(next); n >= 0) KwN("snext", n);
       FOut += ' ';
       Text(ps->Name());
       Raw(";}");
@@ -1253,10 +1339,12 @@ void TRtfWriter::DoStylesheet() {
     }
     auto* cs = dynamic_cast<TQuarnCharStyle*>(FStyles[i]);
     if (!cs) continue;
+    const TQuarnStyle* base = baseOf(cs);
     Raw("{\\*");
     KwN("cs", static_cast<int64_t>(i));
     FOut += ' ';
-    DoCHPXOf(cs->CHPX());
+    DoStyleCHPX(cs, cs->CHPX(), base);
+    if (base) KwN("sbasedon", StyleNumber(base));
     FOut += ' ';
     Text(cs->Name());
     Raw(";}");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/date_time.h"
@@ -993,6 +994,137 @@ TEST_F(RtfWrite, RightToLeftParagraphsFromRtfRoundTrip) {
     EXPECT_EQ(now->RTL(), was->RTL()) << i;
     EXPECT_EQ(now->GetAlignment(), was->GetAlignment()) << i;
     EXPECT_EQ(!now->GetNumbering(), !was->GetNumbering()) << i;
+  }
+}
+
+// A style based on another is written as its differences with "\sbasedon", and a paragraph style
+// names the style that follows it ("\snext"), by the numbers the stylesheet gives them; our reader
+// links both back, a style named before the stylesheet defines it too ("Child" before "Parent").
+TEST_F(RtfWrite, StylesKeepTheirBasedOnAndNextStyles) {
+  auto style = [](const char* AType, const char* AId, const std::string& AInner) {
+    return std::string("<w:style w:type=\"") + AType + "\" w:styleId=\"" + AId + "\"><w:name w:val=\"" + AId +
+           "\"/>" + AInner + "</w:style>";
+  };
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)" +
+          style(
+              "paragraph", "Child",
+              R"(<w:basedOn w:val="Parent"/><w:next w:val="Normal"/><w:rPr><w:b w:val="0"/><w:i/></w:rPr>)") +
+          style("paragraph", "Parent",
+                R"(<w:basedOn w:val="Normal"/><w:next w:val="Child"/><w:pPr><w:ind w:left="720"/></w:pPr>)"
+                R"(<w:rPr><w:rFonts w:ascii="Courier New" w:hAnsi="Courier New"/><w:b/>)"
+                R"(<w:color w:val="FF0000"/><w:sz w:val="28"/></w:rPr>)") +
+          style("character", "Emph", R"(<w:rPr><w:i/><w:color w:val="0000FF"/></w:rPr>)") +
+          style("character", "Strong", R"(<w:basedOn w:val="Emph"/><w:rPr><w:b/></w:rPr>)"));
+  const std::string body =
+      R"(<w:p><w:pPr><w:pStyle w:val="Child"/></w:pPr><w:r><w:t>child</w:t></w:r></w:p>)"
+      R"(<w:p><w:pPr><w:pStyle w:val="Parent"/></w:pPr><w:r><w:t>parent</w:t></w:r></w:p>)"
+      R"(<w:p><w:r><w:rPr><w:rStyle w:val="Strong"/></w:rPr><w:t>strong</w:t></w:r></w:p>)";
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+
+  auto find = [](TQuarnLogDocEditor& ADoc, const char16_t* AName, TQuarnStyleType AType) {
+    TQuarnStyle* st = ADoc.Styles()->FindByName(AName, AType);
+    EXPECT_TRUE(st) << Utf16ToUtf8(AName);
+    return st;
+  };
+  auto* child = static_cast<TQuarnParaStyle*>(find(*back, u"Child", astPara));
+  auto* parent = static_cast<TQuarnParaStyle*>(find(*back, u"Parent", astPara));
+  TQuarnStyle* normal = find(*back, u"Normal", astPara);
+  TQuarnStyle* strong = find(*back, u"Strong", astCharRun);
+  ASSERT_TRUE(child && parent && normal && strong);
+  EXPECT_EQ(child->BasedOn(), parent) << rtf;
+  EXPECT_EQ(child->Next(), normal) << rtf;
+  EXPECT_EQ(parent->BasedOn(), normal) << rtf;
+  EXPECT_EQ(parent->Next(), child) << rtf;
+  EXPECT_EQ(strong->BasedOn(), find(*back, u"Emph", astCharRun)) << rtf;
+  // The derived style holds only its own formatting, so a change to its based-on style reaches it.
+  for (int32_t id : {oqciColor, oqciSize, oqciFontName})
+    EXPECT_FALSE(child->CHPX()->Assigned(id)) << id << "\n" << rtf;
+  EXPECT_EQ(child->PAPX()->Find(oqpiIndentLeft), -1) << rtf;
+
+  // And every run looks as it did: bold, italic, colour, size, font, the paragraph's indent.
+  using Look = std::tuple<bool, bool, uint32_t, double, UString, double>;
+  auto look = [](TQuarnLogDocEditor& ADoc, int32_t AIndex) {
+    TQuarnLogPara* p = ADoc.Paras()->Items(AIndex)->AsPara();
+    TQuarnFontDataDoc fd;
+    p->GetItems(0)->SetupFontData(&fd, p->OwnPAPX());
+    TQuarnParaData pd;
+    p->SetupParaData(&pd);
+    return Look{fd.Bold(), fd.Italic(), fd.Color() & 0xFFFFFFu, fd.Size(), fd.Name(), pd.IndentLeft()};
+  };
+  EXPECT_EQ(look(*doc, 0), Look(false, true, 0xFF0000u, 14.0, u"Courier New", 36.0));
+  ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count());
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+    EXPECT_EQ(look(*back, i), look(*doc, i)) << i << "\n" << rtf;
+}
+
+// Shading stated black is a colour of the table, not the automatic colour 0 that readers take for
+// none; shading that is not stated stays unwritten.
+TEST_F(RtfWrite, BlackShadingIsWrittenAsBlack) {
+  auto cell = [](const std::string& ATcPr, const char* AText) {
+    return "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/>" + ATcPr + "</w:tcPr><w:p><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p></w:tc>";
+  };
+  const std::string black = R"(<w:shd w:val="clear" w:color="auto" w:fill="000000"/>)";
+  const std::string body = "<w:p><w:pPr>" + black + "</w:pPr><w:r><w:t>dark</w:t></w:r></w:p>" +
+                           "<w:p><w:r><w:t>light</w:t></w:r></w:p>" +
+                           R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid>)"
+                           R"(<w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid><w:tr>)" +
+                           cell(black, "black cell") + cell("", "plain cell") + "</w:tr></w:tbl><w:p/>";
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body)).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\red0\\green0\\blue0;"), std::string::npos) << rtf;
+  EXPECT_FALSE(std::regex_search(rtf, std::regex(R"(\\c?l?cbpat0(?![0-9]))"))) << rtf;
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Items(2)->Type_(), alptTable);
+  EXPECT_EQ(back->Paras()->Items(0)->AsPara()->ReadPAPX()->GetStyleColor(), 0u) << rtf;
+  EXPECT_EQ(back->Paras()->Items(1)->AsPara()->ReadPAPX()->GetStyleColor(), 0xFF000000u) << rtf;
+  TQuarnTableRow* row = back->Paras()->Items(2)->AsTable()->GetRows(0);
+  EXPECT_EQ(row->Items(0)->GetFillColor(), 0u) << rtf;
+  EXPECT_EQ(row->Items(1)->GetFillColor(), 0xFF000000u) << rtf;
+}
+
+// A table whose cells run right to left says so on every row ("\taprtl", "\rtlrow"); our reader
+// takes either back, and "\ltrrow" or nothing leaves a table left to right.
+TEST_F(RtfWrite, RightToLeftTablesKeepTheirDirection) {
+  auto table = [](const char* ATblPr) {
+    std::string t = std::string(R"(<w:tbl><w:tblPr>)") + ATblPr +
+                    R"(<w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>)"
+                    R"(<w:gridCol w:w="2000"/></w:tblGrid>)";
+    for (const char* row : {"1", "2"})
+      t += std::string(
+               "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>first ") +
+           row + "</w:t></w:r></w:p></w:tc><w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p>" +
+           "<w:r><w:t>second " + row + "</w:t></w:r></w:p></w:tc></w:tr>";
+    return t + "</w:tbl><w:p/>";
+  };
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(table("<w:bidiVisual/>") + table(""))).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  ASSERT_TRUE(doc->Paras()->Items(0)->AsTable()->RightToLeft());
+  const std::string rtf = Save();
+  EXPECT_EQ(Count(rtf, "\\taprtl"), 2u) << rtf;  // the right-to-left table's two rows
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Items(0)->Type_(), alptTable);
+  ASSERT_EQ(back->Paras()->Items(2)->Type_(), alptTable);
+  EXPECT_TRUE(back->Paras()->Items(0)->AsTable()->RightToLeft()) << rtf;
+  EXPECT_FALSE(back->Paras()->Items(2)->AsTable()->RightToLeft()) << rtf;
+  // The cells keep their order, first to last.
+  EXPECT_EQ(back->Paras()->Items(0)->AsTable()->GetRows(0)->Items(0)->Paras()->Items(0)->AsPara()->Text(),
+            u"first 1");
+
+  const std::pair<const char*, bool> words[] = {
+      {"\\taprtl", true}, {"\\rtlrow", true}, {"\\ltrrow", false}, {"", false}};
+  for (const auto& [word, rtl] : words) {
+    Editor read = Reload(std::string("{\\rtf1\\trowd") + word +
+                         "\\cellx1440\\cellx2880\\pard\\intbl a\\cell b\\cell\\row}");
+    ASSERT_EQ(read->Paras()->Items(0)->Type_(), alptTable) << word;
+    EXPECT_EQ(read->Paras()->Items(0)->AsTable()->RightToLeft(), rtl) << word;
   }
 }
 
