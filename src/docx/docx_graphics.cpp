@@ -1293,6 +1293,8 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   TQuarnShapeTypes* types = FContext.Doc ? FContext.Doc->ShapeTypes() : nullptr;
   std::unique_ptr<TQuarnGraphicObj> made;
   const bool isLine = shape->StdShapeType() == xsstLine;
+  // A shape given a box only to hold its text box: it has no outline of its own to draw.
+  bool pathless = false;
   switch (shape->StdShapeType()) {
     case xsstLine: {
       auto* vline = static_cast<TCT_Line*>(shape);
@@ -1377,6 +1379,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
         // A shape with neither type nor outline that holds a text box (o:spt="100"): its box
         // is what it shows, so the text box and what it holds keep their room.
         type = PlainFrameType(*types);
+        pathless = true;
       }
       if (!type) {
         Warn(Format(u"Shape skipped: unknown shape type \"%s\"", shape->FType));
@@ -1541,6 +1544,18 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
+  if (pathless) {
+    // VML strokes and fills a shape's path; one with neither path nor type has none, so the
+    // defaults (a black frame, a white fill) draw nothing. A frame or fill the shape states is
+    // what its producer meant to show round the text box, and stays.
+    TEG_ShapeElements* el = shape->V_EG_ShapeElements();
+    if (!shape->FStrokedStated && shape->FStrokeColor.empty() && shape->FStrokeWeight.empty() &&
+        !el->V_Stroke())
+      line->SetStroked(false);
+    if (rot && shape->FFilled == KIV_NOTSET_BOOL && shape->FFillColor.empty() &&
+        el->V_FillKivList()->Count() == 0)
+      rot->SetFilled(false);
+  }
   if (TKivWordShape* choice = AGroup ? nullptr : ChoiceShape(AChoice))
     ApplyChoiceLineAndFill(choice, shape, line, rot, FContext.SchemeColors);
   // A shape written twice whose VML gives no stacking order of its own (some producers leave the

@@ -95,6 +95,21 @@ bool MacroButtonText(const UString& AInstr, UString& AText) {
   return true;
 }
 
+// A line end inside w:t is white space between words, as anywhere in XML text: producers that
+// build runs from multi-line strings leave one there, and read as nothing it glued the words on
+// either side together. A CR LF pair is one line end.
+UString LineEndsAsSpaces(UString AText) {
+  if (AText.find_first_of(u"\r\n") == UString::npos) return AText;
+  UString out;
+  out.reserve(AText.size());
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText[i];
+    if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n') continue;
+    out += c == u'\r' || c == u'\n' ? u' ' : c;
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- alternate content --------------------------------------------------------------------
@@ -431,31 +446,26 @@ void TQuarnDocxStoryReader::DoPContent(TEG_PContent* AItem, TQuarnLogPara* APara
   if (TCT_CustomXmlRun* custom = content.CustomXml()) DoPContents(custom->Content(), APara, AField, AOwns);
   if (level) DoRevisionChanges(level, APara, AField, AOwns);
 
-  if (TCT_SimpleField* fs = AItem->FldSimple(); fs && fs->EG_PContents().Count() > 0) {
+  if (TCT_SimpleField* fs = AItem->FldSimple()) {
     std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
     if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
     TQuarnSimpleField* field = made.release();
     bool fieldFree = true;  // no run owns the field yet: the first one made takes it
     DoPContents(fs->EG_PContents(), APara, field, fieldFree);
-    // A field whose content made no run still shows as one field run.
-    if (fieldFree) DoFieldRun(APara, field, fieldFree);
-    if (fieldFree) delete field;
-  } else if (fs) {
-    // An empty simple field is still a field, as a complex one without a result is: it shows no
-    // text of its own, fields computed at layout (page numbers, the page count: the usual footer
-    // of generated files) fill theirs then, and a save writes it back. A macro button shows its
-    // display text.
-    std::unique_ptr<TQuarnSimpleField> made = CreateSimpleField(fs->FInstr);
-    if (fs->FFldLock != KIV_NOTSET_ENUM) made->SetLocked(OnOffIsOn(fs->FFldLock));
-    UString shown;
-    MacroButtonText(fs->FInstr, shown);
-    bool fieldFree = true;
-    TQuarnSimpleField* field = made.release();
-    if (TQuarnCharRun* run = DoFieldRun(APara, field, fieldFree)) {
-      if (!shown.empty())
-        run->SetText(shown);
-      else
-        run->SetRawText(UString());
+    // A simple field whose content made no run (none, or runs of empty text, as converters write
+    // an unknown result) is still a field, as a complex one without a result is: it shows no text
+    // of its own, fields computed at layout (page numbers, the page count: the usual footer of
+    // generated files) fill theirs then, and a save writes it back. A macro button shows its
+    // display text. Left to its default, the run would print the field's instruction.
+    if (fieldFree) {
+      UString shown;
+      MacroButtonText(fs->FInstr, shown);
+      if (TQuarnCharRun* run = DoFieldRun(APara, field, fieldFree)) {
+        if (!shown.empty())
+          run->SetText(shown);
+        else
+          run->SetRawText(UString());
+      }
     }
     if (fieldFree) delete field;
   }
@@ -515,11 +525,12 @@ TQuarnCharRun* TQuarnDocxStoryReader::DoCharRun(TCT_R* AR, TCT_R* AOwnR, TQuarnL
   // plain hyphen would let a line break after it. An optional hyphen is U+00AD, which shows only
   // where a line breaks at it. Either stands before the run's text, which follows the run's other
   // children.
-  UString text = AR->EG_RPr().T();
+  UString text = LineEndsAsSpaces(AR->EG_RPr().T());
   if (inner && inner->Marker(rmNoBreakHyphen)) text = u"\u2011" + text;
   if (inner && inner->Marker(rmSoftHyphen)) text = u"\u00AD" + text;
   UString delText = AR->EG_RPr().DelText();
   if (delText.empty() && inner && inner->DelText()) delText = inner->DelText()->Content();
+  delText = LineEndsAsSpaces(std::move(delText));
   TCT_Sym* sym = inner ? inner->Sym() : nullptr;
   const bool carriesText = !text.empty() || !delText.empty() || sym;
   if (!inner && !carriesText) {

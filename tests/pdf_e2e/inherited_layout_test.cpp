@@ -131,7 +131,8 @@ TEST(InheritedLayout, NumberingTakenAwayByAStyleAndAnEmptyLabelWithNothingAfterI
 
 // A document that names no paper is laid out on the locale's (LC_PAPER), A4 when the locale
 // names none or cannot be loaded. The letter-sized locale is compiled from a source of our own
-// (tests/data/locale/letter_paper) into a scratch folder.
+// (tests/data/locale/letter_paper) into a scratch folder. It gives whole millimetres (216 x 279),
+// which stand for letter paper: the page is 612 x 792 pt, as a page the file names letter is.
 TEST(InheritedLayout, APageWithoutASizeTakesTheLocalesPaper) {
   const char* data = std::getenv("QUARN_TEST_DATA");
   if (!data || !quarn::pdftest::HaveTool("localedef")) GTEST_SKIP() << "localedef is not installed";
@@ -145,18 +146,18 @@ TEST(InheritedLayout, APageWithoutASizeTakesTheLocalesPaper) {
   }
   const struct Case {
     const char* env;
-    double w, h;
+    double w, h;  // points
   } cases[] = {
-      {"LC_PAPER=xx_XX.UTF-8", 216, 279},  // the locale's letter paper, in millimetres
-      {"LC_PAPER=C", 210, 297},            // the C locale's A4
-      {"LC_PAPER=yy_NONE", 210, 297},      // no such locale
+      {"LC_PAPER=xx_XX.UTF-8", 612, 792},                      // the locale's letter paper
+      {"LC_PAPER=C", 210 / 25.4 * 72, 297 / 25.4 * 72},        // the C locale's A4
+      {"LC_PAPER=yy_NONE", 210 / 25.4 * 72, 297 / 25.4 * 72},  // no such locale
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.env);
     const std::string env = "env -u LC_ALL LOCPATH='" + dir.string() + "' " + k.env;
     QUARN_CONVERT_OR_SKIP(c, "xml_no_page_size.docx", env);
-    EXPECT_NEAR(c.PageW, k.w / 25.4 * 72, 0.5);
-    EXPECT_NEAR(c.PageH, k.h / 25.4 * 72, 0.5);
+    EXPECT_NEAR(c.PageW, k.w, 0.5);
+    EXPECT_NEAR(c.PageH, k.h, 0.5);
     EXPECT_EQ(FindWord(c.Words, "Paperless").page, 1);
   }
   // A paper the file names stands whatever the locale.

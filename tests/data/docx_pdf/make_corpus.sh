@@ -146,7 +146,9 @@
 #     paragraph spacing in lines and indents in characters, with and without a line grid
 #     (make_xml_line_units.py); ellipses, floating and in line, holding text inside their inscribed
 #     rectangle (make_xml_shape_text_inset.py); a list named by the document defaults, ended by a
-#     paragraph's and a style's w:numId 0 (make_xml_default_list.py).
+#     paragraph's and a style's w:numId 0 (make_xml_default_list.py); line ends inside a run's
+#     text, text boxes in shapes with neither type nor path, one stating a frame, and simple
+#     fields whose result is a run of empty text (make_xml_converter_markup.py).
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -414,6 +416,8 @@ made="$made xml_cjk_cell_widths"
 made="$made xml_choice_stacking"
 /usr/bin/python3 "$here/make_xml_choice_group_wrap.py" "$work"
 made="$made xml_choice_group_wrap"
+/usr/bin/python3 "$here/make_xml_converter_markup.py" "$work"
+made="$made xml_converter_markup"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
