@@ -170,6 +170,10 @@ constexpr TRtfKeyword kTable[] = {
     P("clvmgf", ipropCellVMerge, 1, true), P("clvmrg", ipropCellVMerge, 2, true),
     // Where a row stands between the margins: left, centred or right.
     P("trql", ipropRowAlign, 0, true), P("trqc", ipropRowAlign, 1, true), P("trqr", ipropRowAlign, 2, true),
+    // A row whose cells run from the right, and one whose cells run from the left again.
+    P("rtlrow", ipropRowRtl, 1, true), P("ltrrow", ipropRowRtl, 0, true),
+    // Automatic space before and after a paragraph, the spacing of paragraphs of web pages.
+    P("sbauto", ipropSpaceBeforeAuto, 1, true), P("saauto", ipropSpaceAfterAuto, 1, true),
     // A run's highlight, a colour of the colour table.
     P("highlight", ipropHighlight),
     // A shape's place: its edges in twips from what "\\shpbx..." and "\\shpby..." name (0 the
@@ -190,7 +194,7 @@ constexpr TRtfKeyword kTable[] = {
     D("pelmiraclpad", idestPadOrderMark)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 124, "the keyword table holds the 259 classic records and 124 more");
+static_assert(kCount == 259 + 128, "the keyword table holds the 259 classic records and 128 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -190,6 +190,8 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   // the table its indent.
   int32_t prev = FRowDef.Left + before;
   if (ARow->Index() == 0 && FRowDef.Left != 0) ARow->Table()->TAPX()->SetIndent(FRowDef.Left / 20.0);
+  // The table's first row gives it its direction, as the model keeps one for the whole table.
+  if (ARow->Index() == 0) ARow->Table()->SetRightToLeft(FRowDef.RightToLeft);
   if (ARow->Index() == 0 && FRowDef.Align >= 0)
     ARow->Table()->TAPX()->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(FRowDef.Align, 0, 2)));
   for (int32_t i = 0; i < n; ++i) {
