@@ -175,6 +175,8 @@ constexpr TRtfKeyword kTable[] = {
     // The order of a row's cells: right to left ("\\taprtl", the table's direction, or "\\rtlrow") or
     // left to right.
     P("taprtl", ipropRowRTL, 1, true), P("rtlrow", ipropRowRTL, 1, true), P("ltrrow", ipropRowRTL, 0, true),
+    // Automatic space before and after a paragraph, the spacing of paragraphs of web pages.
+    P("sbauto", ipropSpaceBeforeAuto, 1, true), P("saauto", ipropSpaceAfterAuto, 1, true),
     // A run's highlight, a colour of the colour table.
     P("highlight", ipropHighlight),
     // A shape's place: its edges in twips from what "\\shpbx..." and "\\shpby..." name (0 the
@@ -195,7 +197,7 @@ constexpr TRtfKeyword kTable[] = {
     D("pelmiraclpad", idestPadOrderMark)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 128, "the keyword table holds the 259 classic records and 128 more");
+static_assert(kCount == 259 + 130, "the keyword table holds the 259 classic records and 130 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

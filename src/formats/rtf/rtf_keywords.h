@@ -279,6 +279,8 @@ enum TRtfIPROP : uint8_t {
   ipropStyleBasedOn,
   ipropCellVMerge,
   ipropRowAlign,
+  ipropSpaceBeforeAuto,
+  ipropSpaceAfterAuto,
   ipropHighlight,
   ipropShpLeft,
   ipropShpTop,

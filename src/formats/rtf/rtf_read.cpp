@@ -392,6 +392,8 @@ bool IsPapKeyword(TRtfIPROP AProp) {
     case ipropJust:
     case ipropSpaceBefore:
     case ipropSpaceAfter:
+    case ipropSpaceBeforeAuto:
+    case ipropSpaceAfterAuto:
     case ipropLineSpacing:
     case ipropParaColor:
     case ipropKeepLines:
@@ -443,6 +445,7 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
   }
   AddText();
   if (IsPapKeyword(AProp)) {
+    if (!ListIndentStands(AProp, AValue)) return 0;
     ApplyPapKeyword(MutPAP(), AProp, AValue);
     return 0;
   }
@@ -562,11 +565,22 @@ bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AVal
     case ipropJust:
       APAP->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(AValue, 0, 3)));
       return true;
+    // Automatic spacing stands for whatever length is also written, before or after it; the flag
+    // lets the layout collapse it with the neighbour's space and drop it between list items.
     case ipropSpaceBefore:
-      APAP->SetSpaceBefore(AValue / 20.0);
+      if (!(APAP->Has(oqpiAutoSpaceBefore) && APAP->GetAutoSpaceBefore()))
+        APAP->SetSpaceBefore(AValue / 20.0);
       return true;
     case ipropSpaceAfter:
-      APAP->SetSpaceAfter(AValue / 20.0);
+      if (!(APAP->Has(oqpiAutoSpaceAfter) && APAP->GetAutoSpaceAfter())) APAP->SetSpaceAfter(AValue / 20.0);
+      return true;
+    case ipropSpaceBeforeAuto:
+      if (AValue != 0) APAP->SetSpaceBefore(kAutoParaSpacing);
+      APAP->SetAutoSpaceBefore(AValue != 0);
+      return true;
+    case ipropSpaceAfterAuto:
+      if (AValue != 0) APAP->SetSpaceAfter(kAutoParaSpacing);
+      APAP->SetAutoSpaceAfter(AValue != 0);
       return true;
     case ipropLineSpacing: {
       // In lines of 12 points: a negative height is exact, a positive one the least a line takes
@@ -722,6 +736,8 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
       TQuarnLogPara* p = GetPara();
       p->SetPilcrow(true);
       FHavePara = false;
+      FLeftBeforeList.reset();
+      FFirstBeforeList.reset();
       return true;
     }
     case ipropPard:
@@ -735,6 +751,8 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
       FInheritPara = false;
       FLs = 0;
       FIlvl = 0;
+      FLeftBeforeList.reset();
+      FFirstBeforeList.reset();
       return true;
     case ipropPlain:
       FRev = TRtfRevision();

@@ -1429,6 +1429,29 @@ void TRtfReader::SetParaNumbering(TQuarnNumberingsList* AList, int32_t AIlvl) {
   MutPAP()->SetNumbering(found);
 }
 
+// A paragraph of a list may state its indents before its "ls" and again after it. Where both agree
+// (or only one is given) they are the paragraph's own and win over its level's. Where they differ
+// the paragraph contradicts itself: a writer that restates the style's indent first and then adds
+// it to the level's indent writes this, and its paragraphs sit at their level's indents. So the
+// level's indent settles it: the paragraph's own indent of that kind goes.
+bool TRtfReader::ListIndentStands(TRtfIPROP AProp, int32_t AValue) {
+  if (AProp != ipropLeftInd && AProp != ipropFirstInd) return true;
+  std::optional<int32_t>& before = AProp == ipropLeftInd ? FLeftBeforeList : FFirstBeforeList;
+  if (FLs <= 0) {
+    before = AValue;
+    return true;
+  }
+  if (!before || *before == AValue) return true;
+  TQuarnPAPX* pap = MutPAP();
+  if (AProp == ipropLeftInd) {
+    pap->Remove(oqpiIndentLeft);
+  } else {
+    pap->Remove(oqpiIndentFirstLine);
+    pap->Remove(oqpiIndentHanging);
+  }
+  return false;
+}
+
 void TRtfReader::ApplyListKeyword() {
   if (FLs <= 0) return;
   TQuarnNumberingsList*& list = FListsByLs[FLs];

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,9 @@ constexpr int32_t kDefaultCodePage = 1252;
 constexpr double kMaxFontSize = 1638.0;
 // The most line spacing read, in lines of 12 points (the height of a tall page).
 constexpr double kMaxLineSpacing = 132.0;
+// Automatic space before or after a paragraph ("\\sbauto", "\\saauto"), in points: what web
+// pages put between paragraphs.
+constexpr double kAutoParaSpacing = 14.0;
 
 // Text collected from 8-bit bytes and UTF-16 code units. Bytes wait until a code unit or a
 // change of code page arrives, so that the bytes of a double-byte character decode together.
@@ -621,7 +625,11 @@ class TRtfReader {
   TRtfSection FDocSect, FSect;
   bool FSectDefined = false;
   int32_t FLs = 0, FIlvl = 0;
+  // The left and first-line indents the paragraph states before its list ("ls"); see
+  // ListIndentStands.
+  std::optional<int32_t> FLeftBeforeList, FFirstBeforeList;
   void ApplyListKeyword();
+  bool ListIndentStands(TRtfIPROP AProp, int32_t AValue);
   void SectionKeyword(TRtfIPROP AProp, int32_t AValue);
   void ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const;
 };

@@ -249,6 +249,23 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   EXPECT_EQ(d->BorderBottom()->Style(), stbSingle);
 }
 
+// Automatic spacing is a web page's 14 points whatever length is written beside it, in either
+// order; "\\sbauto0" gives the written length back.
+TEST_F(RtfRead, AutomaticParagraphSpacing) {
+  Load(
+      "{\\rtf1\\pard\\sb100\\sa100\\sbauto1\\saauto1 web\\par\\pard\\saauto1\\sa60 later\\par"
+      "\\pard\\sbauto1\\sbauto0\\sb60 off\\par}");
+  const TQuarnPAPX* web = Para(0)->PAPX();
+  EXPECT_DOUBLE_EQ(web->GetSpaceBefore(), 14.0);
+  EXPECT_DOUBLE_EQ(web->GetSpaceAfter(), 14.0);
+  EXPECT_TRUE(web->GetAutoSpaceBefore());
+  EXPECT_TRUE(web->GetAutoSpaceAfter());
+  EXPECT_DOUBLE_EQ(Para(1)->PAPX()->GetSpaceAfter(), 14.0);
+  EXPECT_TRUE(Para(1)->PAPX()->GetAutoSpaceAfter());
+  EXPECT_DOUBLE_EQ(Para(2)->PAPX()->GetSpaceBefore(), 3.0);
+  EXPECT_FALSE(Para(2)->PAPX()->GetAutoSpaceBefore());
+}
+
 TEST_F(RtfRead, MarginsChangeOnlyWhenTheLoadMayChangeTheLayout) {
   Load("{\\rtf1\\margl1440\\margt720 x}");
   EXPECT_DOUBLE_EQ(doc->SEP()->MargLeft(), 72.0);
@@ -455,6 +472,17 @@ TEST_F(RtfRead, ARowsAlignmentPlacesItsTable) {
     Load(std::string("{\\rtf1\\trowd\\") + word + "\\cellx1440\\pard\\intbl a\\cell\\row\\pard after\\par}");
     ASSERT_TRUE(Table());
     EXPECT_EQ(Table()->TAPX()->GetAlignment(), align);
+  }
+}
+
+// A right-to-left row sets its first cell on the right; the table's first row gives the direction.
+TEST_F(RtfRead, ARowsDirectionGivesItsTableItsDirection) {
+  for (const auto& [row, rtl] : {std::pair{"\\rtlrow", true}, {"\\rtlrow\\ltrrow", false}, {"", false}}) {
+    SCOPED_TRACE(row);
+    Load(std::string("{\\rtf1\\trowd") + row +
+         "\\cellx1440\\cellx2880\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}");
+    ASSERT_TRUE(Table());
+    EXPECT_EQ(Table()->RightToLeft(), rtl);
   }
 }
 
@@ -939,6 +967,40 @@ TEST_F(RtfRead, ListTablesGiveNumberedAndMultiLevelLists) {
   EXPECT_EQ(dot->Style(), anstBullet);
   EXPECT_EQ(dot->Text(), u"\u2022");
   EXPECT_FALSE(Para(3)->PAPX()->GetNumbering());
+}
+
+// A list paragraph's own indents win over its level's, wherever they stand around its "ls"; but
+// a paragraph stating one indent before its "ls" and another after it (LibreOffice restates the
+// style's indent, then writes it added to the level's) sits at its level's indents.
+TEST_F(RtfRead, ListParagraphIndentsAroundTheirListNumber) {
+  struct Case {
+    const char* para;
+    bool own_left;
+    double left, label;  // the paragraph's left indent (its own or its level's) and its label's place
+  } cases[] = {
+      {"\\s1\\li720\\fi0{\\listtext 1.\\tab}\\ilvl0\\ls1 \\li1440\\fi-360 ", false, 36, 18},
+      {"\\s1\\li360\\ls1\\li1440\\fi-360 ", false, 36, 18},
+      {"\\ls1\\li1440\\fi-360 ", true, 72, 54},
+      {"\\fi-360\\li1080\\ls1 ", true, 54, 36},
+      {"\\fi-360\\li1080\\ls1\\li1080 ", true, 54, 36},
+  };
+  for (const Case& c : cases) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\li720 List Paragraph;}}"
+                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+                     "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\pard") +
+         c.para + "item\\par\\pard\\ls1\\li1440 next\\par}");
+    const TQuarnPAPX* pap = Para(0)->PAPX();
+    ASSERT_TRUE(pap->GetNumbering()) << c.para;
+    EXPECT_EQ(pap->Has(oqpiIndentLeft), c.own_left) << c.para;
+    EXPECT_DOUBLE_EQ(
+        pap->Has(oqpiIndentLeft) ? pap->GetIndentLeft() : pap->GetNumbering()->PAPX()->IndentLeft(), c.left)
+        << c.para;
+    EXPECT_DOUBLE_EQ(pap->NumberingNumIndent(), c.label) << c.para;
+    // The next paragraph states its indent after its list number only: its own indent stands.
+    EXPECT_DOUBLE_EQ(Para(1)->PAPX()->GetIndentLeft(), 72.0) << c.para;
+  }
 }
 
 // "\\rtlpar" makes a paragraph right to left, so its lines and its list label are set from the
