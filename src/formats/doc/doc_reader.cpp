@@ -1,6 +1,9 @@
 #include "formats/doc/doc_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -300,6 +303,64 @@ void TQuarnReadDOC::ReadFIB(const std::string& AStream) {
   pair(kDggInfo, FFIB.fcDggInfo, FFIB.lcbDggInfo);
 }
 
+namespace {
+
+// The shaded fill a shape's drawing properties name (fillType 4 to 8), from its fill colour
+// (fillColor, white by default) to its back colour (fillBackColor, white by default); false for
+// any other fill. fillFocus (percent) moves where the blend turns: 0 runs from the first colour
+// to the second, 100 (or -100) back, 50 from the first to the second and back again, -50 from the
+// second to the first and back. A linear blend (4, 7) runs along fillAngle (16.16 degrees,
+// counter-clockwise; 0 blends from bottom to top); the others run from the shape's edge in to the
+// centre of the rectangle fillToLeft, fillToTop, fillToRight and fillToBottom name (fractions of
+// the box in 16.16). Colours naming a scheme or system colour keep the default.
+bool ShadedFill(const std::unordered_map<uint16_t, uint32_t>& AProps, TQuarnGrGradient& AOut) {
+  auto prop = [&](uint16_t AId, uint32_t ADefault) {
+    auto it = AProps.find(AId);
+    return it != AProps.end() ? it->second : ADefault;
+  };
+  const uint32_t type = prop(0x0180, 0);
+  if (type < 4 || type > 8) return false;
+  auto color = [](uint32_t AValue) {
+    if (AValue > 0xFFFFFF) AValue = 0xFFFFFF;
+    return ((AValue & 0xFF) << 16) | (AValue & 0xFF00) | ((AValue >> 16) & 0xFF);
+  };
+  const uint32_t first = color(prop(0x0181, 0xFFFFFF)), second = color(prop(0x0183, 0xFFFFFF));
+  const double focus = std::clamp(static_cast<int32_t>(prop(0x018C, 0)), -100, 100) / 100.0;
+  std::vector<TQuarnGrGradientStop> stops;
+  if (focus > 0) {
+    // The blend runs out to the focus and back to its start.
+    if (focus < 1) stops.push_back({0, first});
+    stops.push_back({1 - focus, second});
+    stops.push_back({1, first});
+  } else {
+    // The blend runs back from the focus to its start, then out again.
+    const double g = -focus;
+    if (g > 0) stops.push_back({0, second});
+    stops.push_back({g, first});
+    if (g < 1) stops.push_back({1, second});
+  }
+  TQuarnGrGradient g;
+  if (type == 4 || type == 7) {
+    g.Type = aggrLinear;
+    const double angle = std::fmod(static_cast<int32_t>(prop(0x018B, 0)) / 65536.0, 360.0);
+    g.Angle = std::fmod(270 - angle + 720, 360);
+  } else {
+    // Kept from the centre out.
+    g.Type = aggrRadial;
+    for (TQuarnGrGradientStop& s : stops) s.Position = 1 - s.Position;
+    std::reverse(stops.begin(), stops.end());
+    auto share = [&](uint16_t AId) { return static_cast<int32_t>(prop(AId, 0)) / 65536.0; };
+    g.CenterX = std::clamp((share(0x018D) + share(0x018F)) / 2, 0.0, 1.0);
+    g.CenterY = std::clamp((share(0x018E) + share(0x0190)) / 2, 0.0, 1.0);
+  }
+  g.Stops = QuarnGradientStops(stops);
+  if (!g.Valid()) return false;
+  AOut = std::move(g);
+  return true;
+}
+
+}  // namespace
+
 void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& AStream) {
   // The shapes of the main text and of the header stories. Each shape table holds one more
   // character position (in its story) than shapes, then a 26-byte FSPA each; each text box table
@@ -308,12 +369,13 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
   // story ends with an entry of its own that names no shape. Tables that do not fit leave their
   // shapes out; a text box table that does not fit leaves the shapes without text.
   FShapes.clear();
+  // The text boxes' text ranges by the identifier of the shape showing them.
+  std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
   const uint64_t txbxStart =
       uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
   auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
                         uint32_t ATxbxLcb, uint64_t ATxbxStory, uint32_t ATxbxLength) {
     if (ALcb < 34 || (ALcb - 4) % 30 != 0 || !Fits(AFc, ALcb, ATable.size())) return;
-    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
     if (ATxbxLcb >= 30 && (ATxbxLcb - 4) % 26 == 0 && Fits(ATxbxFc, ATxbxLcb, ATable.size())) {
       const uint32_t m = (ATxbxLcb - 4) / 26;
       const uint8_t* x = Bytes(ATable) + ATxbxFc;
@@ -354,47 +416,79 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
              txbxStart, FFIB.ccpTxbx);
   readTables(FFIB.fcPlcSpaHdr, FFIB.lcbPlcSpaHdr, uint64_t(FFIB.ccpText) + FFIB.ccpFtn, FFIB.ccpHdd,
              FFIB.fcPlcfHdrtxbxTxt, FFIB.lcbPlcfHdrtxbxTxt, txbxStart + FFIB.ccpTxbx, FFIB.ccpHdrTxbx);
-  std::unordered_map<uint32_t, TDocShape*> bySpid;
-  for (TDocShape& s : FShapes) bySpid.try_emplace(s.Spid, &s);
   // The drawings: the drawing group's record, then for each drawing a byte (main text or headers)
-  // and its container, whose shape containers hold each shape's kind, identifier and flags (FSP)
-  // and property tables (primary, secondary, tertiary; a table's instance counts its 6-byte
-  // entries, complex values following them are passed over). Records that do not fit end the walk.
+  // and its container. Each shape container holds the shape's kind, identifier and flags (FSP),
+  // its property tables (primary, secondary, tertiary; a table's instance counts its 6-byte
+  // entries, complex values following them are passed over) and, in a group, its box in the
+  // group's coordinates (child anchor); a group's container (0xF003) starts with the group's own
+  // shape, which names its coordinate space (FSPGR), and holds its members after it. Records that
+  // do not fit end the walk; a drawing holds at most kMaxDrawn shapes and nests 16 deep.
+  struct TDrawn {
+    uint32_t Spid = 0, Flags = 0;
+    uint16_t Kind = 0;
+    bool Named = false;  // an FSP gave its identifier
+    std::unordered_map<uint16_t, uint32_t> Props;
+    std::optional<std::array<int32_t, 4>> Space, Anchor;
+    int32_t Parent = -1;  // the group it is a member of (its own shape's index), -1 for none
+  };
+  constexpr size_t kMaxDrawn = 65536;
+  std::vector<TDrawn> drawn;
   const uint32_t dfc = FFIB.fcDggInfo, dlcb = FFIB.lcbDggInfo;
-  if (bySpid.empty() || dlcb < 8 || !Fits(dfc, dlcb, ATable.size())) return;
+  if (FShapes.empty() || dlcb < 8 || !Fits(dfc, dlcb, ATable.size())) return;
   const uint8_t* g = Bytes(ATable) + dfc;
-  std::function<void(size_t, size_t, int, TDocShape*)> walk = [&](size_t APos, size_t AEnd, int ADepth,
-                                                                  TDocShape* AShape) {
-    std::unordered_map<uint16_t, uint32_t> props;
+  auto rect = [&](size_t ABody) {
+    return std::array<int32_t, 4>{
+        static_cast<int32_t>(GetLE32(g + ABody)), static_cast<int32_t>(GetLE32(g + ABody + 4)),
+        static_cast<int32_t>(GetLE32(g + ABody + 8)), static_cast<int32_t>(GetLE32(g + ABody + 12))};
+  };
+  // One shape container's records; answers the shape's index, -1 when there is no room.
+  auto readShape = [&](size_t APos, size_t AEnd, int32_t AParent) -> int32_t {
+    if (drawn.size() >= kMaxDrawn) return -1;
+    TDrawn d;
+    d.Parent = AParent;
     while (APos + 8 <= AEnd) {
       const uint16_t verInst = GetLE16(g + APos), type = GetLE16(g + APos + 2);
       const uint32_t len = GetLE32(g + APos + 4);
       const size_t body = APos + 8;
-      if (len > AEnd - body) return;
-      if ((verInst & 0xF) == 0xF) {
-        if (ADepth < 16) {
-          if (type == 0xF004)  // a shape's container
-            walk(body, body + len, ADepth + 1, nullptr);
-          else
-            walk(body, body + len, ADepth + 1, AShape);
-        }
-      } else if (type == 0xF00A && len >= 8) {
-        auto it = bySpid.find(GetLE32(g + body));
-        AShape = it != bySpid.end() ? it->second : nullptr;
-        if (AShape) {
-          AShape->Kind = verInst >> 4;
-          AShape->Flags = GetLE32(g + body + 4);
-          AShape->Props.insert(props.begin(), props.end());
-        }
+      if (len > AEnd - body) break;
+      if (type == 0xF00A && len >= 8) {
+        d.Spid = GetLE32(g + body);
+        d.Flags = GetLE32(g + body + 4);
+        d.Kind = verInst >> 4;
+        d.Named = true;
+      } else if (type == 0xF009 && len >= 16) {
+        d.Space = rect(body);
+      } else if (type == 0xF00F && len >= 16) {
+        d.Anchor = rect(body);
       } else if (type == 0xF00B || type == 0xF121 || type == 0xF122) {
         const size_t count = std::min<size_t>(verInst >> 4, len / 6);
         for (size_t i = 0; i < count; ++i) {
           const uint16_t id = GetLE16(g + body + 6 * i);
           if ((id & 0x8000) != 0) continue;  // a complex value's size, its bytes after the table
-          const uint32_t op = GetLE32(g + body + 6 * i + 2);
-          props[id & 0x3FFF] = op;
-          if (AShape) AShape->Props[id & 0x3FFF] = op;
+          d.Props[id & 0x3FFF] = GetLE32(g + body + 6 * i + 2);
         }
+      }
+      APos = body + len;
+    }
+    drawn.push_back(std::move(d));
+    return static_cast<int32_t>(drawn.size() - 1);
+  };
+  std::function<void(size_t, size_t, int, int32_t, bool)> walk = [&](size_t APos, size_t AEnd, int ADepth,
+                                                                     int32_t AParent, bool AGroup) {
+    // In a group's container the first shape is the group's own; the rest are its members.
+    int32_t own = -1;
+    bool first = AGroup;
+    while (APos + 8 <= AEnd) {
+      const uint16_t verInst = GetLE16(g + APos), type = GetLE16(g + APos + 2);
+      const uint32_t len = GetLE32(g + APos + 4);
+      const size_t body = APos + 8;
+      if (len > AEnd - body) return;
+      const int32_t parent = AGroup && !first ? own : AParent;
+      if (type == 0xF004) {
+        const int32_t at = readShape(body, body + len, parent);
+        if (first) own = at, first = false;
+      } else if ((verInst & 0xF) == 0xF && ADepth < 16) {
+        walk(body, body + len, ADepth + 1, parent, type == 0xF003);
       }
       APos = body + len;
     }
@@ -407,8 +501,93 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     const size_t rec = pos + 1;
     const uint32_t len = GetLE32(g + rec + 4);
     if (GetLE16(g + rec + 2) != 0xF002 || len > dlcb - rec - 8) break;
-    walk(rec + 8, rec + 8 + len, 0, nullptr);
+    walk(rec + 8, rec + 8 + len, 0, -1, false);
     pos = rec + 8 + len;
+  }
+  // Each anchored shape takes its drawing record's kind, flags and properties. A group's members
+  // (and those of the groups in it) become its children, in drawing order (back to front), with
+  // the group's anchor, wrap and reference areas: each box is carried from its group's coordinate
+  // space (FSPGR) to the box the group has in its own group, up to the anchored group, whose
+  // space spans the anchor's edges; a flipped group mirrors its members.
+  std::unordered_map<uint32_t, size_t> bySpid;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    if (drawn[i].Named) bySpid.try_emplace(drawn[i].Spid, i);
+  auto carry = [](std::array<double, 4>& ABox, const std::array<int32_t, 4>& ASpace,
+                  const std::array<double, 4>& ATo, uint32_t AFlags) {
+    const double sw = double(ASpace[2]) - ASpace[0], sh = double(ASpace[3]) - ASpace[1];
+    if (sw == 0 || sh == 0) return false;
+    const double kx = (ATo[2] - ATo[0]) / sw, ky = (ATo[3] - ATo[1]) / sh;
+    for (int i = 0; i < 4; i += 2) {
+      const double dx = (ABox[i] - ASpace[0]) * kx, dy = (ABox[i + 1] - ASpace[1]) * ky;
+      ABox[i] = (AFlags & 0x40) != 0 ? ATo[2] - dx : ATo[0] + dx;
+      ABox[i + 1] = (AFlags & 0x80) != 0 ? ATo[3] - dy : ATo[1] + dy;
+    }
+    if (ABox[0] > ABox[2]) std::swap(ABox[0], ABox[2]);
+    if (ABox[1] > ABox[3]) std::swap(ABox[1], ABox[3]);
+    return true;
+  };
+  auto edge = [](double AValue) {
+    return static_cast<int32_t>(std::clamp(std::round(AValue), -2147483647.0, 2147483647.0));
+  };
+  std::vector<bool> expanded(drawn.size());
+  for (TDocShape& s : FShapes) {
+    auto it = bySpid.find(s.Spid);
+    if (it == bySpid.end()) continue;
+    const size_t top = it->second;
+    const TDrawn& d = drawn[top];
+    s.Kind = d.Kind;
+    s.Flags = d.Flags;
+    s.Props = d.Props;
+    // A group is drawn once, at the first anchor naming it.
+    if ((d.Flags & 1) == 0 || !d.Space || expanded[top]) continue;
+    expanded[top] = true;
+    // A group's members follow its own shape, up to the first shape outside it.
+    for (size_t j = top + 1; j < drawn.size() && s.Children.size() < kMaxDrawn; ++j) {
+      const TDrawn& c = drawn[j];
+      int32_t up = c.Parent;
+      for (int depth = 0; up >= 0 && static_cast<size_t>(up) != top && depth < 16; ++depth)
+        up = drawn[up].Parent;
+      if (up < 0 || static_cast<size_t>(up) != top) break;
+      if ((c.Flags & 1) != 0 || !c.Named || !c.Anchor) continue;
+      std::array<double, 4> box = {double((*c.Anchor)[0]), double((*c.Anchor)[1]), double((*c.Anchor)[2]),
+                                   double((*c.Anchor)[3])};
+      uint32_t flips = 0;
+      bool ok = true;
+      int32_t p = c.Parent;
+      for (int depth = 0; ok && p >= 0 && static_cast<size_t>(p) != top && depth < 16; ++depth) {
+        const TDrawn& group = drawn[p];
+        ok = group.Space && group.Anchor &&
+             carry(box, *group.Space,
+                   {double((*group.Anchor)[0]), double((*group.Anchor)[1]), double((*group.Anchor)[2]),
+                    double((*group.Anchor)[3])},
+                   group.Flags);
+        flips ^= group.Flags & 0xC0;
+        p = group.Parent;
+      }
+      if (!ok || p < 0 || static_cast<size_t>(p) != top ||
+          !carry(box, *d.Space,
+                 {double(std::min(s.Left, s.Right)), double(std::min(s.Top, s.Bottom)),
+                  double(std::max(s.Left, s.Right)), double(std::max(s.Top, s.Bottom))},
+                 d.Flags))
+        continue;
+      flips ^= d.Flags & 0xC0;
+      TDocShape m;
+      m.Cp = s.Cp;
+      m.Spid = c.Spid;
+      m.Left = edge(box[0]), m.Top = edge(box[1]), m.Right = edge(box[2]), m.Bottom = edge(box[3]);
+      m.Bx = s.Bx, m.By = s.By, m.Wrap = s.Wrap, m.Behind = s.Behind;
+      m.Kind = c.Kind;
+      m.Flags = c.Flags ^ flips;
+      m.Props = c.Props;
+      // The group's reference areas stand for its members'; an alignment of the group is not
+      // carried to them, which keep their offsets from those areas.
+      for (uint16_t id : {uint16_t(0x0390), uint16_t(0x0392)})
+        if (auto v = d.Props.find(id); v != d.Props.end()) m.Props[id] = v->second;
+      m.Props.erase(0x038F);
+      m.Props.erase(0x0391);
+      if (auto box = boxes.find(c.Spid); box != boxes.end()) m.Text = box->second;
+      s.Children.push_back(std::move(m));
+    }
   }
   // The picture store: the drawing group's container holds its container (0xF001) of entries
   // (FBSE, 0xF007), numbered from 1, each with 36 fixed bytes and a name, then the picture record
@@ -443,7 +622,13 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
       it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size());
     return it->second;
   };
+  std::vector<TDocShape*> all;
   for (TDocShape& s : FShapes) {
+    all.push_back(&s);
+    for (TDocShape& c : s.Children) all.push_back(&c);
+  }
+  for (TDocShape* shape : all) {
+    TDocShape& s = *shape;
     // A picture frame's picture (pib), else a picture filling the shape (fillType 3, fillBlip).
     auto prop = [&](uint16_t AId) -> std::optional<uint32_t> {
       auto it = s.Props.find(AId);
@@ -1356,16 +1541,20 @@ void TQuarnReadDOC::BuildDoc() {
       noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
   std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
   // The shapes by their anchor's character position (8 in the main text): text boxes, pictures
-  // and the simple figures (rectangles, ellipses, lines) the model draws. Groups and the shapes in
-  // them give no edges of their own on the page and are left out.
+  // and the simple figures (rectangles, ellipses, lines) the model draws, and groups of them, whose
+  // members are drawn each on its own.
+  auto drawable = [&](const TDocShape& s) {
+    return s.Text         ? FDoc->TextBoxes() != nullptr
+           : s.PictureExt ? FDoc->Pictures() != nullptr
+                          : (s.Flags & 1) == 0 && (s.Kind == 1 || s.Kind == 2 || s.Kind == 3 || s.Kind == 20);
+  };
   std::unordered_map<uint32_t, size_t> boxAt;
   for (size_t i = 0; i < FShapes.size(); ++i) {
     const TDocShape& s = FShapes[i];
-    const bool plain = (s.Flags & 3) == 0 && (s.Kind == 1 || s.Kind == 2 || s.Kind == 3 || s.Kind == 20);
-    if (s.Text ? FDoc->TextBoxes() != nullptr : s.PictureExt ? FDoc->Pictures() != nullptr : plain)
+    if ((s.Flags & 2) == 0 && (drawable(s) || std::any_of(s.Children.begin(), s.Children.end(), drawable)))
       boxAt.emplace(s.Cp, i);
   }
-  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox, addShape;
+  std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox, addShape, addGroup;
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1443,7 +1632,10 @@ void TQuarnReadDOC::BuildDoc() {
             from = i + 1;
             if (box != boxAt.end()) {
               const TDocShape& shape = FShapes[box->second];
-              shape.Text ? addTextBox(b.Para(), shape) : addShape(b.Para(), shape);
+              if (!shape.Children.empty())
+                addGroup(b.Para(), shape);
+              else
+                shape.Text ? addTextBox(b.Para(), shape) : addShape(b.Para(), shape);
               continue;
             }
             if (sec != sectionAt.end()) {
@@ -1565,6 +1757,18 @@ void TQuarnReadDOC::BuildDoc() {
     if (auto* figure = dynamic_cast<TQuarnGraphicRotate*>(s); figure && s->Type_() != agtPicture) {
       if (auto v = prop(0x0181); v && color(*v, rgb)) figure->SetFillColor(rgb);
       if (auto v = prop(0x01BF); v && (*v & 0x100000) != 0) figure->SetFilled((*v & 0x10) != 0);
+      // fillOpacity, in 65536ths: a box left clear (as one written over a shape to hold the
+      // shape's text) hides nothing beneath it.
+      if (auto v = prop(0x0182)) {
+        const double alpha = std::clamp(static_cast<int32_t>(*v) / 65536.0, 0.0, 1.0);
+        figure->SetFillAlpha(alpha);
+        if (alpha == 0) figure->SetFilled(false);
+      }
+      TQuarnGrGradient blend;
+      if (ShadedFill(AShape.Props, blend)) {
+        figure->SetGradient(blend);
+        figure->SetFillColor(blend.Stops.front().Color);
+      }
     }
     if (auto* line = dynamic_cast<TQuarnGraphicLine*>(s)) {
       if (auto v = prop(0x01C0); v && color(*v, rgb)) line->SetStrokeColor(rgb);
@@ -1583,6 +1787,37 @@ void TQuarnReadDOC::BuildDoc() {
       s->SetWrapText(AShape.Wrap == 1 ? agowtLargest : agowtBothSides);
     } else {
       s->SetWrap(AShape.Behind ? agowBehind : agowInFront);
+    }
+  };
+  // A group's members, each placed on its own at its offset in the group. A group aligned across
+  // its reference area is first put where the alignment takes it in the column, and its members
+  // keep their offsets from there.
+  addGroup = [&](TQuarnLogPara* APara, const TDocShape& AGroup) {
+    std::optional<int64_t> shift;
+    if (auto v = AGroup.Props.find(0x038F); v != AGroup.Props.end() && v->second >= 1 && v->second <= 5) {
+      TQuarnGraphicRectangle proto;
+      place(&proto, AGroup);
+      TQuarnFloatFrame frame;
+      if (const TQuarnSEP* sep = FDoc->SEP())
+        frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};
+      const double left = QuarnFloatLeftInColumn(proto, frame);
+      if (std::isfinite(left))
+        shift = std::llround(std::clamp(left, -1584.0, 1584.0) * 20) - std::min(AGroup.Left, AGroup.Right);
+    }
+    for (const TDocShape& member : AGroup.Children) {
+      if (!drawable(member)) continue;
+      TDocShape moved;
+      const TDocShape* shown = &member;
+      if (shift) {
+        moved = member;
+        auto edge = [&](int32_t AValue) {
+          return static_cast<int32_t>(std::clamp<int64_t>(AValue + *shift, INT32_MIN, INT32_MAX));
+        };
+        moved.Left = edge(moved.Left), moved.Right = edge(moved.Right);
+        moved.Props[0x0390] = 2;  // from the column
+        shown = &moved;
+      }
+      shown->Text ? addTextBox(APara, *shown) : addShape(APara, *shown);
     }
   };
   // A text box is drawn with the default look of a box (a thin black outline on white) where the

@@ -8,9 +8,10 @@
 // first section's headers and footers; footnotes and endnotes; the text boxes of the main text and
 // the headers, floating where their anchors and drawing place them with their own text; floating
 // pictures (PNG, JPEG, bitmaps, metafiles) of the drawing's picture store, and rectangles,
-// ellipses and lines without text, placed the same way with their fill and outline. Tables,
-// fields other than page numbers and counts, comments, grouped and other floating shapes are not
-// read; encrypted files are refused.
+// ellipses and lines without text, placed the same way with their fill (solid, shaded or clear)
+// and outline; groups of them, each member placed through the group's coordinates. Tables, fields
+// other than page numbers and counts, comments and other floating shapes are not read; encrypted
+// files are refused.
 //
 // The whole file is read and checked before the document is touched: every size, offset and count
 // of the file information block, font table, piece table and property pages is tested against the
@@ -236,6 +237,9 @@ class TQuarnReadDOC {
     // type named by PictureExt (nullptr for none).
     std::string Picture;
     const char16_t* PictureExt = nullptr;
+    // A group's members, drawn back to front: their edges carried to the page's twips from the
+    // group's coordinates, with the group's anchor, wrap and reference areas.
+    std::vector<TDocShape> Children;
   };
   std::vector<TDocShape> FShapes;
   void ReadShapes(const std::string& ATable, const std::string& AStream);

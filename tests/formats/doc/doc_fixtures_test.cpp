@@ -795,5 +795,151 @@ TEST(DocFixtures, FloatingPicturesAndShapesFloatAtTheirAnchors) {
   }
 }
 
+// A group's members float each on its own at the group's anchor, their boxes carried from the
+// group's coordinates (and those of a group inside it) to the group's edges: a blue rectangle, a
+// red ellipse and a green line from (1, 2) to (5, 2.5) inches. The file writes the coordinates in
+// twips; a group whose space is moved and halved places its members to match, one whose space is
+// empty places none, and one centred on the page puts its members where the centred group's box
+// is, each at its offset in it. The text stays as it is.
+TEST(DocFixtures, GroupMembersFloatWhereTheGroupPlacesThem) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/group.doc"));
+  // The outer group's coordinate space (FSPGR): 1440, 720, 7200, 3599.
+  const size_t space =
+      bytes.find(std::string("\x01\x00\x09\xF0\x10\x00\x00\x00\xA0\x05\x00\x00\xD0\x02", 14));
+  ASSERT_NE(space, std::string::npos);
+  // The group's horizontal alignment (posh, 0: none), then its reference area (posrelh 1: page).
+  const size_t posh = bytes.find(std::string("\x8F\x03\x00\x00\x00\x00\x90\x03\x01\x00", 10));
+  ASSERT_NE(posh, std::string::npos);
+  auto le = [](std::initializer_list<int32_t> AValues) {
+    std::string out;
+    for (int32_t v : AValues)
+      for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    return out;
+  };
+  struct Case {
+    const char* Name;
+    size_t At;
+    std::string Bytes;
+    double RectLeft, RectTop, RectWidth;  // RectWidth 0: nothing drawn
+  } cases[] = {{"sound", 0, "", 72, 36, 144},
+               {"space moved and halved", space + 8, le({0, 0, 11520, 5758}), 108, 54, 72},
+               {"empty space", space + 8, le({100, 100, 100, 100}), 0, 0, 0},
+               {"centred on the page", posh + 2, le({2}), -1, 36, 144}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string spoilt = bytes;
+    if (!c.Bytes.empty()) spoilt.replace(c.At, c.Bytes.size(), c.Bytes);
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(spoilt, u"group.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_EQ(doc.Paras()->Items(0)->GetPlainText(), u"Main with a group.");
+    EXPECT_EQ(doc.Paras()->Items(1)->GetPlainText(), u"Main after the group.");
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+    if (c.RectWidth == 0) {
+      EXPECT_TRUE(!list || list->Count() == 0);
+      continue;
+    }
+    ASSERT_TRUE(list && list->Count() == 3);
+    auto* rect = dynamic_cast<TQuarnGraphicRotate*>(list->GetItems(0));
+    ASSERT_TRUE(rect && rect->Type_() != agtEllipse);
+    auto* ellipse = dynamic_cast<TQuarnGraphicEllipse*>(list->GetItems(1));
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_NEAR(rect->PosTop(), c.RectTop, 0.1);
+    EXPECT_NEAR(rect->Width(), c.RectWidth, 0.1);
+    EXPECT_EQ(rect->FillColor(), 0x0000FFu);
+    EXPECT_EQ(rect->VertPosRel(), agovprParagraph);
+    EXPECT_EQ(rect->Wrap(), agowInFront);
+    if (c.RectLeft < 0) {
+      // The group's 288 points centred on the page, measured from the column's left edge.
+      ASSERT_NE(doc.SEP(), nullptr);
+      EXPECT_EQ(rect->HorizPosRel(), agohprColumn);
+      EXPECT_NEAR(rect->PosLeft() + doc.SEP()->GetTextMargLeft(), (doc.SEP()->GetPageWidth() - 288) / 2, 0.1);
+      EXPECT_NEAR(ellipse->PosLeft() - rect->PosLeft(), 216, 0.1);
+      continue;
+    }
+    EXPECT_NEAR(rect->PosLeft(), c.RectLeft, 0.1);
+    EXPECT_EQ(rect->HorizPosRel(), agohprPage);
+    if (!c.Bytes.empty()) continue;
+    EXPECT_NEAR(ellipse->PosLeft(), 288, 0.1);
+    EXPECT_NEAR(ellipse->PosTop(), 72, 0.1);
+    EXPECT_NEAR(ellipse->Width(), 72, 0.1);
+    EXPECT_NEAR(ellipse->Height(), 36, 0.1);
+    EXPECT_EQ(ellipse->FillColor(), 0xFF0000u);
+    auto* line = list->GetItems(2);
+    ASSERT_EQ(line->Type_(), agtLine);
+    EXPECT_EQ(static_cast<TQuarnGraphicLine*>(line)->StrokeColor(), 0x00FF00u);
+    EXPECT_NEAR(line->PosLeft(), 72, 0.1);
+    EXPECT_NEAR(line->PosTop(), 144, 0.1);
+    EXPECT_NEAR(line->RawWidth(), 288, 0.1);
+    EXPECT_NEAR(line->RawHeight(), -36, 0.1);
+  }
+}
+
+// Shaded fills become blends: a linear one from red at the top to blue at the bottom (written as
+// blue to red from bottom to top), an axial one yellow at the edges and green in the middle from
+// top to bottom, and a radial one white at the centre out to black.
+TEST(DocFixtures, ShadedFillsBecomeBlends) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/gradient.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 1);
+  TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(list && list->Count() == 3);
+  struct Case {
+    TQuarnGrGradientType Type;
+    double Angle;
+    std::vector<TQuarnGrGradientStop> Stops;
+  } cases[] = {{aggrLinear, 270, {{0, 0x0000FF}, {1, 0xFF0000}}},
+               {aggrLinear, 90, {{0, 0xFFFF00}, {0.5, 0x00FF00}, {1, 0xFFFF00}}},
+               {aggrRadial, 0, {{0, 0xFFFFFF}, {1, 0x000000}}}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* shape = dynamic_cast<TQuarnGraphicRotate*>(list->GetItems(i));
+    ASSERT_NE(shape, nullptr);
+    const TQuarnGrGradient& g = shape->Gradient();
+    EXPECT_TRUE(shape->Filled());
+    EXPECT_EQ(g.Type, cases[i].Type);
+    EXPECT_EQ(g.Stops, cases[i].Stops);
+    if (g.Type == aggrLinear) {
+      EXPECT_NEAR(g.Angle, cases[i].Angle, 1e-6);
+    } else {
+      EXPECT_DOUBLE_EQ(g.CenterX, 0.5);
+      EXPECT_DOUBLE_EQ(g.CenterY, 0.5);
+    }
+    EXPECT_EQ(shape->FillColor(), cases[i].Stops.front().Color);
+  }
+}
+
+// A text box whose fill is wholly transparent (as one written over a shape to hold its text)
+// hides nothing: over a page-size navy shape behind the text, the clear box draws only its
+// outline, while a yellow box keeps its opaque fill.
+TEST(DocFixtures, ClearTextBoxesHideNothingBeneath) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/framepair.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 1);
+  TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(list && list->Count() == 3);
+  auto* back = dynamic_cast<TQuarnGraphicRotate*>(list->GetItems(0));
+  ASSERT_TRUE(back && !back->TextBox());
+  EXPECT_EQ(back->Wrap(), agowBehind);
+  EXPECT_TRUE(back->Filled());
+  EXPECT_EQ(back->FillColor(), 0x000080u);
+  auto* clear = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(1));
+  ASSERT_TRUE(clear && clear->TextBox());
+  EXPECT_FALSE(clear->Filled() && clear->FillAlpha() > 0);
+  EXPECT_TRUE(clear->Stroked());
+  auto* yellow = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(2));
+  ASSERT_TRUE(yellow && yellow->TextBox());
+  EXPECT_TRUE(yellow->Filled());
+  EXPECT_DOUBLE_EQ(yellow->FillAlpha(), 1.0);
+  EXPECT_EQ(yellow->FillColor(), 0xFFFF00u);
+}
+
 }  // namespace
 }  // namespace quarn
