@@ -736,9 +736,13 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   auto alike = [](const TQuarnDocPropBorder* A, const TQuarnDocPropBorder* B) {
     return A && B && A->Style() == B->Style() && A->Width() == B->Width();
   };
-  const double L = pd->IndentLeft() * ppx, H = pd->IndentHanging() * ppx, R = pd->IndentRight() * ppx;
-  const double gl = AX1 + (L - H) - space(bl) - width(bl);
-  const double gr = AX2 + space(br) + width(br) - R;
+  // The box follows the text's edges: its start indent (less a hanging indent) and its end
+  // indent, which a right-to-left paragraph has on the page's right and left.
+  const double start = (pd->IndentLeft() - pd->IndentHanging()) * ppx, end = pd->IndentRight() * ppx;
+  const TQuarnPAPX* own = APara->ReadPAPX();
+  const bool rtl = own && own->RTL();
+  const double gl = AX1 + (rtl ? end : start) - space(bl) - width(bl);
+  const double gr = AX2 + space(br) + width(br) - (rtl ? start : end);
   double ty = AY1 - space(bt) - width(bt);
   const double by = AY2 + space(bb) + width(bb);
   if (const uint32_t colour = APara->ReadPAPX()->GetStyleColor(); colour != 0xFF000000u) {

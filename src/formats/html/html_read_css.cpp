@@ -347,16 +347,19 @@ void THtmlWalker::ApplyBorderSide(int ASide, const TOqCSSPropValue* AValue, int 
 void THtmlWalker::CollectCSSProps(TKivHtmlDOMNode* ANode) {
   uint8_t tag = ANode->HtmlTag();
   FParentFontSize = FCHP->Size() > 0 ? FCHP->Size() : 12;
-  static constexpr TOqCSSProp kept[] = {oqcpFLOAT,        oqcpHEIGHT,         oqcpLIST_STYLE_TYPE,
-                                        oqcpPADDING_LEFT, oqcpVERTICAL_ALIGN, oqcpWIDTH};
+  static constexpr TOqCSSProp kept[] = {oqcpFLOAT,          oqcpHEIGHT,        oqcpLIST_STYLE_TYPE,
+                                        oqcpMARGIN_LEFT,    oqcpMARGIN_RIGHT,  oqcpPADDING_LEFT,
+                                        oqcpPADDING_TOP,    oqcpPADDING_RIGHT, oqcpPADDING_BOTTOM,
+                                        oqcpVERTICAL_ALIGN, oqcpWIDTH};
   for (TOqCSSProp p : kept) FElemCSSProps[p] = FCSSProps[p];
   for (size_t id = 0; id < FCSSProps.size(); ++id) {
     const TOqCSSPropValue* v = FCSSProps[id];
     if (!v) continue;
     ApplyCSSProp(tag, static_cast<TOqCSSProp>(id), v);
   }
-  // Borders of a table or cell belong to it, not to the paragraphs inside.
-  if (CollectBorders() && tag != oqtTD && tag != oqtTH && tag != oqtTABLE) ApplyBordersToPara();
+  // Borders and padding of a table or cell belong to it, not to the paragraphs inside.
+  const bool box = tag == oqtTD || tag == oqtTH || tag == oqtTABLE;
+  if (CollectBorders(!box) && !box) ApplyBordersToPara();
 }
 
 void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v) {
@@ -464,7 +467,8 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
         if (side == 1) sep->SetMargTop(page + pt);
         if (side == 2) sep->SetMargRight(page + pt);
         if (side == 3) sep->SetMargBottom(page + pt);
-      } else {
+      } else if (tag != oqtTABLE) {
+        // A table's margins place the table (its indent), not the paragraphs of its cells.
         if (id == oqcpMARGIN_LEFT || id == oqcpMARGIN_RIGHT) SetSideIndent(id == oqcpMARGIN_LEFT, pt);
         if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
         if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
@@ -511,8 +515,8 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
 }
 
 // Borders: shorthand groups (items 1-4 as in CSS), then single sides, then paddings; true when the
-// element has any.
-bool THtmlWalker::CollectBorders() {
+// element has any. A block's side padding moves its text in (AIndent); a cell's is its margin.
+bool THtmlWalker::CollectBorders(bool AIndent) {
   bool anyBorder = false;
   static constexpr TOqCSSProp groups[3][4] = {
       {oqcpBORDER_ALL_WIDTH_1, oqcpBORDER_ALL_WIDTH_2, oqcpBORDER_ALL_WIDTH_3, oqcpBORDER_ALL_WIDTH_4},
@@ -556,7 +560,7 @@ bool THtmlWalker::CollectBorders() {
     if (!std::isfinite(pt) || pt < 0 || pt > 10000) continue;
     for (TSide& s : FBorders) s.Added = true;
     FBorders[side].Space = pt;
-    if (side == 0 || side == 2) SetSideIndent(side == 0, SideIndent(side == 0) + pt);
+    if (AIndent && (side == 0 || side == 2)) SetSideIndent(side == 0, SideIndent(side == 0) + pt);
     anyBorder = true;
   }
   return anyBorder;

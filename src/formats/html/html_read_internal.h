@@ -147,7 +147,7 @@ class THtmlWalker {
   void CollectCSSProps(TKivHtmlDOMNode* ANode);
   // One property of the element's style onto the character, paragraph or section properties.
   void ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue* v);
-  bool CollectBorders();
+  bool CollectBorders(bool AIndent);
   double ToPt(const TOqCSSPropValue* AValue) const;
   double FontSizeOf(const TOqCSSPropValue* AValue) const;
   double BorderWidthOf(const TOqCSSPropValue* AValue) const;

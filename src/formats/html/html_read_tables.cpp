@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "formats/html/html_read_internal.h"
 #include "model/props/headings.h"
 
@@ -42,6 +45,29 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
   // The columns run in the table's direction, its own "dir" or CSS "direction" or the one it
   // inherits: the first cell stands at the right of a right-to-left table.
   t->SetRightToLeft(FPAP->RTL());
+  // Borders the table's CSS states (none included) replace the default ones; sides it leaves
+  // out have none.
+  if (std::any_of(FBorders.begin(), FBorders.end(), [](const TSide& b) { return b.Added; })) {
+    TQuarnDocPropBorder* sides[4] = {tapx->AddBorderLeft(), tapx->AddBorderTop(), tapx->AddBorderRight(),
+                                     tapx->AddBorderBottom()};
+    for (int side = 0; side < 4; ++side) {
+      const TSide& b = FBorders[side];
+      if (b.Added && b.HasStyle && b.Style != stbNone)
+        sides[side]->SetVals(b.Width, b.Color, b.Style, 0);
+      else
+        sides[side]->SetVals(0, 0, stbNone, 0);
+    }
+  }
+  FBorders = {};
+  // The margin on the table's starting side is its indent, measured to its border as CSS places
+  // a table; a negative one stands out into the page margin.
+  if (const TOqCSSPropValue* m = ElemProp(t->RightToLeft() ? oqcpMARGIN_RIGHT : oqcpMARGIN_LEFT)) {
+    const double pt = ToPt(m);
+    if (std::isfinite(pt) && std::fabs(pt) <= 10000 && m->ValUnit != oqcvPERCENT) {
+      tapx->SetIndent(pt);
+      t->SetEdgeAtIndent(true);
+    }
+  }
   FAddParaOnCR = false;
   if (!ANode->Content().empty() && !OnlyWhite(ANode->Content())) AddText(ANode->Content());
   for (int32_t i = first; i < ANode->Count(); ++i) {
@@ -112,9 +138,25 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
                               : own == 1 ? props->AddBorderTop()
                               : own == 2 ? props->AddBorderRight()
                                          : props->AddBorderBottom();
-    mb->SetVals(b.Width, b.Color, b.Style, b.Space);
+    // The padding is the cell's margin (below), not room inside its border.
+    mb->SetVals(b.Width, b.Color, b.Style, 0);
   }
   FBorders = {};
+  // Padding: the cell's own margins, its sides named as its borders are.
+  static constexpr TOqCSSProp pads[4] = {oqcpPADDING_LEFT, oqcpPADDING_TOP, oqcpPADDING_RIGHT,
+                                         oqcpPADDING_BOTTOM};
+  for (int side = 0; side < 4; ++side) {
+    const TOqCSSPropValue* v = ElemProp(pads[side]);
+    if (!v || v->ValUnit == oqcvPERCENT) continue;
+    const double pt = ToPt(v);
+    if (!std::isfinite(pt) || pt < 0 || pt > 1000) continue;
+    TQuarnTableCellProps* props = cell->Props();
+    const int own = startAtRight && side % 2 == 0 ? 2 - side : side;
+    if (own == 0) props->SetMargLeft(pt);
+    if (own == 1) props->SetMargTop(pt);
+    if (own == 2) props->SetMargRight(pt);
+    if (own == 3) props->SetMargBottom(pt);
+  }
   bool cssWidth = false, cssHeight = false, cssVAlign = false;
   if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
     double pt = ToPt(h);

@@ -146,8 +146,9 @@ std::string BorderValue(const TQuarnDocPropBorder* B) {
          Hex(B->Color() == kAuto ? 0 : B->Color());
 }
 
-// The declarations of a set of borders: one "border" when the four sides are equal.
-std::string BorderDecls(TQuarnDocPropBorder* const ASides[4]) {
+// The declarations of a set of borders: one "border" when the four sides are equal. A side's
+// space is written as padding unless APadding is off (a cell's padding is its margins).
+std::string BorderDecls(TQuarnDocPropBorder* const ASides[4], bool APadding = true) {
   static const char* names[4] = {"border-left", "border-top", "border-right", "border-bottom"};
   std::string out;
   bool all = ASides[0] != nullptr;
@@ -156,14 +157,15 @@ std::string BorderDecls(TQuarnDocPropBorder* const ASides[4]) {
           ASides[i]->Space() == ASides[0]->Space();
   if (all) {
     out += "border: " + BorderValue(ASides[0]) + ";";
-    if (ASides[0]->Space() > 0) out += "padding: " + Num(ASides[0]->Space()) + "pt;";
+    if (APadding && ASides[0]->Space() > 0) out += "padding: " + Num(ASides[0]->Space()) + "pt;";
     return out;
   }
   static const char* pads[4] = {"padding-left", "padding-top", "padding-right", "padding-bottom"};
   for (int i = 0; i < 4; ++i) {
     if (!ASides[i]) continue;
     out += std::string(names[i]) + ": " + BorderValue(ASides[i]) + ";";
-    if (ASides[i]->Space() > 0) out += std::string(pads[i]) + ": " + Num(ASides[i]->Space()) + "pt;";
+    if (APadding && ASides[i]->Space() > 0)
+      out += std::string(pads[i]) + ": " + Num(ASides[i]->Space()) + "pt;";
   }
   return out;
 }
@@ -706,20 +708,27 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
 }
 
 void THtmlWriter::Table(const TQuarnTable* ATable) {
-  // The table's margin is where its first cell's text stands in the document: the cells are
-  // written without padding, so only a reader's own small padding comes between. A centred or
-  // right-aligned table is placed by an alignment this table is not given, and keeps the margin.
-  const bool aligned =
-      ATable->TAPX()->GetAlignment() == oqptaCenter || ATable->TAPX()->GetAlignment() == oqptaRight;
-  const double left = aligned ? 0 : std::clamp(ATable->TextIndent(), -kMaxIndent, kMaxIndent);
-  // A right-to-left table lays its columns out from the right, where its indent is measured
-  // too; its cells keep their sides from where the row starts, so their left is the page's right.
+  // CSS places a table by its border: the margin is where the border stands, the first cell's
+  // padding (its margin) further in its text. A document that puts the first cell's text at the
+  // indent has its border that margin further out. A centred or right-aligned table is placed by
+  // an alignment this table is not given, and keeps the margin. A right-to-left table lays its
+  // columns out from the right, where its indent is measured too.
+  const TQuarnTAPX* tapx = ATable->TAPX();
+  const bool aligned = tapx->GetAlignment() == oqptaCenter || tapx->GetAlignment() == oqptaRight;
+  const TQuarnTableCell* first =
+      ATable->Count() > 0 && ATable->GetRows(0)->Count() > 0 ? ATable->GetRows(0)->GetCells(0) : nullptr;
+  const double firstMargin = first ? tapx->CalcCellMargLeft(first->ReadProps()) : tapx->GetCellMargLeft();
+  double edge = std::isfinite(tapx->GetIndent()) ? tapx->GetIndent() : 0;
+  if (!ATable->EdgeAtIndent() && std::isfinite(firstMargin)) edge -= firstMargin;
+  const double left = aligned ? 0 : std::clamp(edge, -kMaxIndent, kMaxIndent);
   const bool rtl = ATable->RightToLeft();
   FBody += "<table";
   if (rtl != FInRightToLeft) FBody += rtl ? " dir=\"rtl\"" : " dir=\"ltr\"";
-  if (Num(left) != "0")
-    FBody += std::string(" style=\"") + (rtl ? "margin-right: " : "margin-left: ") + Num(left) + "pt\"";
-  FBody += ">\r\n";
+  // The cells carry every border they show, the table's outer lines included: the table itself
+  // draws none, which a reader's default table borders would otherwise add.
+  FBody += " style=\"border: none;";
+  if (Num(left) != "0") FBody += std::string(rtl ? "margin-right: " : "margin-left: ") + Num(left) + "pt;";
+  FBody += "\">\r\n";
   const bool outer = FInRightToLeft;
   FInRightToLeft = rtl;
   for (int32_t r = 0; r < ATable->Count(); ++r) {
@@ -740,7 +749,18 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
       TQuarnDocPropBorder* sides[4] = {cell->BorderLeft(), cell->BorderTop(), cell->BorderRight(),
                                        cell->BorderBottom()};
       if (rtl) std::swap(sides[0], sides[2]);
-      style += BorderDecls(sides);
+      style += BorderDecls(sides, false);
+      // The cell's margins, on the page's sides as its borders are.
+      const TQuarnTableCellProps* props = cell->ReadProps();
+      double pad[4] = {tapx->CalcCellMargLeft(props),
+                       props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop(),
+                       tapx->CalcCellMargRight(props),
+                       props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom()};
+      if (rtl) std::swap(pad[0], pad[2]);
+      for (double& p : pad) p = std::isfinite(p) ? std::clamp(p, 0.0, 1000.0) : 0;
+      if (pad[0] > 0 || pad[1] > 0 || pad[2] > 0 || pad[3] > 0)
+        style += "padding: " + Num(pad[1]) + "pt " + Num(pad[2]) + "pt " + Num(pad[3]) + "pt " + Num(pad[0]) +
+                 "pt;";
       FBody += "<td";
       if (cell->GridSpan() > 1) FBody += " colspan=\"" + std::to_string(cell->GridSpan()) + "\"";
       if (cell->GetMergedRoot() && cell->CalcRowSpan() > 1)
@@ -833,9 +853,7 @@ void THtmlWriter::Write(TStream& AStream) {
              Num(sep->GetMargBottom()) + "pt " + Num(sep->GetMargLeft()) + "pt;";
     out += "}\r\n";
   }
-  out +=
-      "table, th, td {border-width: thin;border-style: solid;border-color: #000000;border-collapse: "
-      "collapse;}\r\n";
+  out += "table {border-collapse: collapse;}\r\n";
   // A style sheet's text is raw inside <style>: "</" must not end it early.
   std::string sheet = FSheet;
   for (size_t at = sheet.find("</"); at != std::string::npos; at = sheet.find("</", at))

@@ -417,6 +417,51 @@ TEST_F(HtmlRead, Tables) {
   EXPECT_DOUBLE_EQ(Table(3)->TAPX()->Width(), 1);
 }
 
+// A table's margin on its starting side is its indent, to its border; its own borders (none
+// included) replace the default ones; a cell's padding is its margins, on the sides its borders
+// are named by. Neither the margin nor the padding indents the paragraphs inside.
+TEST_F(HtmlRead, TablesTakeTheirIndentBordersAndCellPadding) {
+  struct Case {
+    const char* Html;
+    double Indent;
+    double Left, Top, Right, Bottom;  // the cell's margins, from where its row starts
+    TST_Border Outer;                 // the table's left side
+  } cases[] = {
+      {"<table style=\"margin-left: 36pt\"><tr><td style=\"padding: 2pt 6pt 3pt 4pt\">a</td></tr></table>",
+       36, 4, 2, 6, 3, stbSingle},
+      {"<table dir=\"rtl\" style=\"margin-right: 20pt; margin-left: 50pt\"><tr>"
+       "<td style=\"padding-left: 3pt\">a</td></tr></table>",
+       20, 0, 0, 3, 0, stbSingle},
+      {"<html><head><style>table {margin-left: 1in}</style></head><body><table style=\"border: "
+       "none\"><tr><td>a</td></tr></table></body></html>",
+       72, 0, 0, 0, 0, stbNone},
+      {"<table style=\"border: 2pt dashed red\"><tr><td>a</td></tr></table>", 0, 0, 0, 0, 0, stbDashed},
+  };
+  for (const Case& c : cases) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(c.Html);
+    TQuarnTable* t = Table(0);
+    ASSERT_NE(t, nullptr) << c.Html;
+    const TQuarnTAPX* tapx = t->TAPX();
+    EXPECT_DOUBLE_EQ(tapx->GetIndent(), c.Indent) << c.Html;
+    EXPECT_EQ(t->EdgeAtIndent(), c.Indent != 0) << c.Html;
+    const TQuarnTableCell* cell = t->GetRows(0)->Items(0);
+    const TQuarnTableCellProps* props = cell->ReadProps();
+    EXPECT_DOUBLE_EQ(tapx->CalcCellMargLeft(props), c.Left) << c.Html;
+    EXPECT_DOUBLE_EQ(tapx->CalcCellMargRight(props), c.Right) << c.Html;
+    EXPECT_DOUBLE_EQ(props && props->MargTopSet() ? props->MargTop() : tapx->GetCellMargTop(), c.Top)
+        << c.Html;
+    EXPECT_DOUBLE_EQ(props && props->MargBottomSet() ? props->MargBottom() : tapx->GetCellMargBottom(),
+                     c.Bottom)
+        << c.Html;
+    ASSERT_NE(tapx->GetBorderLeft(), nullptr) << c.Html;
+    EXPECT_EQ(tapx->GetBorderLeft()->Style(), c.Outer) << c.Html;
+    const TQuarnPAPX* para = cell->Paras()->Items(0)->AsPara()->ReadPAPX();
+    EXPECT_DOUBLE_EQ(para->GetIndentLeft(), 0) << c.Html;
+    EXPECT_DOUBLE_EQ(para->GetIndentRight(), 0) << c.Html;
+  }
+}
+
 TEST_F(HtmlRead, SpanExtremesAreCut) {
   // A row span past the last row stops there; a huge column span is bounded.
   Load(
@@ -766,9 +811,8 @@ TEST_F(HtmlRead, RightToLeftTablesAndBordersSurviveThePageRoundTrip) {
   EXPECT_EQ(OwnSide(head, 0)->Color(), 0xFF0000u);
   ASSERT_NE(OwnSide(tail, 2), nullptr);
   EXPECT_EQ(OwnSide(tail, 2)->Color(), 0x0000FFu);
-  // The page's rule for every cell gives the other sides its thin black.
-  for (const TQuarnDocPropBorder* other : {OwnSide(head, 2), OwnSide(tail, 0)})
-    EXPECT_TRUE(!other || other->Color() == 0) << other->Color();
+  // The other sides have none: no rule of the page gives every cell a border.
+  for (const TQuarnDocPropBorder* other : {OwnSide(head, 2), OwnSide(tail, 0)}) EXPECT_EQ(other, nullptr);
   ASSERT_NE(OwnSide(tables[1]->GetRows(0)->Items(0), 0), nullptr);
   EXPECT_EQ(OwnSide(tables[1]->GetRows(0)->Items(0), 0)->Color(), 0x00FF00u);
 

@@ -256,21 +256,24 @@ TEST_F(HtmlWrite, CharacterSpacingIsWrittenAsLetterSpacing) {
     EXPECT_DOUBLE_EQ(spacing(text), points) << Utf16ToUtf8(text) << "\n" << html;
 }
 
-// A table stands where its first cell's text stands, the cells keeping the reader's own padding:
-// one whose border stood at its indent (a compatibility mode 15 DOCX file) goes a cell margin
-// further in than one whose text stood there; a table at the margin writes no margin.
-TEST_F(HtmlWrite, TablesStandWhereTheirTextStands) {
+// A table's margin is where its border stands, its first cell's text that cell's padding further
+// in: a table whose border stood at its indent (a compatibility mode 15 DOCX file) writes its
+// indent, one whose text stood there (mode 14) a cell margin less; a table with its border at
+// the margin writes no margin. The table draws no border of its own: its cells carry them.
+TEST_F(HtmlWrite, TablesStandWhereTheirBordersStand) {
   struct Case {
     const char* fixture;
     std::vector<std::string> tables;
   };
-  const std::string zero = "<table>";
+  auto tag = [](const char* AMargin) {
+    return std::string("<table style=\"border: none;") + AMargin + "\">";
+  };
+  const std::string zero = tag("");
   for (const Case& c :
-       {Case{"xml_table_edge_15.docx",
-             {"<table style=\"margin-left: 5.4pt\">", "<table style=\"margin-left: 41.4pt\">",
-              "<table style=\"margin-left: 14.4pt\">", "<table style=\"margin-left: 5.4pt\">",
-              "<table style=\"margin-left: 5.4pt\">"}},
-        Case{"xml_table_edge_14.docx", {zero, "<table style=\"margin-left: 36pt\">", zero, zero, zero}}}) {
+       {Case{"xml_table_edge_15.docx", {zero, tag("margin-left: 36pt;"), zero, zero, zero}},
+        Case{"xml_table_edge_14.docx",
+             {tag("margin-left: -5.4pt;"), tag("margin-left: 30.6pt;"), tag("margin-left: -14.4pt;"),
+              tag("margin-left: -5.4pt;"), tag("margin-left: -5.4pt;")}}}) {
     doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
     TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath(std::string("docx_pdf/") + c.fixture)));
     const std::string html = Save();
@@ -278,6 +281,88 @@ TEST_F(HtmlWrite, TablesStandWhereTheirTextStands) {
     for (size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1))
       tables.push_back(html.substr(at, html.find('>', at) + 1 - at));
     EXPECT_EQ(tables, c.tables) << c.fixture;
+  }
+}
+
+// A table keeps through its page and back what it had, in either direction: cells without
+// borders stay without (no shared rule of the page gives them any), a bordered cell keeps its
+// border, the table its indent (where its border stands) and every cell its margins.
+TEST_F(HtmlWrite, TablesKeepBordersIndentAndCellMarginsThroughAPage) {
+  auto table = [](const std::string& ABidi) {
+    auto cell = [](const char* AText, const std::string& AProps) {
+      return std::string(R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/>)") + AProps +
+             "</w:tcPr><w:p><w:r><w:t>" + AText + "</w:t></w:r></w:p></w:tc>";
+    };
+    return "<w:tbl><w:tblPr>" + ABidi +
+           R"(<w:tblW w:w="4000" w:type="dxa"/><w:tblInd w:w="720" w:type="dxa"/>)"
+           R"(<w:tblCellMar><w:top w:w="40" w:type="dxa"/><w:left w:w="100" w:type="dxa"/>)"
+           R"(<w:right w:w="60" w:type="dxa"/></w:tblCellMar></w:tblPr>)"
+           R"(<w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid><w:tr>)" +
+           cell("First",
+                R"(<w:tcMar><w:left w:w="200" w:type="dxa"/><w:bottom w:w="80" w:type="dxa"/></w:tcMar>)") +
+           cell("Second",
+                R"(<w:tcBorders><w:bottom w:val="single" w:sz="8" w:color="FF0000"/></w:tcBorders>)") +
+           "</w:tr></w:tbl><w:p/>";
+  };
+  docxtest::DocxPackage pkg(docxtest::DocumentXml(table("") + table("<w:bidiVisual/>")));
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string html = Save();
+  auto back = ReadBack(html);
+  auto tables = [](TQuarnLogDocEditor* ADoc) {
+    std::vector<TQuarnTable*> out;
+    for (int32_t i = 0; i < ADoc->Paras()->Count(); ++i)
+      if (ADoc->Paras()->Items(i)->Type_() == alptTable) out.push_back(ADoc->Paras()->Items(i)->AsTable());
+    return out;
+  };
+  const std::vector<TQuarnTable*> was = tables(doc.get()), is = tables(back.get());
+  ASSERT_EQ(was.size(), 2u);
+  ASSERT_EQ(is.size(), 2u) << html;
+  auto drawn = [](const TQuarnDocPropBorder* B) {
+    return B && B->Style() != stbNone && B->Style() != stbNil;
+  };
+  // Where the border stands: at the indent, or the first cell's margin before it in a document
+  // that puts the first cell's text at the indent.
+  auto edge = [](const TQuarnTable* T) {
+    const TQuarnTAPX* tapx = T->TAPX();
+    return T->EdgeAtIndent()
+               ? tapx->GetIndent()
+               : tapx->GetIndent() - tapx->CalcCellMargLeft(T->GetRows(0)->GetCells(0)->ReadProps());
+  };
+  for (size_t t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t == 0 ? "left to right" : "right to left");
+    EXPECT_EQ(is[t]->RightToLeft(), was[t]->RightToLeft());
+    EXPECT_NEAR(edge(is[t]), edge(was[t]), 0.01) << html;
+    ASSERT_EQ(is[t]->Count(), 1);
+    ASSERT_EQ(is[t]->GetRows(0)->Count(), 2);
+    for (int32_t c = 0; c < 2; ++c) {
+      const TQuarnTableCell* a = was[t]->GetRows(0)->GetCells(c);
+      const TQuarnTableCell* b = is[t]->GetRows(0)->GetCells(c);
+      const TQuarnTAPX *ta = was[t]->TAPX(), *tb = is[t]->TAPX();
+      auto top = [](const TQuarnTAPX* X, const TQuarnTableCell* C) {
+        const TQuarnTableCellProps* p = C->ReadProps();
+        return p && p->MargTopSet() ? p->MargTop() : X->GetCellMargTop();
+      };
+      auto bottom = [](const TQuarnTAPX* X, const TQuarnTableCell* C) {
+        const TQuarnTableCellProps* p = C->ReadProps();
+        return p && p->MargBottomSet() ? p->MargBottom() : X->GetCellMargBottom();
+      };
+      EXPECT_NEAR(tb->CalcCellMargLeft(b->ReadProps()), ta->CalcCellMargLeft(a->ReadProps()), 0.01) << c;
+      EXPECT_NEAR(tb->CalcCellMargRight(b->ReadProps()), ta->CalcCellMargRight(a->ReadProps()), 0.01) << c;
+      EXPECT_NEAR(top(tb, b), top(ta, a), 0.01) << c;
+      EXPECT_NEAR(bottom(tb, b), bottom(ta, a), 0.01) << c;
+      // No paragraph of a cell takes its padding or the table's margin as an indent.
+      EXPECT_DOUBLE_EQ(b->Paras()->Items(0)->AsPara()->ReadPAPX()->GetIndentLeft(), 0) << c;
+    }
+    const TQuarnTableCell* first = is[t]->GetRows(0)->GetCells(0);
+    const TQuarnTableCell* second = is[t]->GetRows(0)->GetCells(1);
+    for (auto* side : {first->BorderLeft(), first->BorderTop(), first->BorderRight(), first->BorderBottom(),
+                       second->BorderLeft(), second->BorderTop(), second->BorderRight()})
+      EXPECT_FALSE(drawn(side)) << html;
+    ASSERT_TRUE(drawn(second->BorderBottom())) << html;
+    const TQuarnDocPropBorder* red = was[t]->GetRows(0)->GetCells(1)->BorderBottom();
+    EXPECT_EQ(second->BorderBottom()->Color(), red->Color());
+    EXPECT_DOUBLE_EQ(second->BorderBottom()->Width(), red->Width());
   }
 }
 
