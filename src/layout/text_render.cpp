@@ -752,7 +752,9 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
     // A top line is drawn over the shading from ty down; the fill begins at the line's inner
     // edge, so that however the line is rounded to whole pixels none of it shows above the line.
     const double fillTop = bt ? std::max(ty, double(QuarnRound(ty + std::max(width(bt), 1.0)))) : ty;
-    FGDI->RectangleF(AX1 - space(bl), fillTop, AX2 + space(br), AY2 + space(bb));
+    // The fill spans the box inside its side lines: from the text's indents, out to the lines'
+    // spacing, as the lines themselves stand (an indented paragraph is shaded where it stands).
+    FGDI->RectangleF(gl + width(bl), fillTop, gr - width(br), AY2 + space(bb));
     FLastParaY2 = AY2 + space(bb);
   } else {
     FLastParaY2 = 0;

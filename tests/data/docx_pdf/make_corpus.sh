@@ -148,7 +148,10 @@
 #     rectangle (make_xml_shape_text_inset.py); a list named by the document defaults, ended by a
 #     paragraph's and a style's w:numId 0 (make_xml_default_list.py); line ends inside a run's
 #     text, text boxes in shapes with neither type nor path, one stating a frame, and simple
-#     fields whose result is a run of empty text (make_xml_converter_markup.py).
+#     fields whose result is a run of empty text (make_xml_converter_markup.py);
+#   paragraph boxes of right-to-left paragraphs (make_xml_rtl_para_borders.py), and shading between
+#     a paragraph's indents (make_xml_shaded_indents.py); right-to-left tables with bordered cells
+#     and paragraphs (make_xml_rtl_tables.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -418,6 +421,12 @@ made="$made xml_choice_stacking"
 made="$made xml_choice_group_wrap"
 /usr/bin/python3 "$here/make_xml_converter_markup.py" "$work"
 made="$made xml_converter_markup"
+/usr/bin/python3 "$here/make_xml_rtl_para_borders.py" "$work"
+made="$made xml_rtl_para_borders"
+/usr/bin/python3 "$here/make_xml_shaded_indents.py" "$work"
+made="$made xml_shaded_indents"
+/usr/bin/python3 "$here/make_xml_rtl_tables.py" "$work"
+made="$made xml_rtl_tables"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
