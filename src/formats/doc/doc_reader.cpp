@@ -192,6 +192,7 @@ void TQuarnReadDOC::Load() {
   FFonts.clear();
   FStyles.clear();
   FLists.clear();
+  FInlinePictures.clear();
   FLfos.clear();
   FDefaultFtc = 0xFFFF;
   FHasStyles = false;
@@ -308,6 +309,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
   // story ends with an entry of its own that names no shape. Tables that do not fit leave their
   // shapes out; a text box table that does not fit leaves the shapes without text.
   FShapes.clear();
+  FStorePictures.clear();
   const uint64_t txbxStart =
       uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
   auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
@@ -453,10 +455,13 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     if (!pib && prop(0x0180) == 3u) pib = prop(0x0186);
     if (!pib || s.Text) continue;
     if (const std::optional<TDocPicture>& pic = picture(*pib)) {
-      s.Picture = pic->Bytes;
+      s.Picture = *pib;
       s.PictureExt = pic->Ext;
     }
   }
+  // Each picture's bytes once: many shapes may show one entry.
+  for (auto& [index, pic] : pictures)
+    if (pic) FStorePictures.try_emplace(index, std::move(pic->Bytes));
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
@@ -1366,6 +1371,7 @@ void TQuarnReadDOC::BuildDoc() {
       boxAt.emplace(s.Cp, i);
   }
   std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox, addShape;
+  std::unordered_map<uint32_t, TQuarnPicture*> storePictures;  // by entry of the picture store
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1646,15 +1652,21 @@ void TQuarnReadDOC::BuildDoc() {
       return;
     std::unique_ptr<TQuarnGraphicObj> made;
     if (AShape.PictureExt) {
-      TMemoryStream stream;
-      stream.WriteBuffer(AShape.Picture);
-      stream.SetPosition(0);
-      TQuarnPicture* picture = nullptr;
-      try {
-        picture = FDoc->Pictures()->AddPicture(stream, AShape.PictureExt);
-      } catch (const Exception&) {
-        return;
+      // One picture for each entry of the store, however many shapes show it; an entry that
+      // cannot be decoded is tried once.
+      auto [at, added] = storePictures.try_emplace(AShape.Picture, nullptr);
+      auto bytes = FStorePictures.find(AShape.Picture);
+      if (added && bytes != FStorePictures.end()) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes->second);
+        stream.SetPosition(0);
+        try {
+          at->second = FDoc->Pictures()->AddPicture(stream, AShape.PictureExt);
+        } catch (const Exception&) {
+          at->second = nullptr;
+        }
       }
+      TQuarnPicture* picture = at->second;
       if (!picture) return;
       auto shown = std::make_unique<TQuarnGraphicPicture>(picture);
       // The picture's edges cut off (cropFromTop, Bottom, Left, Right), each a share of its size
@@ -1737,24 +1749,28 @@ void TQuarnReadDOC::BuildDoc() {
 }
 
 void TQuarnReadDOC::AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX) {
-  std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc);
-  if (!pic) return;
-  TMemoryStream stream;
-  stream.WriteBuffer(pic->Bytes);
-  stream.SetPosition(0);
-  TQuarnPicture* picture = nullptr;
-  try {
-    picture = FDoc->Pictures()->AddPicture(stream, pic->Ext);
-  } catch (const Exception&) {
-    return;  // undecodable picture data: the picture is left out, the text goes on
-  }
-  if (!picture) return;
-  TQuarnCharRunGraphic* run = APara->Runs()->AddGraphic(picture);
+  // Picture characters may all name one header: its picture is read and decoded once, or, when it
+  // cannot be, passed over at once.
+  auto [it, added] = FInlinePictures.try_emplace(AFc);
+  if (added)
+    if (std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc)) {
+      TMemoryStream stream;
+      stream.WriteBuffer(pic->Bytes);
+      stream.SetPosition(0);
+      try {
+        it->second = {FDoc->Pictures()->AddPicture(stream, pic->Ext), pic->Width, pic->Height};
+      } catch (const Exception&) {
+        // undecodable picture data: the picture is left out, the text goes on
+      }
+    }
+  const TShownPicture& shown = it->second;
+  if (!shown.Picture) return;
+  TQuarnCharRunGraphic* run = APara->Runs()->AddGraphic(shown.Picture);
   if (ACHPX) run->SetCHPX(ACHPX);
   TQuarnGraphicObj* g = run->Graphic();
   g->SetWrap(agowInLine);
-  if (pic->Width > 0) g->SetWidth(pic->Width);
-  if (pic->Height > 0) g->SetHeight(pic->Height);
+  if (shown.Width > 0) g->SetWidth(shown.Width);
+  if (shown.Height > 0) g->SetHeight(shown.Height);
 }
 
 int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {

@@ -43,6 +43,7 @@ class TQuarnLogPara;
 class TQuarnCHPX;
 class TQuarnPAPX;
 class TQuarnSEP;
+class TQuarnPicture;
 
 // The fields of the file information block the reader uses, with the format's names.
 struct TQuarnDocFIB {
@@ -179,8 +180,15 @@ class TQuarnReadDOC {
   // empty for an index the style sheet does not define.
   std::string StyleGrpprl(uint16_t AIstd, bool APapx) const;
   // Adds the inline picture whose header starts at AFc of the "Data" stream; nothing when it is
-  // not there or of a kind not read.
+  // not there or of a kind not read. The picture characters of one header share one picture.
   void AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX);
+  // The inline pictures read so far by their header's offset (a null picture for none), each with
+  // the size it is shown at.
+  struct TShownPicture {
+    TQuarnPicture* Picture = nullptr;
+    double Width = 0, Height = 0;
+  };
+  std::unordered_map<uint32_t, TShownPicture> FInlinePictures;
   // The tracked change of a character property record: artDelete, artInsert, or -1.
   int RevisionOf(uint32_t AChpxOffs) const;
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
@@ -232,12 +240,14 @@ class TQuarnReadDOC {
     uint32_t Flags = 0;
     // The shape's drawing properties (its property tables' simple values) by property number.
     std::unordered_map<uint16_t, uint32_t> Props;
-    // The picture it shows, from the drawing group's picture store: its bytes as a file of the
-    // type named by PictureExt (nullptr for none).
-    std::string Picture;
+    // The picture it shows: its entry of the drawing group's picture store (a key of
+    // FStorePictures) and the type of file its bytes are (nullptr for none).
+    uint32_t Picture = 0;
     const char16_t* PictureExt = nullptr;
   };
   std::vector<TDocShape> FShapes;
+  // The bytes of the picture store's entries the shapes show, each once however many shapes show it.
+  std::unordered_map<uint32_t, std::string> FStorePictures;
   void ReadShapes(const std::string& ATable, const std::string& AStream);
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the
