@@ -99,7 +99,8 @@ struct TDocPicture {
 // a PNG's, a JPEG's or a bitmap's after a tag byte (a bitmap without its file header, which is put
 // before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the size kept
 // and whether it is deflated. Other kinds (PICT, TIFF) and records that do not fit give none.
-std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd) {
+// The picture's bytes are taken from ABudget; a picture larger than what is left of it gives none.
+std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd, uint64_t& ABudget) {
   if (APos > AEnd || AEnd - APos < 8) return std::nullopt;
   const uint16_t verInst = GetLE16(AData + APos), type = GetLE16(AData + APos + 2);
   const uint32_t len = GetLE32(AData + APos + 4);
@@ -115,14 +116,17 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
     const uint8_t compression = h[32];
     if (kept > len - ids - 34 || size == 0) return std::nullopt;
     if (compression == 0xFE) {
+      if (kept > ABudget) return std::nullopt;
       pic.Bytes.assign(reinterpret_cast<const char*>(h + 34), kept);
     } else if (compression == 0) {
       // Bounded by the size the header gives, itself bounded: a picture larger than this is no
-      // picture a page shows.
+      // picture a page shows. Room is made for no more than the deflated bytes can give (deflate
+      // packs at most about 1032 to 1), so a header claiming a large size costs nothing.
       constexpr uint32_t kMaxMetafile = 64u << 20;
-      if (size > kMaxMetafile) return std::nullopt;
+      if (size > kMaxMetafile || size > ABudget) return std::nullopt;
       try {
-        std::vector<uint8_t> out = DecompressBuf(h + 34, kept, size, size);
+        std::vector<uint8_t> out =
+            DecompressBuf(h + 34, kept, std::min<int64_t>(size, int64_t(kept) * 1032 + 1024), size);
         pic.Bytes.assign(out.begin(), out.end());
       } catch (const Exception&) {
         return std::nullopt;
@@ -131,6 +135,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
       return std::nullopt;
     }
     pic.Ext = type == 0xF01A ? u"emf" : u"wmf";
+    ABudget -= pic.Bytes.size();
     return pic;
   }
   const bool dib = type == 0xF01F;
@@ -142,6 +147,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
   if (!ext || len <= skip) return std::nullopt;
   const uint8_t* data = d + skip;
   const size_t size = len - skip;
+  if (size + (dib ? 14 : 0) > ABudget) return std::nullopt;
   if (dib) {
     // The file header: "BM", the file's size, and where the pixels start (after the info header,
     // the colour table and, for a 40-byte header with bit fields, the three masks).
@@ -162,6 +168,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
   }
   pic.Bytes.append(reinterpret_cast<const char*>(data), size);
   pic.Ext = ext;
+  ABudget -= pic.Bytes.size();
   return pic;
 }
 
@@ -193,6 +200,7 @@ void TQuarnReadDOC::Load() {
   FStyles.clear();
   FLists.clear();
   FInlinePictures.clear();
+  FPictureBudget = FMaxPictureBytes;
   FLfos.clear();
   FDefaultFtc = 0xFFFF;
   FHasStyles = false;
@@ -440,9 +448,9 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     if (body == 0 || len < 36 || GetLE32(g + body + 24) == 0) return it->second;
     const size_t name = body + 36 + g[body + 33];
     if (name < body + len)
-      it->second = ReadBlip(g, name, body + len);
+      it->second = ReadBlip(g, name, body + len, FPictureBudget);
     else
-      it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size());
+      it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size(), FPictureBudget);
     return it->second;
   };
   for (TDocShape& s : FShapes) {
@@ -1172,8 +1180,8 @@ UString QuarnDocLevelText(const UString& AText, bool ABullet) {
 // The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
 // size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
 // drawing records that hold the picture's data. PNG, JPEG, bitmap and metafile pictures are read;
-// others, and anything that does not fit, give none.
-std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc) {
+// others, anything that does not fit and pictures past ABudget give none.
+std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc, uint64_t& ABudget) {
   if (!Fits(AFc, 68, AData.size())) return std::nullopt;
   const uint8_t* p = Bytes(AData) + AFc;
   uint32_t lcb = GetLE32(p);
@@ -1209,7 +1217,7 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
     }
     if (type == 0xF01E || type == 0xF01D || type == 0xF02A || type == 0xF01A || type == 0xF01B ||
         type == 0xF01F) {
-      std::optional<TDocPicture> blip = ReadBlip(p, pos, end);
+      std::optional<TDocPicture> blip = ReadBlip(p, pos, end, ABudget);
       if (!blip) return std::nullopt;
       blip->Width = pic.Width;
       blip->Height = pic.Height;
@@ -1753,7 +1761,7 @@ void TQuarnReadDOC::AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnC
   // cannot be, passed over at once.
   auto [it, added] = FInlinePictures.try_emplace(AFc);
   if (added)
-    if (std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc)) {
+    if (std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc, FPictureBudget)) {
       TMemoryStream stream;
       stream.WriteBuffer(pic->Bytes);
       stream.SetPosition(0);

@@ -149,6 +149,11 @@ class TQuarnReadDOC {
 
   // Streams larger than this are refused before they are read.
   static constexpr int64_t MaxStreamSize = TOqMSWordStreams::MaxFileSize;
+  // The most bytes the pictures of one file may come to, as the files the picture store reads
+  // (metafiles inflated); pictures past it are left out. Records may overlap or be named many
+  // times, so without a bound a small file could ask for any amount.
+  static constexpr uint64_t DefaultMaxPictureBytes = uint64_t(512) << 20;
+  void SetMaxPictureBytes(uint64_t AValue) { FMaxPictureBytes = AValue; }
 
  private:
   void Load();
@@ -189,6 +194,8 @@ class TQuarnReadDOC {
     double Width = 0, Height = 0;
   };
   std::unordered_map<uint32_t, TShownPicture> FInlinePictures;
+  uint64_t FMaxPictureBytes = DefaultMaxPictureBytes;
+  uint64_t FPictureBudget = 0;  // what is left for this file's pictures
   // The tracked change of a character property record: artDelete, artInsert, or -1.
   int RevisionOf(uint32_t AChpxOffs) const;
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
