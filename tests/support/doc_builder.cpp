@@ -236,7 +236,10 @@ std::string TTestDocBuilder::Build() const {
   streams.CreateFile(WithData);
   streams.DocStream()->Write(doc.data(), static_cast<int32_t>(doc.size()));
   streams.TblStream()->Write(tbl.data(), static_cast<int32_t>(tbl.size()));
-  if (WithData) streams.DataStream()->Pad(16);
+  if (WithData) {
+    streams.DataStream()->Write(Data.data(), static_cast<int32_t>(Data.size()));
+    streams.DataStream()->Pad(16);
+  }
   TMemoryStream out;
   streams.Commit(out);
   std::string bytes = out.DataString();

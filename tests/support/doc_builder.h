@@ -64,7 +64,9 @@ class TTestDocBuilder {
   std::string SectionGrpprl;
   // Stream names in the directory spelt in capitals ("WORDDOCUMENT", "0TABLE").
   bool UpperCaseNames = false;
+  // A "Data" stream (where inline pictures are), holding these bytes.
   bool WithData = false;
+  std::string Data;
   std::function<void(std::string& ADoc, std::string& ATable, const TDocLayout& ALayout)> Tamper;
 
   // The compound file's bytes.

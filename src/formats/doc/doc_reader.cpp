@@ -102,7 +102,8 @@ struct TDocPicture {
 // a PNG's, a JPEG's or a bitmap's after a tag byte (a bitmap without its file header, which is put
 // before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the size kept
 // and whether it is deflated. Other kinds (PICT, TIFF) and records that do not fit give none.
-std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd) {
+// The picture's bytes are taken from ABudget; a picture larger than what is left of it gives none.
+std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd, uint64_t& ABudget) {
   if (APos > AEnd || AEnd - APos < 8) return std::nullopt;
   const uint16_t verInst = GetLE16(AData + APos), type = GetLE16(AData + APos + 2);
   const uint32_t len = GetLE32(AData + APos + 4);
@@ -118,14 +119,17 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
     const uint8_t compression = h[32];
     if (kept > len - ids - 34 || size == 0) return std::nullopt;
     if (compression == 0xFE) {
+      if (kept > ABudget) return std::nullopt;
       pic.Bytes.assign(reinterpret_cast<const char*>(h + 34), kept);
     } else if (compression == 0) {
       // Bounded by the size the header gives, itself bounded: a picture larger than this is no
-      // picture a page shows.
+      // picture a page shows. Room is made for no more than the deflated bytes can give (deflate
+      // packs at most about 1032 to 1), so a header claiming a large size costs nothing.
       constexpr uint32_t kMaxMetafile = 64u << 20;
-      if (size > kMaxMetafile) return std::nullopt;
+      if (size > kMaxMetafile || size > ABudget) return std::nullopt;
       try {
-        std::vector<uint8_t> out = DecompressBuf(h + 34, kept, size, size);
+        std::vector<uint8_t> out =
+            DecompressBuf(h + 34, kept, std::min<int64_t>(size, int64_t(kept) * 1032 + 1024), size);
         pic.Bytes.assign(out.begin(), out.end());
       } catch (const Exception&) {
         return std::nullopt;
@@ -134,6 +138,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
       return std::nullopt;
     }
     pic.Ext = type == 0xF01A ? u"emf" : u"wmf";
+    ABudget -= pic.Bytes.size();
     return pic;
   }
   const bool dib = type == 0xF01F;
@@ -145,6 +150,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
   if (!ext || len <= skip) return std::nullopt;
   const uint8_t* data = d + skip;
   const size_t size = len - skip;
+  if (size + (dib ? 14 : 0) > ABudget) return std::nullopt;
   if (dib) {
     // The file header: "BM", the file's size, and where the pixels start (after the info header,
     // the colour table and, for a 40-byte header with bit fields, the three masks).
@@ -165,6 +171,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
   }
   pic.Bytes.append(reinterpret_cast<const char*>(data), size);
   pic.Ext = ext;
+  ABudget -= pic.Bytes.size();
   return pic;
 }
 
@@ -195,6 +202,8 @@ void TQuarnReadDOC::Load() {
   FFonts.clear();
   FStyles.clear();
   FLists.clear();
+  FInlinePictures.clear();
+  FPictureBudget = FMaxPictureBytes;
   FLfos.clear();
   FDefaultFtc = 0xFFFF;
   FHasStyles = false;
@@ -371,6 +380,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
   FShapes.clear();
   // The text boxes' text ranges by the identifier of the shape showing them.
   std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> boxes;
+  FStorePictures.clear();
   const uint64_t txbxStart =
       uint64_t(FFIB.ccpText) + FFIB.ccpFtn + FFIB.ccpHdd + FFIB.ccpMcr + FFIB.ccpAtn + FFIB.ccpEdn;
   auto readTables = [&](uint32_t AFc, uint32_t ALcb, uint64_t AStory, uint32_t AStoryLength, uint32_t ATxbxFc,
@@ -617,9 +627,9 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     if (body == 0 || len < 36 || GetLE32(g + body + 24) == 0) return it->second;
     const size_t name = body + 36 + g[body + 33];
     if (name < body + len)
-      it->second = ReadBlip(g, name, body + len);
+      it->second = ReadBlip(g, name, body + len, FPictureBudget);
     else
-      it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size());
+      it->second = ReadBlip(Bytes(AStream), GetLE32(g + body + 28), AStream.size(), FPictureBudget);
     return it->second;
   };
   std::vector<TDocShape*> all;
@@ -638,10 +648,13 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     if (!pib && prop(0x0180) == 3u) pib = prop(0x0186);
     if (!pib || s.Text) continue;
     if (const std::optional<TDocPicture>& pic = picture(*pib)) {
-      s.Picture = pic->Bytes;
+      s.Picture = *pib;
       s.PictureExt = pic->Ext;
     }
   }
+  // Each picture's bytes once: many shapes may show one entry.
+  for (auto& [index, pic] : pictures)
+    if (pic) FStorePictures.try_emplace(index, std::move(pic->Bytes));
 }
 
 void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AStream) {
@@ -1352,8 +1365,8 @@ UString QuarnDocLevelText(const UString& AText, bool ABullet) {
 // The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
 // size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
 // drawing records that hold the picture's data. PNG, JPEG, bitmap and metafile pictures are read;
-// others, and anything that does not fit, give none.
-std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc) {
+// others, anything that does not fit and pictures past ABudget give none.
+std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc, uint64_t& ABudget) {
   if (!Fits(AFc, 68, AData.size())) return std::nullopt;
   const uint8_t* p = Bytes(AData) + AFc;
   uint32_t lcb = GetLE32(p);
@@ -1389,7 +1402,7 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
     }
     if (type == 0xF01E || type == 0xF01D || type == 0xF02A || type == 0xF01A || type == 0xF01B ||
         type == 0xF01F) {
-      std::optional<TDocPicture> blip = ReadBlip(p, pos, end);
+      std::optional<TDocPicture> blip = ReadBlip(p, pos, end, ABudget);
       if (!blip) return std::nullopt;
       blip->Width = pic.Width;
       blip->Height = pic.Height;
@@ -1555,6 +1568,7 @@ void TQuarnReadDOC::BuildDoc() {
       boxAt.emplace(s.Cp, i);
   }
   std::function<void(TQuarnLogPara*, const TDocShape&)> addTextBox, addShape, addGroup;
+  std::unordered_map<uint32_t, TQuarnPicture*> storePictures;  // by entry of the picture store
   // The formatting of the character at ACp, or none.
   auto chpxAt = [&](uint32_t ACp) -> const TQuarnCHPX* {
     auto p = std::upper_bound(FParas.begin(), FParas.end(), ACp,
@@ -1881,15 +1895,21 @@ void TQuarnReadDOC::BuildDoc() {
       return;
     std::unique_ptr<TQuarnGraphicObj> made;
     if (AShape.PictureExt) {
-      TMemoryStream stream;
-      stream.WriteBuffer(AShape.Picture);
-      stream.SetPosition(0);
-      TQuarnPicture* picture = nullptr;
-      try {
-        picture = FDoc->Pictures()->AddPicture(stream, AShape.PictureExt);
-      } catch (const Exception&) {
-        return;
+      // One picture for each entry of the store, however many shapes show it; an entry that
+      // cannot be decoded is tried once.
+      auto [at, added] = storePictures.try_emplace(AShape.Picture, nullptr);
+      auto bytes = FStorePictures.find(AShape.Picture);
+      if (added && bytes != FStorePictures.end()) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes->second);
+        stream.SetPosition(0);
+        try {
+          at->second = FDoc->Pictures()->AddPicture(stream, AShape.PictureExt);
+        } catch (const Exception&) {
+          at->second = nullptr;
+        }
       }
+      TQuarnPicture* picture = at->second;
       if (!picture) return;
       auto shown = std::make_unique<TQuarnGraphicPicture>(picture);
       // The picture's edges cut off (cropFromTop, Bottom, Left, Right), each a share of its size
@@ -1972,24 +1992,28 @@ void TQuarnReadDOC::BuildDoc() {
 }
 
 void TQuarnReadDOC::AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX) {
-  std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc);
-  if (!pic) return;
-  TMemoryStream stream;
-  stream.WriteBuffer(pic->Bytes);
-  stream.SetPosition(0);
-  TQuarnPicture* picture = nullptr;
-  try {
-    picture = FDoc->Pictures()->AddPicture(stream, pic->Ext);
-  } catch (const Exception&) {
-    return;  // undecodable picture data: the picture is left out, the text goes on
-  }
-  if (!picture) return;
-  TQuarnCharRunGraphic* run = APara->Runs()->AddGraphic(picture);
+  // Picture characters may all name one header: its picture is read and decoded once, or, when it
+  // cannot be, passed over at once.
+  auto [it, added] = FInlinePictures.try_emplace(AFc);
+  if (added)
+    if (std::optional<TDocPicture> pic = ReadInlinePicture(FData, AFc, FPictureBudget)) {
+      TMemoryStream stream;
+      stream.WriteBuffer(pic->Bytes);
+      stream.SetPosition(0);
+      try {
+        it->second = {FDoc->Pictures()->AddPicture(stream, pic->Ext), pic->Width, pic->Height};
+      } catch (const Exception&) {
+        // undecodable picture data: the picture is left out, the text goes on
+      }
+    }
+  const TShownPicture& shown = it->second;
+  if (!shown.Picture) return;
+  TQuarnCharRunGraphic* run = APara->Runs()->AddGraphic(shown.Picture);
   if (ACHPX) run->SetCHPX(ACHPX);
   TQuarnGraphicObj* g = run->Graphic();
   g->SetWrap(agowInLine);
-  if (pic->Width > 0) g->SetWidth(pic->Width);
-  if (pic->Height > 0) g->SetHeight(pic->Height);
+  if (shown.Width > 0) g->SetWidth(shown.Width);
+  if (shown.Height > 0) g->SetHeight(shown.Height);
 }
 
 int TQuarnReadDOC::RevisionOf(uint32_t AChpxOffs) const {

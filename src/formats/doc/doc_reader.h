@@ -44,6 +44,7 @@ class TQuarnLogPara;
 class TQuarnCHPX;
 class TQuarnPAPX;
 class TQuarnSEP;
+class TQuarnPicture;
 
 // The fields of the file information block the reader uses, with the format's names.
 struct TQuarnDocFIB {
@@ -149,6 +150,11 @@ class TQuarnReadDOC {
 
   // Streams larger than this are refused before they are read.
   static constexpr int64_t MaxStreamSize = TOqMSWordStreams::MaxFileSize;
+  // The most bytes the pictures of one file may come to, as the files the picture store reads
+  // (metafiles inflated); pictures past it are left out. Records may overlap or be named many
+  // times, so without a bound a small file could ask for any amount.
+  static constexpr uint64_t DefaultMaxPictureBytes = uint64_t(512) << 20;
+  void SetMaxPictureBytes(uint64_t AValue) { FMaxPictureBytes = AValue; }
 
  private:
   void Load();
@@ -180,8 +186,17 @@ class TQuarnReadDOC {
   // empty for an index the style sheet does not define.
   std::string StyleGrpprl(uint16_t AIstd, bool APapx) const;
   // Adds the inline picture whose header starts at AFc of the "Data" stream; nothing when it is
-  // not there or of a kind not read.
+  // not there or of a kind not read. The picture characters of one header share one picture.
   void AddPicture(TQuarnLogPara* APara, uint32_t AFc, const TQuarnCHPX* ACHPX);
+  // The inline pictures read so far by their header's offset (a null picture for none), each with
+  // the size it is shown at.
+  struct TShownPicture {
+    TQuarnPicture* Picture = nullptr;
+    double Width = 0, Height = 0;
+  };
+  std::unordered_map<uint32_t, TShownPicture> FInlinePictures;
+  uint64_t FMaxPictureBytes = DefaultMaxPictureBytes;
+  uint64_t FPictureBudget = 0;  // what is left for this file's pictures
   // The tracked change of a character property record: artDelete, artInsert, or -1.
   int RevisionOf(uint32_t AChpxOffs) const;
   void ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX);
@@ -233,15 +248,17 @@ class TQuarnReadDOC {
     uint32_t Flags = 0;
     // The shape's drawing properties (its property tables' simple values) by property number.
     std::unordered_map<uint16_t, uint32_t> Props;
-    // The picture it shows, from the drawing group's picture store: its bytes as a file of the
-    // type named by PictureExt (nullptr for none).
-    std::string Picture;
+    // The picture it shows: its entry of the drawing group's picture store (a key of
+    // FStorePictures) and the type of file its bytes are (nullptr for none).
+    uint32_t Picture = 0;
     const char16_t* PictureExt = nullptr;
     // A group's members, drawn back to front: their edges carried to the page's twips from the
     // group's coordinates, with the group's anchor, wrap and reference areas.
     std::vector<TDocShape> Children;
   };
   std::vector<TDocShape> FShapes;
+  // The bytes of the picture store's entries the shapes show, each once however many shapes show it.
+  std::unordered_map<uint32_t, std::string> FStorePictures;
   void ReadShapes(const std::string& ATable, const std::string& AStream);
   // A level of a list definition: where it starts, its number format (nfc), alignment, what
   // follows the label (0 tab, 1 space, 2 nothing), the label (characters 0 to 8 stand for the

@@ -635,10 +635,18 @@ void TQuarnODT::EndShape() {
   TOpenFrame fr = FFrames.back();
   // Only a box that was made saved the reading state: a shape whose box could not be made (one
   // inside another box) has nothing to give back, and ending one would end its outer box.
-  if (fr.TextBoxOpen) EndNote(TFrame());
-  if (fr.TextBoxOpen && fr.TextPath) MakeTextPath(fr.Box);
-  if (fr.TextBoxOpen && fr.Ellipse && !fr.TextPath) MakeEllipse(fr.Box);
-  if (fr.TextBoxOpen && fr.Connector && !fr.TextPath) MakeConnectorLine(fr.Box, fr);
+  if (fr.TextBoxOpen) {
+    EndNote(TFrame());
+    // One figure at most takes the box's place: the box is gone once one has. A shape named an
+    // ellipse (by its element or an earlier geometry) whose geometry also names a line stays an
+    // ellipse.
+    if (fr.TextPath)
+      MakeTextPath(fr.Box);
+    else if (fr.Ellipse)
+      MakeEllipse(fr.Box);
+    else if (fr.Connector)
+      MakeConnectorLine(fr.Box, fr);
+  }
   FFrames.pop_back();
   if (!fr.HadTextBox) DrawPlainShape(fr);
   if (fr.AtBody) FPara = nullptr;

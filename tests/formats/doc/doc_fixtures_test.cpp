@@ -941,5 +941,39 @@ TEST(DocFixtures, ClearTextBoxesHideNothingBeneath) {
   EXPECT_EQ(yellow->FillColor(), 0xFFFF00u);
 }
 
+// Shapes that show one entry of the picture store share one picture of the document: here the
+// rectangle and the ellipse are made to show the PNG (their fill colour turned into the entry's
+// number), so three shapes show it.
+TEST(DocFixtures, ShapesShowingOnePictureShareIt) {
+  std::string bytes = ReadTestFile(TestDataPath("doc/floating.doc"));
+  // The fill colour entries (0x0181) of the green rectangle and the red ellipse, become the
+  // picture's entry (0x0104, number 1, with the flag of a store entry).
+  for (const std::string fill :
+       {std::string("\x81\x01\x00\xFF\x00\x00", 6), std::string("\x81\x01\xFF\x00\x00\x00", 6)}) {
+    const size_t at = bytes.find(fill);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, std::string("\x04\x41\x01\x00\x00\x00", 6));
+  }
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromBytes(bytes, u"floating.doc");
+  std::vector<const TQuarnPicture*> shown;
+  for (int32_t i = 0; i < 2; ++i) {
+    TQuarnGraphicObjList* list = doc.Paras()->Items(i)->AsPara()->Graphics();
+    ASSERT_NE(list, nullptr);
+    for (int32_t k = 0; k < list->Count(); ++k)
+      if (auto* picture = dynamic_cast<TQuarnGraphicPicture*>(list->GetItems(k)))
+        shown.push_back(picture->Picture());
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_NE(shown[0], nullptr);
+  EXPECT_EQ(shown[0]->OrigType(), aptPNG);
+  for (const TQuarnPicture* picture : shown) EXPECT_EQ(picture, shown[0]);
+  // The PNG and the WMF.
+  EXPECT_EQ(doc.Pictures()->Count(), 2);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
 }  // namespace
 }  // namespace quarn

@@ -12,12 +12,15 @@
 #include <tuple>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/exception.h"
 #include "base/streams.h"
 #include "editor/log_editor.h"
 #include "formats/doc/doc_reader.h"
 #include "formats/doc/doc_types.h"
 #include "model/core/quarn_errors.h"
+#include "model/graphics/graphics.h"
+#include "model/graphics/pictures.h"
 #include "model/props/chp.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
@@ -25,6 +28,7 @@
 #include "model/text/log_para.h"
 #include "support/alloc_budget.h"
 #include "support/doc_builder.h"
+#include "support/docx_package.h"
 #include "support/model_invariants.h"
 #include "support/ustring_printer.h"
 
@@ -611,6 +615,81 @@ TEST_F(DocTest, TrackedChangesCarryTheirRevision) {
   EXPECT_EQ(type(u"kept "), -1);
   EXPECT_EQ(type(u"gone"), static_cast<int>(artDelete));
   EXPECT_EQ(type(u" new"), static_cast<int>(artInsert));
+}
+
+// An inline picture's header in the "Data" stream: 68 bytes giving the shown size, 2 inches by 1,
+// then a picture record (PNG: one identifier, a tag byte, the file).
+std::string PngPictureHeader() {
+  const std::string png = docxtest::TinyPng();
+  std::string blip = std::string("\xE0\x06\x1E\xF0", 4) + std::string(4, '\0') + std::string(17, '\0') + png;
+  SetLE32(reinterpret_cast<uint8_t*>(blip.data()) + 4, static_cast<uint32_t>(17 + png.size()));
+  std::string header(68, '\0');
+  auto* h = reinterpret_cast<uint8_t*>(header.data());
+  SetLE32(h, static_cast<uint32_t>(68 + blip.size()));
+  SetLE16(h + 4, 68);
+  SetLE16(h + 6, 0x64);
+  SetLE16(h + 28, 2880);
+  SetLE16(h + 30, 1440);
+  SetLE16(h + 32, 1000);
+  SetLE16(h + 34, 1000);
+  return header + blip;
+}
+
+// The pictures a paragraph shows, in order.
+std::vector<const TQuarnPicture*> ShownPictures(TQuarnLogPara* APara) {
+  std::vector<const TQuarnPicture*> shown;
+  for (int32_t i = 0; i < APara->Count(); ++i)
+    if (APara->GetItems(i)->Type_() == acrtGraphic) {
+      auto* g = dynamic_cast<TQuarnGraphicPicture*>(
+          static_cast<TQuarnCharRunGraphic*>(APara->GetItems(i))->Graphic());
+      EXPECT_NE(g, nullptr);
+      if (!g) continue;
+      EXPECT_NEAR(g->Width(), 144, 0.1);
+      EXPECT_NEAR(g->Height(), 72, 0.1);
+      shown.push_back(g->Picture());
+    }
+  return shown;
+}
+
+// Picture characters that all name one picture header of the "Data" stream show one picture:
+// it is read and decoded once, however many characters there are.
+TEST_F(DocTest, PictureCharactersNamingOneHeaderShareItsPicture) {
+  TTestDocBuilder b = OnePiece(u"A\x01\x01\x01\x01 z\r");
+  b.WithData = true;
+  b.Data = PngPictureHeader();
+  b.Runs = {{0, 1, ""}, {1, 5, Sprm(0x0855, {1}) + Sprm(0x6A03, {0, 0, 0, 0})}, {5, 8, ""}};
+  Load(b);
+  std::vector<const TQuarnPicture*> shown = ShownPictures(Para(0));
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NE(shown[0], nullptr);
+  for (const TQuarnPicture* picture : shown) EXPECT_EQ(picture, shown[0]);
+  EXPECT_EQ(Doc.Pictures()->Count(), 1);
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// The pictures of a file come to a bounded number of bytes: those past the bound are left out,
+// the text around them stays.
+TEST_F(DocTest, PicturesPastTheBoundAreLeftOut) {
+  const std::string one = PngPictureHeader();
+  TTestDocBuilder b = OnePiece(u"A\x01\x01\x01\x01 z\r");
+  b.WithData = true;
+  b.Runs = {{0, 1, ""}};
+  for (uint8_t i = 0; i < 4; ++i) {
+    b.Data += one;
+    const uint32_t fc = i * static_cast<uint32_t>(one.size());
+    b.Runs.push_back(
+        {1u + i, 2u + i,
+         Sprm(0x0855, {1}) + Sprm(0x6A03, {uint8_t(fc), uint8_t(fc >> 8), uint8_t(fc >> 16), 0})});
+  }
+  b.Runs.push_back({5, 8, ""});
+  // Room for two of the four.
+  Reader.SetMaxPictureBytes(2 * docxtest::TinyPng().size() + 10);
+  Load(b);
+  std::vector<const TQuarnPicture*> shown = ShownPictures(Para(0));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(Para(0)->GetFileText().substr(0, 1), u"A");
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
 TEST_F(DocTest, OnlyTheMainTextIsTheDocument) {

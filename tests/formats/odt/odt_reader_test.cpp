@@ -1393,5 +1393,24 @@ TEST_F(OdtTest, ShapesWithoutTextAreDrawnAsTheirFigures) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A shape that is an ellipse by its element or an earlier geometry and a line by a later one is
+// drawn as one figure, the ellipse: the box an ellipse took the place of is not turned into a
+// line as well.
+TEST_F(OdtTest, AShapeNamedBothEllipseAndLineIsOneFigure) {
+  Odt.SetEditor(&Doc);
+  Read(
+      "<text:p>a<draw:ellipse text:anchor-type='char' svg:width='2in' svg:height='1in'><text:p/>"
+      "<draw:enhanced-geometry draw:type='ooxml-line'/></draw:ellipse>"
+      "<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><text:p/>"
+      "<draw:enhanced-geometry draw:type='ellipse'/><draw:enhanced-geometry draw:type='ooxml-line'/>"
+      "</draw:custom-shape>b</text:p>");
+  EXPECT_EQ(Texts(), (std::vector<UString>{u"ab"}));
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list && list->Count() == 2);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(list->Items(i)->Type_(), agtEllipse);
+  EXPECT_NO_THROW(list->CheckInvariants());
+  EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
 }  // namespace
 }  // namespace quarn
