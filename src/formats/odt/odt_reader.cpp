@@ -476,7 +476,7 @@ void TQuarnODT::ApplyParaBox(TQuarnLogPara* APara, const std::vector<TQuarnAttri
 // An element's start: what it opens depends on where the reader stands, each place a step of its own.
 void TQuarnODT::BeginTag() {
   if (FTargets.empty()) return;
-  std::string_view q = QNameView();
+  const std::string_view q = TableName(QNameView());
   TFrame f;
   if (FSkipDepth > 0) {
     f.Kind = fkSkip;
@@ -1163,11 +1163,14 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     // The parts of a shape: its text opens the text box its paragraphs are read into.
     TOpenFrame& fr = FFrames.back();
     // A line's label is not kept: a line has no box to hold it.
-    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox && !fr.Line) {
+    if ((IsParagraph(AName) || AName == "text:list" || AName == "table:table") && !fr.HadTextBox &&
+        !fr.Line) {
       if (OpenTextBox(0)) {
         if (AName == "text:list") {
           BeginList();
           AFrame.Kind = fkList;
+        } else if (AName == "table:table") {
+          BeginTable(AFrame);
         } else {
           AFrame.Kind = fkPara;
           BeginPara(AFrame, AName == "text:h");
@@ -1520,7 +1523,7 @@ void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
 }
 
 TQuarnODT::TTableContext::TDown* TQuarnODT::MergeFromAbove() {
-  if (QNameView() != "table:covered-table-cell" || FTables.empty()) return nullptr;
+  if (TableName(QNameView()) != "table:covered-table-cell" || FTables.empty()) return nullptr;
   TTableContext& t = FTables.back();
   if (t.Column >= t.Down.size()) return nullptr;
   TTableContext::TDown& d = t.Down[t.Column];

@@ -321,6 +321,42 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A drawing shape's text may start with a table, saved in the producer's extension namespace
+// or in the usual one: the table opens the shape's text box, its covered cell included, and the
+// paragraph after it follows in the box.
+TEST_F(OdtTest, TablesInAShapesTextOpenItsBox) {
+  for (const std::string ns : {"loext", "table"}) {
+    SCOPED_TRACE(ns);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    odt.SetEditor(&doc);
+    auto el = [&](const char* AName) { return ns + ":" + AName; };
+    TBytesStream s(Content(
+        "<text:p>a<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><" +
+        el("table") + "><" + el("table-column") + " table:number-columns-repeated='2'/><" + el("table-row") +
+        "><" + el("table-cell") + " table:number-columns-spanned='2'><text:p>wide</text:p></" +
+        el("table-cell") + "><" + el("covered-table-cell") + "/></" + el("table-row") + "><" +
+        el("table-row") + "><" + el("table-cell") + "><text:p>x</text:p></" + el("table-cell") + "><" +
+        el("table-cell") + "><text:p>y</text:p></" + el("table-cell") + "></" + el("table-row") + "></" +
+        el("table") + "><text:p>after</text:p></draw:custom-shape>b</text:p>"));
+    odt.ReadContent(s, doc.Paras());
+    ASSERT_EQ(doc.Paras()->Count(), 1);
+    EXPECT_EQ(doc.Paras()->Items(0)->AsPara()->GetFileText(), u"ab");
+    ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+    TQuarnLogParas* box = doc.TextBoxes()->GetItems(0)->Paras();
+    ASSERT_EQ(box->Count(), 2);
+    ASSERT_EQ(box->Items(0)->Type_(), alptTable);
+    TQuarnTable* t = box->Items(0)->AsTable();
+    ASSERT_EQ(t->Rows()->Count(), 2);
+    ASSERT_EQ(t->Rows()->Items(0)->Count(), 1);
+    EXPECT_EQ(CellText(t->Rows()->Items(0)->GetCells(0)), u"wide");
+    EXPECT_EQ(t->Rows()->Items(0)->GetCells(0)->GridSpan(), 2);
+    ASSERT_EQ(t->Rows()->Items(1)->Count(), 2);
+    EXPECT_EQ(CellText(t->Rows()->Items(1)->GetCells(1)), u"y");
+    EXPECT_EQ(box->Items(1)->AsPara()->GetFileText(), u"after");
+  }
+}
+
 // A cell spanning rows is the first of a vertical merge; the covered cells below it in its grid
 // column are the merge's other cells, as wide as it is, and a covered cell past the span is a
 // cell of its own. A cell style's vertical alignment places the text of the merge.
