@@ -565,9 +565,12 @@ void TQuarnODT::PlaceShape(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
     return;
   }
   // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
-  // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
-  // a text frame keeps text beside it.
-  if (AFrame.Shape && (AFrame.HasX || AFrame.HasY)) AObj->SetWrap(agowInFront);
+  // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes)
+  // unless its style names the sides the text runs on; a text frame keeps text beside it.
+  const UString wrap = Trim(AFrame.Place.Wrap);
+  const bool sides =
+      wrap == u"parallel" || wrap == u"left" || wrap == u"right" || wrap == u"dynamic" || wrap == u"biggest";
+  if (AFrame.Shape && (AFrame.HasX || AFrame.HasY) && !sides) AObj->SetWrap(agowInFront);
   if (AFrame.HasY) {
     AObj->SetVertPosType(agoptAbsolute);
     AObj->SetVertPosRel(agovprParagraph);

@@ -667,6 +667,39 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A drawing shape stands over the text unless its style names the sides the text runs on.
+TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
+  struct Case {
+    const char* Wrap;
+    TQuarnGrObjWrap Expected;
+    TQuarnGrObjWrapText Sides;
+  } cases[] = {{"style:wrap='parallel'", agow_ParaLeft, agowtBothSides},
+               {"style:wrap='dynamic'", agow_ParaLeft, agowtLargest},
+               {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto},
+               {"", agowInFront, agowtAuto}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Wrap);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    odt.SetEditor(&doc);
+    TBytesStream s(
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+        "<style:style style:name='gr' style:family='graphic'><style:graphic-properties " +
+        std::string(c.Wrap) +
+        " style:vertical-pos='from-top' style:vertical-rel='paragraph' style:horizontal-pos='center' "
+        "style:horizontal-rel='paragraph'/></style:style></office:automatic-styles><office:body><office:text>"
+        "<text:p>a<draw:custom-shape draw:style-name='gr' text:anchor-type='char' svg:y='0.2in' "
+        "svg:width='2in' svg:height='1in'><text:p>boxed</text:p></draw:custom-shape></text:p>"
+        "</office:text></office:body></office:document-content>");
+    odt.ReadContent(s, doc.Paras());
+    TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+    ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 1);
+    EXPECT_EQ(p->Graphics()->Items(0)->Wrap(), c.Expected);
+    EXPECT_EQ(p->Graphics()->Items(0)->WrapText(), c.Sides);
+  }
+}
+
 // A box's text stands where its graphic style puts it: inside the style's padding (a side's own
 // or the whole), aligned as the style says; a shape whose height grows with its text and a frame
 // naming no height are as tall as their text, a shape of fixed height and a sized frame are not.
