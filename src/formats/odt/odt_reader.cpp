@@ -103,6 +103,8 @@ void TQuarnODT::ReadStyles(TStream& AStyles, TQuarnLogParas* ATarget, bool APage
   FOutlineStyle = TListStyle();
   FPageLayouts.Clear();
   FPartHeights.clear();
+  FNoteRefStyles = {u"Footnote_20_anchor", u"Endnote_20_anchor"};
+  FNoteMarkStyles = {u"Footnote_20_Symbol", u"Endnote_20_Symbol"};
   FStylesPass = true;
   FPageAndParts = APageAndParts && FEditor;
   ChooseMasters();
@@ -143,6 +145,11 @@ void TQuarnODT::ReadContent(TStream& AContent, TQuarnLogParas* ATarget) {
     throw;
   }
   Flush();
+  // Each note paragraph holds a run, as layout expects: one holding only a frame would
+  // otherwise show nothing, its frame neither.
+  if (FEditor)
+    for (TQuarnLogDocEditor* notes : {FEditor->Footnotes(), FEditor->Endnotes()})
+      if (notes) notes->Paras()->Validate();
   Reset(nullptr);
 }
 
@@ -469,7 +476,7 @@ void TQuarnODT::ApplyParaBox(TQuarnLogPara* APara, const std::vector<TQuarnAttri
 // An element's start: what it opens depends on where the reader stands, each place a step of its own.
 void TQuarnODT::BeginTag() {
   if (FTargets.empty()) return;
-  std::string_view q = QNameView();
+  const std::string_view q = TableName(QNameView());
   TFrame f;
   if (FSkipDepth > 0) {
     f.Kind = fkSkip;
@@ -548,6 +555,12 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
     FStyle = FDefaultStyle.get();
     FStyleIsText = false;
     AFrame.Kind = fkStyle;
+  } else if (AName == "text:notes-configuration" && FCommon && FStylesPass) {
+    const size_t kind = Attributes().AsString(u"text:note-class") == u"endnote" ? 1 : 0;
+    if (const UString ref = Attributes().AsString(u"text:citation-body-style-name"); !ref.empty())
+      FNoteRefStyles[kind] = ref;
+    if (const UString mark = Attributes().AsString(u"text:citation-style-name"); !mark.empty())
+      FNoteMarkStyles[kind] = mark;
   } else if (AName == "draw:gradient") {
     ReadGradient();
   } else if (AName == "text:list-style") {
@@ -564,6 +577,10 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
   } else if (FListLevel &&
              (AName == "style:list-level-properties" || AName == "style:list-level-label-alignment")) {
     ReadListLevelProps();
+  } else if (FListLevel && FListLevel->Bullet && AName == "style:text-properties") {
+    // A bullet character of a symbol font (a private-use code) means that font's glyph.
+    UString face = Attributes().AsString(u"style:font-name");
+    FListLevel->BulletFont = face.empty() ? Trim(Attributes().AsString(u"fo:font-family")) : FontFamily(face);
   } else if (AName == "style:page-layout" && FStylesPass) {
     FStyle = FPageLayouts.Add(std::make_unique<TQuarnAutoParaStyle>(), Attributes());
     FLayoutName = Attributes().AsString(u"style:name");
@@ -902,6 +919,9 @@ void TQuarnODT::EndTag() {
       break;
     case fkPart:
       Flush();
+      // Each paragraph of a header or footer holds a run, as layout expects: one holding only
+      // a frame would otherwise show nothing, its frame neither.
+      FTargets.back()->Validate();
       FPara = nullptr;
       FFillPara = nullptr;
       FTargets.pop_back();
@@ -1143,11 +1163,14 @@ void TQuarnODT::BeginInPara(std::string_view AName, TFrame& AFrame) {
     // The parts of a shape: its text opens the text box its paragraphs are read into.
     TOpenFrame& fr = FFrames.back();
     // A line's label is not kept: a line has no box to hold it.
-    if ((IsParagraph(AName) || AName == "text:list") && !fr.HadTextBox && !fr.Line) {
+    if ((IsParagraph(AName) || AName == "text:list" || AName == "table:table") && !fr.HadTextBox &&
+        !fr.Line) {
       if (OpenTextBox(0)) {
         if (AName == "text:list") {
           BeginList();
           AFrame.Kind = fkList;
+        } else if (AName == "table:table") {
+          BeginTable(AFrame);
         } else {
           AFrame.Kind = fkPara;
           BeginPara(AFrame, AName == "text:h");
@@ -1317,8 +1340,15 @@ void TQuarnODT::BeginNote(TFrame& AFrame) {
     return;
   }
   FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
-  if (TQuarnCharRunFootnote* mark = notePara->Runs()->FindFootnoteEndnote(endnote))
+  if (TQuarnCharRunFootnote* mark = notePara->Runs()->FindFootnoteEndnote(endnote)) {
     FNotes.back().Note = dynamic_cast<TQuarnFootnoteItem*>(mark->Footnote());
+    StyleNoteNumber(mark, FNoteMarkStyles[endnote ? 1 : 0], false);
+    // The reference in the text is the run of this note among the paragraph's references.
+    for (TQuarnCharRun* r : *FPara->Runs())
+      if (r->Type_() == acrtFootnoteRef &&
+          static_cast<TQuarnCharRunFootnote*>(r)->Footnote() == mark->Footnote())
+        StyleNoteNumber(r, FNoteRefStyles[endnote ? 1 : 0], true);
+  }
   FRunText.clear();
   FPara = nullptr;
   FFillPara = notePara;
@@ -1328,8 +1358,23 @@ void TQuarnODT::BeginNote(TFrame& AFrame) {
   ++FBodyDepth;
 }
 
+// A note's number takes its citation style (raised and smaller, as a rule); the reference in the
+// text takes it over the format of the text around it. A style the document lacks leaves the
+// number as it is.
+void TQuarnODT::StyleNoteNumber(TQuarnCharRun* ARun, UStringView AStyle, bool AInText) {
+  TQuarnAutoTextStyle* style = FindTextStyle(AStyle);
+  if (!ARun || !style) return;
+  TQuarnCHP* master = Target()->RootManager() ? Target()->RootManager()->MasterCHP() : nullptr;
+  TQuarnCHPX fmt(master);
+  if (TQuarnCHPX* now = AInText ? Format() : nullptr) fmt.Assign(now, nullptr);
+  ApplyTextStyle(&fmt, style, false);
+  ARun->SetCHPX(&fmt);
+}
+
 void TQuarnODT::EndNote(const TFrame&) {
   Flush();
+  // A text box is a story of its own: each of its paragraphs holds a run, as layout expects.
+  if (!FNotes.empty() && FNotes.back().Box) FTargets.back()->Validate();
   FTargets.pop_back();
   --FBodyDepth;
   TNoteState st = FNotes.back();
@@ -1478,7 +1523,7 @@ void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
 }
 
 TQuarnODT::TTableContext::TDown* TQuarnODT::MergeFromAbove() {
-  if (QNameView() != "table:covered-table-cell" || FTables.empty()) return nullptr;
+  if (TableName(QNameView()) != "table:covered-table-cell" || FTables.empty()) return nullptr;
   TTableContext& t = FTables.back();
   if (t.Column >= t.Down.size()) return nullptr;
   TTableContext::TDown& d = t.Down[t.Column];

@@ -45,6 +45,7 @@ namespace quarn {
 class TXLSZipArchiveIntf;
 class TQuarnBookmark;
 class TQuarnCHPX;
+class TQuarnCharRun;
 class TQuarnComment;
 class TQuarnGraphicObj;
 class TQuarnGraphicLine;
@@ -200,6 +201,7 @@ class TQuarnODT : public TKivReadXML {
     bool Defined = false;
     bool Bullet = false;
     UString BulletChar;
+    UString BulletFont;  // the family of a bullet drawn from a symbol font
     UString NumFormat = u"1";
     UString Prefix, Suffix;
     int32_t Start = 1;
@@ -341,6 +343,7 @@ class TQuarnODT : public TKivReadXML {
   // The style and its parents, nearest first, at most 16 deep (a loop ends the chain).
   std::vector<TQuarnAttributes*> Chain(TQuarnAttributes* AStyle, bool AParaFamily) const;
   void BeginNote(TFrame& AFrame);
+  void StyleNoteNumber(TQuarnCharRun* ARun, UStringView AStyle, bool AInText);
   void EndNote(const TFrame& AFrame);
   void BeginMaster();
   // Gives ASEP the page size and margins of the named page layout, those of them it states.
@@ -391,6 +394,11 @@ class TQuarnODT : public TKivReadXML {
   // the package's settings say they count from the page margin, as documents brought from other
   // word processors do.
   bool FTabsFromIndent = true;
+  // The text styles of notes' numbers, footnotes' first and endnotes' second: where the note
+  // stands in the text (the citation body) and before the note's own text (the citation). A
+  // document that names none takes the producer's styles of these names, when it has them.
+  std::array<UString, 2> FNoteRefStyles{u"Footnote_20_anchor", u"Endnote_20_anchor"};
+  std::array<UString, 2> FNoteMarkStyles{u"Footnote_20_Symbol", u"Endnote_20_Symbol"};
   void ReadSettings();
   // The placing of frames and shapes (style:horizontal-pos and -rel, style:vertical-pos and -rel)
   // by graphic style name, and the graphic style being read.
@@ -472,6 +480,8 @@ class TQuarnODT : public TKivReadXML {
     TQuarnLogParas* FillTarget = nullptr;
     // The note being read (nil for a text box): its paragraph range is known at its end.
     TQuarnFootnoteItem* Note = nullptr;
+    // A text box's document, whose paragraphs are made whole when it ends.
+    bool Box = false;
   };
   std::vector<TNoteState> FNotes;
   // The annotation being read: what it says, collected until its end, when it becomes a comment

@@ -55,12 +55,19 @@ bool odt::ParseOdfBorder(UStringView AText, double& AWidth, TST_Border& AStyle, 
     if (w == u"none" || w == u"hidden") return false;
     if (w == u"solid" || w == u"groove" || w == u"ridge" || w == u"inset" || w == u"outset")
       AStyle = stbSingle;
-    else if (w == u"double")
+    else if (w == u"double" || w == u"double-thin")
       AStyle = stbDouble;
     else if (w == u"dotted")
       AStyle = stbDotted;
     else if (w == u"dashed")
       AStyle = stbDashed;
+    // The producers' own broken lines beside the CSS ones: short gaps, and dashes with dots.
+    else if (w == u"fine-dashed")
+      AStyle = stbDashSmallGap;
+    else if (w == u"dash-dot")
+      AStyle = stbDotDash;
+    else if (w == u"dash-dot-dot")
+      AStyle = stbDotDotDash;
     else if (w == u"thin")
       AWidth = 0.5;
     else if (w == u"medium")
@@ -533,7 +540,7 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   PlaceShape(box, fr);
   if (!fr.Description.empty() || !fr.Title.empty())
     box->SetDescription(!fr.Description.empty() ? fr.Description : fr.Title);
-  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr});
+  FNotes.push_back({FPara, FRunText, FPrevSpace, FFormats.size(), FFillPara, FFillTarget, nullptr, true});
   fr.TextBoxOpen = true;
   FRunText.clear();
   FPara = nullptr;
@@ -558,9 +565,12 @@ void TQuarnODT::PlaceShape(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
     return;
   }
   // Anchored to the paragraph: offsets from the column's left edge and the paragraph's top.
-  // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes);
-  // a text frame keeps text beside it.
-  if (AFrame.Shape && (AFrame.HasX || AFrame.HasY)) AObj->SetWrap(agowInFront);
+  // A drawing shape is drawn over the text at its place (the producer's default wrap for shapes)
+  // unless its style names the sides the text runs on; a text frame keeps text beside it.
+  const UString wrap = Trim(AFrame.Place.Wrap);
+  const bool sides =
+      wrap == u"parallel" || wrap == u"left" || wrap == u"right" || wrap == u"dynamic" || wrap == u"biggest";
+  if (AFrame.Shape && (AFrame.HasX || AFrame.HasY) && !sides) AObj->SetWrap(agowInFront);
   if (AFrame.HasY) {
     AObj->SetVertPosType(agoptAbsolute);
     AObj->SetVertPosRel(agovprParagraph);

@@ -29,6 +29,20 @@ inline bool IsOutsideTextFlow(std::string_view AName) {
 
 inline bool IsParagraph(std::string_view AName) { return AName == "text:p" || AName == "text:h"; }
 
+// A table's elements by their usual names. A table in a drawing shape's text is saved in the
+// producer's extension namespace ("loext:table", "loext:table-row"...), element for element the
+// same as a table of the text.
+inline std::string_view TableName(std::string_view AName) {
+  if (!StartsWith(AName, "loext:")) return AName;
+  static constexpr std::string_view kNames[] = {
+      "table:table",      "table:table-column",      "table:table-columns", "table:table-row",
+      "table:table-rows", "table:table-header-rows", "table:table-cell",    "table:covered-table-cell"};
+  const std::string_view local = AName.substr(6);
+  for (std::string_view n : kNames)
+    if (n.substr(6) == local) return n;
+  return AName;
+}
+
 // Drawing shapes that may hold paragraphs of their own.
 inline bool IsDrawingShape(std::string_view AName) {
   return AName == "draw:custom-shape" || AName == "draw:rect" || AName == "draw:ellipse" ||

@@ -128,6 +128,8 @@ TQuarnNumberingsList* TQuarnODT::MakeList(const TListStyle* AStyle) {
     if (d && d->Bullet) {
       lvl->SetStyle(anstBullet);
       lvl->SetText(d->BulletChar.empty() ? UString(u"\u2022") : d->BulletChar);
+      if (!d->BulletFont.empty() && !d->BulletChar.empty() && lvl->CHPX())
+        lvl->CHPX()->SetFontName(d->BulletFont);
     } else {
       TQuarnNumberingStyleType st = d ? StyleOfNumFormat(d->NumFormat) : anstDecimal;
       lvl->SetStyle(st);

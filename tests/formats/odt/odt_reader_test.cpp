@@ -215,6 +215,44 @@ TEST_F(OdtTest, TextShadingBordersAndLetterSpacing) {
   EXPECT_EQ(Para(1)->PAPX()->GetBorderTop(), nullptr);
 }
 
+// Paragraph borders in the line styles the format adds to the CSS ones, beside those: short
+// dashes, dashes with one or two dots, and a double line of thin lines (its width the whole
+// border's, lines and gap).
+TEST_F(OdtTest, ParagraphBordersKeepTheirBrokenAndDoubleLines) {
+  struct Case {
+    const char* Border;
+    TST_Border Style;
+    double Width;
+  } cases[] = {{"0.99pt fine-dashed #000000", stbDashSmallGap, 0.99},
+               {"1pt dash-dot #000000", stbDotDash, 1},
+               {"1pt dash-dot-dot #000000", stbDotDotDash, 1},
+               {"1pt dashed #000000", stbDashed, 1},
+               {"3pt double-thin #000000", stbDouble, 1},
+               {"3pt double #000000", stbDouble, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Border);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    TBytesStream s(
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+        "<style:style style:name='B' style:family='paragraph'><style:paragraph-properties fo:border='" +
+        std::string(c.Border) +
+        "'/></style:style></office:automatic-styles><office:body><office:text>"
+        "<text:p text:style-name='B'>boxed</text:p></office:text></office:body></office:document-content>");
+    odt.ReadContent(s, doc.Paras());
+    ASSERT_EQ(doc.Paras()->Count(), 1);
+    const TQuarnPAPX* pap = doc.Paras()->Items(0)->AsPara()->PAPX();
+    ASSERT_NE(pap, nullptr);
+    for (TQuarnDocPropBorder* side :
+         {pap->GetBorderTop(), pap->GetBorderLeft(), pap->GetBorderBottom(), pap->GetBorderRight()}) {
+      ASSERT_NE(side, nullptr);
+      EXPECT_EQ(side->Style(), c.Style);
+      EXPECT_NEAR(side->Width(), c.Width, 1e-9);
+    }
+  }
+}
+
 // A bookmark's markers are sized like the text they stand in: a marker of the default size would
 // make a line of smaller or larger text as tall as the default size's.
 TEST_F(OdtTest, BookmarkMarkersTakeTheFormatOfTheTextAround) {
@@ -281,6 +319,42 @@ TEST_F(OdtTest, TablesKeepHeaderRowsCoveredCellsAndNesting) {
   // A repeat count stands for a bounded number of cells.
   EXPECT_EQ(body->Count(), 2 + TQuarnODT::MaxRepeatedCells);
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
+}
+
+// A drawing shape's text may start with a table, saved in the producer's extension namespace
+// or in the usual one: the table opens the shape's text box, its covered cell included, and the
+// paragraph after it follows in the box.
+TEST_F(OdtTest, TablesInAShapesTextOpenItsBox) {
+  for (const std::string ns : {"loext", "table"}) {
+    SCOPED_TRACE(ns);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    odt.SetEditor(&doc);
+    auto el = [&](const char* AName) { return ns + ":" + AName; };
+    TBytesStream s(Content(
+        "<text:p>a<draw:custom-shape text:anchor-type='char' svg:width='2in' svg:height='1in'><" +
+        el("table") + "><" + el("table-column") + " table:number-columns-repeated='2'/><" + el("table-row") +
+        "><" + el("table-cell") + " table:number-columns-spanned='2'><text:p>wide</text:p></" +
+        el("table-cell") + "><" + el("covered-table-cell") + "/></" + el("table-row") + "><" +
+        el("table-row") + "><" + el("table-cell") + "><text:p>x</text:p></" + el("table-cell") + "><" +
+        el("table-cell") + "><text:p>y</text:p></" + el("table-cell") + "></" + el("table-row") + "></" +
+        el("table") + "><text:p>after</text:p></draw:custom-shape>b</text:p>"));
+    odt.ReadContent(s, doc.Paras());
+    ASSERT_EQ(doc.Paras()->Count(), 1);
+    EXPECT_EQ(doc.Paras()->Items(0)->AsPara()->GetFileText(), u"ab");
+    ASSERT_EQ(doc.TextBoxes()->Count(), 1);
+    TQuarnLogParas* box = doc.TextBoxes()->GetItems(0)->Paras();
+    ASSERT_EQ(box->Count(), 2);
+    ASSERT_EQ(box->Items(0)->Type_(), alptTable);
+    TQuarnTable* t = box->Items(0)->AsTable();
+    ASSERT_EQ(t->Rows()->Count(), 2);
+    ASSERT_EQ(t->Rows()->Items(0)->Count(), 1);
+    EXPECT_EQ(CellText(t->Rows()->Items(0)->GetCells(0)), u"wide");
+    EXPECT_EQ(t->Rows()->Items(0)->GetCells(0)->GridSpan(), 2);
+    ASSERT_EQ(t->Rows()->Items(1)->Count(), 2);
+    EXPECT_EQ(CellText(t->Rows()->Items(1)->GetCells(1)), u"y");
+    EXPECT_EQ(box->Items(1)->AsPara()->GetFileText(), u"after");
+  }
 }
 
 // A cell spanning rows is the first of a vertical merge; the covered cells below it in its grid
@@ -593,6 +667,39 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
+// A drawing shape stands over the text unless its style names the sides the text runs on.
+TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
+  struct Case {
+    const char* Wrap;
+    TQuarnGrObjWrap Expected;
+    TQuarnGrObjWrapText Sides;
+  } cases[] = {{"style:wrap='parallel'", agow_ParaLeft, agowtBothSides},
+               {"style:wrap='dynamic'", agow_ParaLeft, agowtLargest},
+               {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto},
+               {"", agowInFront, agowtAuto}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Wrap);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    odt.SetEditor(&doc);
+    TBytesStream s(
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:automatic-styles>"
+        "<style:style style:name='gr' style:family='graphic'><style:graphic-properties " +
+        std::string(c.Wrap) +
+        " style:vertical-pos='from-top' style:vertical-rel='paragraph' style:horizontal-pos='center' "
+        "style:horizontal-rel='paragraph'/></style:style></office:automatic-styles><office:body><office:text>"
+        "<text:p>a<draw:custom-shape draw:style-name='gr' text:anchor-type='char' svg:y='0.2in' "
+        "svg:width='2in' svg:height='1in'><text:p>boxed</text:p></draw:custom-shape></text:p>"
+        "</office:text></office:body></office:document-content>");
+    odt.ReadContent(s, doc.Paras());
+    TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
+    ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 1);
+    EXPECT_EQ(p->Graphics()->Items(0)->Wrap(), c.Expected);
+    EXPECT_EQ(p->Graphics()->Items(0)->WrapText(), c.Sides);
+  }
+}
+
 // A box's text stands where its graphic style puts it: inside the style's padding (a side's own
 // or the whole), aligned as the style says; a shape whose height grows with its text and a frame
 // naming no height are as tall as their text, a shape of fixed height and a sized frame are not.
@@ -747,6 +854,44 @@ TEST_F(OdtTest, ListLevelIndentsYieldOnlyToTheParagraphsOwnStyle) {
     double left = 0;
     if (!x->GetValue(oqpiIndentLeft, left)) left = x->GetNumbering()->PAPX()->GetIndentLeft();
     EXPECT_DOUBLE_EQ(left, c.Left);
+  }
+}
+
+// A bullet drawn from a symbol font (a private-use character) keeps that font, named by a font
+// face or by its family: in another font its code shows no bullet.
+TEST_F(OdtTest, BulletsKeepTheFontTheirCharacterIsFrom) {
+  struct Case {
+    const char* Props;
+    const char16_t* Font;
+  } cases[] = {{"<style:text-properties style:font-name='Sym1'/>", u"Wingdings"},
+               {"<style:text-properties fo:font-family='Symbol'/>", u"Symbol"},
+               {"", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Props);
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TQuarnODT odt;
+    odt.SetEditor(&doc);
+    TBytesStream s(
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-content "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0'><office:font-face-decls>"
+        "<style:font-face style:name='Sym1' svg:font-family='Wingdings' style:font-charset='x-symbol'/>"
+        "</office:font-face-decls><office:automatic-styles><text:list-style style:name='L1'>"
+        "<text:list-level-style-bullet text:level='1' text:bullet-char='\xEF\x81\xAC'>" +
+        std::string(c.Props) +
+        "</text:list-level-style-bullet></text:list-style></"
+        "office:automatic-styles><office:body><office:text>"
+        "<text:list text:style-name='L1'><text:list-item><text:p>item</text:p></text:list-item></text:list>"
+        "</office:text></office:body></office:document-content>");
+    odt.ReadContent(s, doc.Paras());
+    ASSERT_EQ(doc.Paras()->Count(), 1);
+    const TQuarnNumbering* level = doc.Paras()->Items(0)->AsPara()->PAPX()->GetNumbering();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Text(), u"\uF06C");
+    ASSERT_NE(level->CHPX(), nullptr);
+    if (*c.Font)
+      EXPECT_EQ(level->CHPX()->GetFontName(), c.Font);
+    else
+      EXPECT_EQ(level->CHPX()->Count(), 0);  // the text's font
   }
 }
 
@@ -921,6 +1066,110 @@ TEST_F(OdtTest, TheMasterPageTheBodyStartsOnGivesThePageParts) {
       EXPECT_DOUBLE_EQ(doc.SEP()->MargLeft(), c.MargLeft);
     }
     EXPECT_TRUE(ModelInvariants(doc.Paras()));
+  }
+}
+
+// A page part's paragraph that holds only a frame (a page number in a box at the footer's edge)
+// has no text of its own. Layout lays out only paragraphs that hold a run, so each paragraph of
+// the part and of its box gets one: without, the part shows neither the paragraph nor its box.
+TEST_F(OdtTest, PartParagraphsHoldingOnlyAFrameKeepARun) {
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles "
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:draw='urn:oasis:names:tc:opendocument:xmlns:drawing:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><office:master-styles>"
+      "<style:master-page style:name='Standard'><style:footer><text:p><draw:frame "
+      "text:anchor-type='paragraph'><draw:text-box fo:min-height='0in'><text:p><text:page-number "
+      "text:select-page='current'>3</text:page-number></text:p><text:p/></draw:text-box></draw:frame>"
+      "</text:p><text:p/></style:footer></style:master-page></office:master-styles>"
+      "</office:document-styles>";
+  TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", Content("<text:p>body</text:p>")}}));
+  TQuarnReadODT(&doc).LoadFromStream(odt, false);
+  TQuarnLogDocEditor* foot = doc.Footers()->Default_();
+  ASSERT_NE(foot, nullptr);
+  ASSERT_EQ(foot->Paras()->Count(), 2);
+  TQuarnLogPara* holder = foot->Paras()->Items(0)->AsPara();
+  ASSERT_NE(holder->Graphics(), nullptr);
+  ASSERT_EQ(holder->Graphics()->Count(), 1);
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(holder->Graphics()->Items(0));
+  ASSERT_NE(shape, nullptr);
+  ASSERT_NE(shape->TextBox(), nullptr);
+  TQuarnLogDocument* box = shape->TextBox()->Owner();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Paras()->Count(), 2);
+  for (TQuarnLogParas* paras : {foot->Paras(), box->Paras()}) {
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(paras->Items(i)->AsPara()->Runs()->Empty());
+    }
+    EXPECT_TRUE(ModelInvariants(paras));
+  }
+}
+
+// A note's numbers take the citation styles the notes' configuration names, else the producer's
+// styles of the usual names: raised where the note stands in the text and before its own text.
+// A note paragraph holding only a frame (a table boxed in a note) keeps a run, as layout expects.
+TEST_F(OdtTest, NoteNumbersTakeTheirCitationStyles) {
+  const char* commonStyles =
+      "<style:style style:name='Footnote_20_anchor' style:family='text'><style:text-properties "
+      "style:text-position='super 58%'/></style:style><style:style style:name='Footnote_20_Symbol' "
+      "style:family='text'><style:text-properties style:text-position='super 58%'/></style:style>"
+      "<style:style style:name='Low' style:family='text'><style:text-properties "
+      "style:text-position='sub 58%'/></style:style>";
+  struct Case {
+    const char* Config;
+    TQuarnChpSubSuperscript Ref, Mark;
+  } cases[] = {
+      {"", oqcssSuperscript, oqcssSuperscript},
+      {"<text:notes-configuration text:note-class='footnote' text:citation-body-style-name='Low'/>",
+       oqcssSubscript, oqcssSuperscript},
+      // An endnote's configuration leaves the footnotes' styles.
+      {"<text:notes-configuration text:note-class='endnote' text:citation-body-style-name='Low' "
+       "text:citation-style-name='Low'/>",
+       oqcssSuperscript, oqcssSuperscript},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Config);
+    const std::string styles =
+        "<?xml version='1.0' encoding='UTF-8'?><office:document-styles "
+        "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+        "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+        "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'><office:styles>" +
+        std::string(commonStyles) + c.Config + "</office:styles></office:document-styles>";
+    TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+    TBytesStream odt(MakeZip(
+        {{u"mimetype", "application/vnd.oasis.opendocument.text"},
+         {u"styles.xml", styles},
+         {u"content.xml",
+          Content(
+              "<text:p>Body<text:note text:note-class='footnote'><text:note-citation>1</text:note-citation>"
+              "<text:note-body><text:p>Note</text:p><text:p><draw:frame text:anchor-type='as-char' "
+              "svg:width='2in'><draw:text-box><text:p>boxed</text:p></draw:text-box></draw:frame>"
+              "</text:p></text:note-body></text:note> text</text:p>")}}));
+    TQuarnReadODT(&doc).LoadFromStream(odt, false);
+    ASSERT_EQ(doc.FootnotesList()->Count(), 1);
+    TQuarnLogPara* body = doc.Paras()->Items(0)->AsPara();
+    const TQuarnCharRun* ref = nullptr;
+    for (int32_t i = 0; i < body->Count(); ++i)
+      if (body->GetItems(i)->Type_() == acrtFootnoteRef) ref = body->GetItems(i);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->GetValidCHPX()->GetSubSuperscript(), c.Ref);
+    TQuarnLogPara* note = doc.FootnotesList()->GetItems(0)->FNotePara();
+    const TQuarnCharRun* mark = note->Runs()->FindFootnoteEndnote(false);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetValidCHPX()->GetSubSuperscript(), c.Mark);
+    // The body text after the note keeps its own format.
+    EXPECT_EQ(body->GetItems(body->Count() - 1)->GetValidCHPX()->GetSubSuperscript(), oqcssNone);
+    TQuarnLogParas* notes = doc.Footnotes()->Paras();
+    for (int32_t i = 0; i < notes->Count(); ++i) {
+      SCOPED_TRACE(i);
+      if (notes->Items(i)->Type_() == alptPara) EXPECT_FALSE(notes->Items(i)->AsPara()->Runs()->Empty());
+    }
   }
 }
 
