@@ -1512,14 +1512,16 @@ void TQuarnReadDOC::BuildDoc() {
       lvl->SetStartVal(d.Start);
       lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
       if (d.Follow <= 2) lvl->SetSuffix(d.Follow);
-      lvl->SetText(QuarnDocLevelText(d.Text, d.Nfc == 23));
+      const UString label = QuarnDocLevelText(d.Text, d.Nfc == 23);
+      lvl->SetText(label);
       if (lvl->PAPX()) ReadPapx(d.Papx, lvl->PAPX());
       if (lvl->CHPX()) {
         TToggles toggles;
         ReadChpx(d.Chpx, lvl->CHPX(), toggles);
-        // A bullet drawn from a symbol font's private code points is given as the bullet
-        // character, which needs no such font.
-        if (d.Nfc == 23) lvl->CHPX()->Remove(oqciFontName);
+        // A bullet drawn from a symbol font's private code points and given as the bullet
+        // character needs no such font; any other symbol (a round or square one) is drawn from
+        // its own font, without which it has no glyph.
+        if (d.Nfc == 23 && label == u"\u2022") lvl->CHPX()->Remove(oqciFontName);
       }
     }
     it->second = list;
@@ -1580,12 +1582,30 @@ void TQuarnReadDOC::BuildDoc() {
     ReadPapx(AGrpprl, papx);
     if (AMark && AMark->Count() > 0) papx->AddCHPX(master)->Assign(AMark, nullptr);
     // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
-    int32_t ilfo = 0, ilvl = 0;
+    // sprmPFBiDi: the paragraph's direction. The alignment is the last one given: sprmPJc names
+    // the start or end side, as the model does, while sprmPJc80 names the page's left or right,
+    // which a right-to-left paragraph has the other way round.
+    int32_t ilfo = 0, ilvl = 0, jc = -1;
+    bool rtl = false, physical = false;
     for (const std::string* g : std::initializer_list<const std::string*>{&style, &AGrpprl})
       WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
         if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
         if (code == 0x260A) ilvl = op[0];
+        if (code == 0x2441) rtl = op[0] != 0;
+        // Values past justified (3 to 5; the start-or-end kind's 7 to 9 too) are ignored.
+        const bool known = op[0] <= 5 || (code == 0x2461 && op[0] >= 7 && op[0] <= 9);
+        if ((code == 0x2403 || code == 0x2461) && known) {
+          jc = op[0];
+          physical = code == 0x2403;
+        }
       });
+    if (rtl) papx->SetRTL(true);
+    if (jc == 0 || jc == 2)
+      papx->SetAlignment((physical && rtl ? jc == 0 : jc == 2) ? oqptaRight : oqptaLeft);
+    else if (jc == 1)
+      papx->SetAlignment(oqptaCenter);
+    else if (jc >= 3)
+      papx->SetAlignment(oqptaJustify);
     if (ilfo > 0)
       if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
         papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
@@ -2121,6 +2141,9 @@ void TQuarnReadDOC::ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX) {
           APAPX->SetAlignment(static_cast<TQuarnPapTextAlign>(op[0]));
         else if (op[0] <= 5)
           APAPX->SetAlignment(oqptaJustify);
+        break;
+      case 0x2441:  // sprmPFBiDi and sprmPJc: where the paragraph is built, with sprmPJc80
+      case 0x2461:
         break;
       case 0x442D:
         if (uint32_t ico = (GetLE16(op) >> 5) & 0x1F; ico < std::size(Doc_COLORREFs))

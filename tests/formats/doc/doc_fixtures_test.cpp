@@ -208,6 +208,57 @@ TEST(DocFixtures, ListParagraphsTakeTheirLevels) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// Right-to-left paragraphs (their own or their style's) are read as such, and their alignment
+// names the start or end side whichever of the two modifiers (the page's left or right, or the
+// start or end) comes last.
+TEST(DocFixtures, RightToLeftParagraphsAlignToTheirStart) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/rtl.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 7);
+  struct Case {
+    bool RTL;
+    TQuarnPapTextAlign Align;
+  } cases[] = {
+      {false, oqptaLeft},  {true, oqptaLeft}, {true, oqptaRight}, {true, oqptaCenter},
+      {false, oqptaRight}, {true, oqptaLeft}, {true, oqptaRight},
+  };
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const TQuarnLogPara* para = doc.Paras()->Items(i)->AsPara();
+    EXPECT_EQ(para->ReadPAPX()->RTL(), cases[i].RTL);
+    EXPECT_EQ(para->ReadPAPX()->GetAlignment(), cases[i].Align);
+  }
+}
+
+// A bullet of a symbol font that has no plain equivalent (Wingdings' round one) keeps its font,
+// without which it has no glyph; the common bullet of a symbol font becomes the bullet character
+// and needs none.
+TEST(DocFixtures, SymbolBulletsKeepTheirFont) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/symbolbullets.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 4);
+  auto level = [&](int32_t i) {
+    const TQuarnPAPX* p = doc.Paras()->Items(i)->AsPara()->PAPX();
+    return p ? p->GetNumbering() : nullptr;
+  };
+  const TQuarnNumbering* round = level(1);
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round->Style(), anstBullet);
+  EXPECT_EQ(round->Text(), u"\uf06c");
+  ASSERT_NE(round->CHPX(), nullptr);
+  EXPECT_EQ(round->CHPX()->GetFontName(), u"Wingdings");
+  const TQuarnNumbering* common = level(2);
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(common->Text(), u"\u2022");
+  ASSERT_NE(common->CHPX(), nullptr);
+  UString font;
+  EXPECT_FALSE(common->CHPX()->GetValue(oqciFontName, font));
+}
+
 // An inline picture (a PNG kept in the "Data" stream) stands between the text around it at the
 // size it is shown at (2 by 1 inches), not its own (8 by 4 pixels).
 TEST(DocFixtures, InlinePicturesStandInTheText) {
