@@ -722,6 +722,15 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
           case 0x501C:  // sprmSPgnStart97
             if (size >= 2) sec.PageNumberStart = GetLE16(op);
             break;
+          case 0x500B:  // sprmSCcolumns: the count less one; a file holds at most 44
+            if (size >= 2) sec.Columns = std::min<int32_t>(GetLE16(op), 43) + 1;
+            break;
+          case 0x900C:  // sprmSDxaColumns
+            if (size >= 2) sec.ColumnSpace = std::max<int32_t>(static_cast<int16_t>(GetLE16(op)), 0);
+            break;
+          case 0x3228:  // sprmSFBiDi
+            sec.RightToLeft = op[0] != 0;
+            break;
           default:
             break;
         }
@@ -752,6 +761,8 @@ void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
   if (s.PageNumberFormat >= 1 && s.PageNumberFormat <= 4) sep->SetPageNumberFormat(s.PageNumberFormat);
   if (s.PageNumberRestart) sep->SetPageNumberStart(s.PageNumberStart);
   sep->CheckValues();
+  if (s.Columns > 1) sep->AddCols(s.Columns, s.ColumnSpace / 20.0);
+  if (s.RightToLeft) sep->SetBiDi(true);
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {

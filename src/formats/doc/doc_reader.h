@@ -282,6 +282,11 @@ class TQuarnReadDOC {
     int32_t PageNumberFormat = 0;
     bool PageNumberRestart = false;
     int32_t PageNumberStart = 1;
+    // Its columns, of equal width, and the space between them in twips; right-to-left sections
+    // order them from the right.
+    int32_t Columns = 1;
+    int32_t ColumnSpace = 720;
+    bool RightToLeft = false;
     uint32_t End = 0;  // the character position after its section mark
   };
   // Every section in order, when the section table fits (the first is FSection).

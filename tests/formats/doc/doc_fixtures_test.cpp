@@ -377,6 +377,26 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// A section of three columns keeps them, of equal width with the space the file gives between
+// them; the section before it has none.
+TEST(DocFixtures, SectionsKeepTheirColumns) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/columns.doc")));
+  const TQuarnSEP* first = nullptr;
+  for (int32_t i = 0; i < doc.Paras()->Count() && !first; ++i) first = doc.Paras()->Items(i)->AsPara()->SEP();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Cols()->Count(), 0);
+  ASSERT_NE(doc.SEP(), nullptr);
+  const TQuarnSEPCols* cols = doc.SEP()->Cols();
+  ASSERT_EQ(cols->Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(cols->GetItems(i)->Space(), 18.0);
+    EXPECT_DOUBLE_EQ(cols->GetItems(i)->Width(), (468.0 - 2 * 18.0) / 3);
+  }
+}
+
 // A header's text box floats at its header paragraph with its own text, as a main text's does.
 TEST(DocFixtures, HeaderTextBoxesFloatWithTheirOwnText) {
   TQuarnErrorManager errors;
