@@ -233,6 +233,9 @@ class TQuarnReadDOC {
     uint32_t Flags = 0;
     // The shape's drawing properties (its property tables' simple values) by property number.
     std::unordered_map<uint16_t, uint32_t> Props;
+    // The text of its text path (gtextUNICODE, 0x00C0), the path's face (gtextFont, 0x00C5) and
+    // its name (wzName, 0x0380): the string values of its properties that are read.
+    std::unordered_map<uint16_t, UString> Strings;
     // The picture it shows, from the drawing group's picture store: its bytes as a file of the
     // type named by PictureExt (nullptr for none).
     std::string Picture;

@@ -2,7 +2,9 @@
 // reader's text matches what independent extractors read from the same files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -395,6 +397,34 @@ TEST(DocFixtures, SectionsKeepTheirColumns) {
     EXPECT_DOUBLE_EQ(cols->GetItems(i)->Space(), 18.0);
     EXPECT_DOUBLE_EQ(cols->GetItems(i)->Width(), (468.0 - 2 * 18.0) / 3);
   }
+}
+
+// Word art shows its text along its path in the face it names, with its fill; a box turned by
+// 270 degrees takes its own width and height about the centre of its anchor, whose edges are
+// turned a quarter.
+TEST(DocFixtures, WordArtAndTurnedShapes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/wordart.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 1);
+  TQuarnGraphicObjList* shapes = doc.Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(shapes && shapes->Count() == 2);
+  auto* art = dynamic_cast<TQuarnGraphicShape*>(shapes->GetItems(0));
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->TextPath(), u"SAMPLE");
+  EXPECT_EQ(art->TextPathFont(), u"Liberation Serif");
+  EXPECT_FALSE(art->IsWatermark());
+  EXPECT_EQ(art->FillColor(), 0xC0C0C0u);
+  EXPECT_EQ(art->Angle(), 0);
+  auto* turned = dynamic_cast<TQuarnGraphicRotate*>(shapes->GetItems(1));
+  ASSERT_NE(turned, nullptr);
+  EXPECT_NEAR(std::fmod(turned->Angle() + 4 * std::numbers::pi, 2 * std::numbers::pi), std::numbers::pi / 2,
+              1e-9);
+  EXPECT_DOUBLE_EQ(turned->Width(), 144);
+  EXPECT_DOUBLE_EQ(turned->Height(), 72);
+  EXPECT_DOUBLE_EQ(turned->PosLeft(), 36);
+  EXPECT_DOUBLE_EQ(turned->PosTop(), 252);
 }
 
 // A header's text box floats at its header paragraph with its own text, as a main text's does.
