@@ -10,6 +10,7 @@
 #include <optional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 
@@ -438,6 +439,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     uint16_t Kind = 0;
     bool Named = false;  // an FSP gave its identifier
     std::unordered_map<uint16_t, uint32_t> Props;
+    std::unordered_map<uint16_t, UString> Strings;
     std::optional<std::array<int32_t, 4>> Space, Anchor;
     int32_t Parent = -1;  // the group it is a member of (its own shape's index), -1 for none
   };
@@ -472,10 +474,28 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
         d.Anchor = rect(body);
       } else if (type == 0xF00B || type == 0xF121 || type == 0xF122) {
         const size_t count = std::min<size_t>(verInst >> 4, len / 6);
+        // A complex value's entry gives its size; its bytes follow the table, in the entries'
+        // order. The strings read are UTF-16, ending at their first zero.
+        size_t extra = body + 6 * count;
         for (size_t i = 0; i < count; ++i) {
           const uint16_t id = GetLE16(g + body + 6 * i);
-          if ((id & 0x8000) != 0) continue;  // a complex value's size, its bytes after the table
-          d.Props[id & 0x3FFF] = GetLE32(g + body + 6 * i + 2);
+          const uint32_t value = GetLE32(g + body + 6 * i + 2);
+          if ((id & 0x8000) == 0) {
+            d.Props[id & 0x3FFF] = value;
+            continue;
+          }
+          if (value > body + len - extra) {
+            extra = body + len;
+            continue;
+          }
+          const uint16_t pid = id & 0x3FFF;
+          if (pid == 0x00C0 || pid == 0x00C5 || pid == 0x0380) {
+            UString text = QuarnDocDecodeText(
+                std::string_view(reinterpret_cast<const char*>(g + extra), value & ~1u), false);
+            if (const size_t zero = text.find(u'\0'); zero != UString::npos) text.resize(zero);
+            d.Strings[pid] = std::move(text);
+          }
+          extra += value;
         }
       }
       APos = body + len;
@@ -548,6 +568,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
     s.Kind = d.Kind;
     s.Flags = d.Flags;
     s.Props = d.Props;
+    s.Strings = d.Strings;
     // A group is drawn once, at the first anchor naming it.
     if ((d.Flags & 1) == 0 || !d.Space || expanded[top]) continue;
     expanded[top] = true;
@@ -589,6 +610,7 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
       m.Kind = c.Kind;
       m.Flags = c.Flags ^ flips;
       m.Props = c.Props;
+      m.Strings = c.Strings;
       // The group's reference areas stand for its members'; an alignment of the group is not
       // carried to them, which keep their offsets from those areas.
       for (uint16_t id : {uint16_t(0x0390), uint16_t(0x0392)})
@@ -735,6 +757,15 @@ void TQuarnReadDOC::ReadSection(const std::string& ATable, const std::string& AS
           case 0x501C:  // sprmSPgnStart97
             if (size >= 2) sec.PageNumberStart = GetLE16(op);
             break;
+          case 0x500B:  // sprmSCcolumns: the count less one; a file holds at most 44
+            if (size >= 2) sec.Columns = std::min<int32_t>(GetLE16(op), 43) + 1;
+            break;
+          case 0x900C:  // sprmSDxaColumns
+            if (size >= 2) sec.ColumnSpace = std::max<int32_t>(static_cast<int16_t>(GetLE16(op)), 0);
+            break;
+          case 0x3228:  // sprmSFBiDi
+            sec.RightToLeft = op[0] != 0;
+            break;
           default:
             break;
         }
@@ -765,6 +796,8 @@ void TQuarnReadDOC::ApplySection(const TSection& s, TQuarnSEP* sep) const {
   if (s.PageNumberFormat >= 1 && s.PageNumberFormat <= 4) sep->SetPageNumberFormat(s.PageNumberFormat);
   if (s.PageNumberRestart) sep->SetPageNumberStart(s.PageNumberStart);
   sep->CheckValues();
+  if (s.Columns > 1) sep->AddCols(s.Columns, s.ColumnSpace / 20.0);
+  if (s.RightToLeft) sep->SetBiDi(true);
 }
 
 void TQuarnReadDOC::ReadFonts(const std::string& ATable) {
@@ -1525,14 +1558,16 @@ void TQuarnReadDOC::BuildDoc() {
       lvl->SetStartVal(d.Start);
       lvl->SetAlign(d.Jc == 1 ? oqptaCenter : d.Jc == 2 ? oqptaRight : oqptaLeft);
       if (d.Follow <= 2) lvl->SetSuffix(d.Follow);
-      lvl->SetText(QuarnDocLevelText(d.Text, d.Nfc == 23));
+      const UString label = QuarnDocLevelText(d.Text, d.Nfc == 23);
+      lvl->SetText(label);
       if (lvl->PAPX()) ReadPapx(d.Papx, lvl->PAPX());
       if (lvl->CHPX()) {
         TToggles toggles;
         ReadChpx(d.Chpx, lvl->CHPX(), toggles);
-        // A bullet drawn from a symbol font's private code points is given as the bullet
-        // character, which needs no such font.
-        if (d.Nfc == 23) lvl->CHPX()->Remove(oqciFontName);
+        // A bullet drawn from a symbol font's private code points and given as the bullet
+        // character needs no such font; any other symbol (a round or square one) is drawn from
+        // its own font, without which it has no glyph.
+        if (d.Nfc == 23 && label == u"\u2022") lvl->CHPX()->Remove(oqciFontName);
       }
     }
     it->second = list;
@@ -1553,13 +1588,14 @@ void TQuarnReadDOC::BuildDoc() {
     for (size_t i = 0; i < FEndnotes.Refs.size(); ++i)
       noteAt.emplace(FEndnotes.Refs[i], std::make_pair(i, true));
   std::function<void(TQuarnLogPara*, size_t, bool, const TQuarnCHPX*)> addNote;
-  // The shapes by their anchor's character position (8 in the main text): text boxes, pictures
-  // and the simple figures (rectangles, ellipses, lines) the model draws, and groups of them, whose
-  // members are drawn each on its own.
+  // The shapes by their anchor's character position (8 in the main text): text boxes, pictures,
+  // the simple figures (rectangles, ellipses, lines) the model draws, word art, and groups of
+  // them, whose members are drawn each on its own.
   auto drawable = [&](const TDocShape& s) {
     return s.Text         ? FDoc->TextBoxes() != nullptr
            : s.PictureExt ? FDoc->Pictures() != nullptr
-                          : (s.Flags & 1) == 0 && (s.Kind == 1 || s.Kind == 2 || s.Kind == 3 || s.Kind == 20);
+                          : (s.Flags & 1) == 0 && (s.Kind == 1 || s.Kind == 2 || s.Kind == 3 ||
+                                                   s.Kind == 20 || s.Strings.contains(0x00C0));
   };
   std::unordered_map<uint32_t, size_t> boxAt;
   for (size_t i = 0; i < FShapes.size(); ++i) {
@@ -1594,12 +1630,30 @@ void TQuarnReadDOC::BuildDoc() {
     ReadPapx(AGrpprl, papx);
     if (AMark && AMark->Count() > 0) papx->AddCHPX(master)->Assign(AMark, nullptr);
     // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
-    int32_t ilfo = 0, ilvl = 0;
+    // sprmPFBiDi: the paragraph's direction. The alignment is the last one given: sprmPJc names
+    // the start or end side, as the model does, while sprmPJc80 names the page's left or right,
+    // which a right-to-left paragraph has the other way round.
+    int32_t ilfo = 0, ilvl = 0, jc = -1;
+    bool rtl = false, physical = false;
     for (const std::string* g : std::initializer_list<const std::string*>{&style, &AGrpprl})
       WalkGrpprl(*g, [&](uint16_t code, const uint8_t* op, size_t) {
         if (code == 0x460B) ilfo = static_cast<int16_t>(GetLE16(op));
         if (code == 0x260A) ilvl = op[0];
+        if (code == 0x2441) rtl = op[0] != 0;
+        // Values past justified (3 to 5; the start-or-end kind's 7 to 9 too) are ignored.
+        const bool known = op[0] <= 5 || (code == 0x2461 && op[0] >= 7 && op[0] <= 9);
+        if ((code == 0x2403 || code == 0x2461) && known) {
+          jc = op[0];
+          physical = code == 0x2403;
+        }
       });
+    if (rtl) papx->SetRTL(true);
+    if (jc == 0 || jc == 2)
+      papx->SetAlignment((physical && rtl ? jc == 0 : jc == 2) ? oqptaRight : oqptaLeft);
+    else if (jc == 1)
+      papx->SetAlignment(oqptaCenter);
+    else if (jc >= 3)
+      papx->SetAlignment(oqptaJustify);
     if (ilfo > 0)
       if (TQuarnNumberingsList* list = listOf(static_cast<uint16_t>(ilfo)))
         papx->SetNumbering(list->GetItems(std::min(ilvl, QuarnMaxNumberingLevels - 1)));
@@ -1714,12 +1768,26 @@ void TQuarnReadDOC::BuildDoc() {
     // The edges in twips; a shape drawn from right to left or bottom to top has them the other
     // way round. Lengths beyond a tall page are taken as that.
     auto pt = [](int64_t ATwips) { return std::clamp(double(ATwips) / 20.0, -1584.0, 1584.0); };
-    const double width = pt(std::abs(int64_t(AShape.Right) - AShape.Left));
-    const double height = pt(std::abs(int64_t(AShape.Bottom) - AShape.Top));
+    double width = pt(std::abs(int64_t(AShape.Right) - AShape.Left));
+    double height = pt(std::abs(int64_t(AShape.Bottom) - AShape.Top));
+    double left = pt(std::min(AShape.Left, AShape.Right)), top = pt(std::min(AShape.Top, AShape.Bottom));
+    // The rotation (16.16 degrees, clockwise) turns the box about its centre. A box turned by 45
+    // to 135 degrees, or 225 to 315, is anchored by its edges turned a quarter: its own width is
+    // the anchor's height and the other way round, about the same centre.
+    if (auto* figure = dynamic_cast<TQuarnGraphicRotate*>(s); figure && s->Type_() != agtLine)
+      if (auto it = AShape.Props.find(0x0004); it != AShape.Props.end()) {
+        const double degrees = std::fmod(static_cast<int32_t>(it->second) / 65536.0 + 360.0, 360.0);
+        if ((degrees >= 45 && degrees < 135) || (degrees >= 225 && degrees < 315)) {
+          left += (width - height) / 2;
+          top += (height - width) / 2;
+          std::swap(width, height);
+        }
+        figure->SetAngle(-degrees * std::numbers::pi / 180.0);
+      }
     if (width > 0) s->SetWidth(width);
     if (height > 0) s->SetHeight(height);
-    s->SetPosLeft(pt(std::min(AShape.Left, AShape.Right)));
-    s->SetPosTop(pt(std::min(AShape.Top, AShape.Bottom)));
+    s->SetPosLeft(left);
+    s->SetPosTop(top);
     if (s->Type_() == agtLine) {
       // A line runs between two corners of its box: from the top left to the bottom right, unless
       // one flip (not both) makes it run from the bottom left up. The model keeps its start and
@@ -1941,7 +2009,20 @@ void TQuarnReadDOC::BuildDoc() {
       TQuarnRootData* rd = APara->RootData();
       TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
       if (!types) return;
-      made = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+      auto shape = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+      // A text path (word art) shows its text in its box, in the face it names, bold or italic
+      // where its text flags (their "use" bits set) say so; one named as a watermark is one.
+      if (auto text = AShape.Strings.find(0x00C0); text != AShape.Strings.end() && !text->second.empty()) {
+        shape->SetTextPath(text->second);
+        auto face = AShape.Strings.find(0x00C5);
+        auto flags = AShape.Props.find(0x00FF);
+        const uint32_t f = flags != AShape.Props.end() ? flags->second : 0;
+        shape->SetTextPathFont(face != AShape.Strings.end() ? face->second : UString(),
+                               (f & 0x200020) == 0x200020, (f & 0x100010) == 0x100010);
+      }
+      if (auto name = AShape.Strings.find(0x0380); name != AShape.Strings.end())
+        shape->SetIsWatermark(name->second.starts_with(u"PowerPlusWaterMarkObject"));
+      made = std::move(shape);
     }
     TQuarnGraphicObj* g = made.get();
     APara->AddGraphic(made.release());
@@ -2145,6 +2226,9 @@ void TQuarnReadDOC::ReadPapx(const std::string& AGrpprl, TQuarnPAPX* APAPX) {
           APAPX->SetAlignment(static_cast<TQuarnPapTextAlign>(op[0]));
         else if (op[0] <= 5)
           APAPX->SetAlignment(oqptaJustify);
+        break;
+      case 0x2441:  // sprmPFBiDi and sprmPJc: where the paragraph is built, with sprmPJc80
+      case 0x2461:
         break;
       case 0x442D:
         if (uint32_t ico = (GetLE16(op) >> 5) & 0x1F; ico < std::size(Doc_COLORREFs))

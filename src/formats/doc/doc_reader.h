@@ -248,6 +248,9 @@ class TQuarnReadDOC {
     uint32_t Flags = 0;
     // The shape's drawing properties (its property tables' simple values) by property number.
     std::unordered_map<uint16_t, uint32_t> Props;
+    // The text of its text path (gtextUNICODE, 0x00C0), the path's face (gtextFont, 0x00C5) and
+    // its name (wzName, 0x0380): the string values of its properties that are read.
+    std::unordered_map<uint16_t, UString> Strings;
     // The picture it shows: its entry of the drawing group's picture store (a key of
     // FStorePictures) and the type of file its bytes are (nullptr for none).
     uint32_t Picture = 0;
@@ -299,6 +302,11 @@ class TQuarnReadDOC {
     int32_t PageNumberFormat = 0;
     bool PageNumberRestart = false;
     int32_t PageNumberStart = 1;
+    // Its columns, of equal width, and the space between them in twips; right-to-left sections
+    // order them from the right.
+    int32_t Columns = 1;
+    int32_t ColumnSpace = 720;
+    bool RightToLeft = false;
     uint32_t End = 0;  // the character position after its section mark
   };
   // Every section in order, when the section table fits (the first is FSection).

@@ -2,7 +2,9 @@
 // reader's text matches what independent extractors read from the same files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,57 @@ TEST(DocFixtures, ListParagraphsTakeTheirLevels) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// Right-to-left paragraphs (their own or their style's) are read as such, and their alignment
+// names the start or end side whichever of the two modifiers (the page's left or right, or the
+// start or end) comes last.
+TEST(DocFixtures, RightToLeftParagraphsAlignToTheirStart) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/rtl.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 7);
+  struct Case {
+    bool RTL;
+    TQuarnPapTextAlign Align;
+  } cases[] = {
+      {false, oqptaLeft},  {true, oqptaLeft}, {true, oqptaRight}, {true, oqptaCenter},
+      {false, oqptaRight}, {true, oqptaLeft}, {true, oqptaRight},
+  };
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const TQuarnLogPara* para = doc.Paras()->Items(i)->AsPara();
+    EXPECT_EQ(para->ReadPAPX()->RTL(), cases[i].RTL);
+    EXPECT_EQ(para->ReadPAPX()->GetAlignment(), cases[i].Align);
+  }
+}
+
+// A bullet of a symbol font that has no plain equivalent (Wingdings' round one) keeps its font,
+// without which it has no glyph; the common bullet of a symbol font becomes the bullet character
+// and needs none.
+TEST(DocFixtures, SymbolBulletsKeepTheirFont) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/symbolbullets.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 4);
+  auto level = [&](int32_t i) {
+    const TQuarnPAPX* p = doc.Paras()->Items(i)->AsPara()->PAPX();
+    return p ? p->GetNumbering() : nullptr;
+  };
+  const TQuarnNumbering* round = level(1);
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round->Style(), anstBullet);
+  EXPECT_EQ(round->Text(), u"\uf06c");
+  ASSERT_NE(round->CHPX(), nullptr);
+  EXPECT_EQ(round->CHPX()->GetFontName(), u"Wingdings");
+  const TQuarnNumbering* common = level(2);
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(common->Text(), u"\u2022");
+  ASSERT_NE(common->CHPX(), nullptr);
+  UString font;
+  EXPECT_FALSE(common->CHPX()->GetValue(oqciFontName, font));
+}
+
 // An inline picture (a PNG kept in the "Data" stream) stands between the text around it at the
 // size it is shown at (2 by 1 inches), not its own (8 by 4 pixels).
 TEST(DocFixtures, InlinePicturesStandInTheText) {
@@ -324,6 +377,54 @@ TEST(DocFixtures, SectionsKeepTheirOwnPages) {
     EXPECT_DOUBLE_EQ(c.Sep->MargTop(), c.Top);
   }
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// A section of three columns keeps them, of equal width with the space the file gives between
+// them; the section before it has none.
+TEST(DocFixtures, SectionsKeepTheirColumns) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/columns.doc")));
+  const TQuarnSEP* first = nullptr;
+  for (int32_t i = 0; i < doc.Paras()->Count() && !first; ++i) first = doc.Paras()->Items(i)->AsPara()->SEP();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Cols()->Count(), 0);
+  ASSERT_NE(doc.SEP(), nullptr);
+  const TQuarnSEPCols* cols = doc.SEP()->Cols();
+  ASSERT_EQ(cols->Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(cols->GetItems(i)->Space(), 18.0);
+    EXPECT_DOUBLE_EQ(cols->GetItems(i)->Width(), (468.0 - 2 * 18.0) / 3);
+  }
+}
+
+// Word art shows its text along its path in the face it names, with its fill; a box turned by
+// 270 degrees takes its own width and height about the centre of its anchor, whose edges are
+// turned a quarter.
+TEST(DocFixtures, WordArtAndTurnedShapes) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/wordart.doc")));
+  ASSERT_GE(doc.Paras()->Count(), 1);
+  TQuarnGraphicObjList* shapes = doc.Paras()->Items(0)->AsPara()->Graphics();
+  ASSERT_TRUE(shapes && shapes->Count() == 2);
+  auto* art = dynamic_cast<TQuarnGraphicShape*>(shapes->GetItems(0));
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->TextPath(), u"SAMPLE");
+  EXPECT_EQ(art->TextPathFont(), u"Liberation Serif");
+  EXPECT_FALSE(art->IsWatermark());
+  EXPECT_EQ(art->FillColor(), 0xC0C0C0u);
+  EXPECT_EQ(art->Angle(), 0);
+  auto* turned = dynamic_cast<TQuarnGraphicRotate*>(shapes->GetItems(1));
+  ASSERT_NE(turned, nullptr);
+  EXPECT_NEAR(std::fmod(turned->Angle() + 4 * std::numbers::pi, 2 * std::numbers::pi), std::numbers::pi / 2,
+              1e-9);
+  EXPECT_DOUBLE_EQ(turned->Width(), 144);
+  EXPECT_DOUBLE_EQ(turned->Height(), 72);
+  EXPECT_DOUBLE_EQ(turned->PosLeft(), 36);
+  EXPECT_DOUBLE_EQ(turned->PosTop(), 252);
 }
 
 // A header's text box floats at its header paragraph with its own text, as a main text's does.
