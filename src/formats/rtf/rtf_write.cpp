@@ -368,6 +368,7 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   // Pagination requests, the paragraph's own or its style's.
   if (const TQuarnPAPX* papx = APara->ReadPAPX()) {
     if (papx->StyledBoolean(oqpiKeepLines, false)) Kw("keep");
+    if (papx->StyledBoolean(oqpiKeepNext, false)) Kw("keepn");
     if (papx->StyledBoolean(oqpiPageBreakBefore, false)) Kw("pagebb");
   }
   TQuarnDocPropBorders* b = d.Borders();
@@ -1323,6 +1324,10 @@ void TRtfWriter::DoStylesheet() {
           Kw("keep");
         else if (own(oqpiKeepLines))
           KwN("keep", 0);
+        if (pap->GetKeepNext())
+          Kw("keepn");
+        else if (own(oqpiKeepNext))
+          KwN("keepn", 0);
         if (pap->GetPageBreakBefore())
           Kw("pagebb");
         else if (own(oqpiPageBreakBefore))
