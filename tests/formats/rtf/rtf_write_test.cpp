@@ -1073,8 +1073,12 @@ TEST_F(RtfWrite, StylesKeepTheirSpacingAndPagination) {
       R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="480" w:after="120"/></w:pPr></w:style>)"
       R"(<w:style w:type="paragraph" w:styleId="Sub"><w:name w:val="Sub"/><w:basedOn w:val="Head"/>)"
       R"(<w:pPr><w:keepLines w:val="0"/><w:spacing w:after="60"/></w:pPr></w:style>)");
-  const std::string body = R"(<w:p><w:pPr><w:pStyle w:val="Head"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>)"
-                           R"(<w:p><w:pPr><w:pStyle w:val="Sub"/></w:pPr><w:r><w:t>sub</w:t></w:r></w:p>)";
+  const std::string body =
+      R"(<w:p><w:pPr><w:pStyle w:val="Head"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>)"
+      R"(<w:p><w:pPr><w:pStyle w:val="Sub"/></w:pPr><w:r><w:t>sub</w:t></w:r></w:p>)"
+      // A paragraph setting its style's space and keep back to none keeps none.
+      R"(<w:p><w:pPr><w:pStyle w:val="Head"/><w:keepNext w:val="0"/><w:spacing w:before="0"/></w:pPr>)"
+      R"(<w:r><w:t>plain</w:t></w:r></w:p>)";
   TBytesStream in(
       docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
   TQuarnReadDOCX(*doc).LoadFromStream(in);
@@ -1097,9 +1101,9 @@ TEST_F(RtfWrite, StylesKeepTheirSpacingAndPagination) {
   EXPECT_DOUBLE_EQ(s->GetSpaceAfter(), 3.0);
   ASSERT_GE(s->Find(oqpiKeepLines), 0);
   EXPECT_FALSE(s->GetKeepLines());
-  // And both paragraphs print as they did.
-  ASSERT_EQ(back->Paras()->Count(), 2);
-  for (int32_t i = 0; i < 2; ++i) {
+  // And every paragraph prints as it did.
+  ASSERT_EQ(back->Paras()->Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     TQuarnLogPara* was = doc->Paras()->Items(i)->AsPara();
     TQuarnLogPara* now = back->Paras()->Items(i)->AsPara();
@@ -1107,6 +1111,7 @@ TEST_F(RtfWrite, StylesKeepTheirSpacingAndPagination) {
     was->SetupParaData(&d0);
     now->SetupParaData(&d1);
     EXPECT_DOUBLE_EQ(d1.SpaceBefore(), d0.SpaceBefore());
+    EXPECT_DOUBLE_EQ(d0.SpaceBefore(), i == 2 ? 0.0 : 24.0);
     EXPECT_DOUBLE_EQ(d1.SpaceAfter(), d0.SpaceAfter());
     for (int32_t id : {oqpiKeepNext, oqpiKeepLines})
       EXPECT_EQ(now->ReadPAPX()->StyledBoolean(id, false), was->ReadPAPX()->StyledBoolean(id, false)) << id;
