@@ -194,10 +194,14 @@ constexpr TRtfKeyword kTable[] = {
     // Room added after each character (negative: condensed), in twips and in quarter points.
     P("expndtw", ipropCharSpacingTwips), P("expnd", ipropCharSpacingQuarters),
     // This program's mark that its cell padding is named as other producers name it.
-    D("pelmiraclpad", idestPadOrderMark)};
+    D("pelmiraclpad", idestPadOrderMark),
+    // The indents at a paragraph's start and end, which the model's left and right indents are
+    // (it mirrors them for a right-to-left paragraph); producers write them after "\\li" and
+    // "\\ri", which they match on a left-to-right paragraph.
+    P("lin", ipropLeftInd), P("rin", ipropRightInd)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 130, "the keyword table holds the 259 classic records and 130 more");
+static_assert(kCount == 259 + 132, "the keyword table holds the 259 classic records and 132 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -678,36 +678,81 @@ class TRtfParaStyle : public TRtfStyle {
   TRtfParaStyle(TRtfReader* AReader, int32_t AId)
       : TRtfStyle(AReader, AId), FPAP(AReader->Doc()->MasterPAP()), FCHP(AReader->Doc()->MasterCHP()) {}
   void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override {
-    if (AProp == ipropLeftInd || AProp == ipropRightInd || AProp == ipropFirstInd)
-      FReader->ApplyPapKeyword(&FPAP, AProp, AValue);
-    else
-      // The style's character formatting serves the text of its paragraphs that sets none of its
-      // own: a producer may write a paragraph's text after "\\plain" and the style alone.
-      FReader->ApplyChpKeyword(&FCHP, AProp, AValue);
+    // A paragraph keyword sets what it sets in a paragraph's own "\\pard...": spacing, keeps,
+    // indents, alignment and the like are the style's, for every paragraph of the style.
+    if (FReader->ApplyPapKeyword(&FPAP, AProp, AValue) || ApplyTabKeyword(AProp, AValue)) return;
+    // The style's character formatting serves the text of its paragraphs that sets none of its
+    // own: a producer may write a paragraph's text after "\\plain" and the style alone.
+    FReader->ApplyChpKeyword(&FCHP, AProp, AValue);
   }
   void Save(const UString& AName) override {
     if (AName.empty()) return;
     TQuarnStyles* styles = FReader->Doc()->Styles();
     if (!styles) return;
     auto* st = dynamic_cast<TQuarnParaStyle*>(FReader->FindStyleByName(AName, astPara));
-    // Text pasted into a document does not change the character formatting of the document's
-    // own styles (its "Normal" above all); a loaded document and new styles take it.
-    const bool ownFormatting = !st || FReader->FReplace;
+    // Text pasted into a document does not change the formatting of the document's own styles
+    // (its "Normal" above all), or a pasted snippet would respace every paragraph; a loaded
+    // document and new styles take it.
+    if (st && !FReader->FReplace) {
+      FReader->AddStyle(st, FId);
+      return;
+    }
     if (!st) st = styles->AddPara(AName);
+    // "\\ql" and "\\qr" name sides of the page; the model aligns from the paragraph's start,
+    // which for a right-to-left style is its right side (as for a paragraph's own alignment).
+    if (FPAP.RTL() && FPAP.Has(oqpiAlignment)) {
+      const TQuarnPapTextAlign align = FPAP.GetAlignment();
+      if (align == oqptaLeft || align == oqptaRight)
+        FPAP.SetAsInteger(oqpiAlignment, align == oqptaLeft ? oqptaRight : oqptaLeft);
+    }
     st->PAPX()->Clear();
     st->PAPX()->Assign(&FPAP, styles);
     st->PAPX()->SetRTL(FPAP.RTL());
-    if (ownFormatting) {
-      st->CHPX()->Clear();
-      st->CHPX()->Assign(&FCHP, styles);
-      LinkBasedOn(st);
-    }
+    st->CHPX()->Clear();
+    st->CHPX()->Assign(&FCHP, styles);
+    LinkBasedOn(st);
     FReader->AddStyle(st, FId);
   }
 
  private:
+  // A style's tab stops, each taking the alignment and leader written before its position.
+  bool ApplyTabKeyword(TRtfIPROP AProp, int32_t AValue) {
+    switch (AProp) {
+      case ipropTabC:
+        FTabAlignment = atsaCenter;
+        return true;
+      case ipropTabR:
+        FTabAlignment = atsaRight;
+        return true;
+      case ipropTabDec:
+        FTabAlignment = atsaDecimal;
+        return true;
+      case ipropTabLDot:
+        FTabLeader = atslDot;
+        return true;
+      case ipropTabLHyph:
+        FTabLeader = atslHyphen;
+        return true;
+      case ipropTabLULine:
+        FTabLeader = atslUnderscore;
+        return true;
+      case ipropTabLThick:
+        FTabLeader = atslHeavy;
+        return true;
+      case ipropTabPos:
+        FPAP.AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+        FTabAlignment = atsaLeft;
+        FTabLeader = atslNone;
+        return true;
+      default:
+        return false;
+    }
+  }
+
   TQuarnPAPX FPAP;
   TQuarnCHPX FCHP;
+  TQuarnTabStopAlignment FTabAlignment = atsaLeft;
+  TQuarnTabStopLeader FTabLeader = atslNone;
 };
 
 class TRtfCharStyle : public TRtfStyle {

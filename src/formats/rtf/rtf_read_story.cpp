@@ -34,11 +34,20 @@ TQuarnLogPara* TRtfReader::GetPara() {
   if (FPAP->RTL() || (p->OwnPAPX() && p->OwnPAPX()->RTL())) p->PAPX()->SetRTL(FPAP->RTL());
   if (FPAP->RTL()) {
     // "\\ql" and "\\qr" name sides of the page (the usual right-to-left paragraph is "\\qr"); the
-    // model aligns from the paragraph's start, which for such a paragraph is its right side.
+    // model aligns from the paragraph's start, which for such a paragraph is its right side. A
+    // paragraph stating no alignment takes its style's, which a right-to-left style has from its
+    // start already; a left-to-right style's side, or the default "\\ql", is turned like its own.
     TQuarnPAPX* papx = p->PAPX();
-    const TQuarnPapTextAlign align = papx->GetAlignment();
-    if (align == oqptaLeft || align == oqptaRight)
-      papx->SetAlignment(align == oqptaLeft ? oqptaRight : oqptaLeft);
+    const TQuarnStyle* stating =
+        papx->Has(oqpiAlignment) ? nullptr : WalkBasedOn(papx->GetStyle(), [](const TQuarnStyle* s) {
+          return s->StylePAPX() && s->StylePAPX()->Has(oqpiAlignment);
+        });
+    if (!stating || !stating->StylePAPX()->RTL()) {
+      const TQuarnPapTextAlign align = stating ? stating->StylePAPX()->GetAlignment() : papx->GetAlignment();
+      // Stated as the paragraph's own even where it is the default, so the style's gives way.
+      if (align == oqptaLeft || align == oqptaRight)
+        papx->SetAsInteger(oqpiAlignment, align == oqptaLeft ? oqptaRight : oqptaLeft);
+    }
   }
   return p;
 }

@@ -353,22 +353,41 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   // written out paints over a coloured page in other readers.
   const bool shaded = (d.Color() & 0xFFFFFFu) != 0xFFFFFFu || (papx && papx->GetStyleColor() != kAutoColor);
   if (int32_t c = shaded ? FillIndex(d.Color()) : 0; c > 0) KwN("cbpat", c);
-  if (d.IndentLeft() != 0) KwN("li", Twips(d.IndentLeft()));
-  if (d.IndentRight() != 0) KwN("ri", Twips(d.IndentRight()));
+  // A paragraph of a style writes its lengths even where they are 0: a reader gives a length left
+  // out the style's, which the paragraph may have set back to 0.
+  const bool styled = style != nullptr;
+  if (d.IndentLeft() != 0 || styled) KwN("li", Twips(d.IndentLeft()));
+  if (d.IndentRight() != 0 || styled) KwN("ri", Twips(d.IndentRight()));
   if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
   if (d.IndentHanging() != 0) KwN("fi", -Twips(d.IndentHanging()));
-  if (d.LineSpacing() != 0) {
+  if (styled && d.IndentFirstLine() == 0 && d.IndentHanging() == 0) KwN("fi", 0);
+  if (d.LineSpacing() == 0 && styled) {
+    KwN("sl", 0);
+    Kw("slmult0");
+  } else if (d.LineSpacing() != 0) {
     bool exact = d.LineSpacingType() == aplstExactly;
     bool fixed = exact || d.LineSpacingType() == aplstAtLeast;
     KwN("sl", std::llround((exact ? -d.LineSpacing() : d.LineSpacing()) * 240));
     Kw(fixed ? "slmult0" : "slmult1");
   }
-  if (d.SpaceBefore() != 0) KwN("sb", Twips(d.SpaceBefore()));
-  if (d.SpaceAfter() != 0) KwN("sa", Twips(d.SpaceAfter()));
-  // Pagination requests, the paragraph's own or its style's.
-  if (const TQuarnPAPX* papx = APara->ReadPAPX()) {
-    if (papx->StyledBoolean(oqpiKeepLines, false)) Kw("keep");
-    if (papx->StyledBoolean(oqpiPageBreakBefore, false)) Kw("pagebb");
+  if (d.SpaceBefore() != 0 || styled) KwN("sb", Twips(d.SpaceBefore()));
+  if (d.SpaceAfter() != 0 || styled) KwN("sa", Twips(d.SpaceAfter()));
+  // Pagination requests, the paragraph's own or its style's; one the paragraph turns off against
+  // its style is written off.
+  if (papx) {
+    auto request = [&](int32_t AId, const char* AWord) {
+      bool styleOn = false;
+      WalkBasedOn(style, [&](const TQuarnStyle* s) {
+        return s->StylePAPX() && s->StylePAPX()->GetValue(AId, styleOn);
+      });
+      if (papx->StyledBoolean(AId, false))
+        Kw(AWord);
+      else if (styleOn)
+        KwN(AWord, 0);
+    };
+    request(oqpiKeepLines, "keep");
+    request(oqpiKeepNext, "keepn");
+    request(oqpiPageBreakBefore, "pagebb");
   }
   TQuarnDocPropBorders* b = d.Borders();
   if (b->Left()) DoBorder("brdrl", b->Left());
@@ -1323,6 +1342,10 @@ void TRtfWriter::DoStylesheet() {
           Kw("keep");
         else if (own(oqpiKeepLines))
           KwN("keep", 0);
+        if (pap->GetKeepNext())
+          Kw("keepn");
+        else if (own(oqpiKeepNext))
+          KwN("keepn", 0);
         if (pap->GetPageBreakBefore())
           Kw("pagebb");
         else if (own(oqpiPageBreakBefore))

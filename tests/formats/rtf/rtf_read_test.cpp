@@ -29,6 +29,7 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
@@ -313,10 +314,13 @@ TEST_F(RtfRead, ReadingIntoAListAppendsAfterItsItems) {
   Load("{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}}\\s0 loaded}");
   auto* normal = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Normal", astPara));
   ASSERT_TRUE(normal);
-  TBytesStream pasted("{\\rtf1{\\stylesheet{\\s0\\fs40\\b Normal;}}\\s0 pasted}");
+  TBytesStream pasted("{\\rtf1{\\stylesheet{\\s0\\fs40\\b\\li720\\sa400 Normal;}}\\s0 pasted}");
   TQuarnReadRTF(doc.get()).LoadFromStream(pasted, doc->Paras(), false);
   EXPECT_DOUBLE_EQ(normal->CHPX()->Size(), 11.0);
   EXPECT_FALSE(normal->CHPX()->Bold());
+  // Nor its paragraph formatting: a pasted snippet would respace every paragraph of the document.
+  EXPECT_EQ(normal->PAPX()->Find(oqpiIndentLeft), -1);
+  EXPECT_EQ(normal->PAPX()->Find(oqpiSpaceAfter), -1);
   // Without a list the document is replaced.
   Load("{\\rtf1 new}");
   EXPECT_EQ(Texts(), (std::vector<UString>{u"new"}));
@@ -655,6 +659,115 @@ TEST_F(RtfRead, StylesheetDefinesStylesByName) {
   EXPECT_TRUE(chr->CHPX()->Bold());
   EXPECT_EQ(RunOf(u"styled")->_CHPX()->Style(), chr);
   EXPECT_EQ(RunOf(u"plain")->_CHPX()->Style(), nullptr);
+}
+
+// A paragraph keyword in a style's definition is the style's, as it is a paragraph's own after
+// "\pard": every paragraph of the style takes it (and none of it goes to the character side).
+TEST_F(RtfRead, ParagraphKeywordsOfAStyleReachItsParagraphs) {
+  using Check = std::function<void(const TQuarnParaData&, const TQuarnPAPX&)>;
+  struct Case {
+    const char* Keywords;
+    Check Expect;
+    bool RtlPara = false;  // the paragraph of the style is right to left
+  };
+  const Case cases[] = {
+      {"\\sb240\\sa120",
+       [](const TQuarnParaData& d, const TQuarnPAPX&) {
+         EXPECT_DOUBLE_EQ(d.SpaceBefore(), 12.0);
+         EXPECT_DOUBLE_EQ(d.SpaceAfter(), 6.0);
+       }},
+      {"\\sbauto1\\sb100\\saauto1\\sa100",
+       [](const TQuarnParaData&, const TQuarnPAPX& p) {
+         EXPECT_TRUE(p.StyledBoolean(oqpiAutoSpaceBefore, false));
+         EXPECT_TRUE(p.StyledBoolean(oqpiAutoSpaceAfter, false));
+       }},
+      {"\\sl360\\slmult1",
+       [](const TQuarnParaData& d, const TQuarnPAPX&) {
+         EXPECT_EQ(d.LineSpacingType(), aplstMultiple);
+         EXPECT_DOUBLE_EQ(d.LineSpacing(), 1.5);
+       }},
+      {"\\sl-300\\slmult0",
+       [](const TQuarnParaData& d, const TQuarnPAPX&) {
+         EXPECT_EQ(d.LineSpacingType(), aplstExactly);
+         EXPECT_DOUBLE_EQ(d.LineSpacing(), 1.25);  // in lines of 12 points
+       }},
+      {"\\keepn\\keep\\pagebb",
+       [](const TQuarnParaData&, const TQuarnPAPX& p) {
+         EXPECT_TRUE(p.StyledBoolean(oqpiKeepNext, false));
+         EXPECT_TRUE(p.StyledBoolean(oqpiKeepLines, false));
+         EXPECT_TRUE(p.StyledBoolean(oqpiPageBreakBefore, false));
+       }},
+      {"\\nowidctlpar\\contextualspace",
+       [](const TQuarnParaData&, const TQuarnPAPX& p) {
+         EXPECT_FALSE(p.StyledBoolean(oqpiWidowControl, true));
+         EXPECT_TRUE(p.StyledBoolean(oqpiContextualSpacing, false));
+       }},
+      // "\lin" and "\rin" are the start and end indents, written after "\li" and "\ri".
+      {"\\li0\\ri0\\fi-360\\lin720\\rin360",
+       [](const TQuarnParaData& d, const TQuarnPAPX&) {
+         EXPECT_DOUBLE_EQ(d.IndentLeft(), 36.0);
+         EXPECT_DOUBLE_EQ(d.IndentRight(), 18.0);
+         EXPECT_DOUBLE_EQ(d.IndentHanging(), 18.0);
+       }},
+      {"\\qc", [](const TQuarnParaData& d, const TQuarnPAPX&) { EXPECT_EQ(d.Alignment(), oqptaCenter); }},
+      {"\\qj", [](const TQuarnParaData& d, const TQuarnPAPX&) { EXPECT_EQ(d.Alignment(), oqptaJustify); }},
+      // A right-to-left style's "\qr" is the side its lines start from; a left-to-right style's
+      // "\qr" is the side a right-to-left paragraph of it starts from too.
+      {"\\rtlpar\\qr",
+       [](const TQuarnParaData& d, const TQuarnPAPX&) { EXPECT_EQ(d.Alignment(), oqptaLeft); }, true},
+      {"\\qr", [](const TQuarnParaData& d, const TQuarnPAPX&) { EXPECT_EQ(d.Alignment(), oqptaLeft); }, true},
+      {"\\ql", [](const TQuarnParaData& d, const TQuarnPAPX&) { EXPECT_EQ(d.Alignment(), oqptaRight); },
+       true},
+      {"\\tqr\\tldot\\tx4320\\tx720",
+       [](const TQuarnParaData&, const TQuarnPAPX& p) {
+         TQuarnTabStops* tabs = p.GetStyledTabStops();
+         ASSERT_TRUE(tabs);
+         ASSERT_EQ(tabs->Count(), 2);
+         const TQuarnTabStop* right = tabs->GetItems(tabs->Find(216.0));
+         EXPECT_EQ(right->Alignment(), atsaRight);
+         EXPECT_EQ(right->Leader(), atslDot);
+         const TQuarnTabStop* left = tabs->GetItems(tabs->Find(36.0));
+         EXPECT_EQ(left->Alignment(), atsaLeft);
+         EXPECT_EQ(left->Leader(), atslNone);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keywords);
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0") + c.Keywords +
+         "\\b Styled;}}\\pard" + (c.RtlPara ? "\\rtlpar" : "") + "\\s1 text\\par}");
+    auto* st = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Styled", astPara));
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(st->CHPX()->Bold());
+    TQuarnLogPara* p = Para(0);
+    ASSERT_EQ(p->PAPX()->GetStyle(), st);
+    TQuarnParaData d;
+    p->SetupParaData(&d);
+    c.Expect(d, *p->PAPX());
+  }
+}
+
+// A style states its differences from the style it is based on (which may come later in the
+// style sheet); what it leaves alone comes from there, and what it states wins.
+TEST_F(RtfRead, StylesInheritParagraphPropertiesFromTheirBasedOnStyle) {
+  Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s2\\sbasedon1\\sa60\\keep0 Child;}"
+      "{\\s1\\sbasedon0\\sb240\\sa120\\keepn\\keep Parent;}}"
+      "\\pard\\s2 child\\par\\pard\\s1 parent\\par}");
+  auto* child = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Child", astPara));
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->PAPX()->Find(oqpiSpaceBefore), -1);
+  const double before[] = {12.0, 12.0}, after[] = {3.0, 6.0};
+  const bool keepLines[] = {false, true};
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnParaData d;
+    Para(i)->SetupParaData(&d);
+    EXPECT_DOUBLE_EQ(d.SpaceBefore(), before[i]);
+    EXPECT_DOUBLE_EQ(d.SpaceAfter(), after[i]);
+    EXPECT_TRUE(Para(i)->PAPX()->StyledBoolean(oqpiKeepNext, false));
+    EXPECT_EQ(Para(i)->PAPX()->StyledBoolean(oqpiKeepLines, false), keepLines[i]);
+  }
 }
 
 TEST_F(RtfRead, FontNamesAndFrames) {

@@ -1063,6 +1063,61 @@ TEST_F(RtfWrite, StylesKeepTheirBasedOnAndNextStyles) {
     EXPECT_EQ(look(*back, i), look(*doc, i)) << i << "\n" << rtf;
 }
 
+// A paragraph style's spacing and pagination requests come back with the style, so a paragraph
+// of it that states none of its own keeps them; a derived style still states only its differences.
+TEST_F(RtfWrite, StylesKeepTheirSpacingAndPagination) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Head"><w:name w:val="Head"/><w:basedOn w:val="Normal"/>)"
+      R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="480" w:after="120"/></w:pPr></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Sub"><w:name w:val="Sub"/><w:basedOn w:val="Head"/>)"
+      R"(<w:pPr><w:keepLines w:val="0"/><w:spacing w:after="60"/></w:pPr></w:style>)");
+  const std::string body =
+      R"(<w:p><w:pPr><w:pStyle w:val="Head"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>)"
+      R"(<w:p><w:pPr><w:pStyle w:val="Sub"/></w:pPr><w:r><w:t>sub</w:t></w:r></w:p>)"
+      // A paragraph setting its style's space and keep back to none keeps none.
+      R"(<w:p><w:pPr><w:pStyle w:val="Head"/><w:keepNext w:val="0"/><w:spacing w:before="0"/></w:pPr>)"
+      R"(<w:r><w:t>plain</w:t></w:r></w:p>)";
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  Editor back = Reload(Save());
+  // The styles themselves, read apart from the paragraphs (which our writer also gives the values).
+  auto style = [&](const char16_t* AName) {
+    return dynamic_cast<TQuarnParaStyle*>(back->Styles()->FindByName(AName, astPara));
+  };
+  TQuarnParaStyle* head = style(u"Head");
+  TQuarnParaStyle* sub = style(u"Sub");
+  ASSERT_TRUE(head && sub);
+  ASSERT_EQ(sub->BasedOn(), head);
+  const TQuarnPAPX* h = head->PAPX();
+  EXPECT_DOUBLE_EQ(h->GetSpaceBefore(), 24.0);
+  EXPECT_DOUBLE_EQ(h->GetSpaceAfter(), 6.0);
+  EXPECT_TRUE(h->GetKeepNext());
+  EXPECT_TRUE(h->GetKeepLines());
+  const TQuarnPAPX* s = sub->PAPX();
+  EXPECT_EQ(s->Find(oqpiSpaceBefore), -1);
+  EXPECT_DOUBLE_EQ(s->GetSpaceAfter(), 3.0);
+  ASSERT_GE(s->Find(oqpiKeepLines), 0);
+  EXPECT_FALSE(s->GetKeepLines());
+  // And every paragraph prints as it did.
+  ASSERT_EQ(back->Paras()->Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* was = doc->Paras()->Items(i)->AsPara();
+    TQuarnLogPara* now = back->Paras()->Items(i)->AsPara();
+    TQuarnParaData d0, d1;
+    was->SetupParaData(&d0);
+    now->SetupParaData(&d1);
+    EXPECT_DOUBLE_EQ(d1.SpaceBefore(), d0.SpaceBefore());
+    EXPECT_DOUBLE_EQ(d0.SpaceBefore(), i == 2 ? 0.0 : 24.0);
+    EXPECT_DOUBLE_EQ(d1.SpaceAfter(), d0.SpaceAfter());
+    for (int32_t id : {oqpiKeepNext, oqpiKeepLines})
+      EXPECT_EQ(now->ReadPAPX()->StyledBoolean(id, false), was->ReadPAPX()->StyledBoolean(id, false)) << id;
+  }
+}
+
 // Shading stated black is a colour of the table, not the automatic colour 0 that readers take for
 // none; shading that is not stated stays unwritten.
 TEST_F(RtfWrite, BlackShadingIsWrittenAsBlack) {
