@@ -828,38 +828,9 @@ bool TRtfReader::ApplyRevisionKeyword(TRtfIPROP AProp, int32_t AValue) {
 }
 
 bool TRtfReader::ApplyTabKeyword(TRtfIPROP AProp, int32_t AValue) {
-  switch (AProp) {
-    case ipropTabC:
-      FTabAlignment = atsaCenter;
-      return true;
-    case ipropTabR:
-      FTabAlignment = atsaRight;
-      return true;
-    case ipropTabDec:
-      FTabAlignment = atsaDecimal;
-      return true;
-    case ipropTabLDot:
-      FTabLeader = atslDot;
-      return true;
-    case ipropTabLHyph:
-      FTabLeader = atslHyphen;
-      return true;
-    case ipropTabLULine:
-      FTabLeader = atslUnderscore;
-      return true;
-    case ipropTabLThick:
-      FTabLeader = atslHeavy;
-      return true;
-    case ipropTabPos:
-      // Tab stops belong to the paragraph properties, so they reach the paragraphs the
-      // properties reach and "\pard" ends them.
-      MutPAP()->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
-      FTabAlignment = atsaLeft;
-      FTabLeader = atslNone;
-      return true;
-    default:
-      return false;
-  }
+  // Tab stops belong to the paragraph properties, so they reach the paragraphs the properties
+  // reach and "\pard" ends them.
+  return FTab.Apply(AProp, AValue, [this] { return MutPAP(); });
 }
 
 bool TRtfReader::ApplyBorderKeyword(TRtfIPROP AProp, int32_t AValue) {

@@ -717,42 +717,12 @@ class TRtfParaStyle : public TRtfStyle {
  private:
   // A style's tab stops, each taking the alignment and leader written before its position.
   bool ApplyTabKeyword(TRtfIPROP AProp, int32_t AValue) {
-    switch (AProp) {
-      case ipropTabC:
-        FTabAlignment = atsaCenter;
-        return true;
-      case ipropTabR:
-        FTabAlignment = atsaRight;
-        return true;
-      case ipropTabDec:
-        FTabAlignment = atsaDecimal;
-        return true;
-      case ipropTabLDot:
-        FTabLeader = atslDot;
-        return true;
-      case ipropTabLHyph:
-        FTabLeader = atslHyphen;
-        return true;
-      case ipropTabLULine:
-        FTabLeader = atslUnderscore;
-        return true;
-      case ipropTabLThick:
-        FTabLeader = atslHeavy;
-        return true;
-      case ipropTabPos:
-        FPAP.AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
-        FTabAlignment = atsaLeft;
-        FTabLeader = atslNone;
-        return true;
-      default:
-        return false;
-    }
+    return FTab.Apply(AProp, AValue, [this] { return &FPAP; });
   }
 
   TQuarnPAPX FPAP;
   TQuarnCHPX FCHP;
-  TQuarnTabStopAlignment FTabAlignment = atsaLeft;
-  TQuarnTabStopLeader FTabLeader = atslNone;
+  TRtfTabPending FTab;
 };
 
 class TRtfCharStyle : public TRtfStyle {

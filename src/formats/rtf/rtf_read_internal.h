@@ -173,6 +173,47 @@ struct TRtfCellDef {
   std::array<int32_t, 4> PaddingUnit{3, 3, 3, 3};
 };
 
+// A tab stop being read: its alignment and leader keywords come before the position that sets it,
+// and the stop after it starts plain again. Paragraphs and style definitions read stops alike.
+struct TRtfTabPending {
+  TQuarnTabStopAlignment Alignment = atsaLeft;
+  TQuarnTabStopLeader Leader = atslNone;
+  // Takes a tab-stop keyword, adding the stop to the properties AProps() gives (asked for only
+  // when a stop is set); false for any other keyword.
+  template <class TProps>
+  bool Apply(TRtfIPROP AProp, int32_t AValue, TProps AProps) {
+    switch (AProp) {
+      case ipropTabC:
+        Alignment = atsaCenter;
+        return true;
+      case ipropTabR:
+        Alignment = atsaRight;
+        return true;
+      case ipropTabDec:
+        Alignment = atsaDecimal;
+        return true;
+      case ipropTabLDot:
+        Leader = atslDot;
+        return true;
+      case ipropTabLHyph:
+        Leader = atslHyphen;
+        return true;
+      case ipropTabLULine:
+        Leader = atslUnderscore;
+        return true;
+      case ipropTabLThick:
+        Leader = atslHeavy;
+        return true;
+      case ipropTabPos:
+        AProps()->AddTabStops()->Add(AValue / 20.0, Alignment, Leader);
+        *this = TRtfTabPending();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 struct TRtfRowDef {
   std::vector<TRtfCellDef> Cells;
   TRtfCellDef Pending;
@@ -598,8 +639,7 @@ class TRtfReader {
   int32_t FCodePage = 0;
   TRtfDestColorTable FColorTable;
   TRtfDestFontTable FFontTable;
-  TQuarnTabStopLeader FTabLeader = atslNone;
-  TQuarnTabStopAlignment FTabAlignment = atsaLeft;
+  TRtfTabPending FTab;
   int64_t FStoppedAt = 0;
   std::vector<TQuarnStyle*> FStyles;
   std::unordered_map<int32_t, TQuarnStyle*> FStyleByNumber;
