@@ -135,4 +135,28 @@ class DocxPackage {
   std::string FContentTypes;
 };
 
+// A document whose runs carry character spacing every way a file can give it: a run's own ("spaced",
+// 1 pt; "condensed", -0.5 pt), a character style's ("styled", Wide, 1 pt), none ("plain"), a paragraph
+// style's ("airy", Airy, 1.5 pt) and a run's own 0 over its paragraph style's ("unspaced").
+inline std::string CharacterSpacingDocx() {
+  auto run = [](const std::string& ARPr, const std::string& AText) {
+    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
+  };
+  DocxPackage pkg(DocumentXml("<w:p>" + run(R"(<w:spacing w:val="20"/>)", "spaced") +
+                              run(R"(<w:spacing w:val="-10"/>)", "condensed") +
+                              run(R"(<w:rStyle w:val="Wide"/>)", "styled") + run("", "plain") + "</w:p>" +
+                              R"(<w:p><w:pPr><w:pStyle w:val="Airy"/></w:pPr>)" + run("", "airy") +
+                              run(R"(<w:spacing w:val="0"/>)", "unspaced") + "</w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      WordXml(
+          "w:styles",
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Airy"><w:name w:val="Airy"/>)"
+          R"(<w:rPr><w:spacing w:val="30"/></w:rPr></w:style>)"
+          R"(<w:style w:type="character" w:styleId="Wide"><w:name w:val="Wide"/>)"
+          R"(<w:rPr><w:spacing w:val="20"/></w:rPr></w:style>)"));
+  return pkg.Build();
+}
+
 }  // namespace quarn::docxtest

@@ -669,24 +669,7 @@ TEST_F(RtfWrite, TheParagraphMarkKeepsItsFormatting) {
 // and a run's own 0 over its paragraph style's) is written in quarter points and twips, and our
 // reader gives every run the same room again, and the styles theirs.
 TEST_F(RtfWrite, CharacterSpacingIsKeptInRunsAndStyles) {
-  auto run = [](const std::string& ARPr, const std::string& AText) {
-    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
-  };
-  docxtest::DocxPackage pkg(docxtest::DocumentXml(
-      "<w:p>" + run(R"(<w:spacing w:val="20"/>)", "spaced") +
-      run(R"(<w:spacing w:val="-10"/>)", "condensed") + run(R"(<w:rStyle w:val="Wide"/>)", "styled") +
-      run("", "plain") + "</w:p>" + R"(<w:p><w:pPr><w:pStyle w:val="Airy"/></w:pPr>)" + run("", "airy") +
-      run(R"(<w:spacing w:val="0"/>)", "unspaced") + "</w:p>"));
-  pkg.Word(
-      "styles", "rS", "styles.xml",
-      docxtest::WordXml(
-          "w:styles",
-          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
-          R"(<w:style w:type="paragraph" w:styleId="Airy"><w:name w:val="Airy"/>)"
-          R"(<w:rPr><w:spacing w:val="30"/></w:rPr></w:style>)"
-          R"(<w:style w:type="character" w:styleId="Wide"><w:name w:val="Wide"/>)"
-          R"(<w:rPr><w:spacing w:val="20"/></w:rPr></w:style>)"));
-  TBytesStream in(pkg.Build());
+  TBytesStream in(docxtest::CharacterSpacingDocx());
   TQuarnReadDOCX(*doc).LoadFromStream(in);
   const std::string rtf = Save();
   EXPECT_NE(rtf.find("\\expnd4\\expndtw20"), std::string::npos) << rtf;
