@@ -225,10 +225,30 @@ bool THtmlWalker::MatchCombinators(TKivHtmlDOMNode* ANode, const TOqCSSCombinato
 }
 
 void THtmlWalker::ApplySelector(const TOqCSSSelector* ASel) {
+  static constexpr TOqCSSProp kMargins[4] = {oqcpMARGIN_TOP, oqcpMARGIN_RIGHT, oqcpMARGIN_BOTTOM,
+                                             oqcpMARGIN_LEFT};
+  static constexpr TOqCSSProp kPaddings[4] = {oqcpPADDING_TOP, oqcpPADDING_RIGHT, oqcpPADDING_BOTTOM,
+                                              oqcpPADDING_LEFT};
   const TOqCSSProperties& props = ASel->Props();
   for (int32_t i = 0; i < props.Count(); ++i) {
     const TOqCSSPropValue* v = props.Items(i);
     if (v->PropId < FCSSProps.size()) FCSSProps[v->PropId] = v;
+    // The margin and padding shorthands name their sides as CSS does: one value gives all four,
+    // two the top and bottom and then both sides, three the top, both sides and the bottom. The
+    // parser hands over only the values written, from the top round; the rest repeat them.
+    if ((v->PropId != oqcpMARGIN && v->PropId != oqcpPADDING) || v->MultiId != v->PropId) continue;
+    const TOqCSSProp* sides = v->PropId == oqcpMARGIN ? kMargins : kPaddings;
+    const TOqCSSPropValue* given[4] = {};
+    int32_t j = i + 1;
+    for (; j < props.Count() && props.Items(j)->MultiId == v->PropId; ++j)
+      for (int k = 0; k < 4; ++k)
+        if (props.Items(j)->PropId == sides[k]) given[k] = props.Items(j);
+    i = j - 1;
+    if (!given[0]) continue;
+    if (!given[1]) given[1] = given[0];
+    if (!given[2]) given[2] = given[0];
+    if (!given[3]) given[3] = given[1];
+    for (int k = 0; k < 4; ++k) FCSSProps[sides[k]] = given[k];
   }
 }
 

@@ -174,6 +174,7 @@ class THtmlWalker {
 
   // --- handlers -------------------------------------------------------------------------------
   void Table(TKivHtmlDOMNode* ANode);
+  TQuarnPapTextAlign TableAlignment(TKivHtmlDOMNode* ANode, bool ARightToLeft) const;
   void Row(TKivHtmlDOMNode* ANode);
   void Cell(TKivHtmlDOMNode* ANode);
   void PostProcessTable(TOpenTable& AT);

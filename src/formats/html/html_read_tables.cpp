@@ -59,11 +59,29 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
     }
   }
   FBorders = {};
+  // The table's own CSS width wins over its width attribute, as a style does over any
+  // presentational attribute; "auto" and nonsense keep what the attribute gave.
+  if (const TOqCSSPropValue* w = ElemProp(oqcpWIDTH)) {
+    if (w->ValUnit == oqcvPERCENT) {
+      if (std::isfinite(w->ValFloat) && w->ValFloat > 0) {
+        tapx->SetWidthType(atwtPercent);
+        tapx->SetWidth(std::min(1.0, w->ValFloat / 100.0));
+      }
+    } else if (w->ValUnit == oqcvLENGTH) {
+      const double pt = ToPt(w);
+      if (std::isfinite(pt) && pt > 0 && pt < 75000) {
+        tapx->SetWidthType(atwtPoints);
+        tapx->SetWidth(pt);
+      }
+    }
+  }
+  const TQuarnPapTextAlign align = TableAlignment(ANode, t->RightToLeft());
+  if (align != oqptaLeft) tapx->SetAlignment(align);
   // The margin on the table's starting side is its indent, measured to its border as CSS places
-  // a table; a negative one stands out into the page margin.
+  // a table; a negative one stands out into the page margin. "auto" places it by its alignment.
   if (const TOqCSSPropValue* m = ElemProp(t->RightToLeft() ? oqcpMARGIN_RIGHT : oqcpMARGIN_LEFT)) {
     const double pt = ToPt(m);
-    if (std::isfinite(pt) && std::fabs(pt) <= 10000 && m->ValUnit != oqcvPERCENT) {
+    if (std::isfinite(pt) && std::fabs(pt) <= 10000 && m->ValUnit != oqcvPERCENT && m->ValUnit != oqcvAUTO) {
       tapx->SetIndent(pt);
       t->SetEdgeAtIndent(true);
     }
@@ -79,6 +97,57 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
   FTables.pop_back();
   PostProcessTable(open);
   FAddParaOnCR = true;
+}
+
+// Where a table stands across its column, as browsers place it: automatic margins on both sides
+// centre it, on the left only put it at the right, on the right only at the left. Its align
+// attribute stands for such margins, and the CSS margins the table has replace them side by side.
+// A table with neither is carried by an enclosing <center> or an element aligned by its own
+// align attribute (a division, paragraph or cell); an enclosing element's CSS text-align moves
+// only text, never a table. Page sides become the model's, which counts from where a
+// right-to-left table starts.
+TQuarnPapTextAlign THtmlWalker::TableAlignment(TKivHtmlDOMNode* ANode, bool ARightToLeft) const {
+  enum TSide { kNone, kLeft, kCenter, kRight };
+  auto fromWord = [](const UString& AWord) {
+    const UString a = LowerCase(Trim(AWord));
+    return a == u"center" ? kCenter : a == u"right" ? kRight : a == u"left" ? kLeft : kNone;
+  };
+  const TSide hint = Strict() ? kNone : fromWord(Attr(ANode, u"align"));
+  const TOqCSSPropValue* ml = ElemProp(oqcpMARGIN_LEFT);
+  const TOqCSSPropValue* mr = ElemProp(oqcpMARGIN_RIGHT);
+  const bool autoLeft = ml ? ml->ValUnit == oqcvAUTO : hint == kCenter || hint == kRight;
+  const bool autoRight = mr ? mr->ValUnit == oqcvAUTO : hint == kCenter;
+  TSide side = kNone;
+  if (autoLeft || autoRight) {
+    side = autoLeft && autoRight ? kCenter : autoLeft ? kRight : kLeft;
+  } else if (!ml && !mr && hint == kNone && !Strict()) {
+    // Ancestors up to the enclosing table (whose cell holds this one) or the body.
+    for (TKivHtmlDOMNode* p = ANode->HtmlParent(); p; p = p->HtmlParent()) {
+      const uint8_t tag = p->HtmlTag();
+      if (tag == oqtCENTER) {
+        side = kCenter;
+        break;
+      }
+      // An element's own text-align replaces the alignment it would carry down, the align
+      // attribute of that element included.
+      if (LowerCase(Attr(p, u"style")).find(u"text-align") != UString::npos) break;
+      if (tag == oqtDIV || tag == oqtP || tag == oqtTD || tag == oqtTH || tag == oqtTR) {
+        side = fromWord(Attr(p, u"align"));
+        if (side != kNone) break;
+      }
+      if (tag == oqtTABLE || tag == oqtBODY || tag == oqtHTML) break;
+    }
+  }
+  switch (side) {
+    case kCenter:
+      return oqptaCenter;
+    case kRight:
+      return ARightToLeft ? oqptaLeft : oqptaRight;
+    case kLeft:
+      return ARightToLeft ? oqptaRight : oqptaLeft;
+    default:
+      return oqptaLeft;
+  }
 }
 
 void THtmlWalker::Row(TKivHtmlDOMNode* ANode) {

@@ -711,8 +711,9 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
   // CSS places a table by its border: the margin is where the border stands, the first cell's
   // padding (its margin) further in its text. A document that puts the first cell's text at the
   // indent has its border that margin further out. A centred or right-aligned table is placed by
-  // an alignment this table is not given, and keeps the margin. A right-to-left table lays its
-  // columns out from the right, where its indent is measured too.
+  // automatic margins, on both sides for the centre, on the side away from its start for the
+  // end, and keeps no indent. A right-to-left table lays its columns out from the right, where its
+  // indent is measured too.
   const TQuarnTAPX* tapx = ATable->TAPX();
   const bool aligned = tapx->GetAlignment() == oqptaCenter || tapx->GetAlignment() == oqptaRight;
   const TQuarnTableCell* first =
@@ -728,6 +729,16 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
   // draws none, which a reader's default table borders would otherwise add.
   FBody += " style=\"border: none;";
   if (Num(left) != "0") FBody += std::string(rtl ? "margin-right: " : "margin-left: ") + Num(left) + "pt;";
+  if (tapx->GetAlignment() == oqptaCenter)
+    FBody += "margin-left: auto;margin-right: auto;";
+  else if (tapx->GetAlignment() == oqptaRight)
+    FBody += rtl ? "margin-right: auto;" : "margin-left: auto;";
+  // A width of its own: a share of the column or a measure. Without one it takes its cells'.
+  const double width = tapx->GetWidth();
+  if (tapx->GetWidthType() == atwtPercent && std::isfinite(width) && width > 0)
+    FBody += "width: " + Num(std::min(width, 1.0) * 100) + "%;";
+  else if (tapx->GetWidthType() == atwtPoints && std::isfinite(width) && width > 0 && width < 75000)
+    FBody += "width: " + Num(width) + "pt;";
   FBody += "\">\r\n";
   const bool outer = FInRightToLeft;
   FInRightToLeft = rtl;

@@ -462,6 +462,67 @@ TEST_F(HtmlRead, TablesTakeTheirIndentBordersAndCellPadding) {
   }
 }
 
+// A table stands where a browser puts it: automatic margins or its align attribute centre it or
+// put it at the right, an enclosing <center> or aligned division carries it, CSS text-align of an
+// ancestor does not; its CSS width wins over its width attribute. Saved as a page and read back,
+// it keeps both.
+TEST_F(HtmlRead, TablesTakeTheirAlignmentAndWidth) {
+  struct Case {
+    const char* Html;
+    TQuarnPapTextAlign Align;
+    TQuarnTAPWidthType Type;
+    double Width;
+  } cases[] = {
+      {"<table align=\"center\" width=\"50%\"><tr><td>a</td><td>b</td></tr></table>", oqptaCenter,
+       atwtPercent, 0.5},
+      {"<table style=\"margin-left:auto;margin-right:auto;width:50%\"><tr><td>a</td></tr></table>",
+       oqptaCenter, atwtPercent, 0.5},
+      {"<table style=\"margin:0 auto;width:200px\"><tr><td>a</td></tr></table>", oqptaCenter, atwtPoints,
+       150},
+      {"<table style=\"margin-left:auto\"><tr><td>a</td></tr></table>", oqptaRight, atwtPercent, 1},
+      {"<table align=\"right\" width=\"400\" style=\"width:30%\"><tr><td>a</td></tr></table>", oqptaRight,
+       atwtPercent, 0.3},
+      // The CSS margin on the left replaces the automatic one the attribute stands for.
+      {"<table align=\"center\" style=\"margin-left:0\"><tr><td>a</td></tr></table>", oqptaLeft, atwtPercent,
+       1},
+      {"<center><table width=\"120\"><tr><td>a</td></tr></table></center>", oqptaCenter, atwtPoints, 90},
+      {"<div align=\"center\"><p>x</p><table><tr><td>a</td></tr></table></div>", oqptaCenter, atwtPercent, 1},
+      {"<div style=\"text-align:center\"><table><tr><td>a</td></tr></table></div>", oqptaLeft, atwtPercent,
+       1},
+      {"<center><div style=\"text-align:left\"><table><tr><td>a</td></tr></table></div></center>", oqptaLeft,
+       atwtPercent, 1},
+      // The page's left is where a right-to-left table ends.
+      {"<table dir=\"rtl\" style=\"margin-right:auto\"><tr><td>a</td></tr></table>", oqptaRight, atwtPercent,
+       1},
+      {"<table dir=\"rtl\" align=\"right\"><tr><td>a</td></tr></table>", oqptaLeft, atwtPercent, 1},
+  };
+  for (const Case& c : cases) {
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    Load(c.Html);
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::string what = std::string(c.Html) + (pass ? " (saved and read back)" : "");
+      TQuarnTable* t = Table(0);
+      ASSERT_NE(t, nullptr) << what;
+      EXPECT_EQ(t->TAPX()->GetAlignment(), c.Align) << what;
+      EXPECT_EQ(t->TAPX()->GetWidthType(), c.Type) << what;
+      EXPECT_NEAR(t->TAPX()->GetWidth(), c.Width, 1e-6) << what;
+      TBytesStream page;
+      TQuarnWriteHTML(doc.get()).SaveToStream(page);
+      page.SetPosition(0);
+      doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+      TQuarnReadHTML(doc.get()).LoadFromStream(page, false);
+    }
+  }
+  // Presentational placement is ignored in strict mode; a style is not.
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  Load(
+      "<center><table align=\"right\"><tr><td>a</td></tr></table></center>"
+      "<table style=\"margin-left:auto\"><tr><td>a</td></tr></table>",
+      true);
+  EXPECT_EQ(Table(0)->TAPX()->GetAlignment(), oqptaLeft);
+  EXPECT_EQ(Table(1)->TAPX()->GetAlignment(), oqptaRight);
+}
+
 TEST_F(HtmlRead, SpanExtremesAreCut) {
   // A row span past the last row stops there; a huge column span is bounded.
   Load(
@@ -842,6 +903,37 @@ TEST_F(HtmlRead, RightToLeftTablesAndBordersSurviveThePageRoundTrip) {
   // The padding of the left border takes room on the page's left: the end of that paragraph.
   EXPECT_DOUBLE_EQ(FindPara(doc->Paras(), u"Left box")->PAPX()->IndentLeft(), 0);
   EXPECT_DOUBLE_EQ(FindPara(doc->Paras(), u"Left box")->PAPX()->IndentRight(), 4);
+}
+
+// The margin and padding shorthands give all four sides, by the count of their values; a side
+// named after the shorthand in the same rule replaces its part.
+TEST_F(HtmlRead, BoxShorthandsGiveEverySide) {
+  Load(
+      "<p style=\"margin: 0 36pt\">two</p><p style=\"margin: 6pt 10pt 4pt; margin-left: 2pt\">three</p>"
+      "<p style=\"margin: 12pt\">one</p>"
+      "<table><tr><td style=\"padding: 3pt 6pt\">a</td><td style=\"padding: 5pt\">b</td></tr></table>");
+  struct Case {
+    const char16_t* Text;
+    double Left, Right, Before, After;
+  } cases[] = {{u"two", 36, 36, 0, 0}, {u"three", 2, 10, 6, 4}, {u"one", 12, 12, 12, 12}};
+  for (const Case& c : cases) {
+    const TQuarnPAPX* x = FindPara(doc->Paras(), c.Text)->ReadPAPX();
+    EXPECT_DOUBLE_EQ(x->GetIndentLeft(), c.Left) << Utf16ToUtf8(c.Text);
+    EXPECT_DOUBLE_EQ(x->GetIndentRight(), c.Right) << Utf16ToUtf8(c.Text);
+    EXPECT_DOUBLE_EQ(x->GetSpaceBefore(), c.Before) << Utf16ToUtf8(c.Text);
+    EXPECT_DOUBLE_EQ(x->GetSpaceAfter(), c.After) << Utf16ToUtf8(c.Text);
+  }
+  TQuarnTable* t = Table(0);
+  ASSERT_NE(t, nullptr);
+  const double want[2][4] = {{6, 3, 6, 3}, {5, 5, 5, 5}};  // left, top, right, bottom
+  for (int i = 0; i < 2; ++i) {
+    const TQuarnTableCellProps* props = t->GetRows(0)->Items(i)->ReadProps();
+    ASSERT_NE(props, nullptr);
+    EXPECT_DOUBLE_EQ(props->MargLeft(), want[i][0]) << i;
+    EXPECT_DOUBLE_EQ(props->MargTop(), want[i][1]) << i;
+    EXPECT_DOUBLE_EQ(props->MargRight(), want[i][2]) << i;
+    EXPECT_DOUBLE_EQ(props->MargBottom(), want[i][3]) << i;
+  }
 }
 
 // The body's margins indent the text inside the page: they add to the page's margins (from @page

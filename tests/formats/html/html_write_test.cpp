@@ -248,15 +248,17 @@ TEST_F(HtmlWrite, TablesStandWhereTheirBordersStand) {
     const char* fixture;
     std::vector<std::string> tables;
   };
-  auto tag = [](const char* AMargin) {
-    return std::string("<table style=\"border: none;") + AMargin + "\">";
+  // The tables keep their widths in points.
+  auto tag = [](const char* AMargin, int AWidth = 200) {
+    return std::string("<table style=\"border: none;") + AMargin + "width: " + std::to_string(AWidth) +
+           "pt;\">";
   };
-  const std::string zero = tag("");
   for (const Case& c :
-       {Case{"xml_table_edge_15.docx", {zero, tag("margin-left: 36pt;"), zero, zero, zero}},
+       {Case{"xml_table_edge_15.docx",
+             {tag(""), tag("margin-left: 36pt;"), tag(""), tag("", 100), tag("", 100)}},
         Case{"xml_table_edge_14.docx",
              {tag("margin-left: -5.4pt;"), tag("margin-left: 30.6pt;"), tag("margin-left: -14.4pt;"),
-              tag("margin-left: -5.4pt;"), tag("margin-left: -5.4pt;")}}}) {
+              tag("margin-left: -5.4pt;", 100), tag("margin-left: -5.4pt;", 100)}}}) {
     doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
     TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath(std::string("docx_pdf/") + c.fixture)));
     const std::string html = Save();
