@@ -38,6 +38,9 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
     }
   }
   tapx->SetDefaultBorders();
+  // CSS puts a table's border at the edge of its column (or at its margin) and its cells' padding
+  // inside it, whether or not the table has a margin.
+  t->SetEdgeAtIndent(true);
   FTables.push_back({t, {}});
   Push();
   FBorders = {};
@@ -83,7 +86,6 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
     const double pt = ToPt(m);
     if (std::isfinite(pt) && std::fabs(pt) <= 10000 && m->ValUnit != oqcvPERCENT && m->ValUnit != oqcvAUTO) {
       tapx->SetIndent(pt);
-      t->SetEdgeAtIndent(true);
     }
   }
   FAddParaOnCR = false;

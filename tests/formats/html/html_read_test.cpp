@@ -444,7 +444,7 @@ TEST_F(HtmlRead, TablesTakeTheirIndentBordersAndCellPadding) {
     ASSERT_NE(t, nullptr) << c.Html;
     const TQuarnTAPX* tapx = t->TAPX();
     EXPECT_DOUBLE_EQ(tapx->GetIndent(), c.Indent) << c.Html;
-    EXPECT_EQ(t->EdgeAtIndent(), c.Indent != 0) << c.Html;
+    EXPECT_TRUE(t->EdgeAtIndent()) << c.Html;
     const TQuarnTableCell* cell = t->GetRows(0)->Items(0);
     const TQuarnTableCellProps* props = cell->ReadProps();
     EXPECT_DOUBLE_EQ(tapx->CalcCellMargLeft(props), c.Left) << c.Html;
