@@ -352,7 +352,9 @@ TEST_F(HtmlRead, LetterSpacingIsRoomAfterEachCharacter) {
     double got = 0;
     const bool has = chp->GetValue(oqciCharSpacing, got);
     EXPECT_EQ(has, !std::isnan(c.Points));
-    if (has) EXPECT_NEAR(got, c.Points, 1e-6);  // CSS numbers are kept in single precision
+    if (has) {
+      EXPECT_NEAR(got, c.Points, 1e-6);  // CSS numbers are kept in single precision
+    }
   }
 }
 
@@ -781,7 +783,9 @@ TEST_F(HtmlRead, RightToLeftParagraphsSurviveThePageRoundTrip) {
     const TQuarnPAPX* x = p->ReadPAPX();
     EXPECT_EQ(x && x->RTL(), c.Rtl) << Utf16ToUtf8(c.Text);
     EXPECT_EQ(p->PAPX()->Alignment(), c.Align) << Utf16ToUtf8(c.Text);
-    if (c.Left >= 0) EXPECT_DOUBLE_EQ(p->PAPX()->IndentLeft(), c.Left) << Utf16ToUtf8(c.Text);
+    if (c.Left >= 0) {
+      EXPECT_DOUBLE_EQ(p->PAPX()->IndentLeft(), c.Left) << Utf16ToUtf8(c.Text);
+    }
     EXPECT_DOUBLE_EQ(p->PAPX()->IndentRight(), c.Right) << Utf16ToUtf8(c.Text);
   }
   EXPECT_NE(FindPara(back->Paras(), u"Item")->PAPX()->GetNumbering(), nullptr);
