@@ -198,10 +198,13 @@ constexpr TRtfKeyword kTable[] = {
     // The indents at a paragraph's start and end, which the model's left and right indents are
     // (it mirrors them for a right-to-left paragraph); producers write them after "\\li" and
     // "\\ri", which they match on a left-to-right paragraph.
-    P("lin", ipropLeftInd), P("rin", ipropRightInd)};
+    P("lin", ipropLeftInd), P("rin", ipropRightInd),
+    // A bar tab stop (a vertical line drawn at the position, which no text is set to) and the
+    // middle-dot leader of the next tab stop.
+    P("tb", ipropTabBar), P("tlmdot", ipropTabLMidDot)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 132, "the keyword table holds the 259 classic records and 132 more");
+static_assert(kCount == 259 + 134, "the keyword table holds the 259 classic records and 134 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -297,6 +297,8 @@ enum TRtfIPROP : uint8_t {
   ipropCharSpacingQuarters,
   ipropStyleNext,
   ipropRowRTL,
+  ipropTabBar,
+  ipropTabLMidDot,
   ipropMax
 };
 

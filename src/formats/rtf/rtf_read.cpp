@@ -437,6 +437,21 @@ int32_t TRtfReader::ApplyPropChange(TRtfIPROP AProp, int32_t AValue) {
   if (AProp == ipropAssocKind) {
     // Which text the associated properties that follow are for, in styles and text alike.
     FAssoc = AValue;
+    // In text, "\\rtlch" and "\\ltrch" also say which way the run goes, the later one standing:
+    // a right-to-left run is set in its associated font, size and weight ("\\af", "\\afs", "\\ab")
+    // whatever its letters. Runs of the two kinds stay apart, so a left-to-right run amid
+    // right-to-left ones keeps its own size rather than the one of the run it would merge into.
+    if ((AValue == kAssocRtl || AValue == 0) && (!FCurrDest || FCurrDest->HasDocText())) {
+      const bool rtl = AValue == kAssocRtl;
+      TQuarnCHPX* chp = MutCHP();
+      if (chp->Find(oqciRTL) >= 0 ? chp->RTL() != rtl : rtl) {
+        AddText();
+        if (rtl)
+          chp->SetRTL(true);
+        else
+          chp->Remove(oqciRTL);
+      }
+    }
     return 0;
   }
   if (FCurrDest && !FCurrDest->HasDocText()) {
@@ -550,20 +565,21 @@ bool TRtfReader::ApplyChpKeyword(TQuarnCHPX* ACHP, TRtfIPROP AProp, int32_t AVal
 
 bool TRtfReader::ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AValue) {
   switch (AProp) {
+    // Indents and alignment are stored as written, the default ones too: a paragraph (or a style)
+    // that sets its style's indent back to 0 or its centring back to "\\ql" keeps what it says.
     case ipropLeftInd:
-      APAP->SetIndentLeft(AValue / 20.0);
+      APAP->SetAsFloat(oqpiIndentLeft, AValue / 20.0);
       return true;
     case ipropRightInd:
-      APAP->SetIndentRight(AValue / 20.0);
+      APAP->SetAsFloat(oqpiIndentRight, AValue / 20.0);
       return true;
     case ipropFirstInd:
-      if (AValue > 0)
-        APAP->SetIndentFirstLine(AValue / 20.0);
-      else  // negated in floating point: the least value a parameter is clamped to has no int negation
-        APAP->SetIndentHanging(-(AValue / 20.0));
+      // Negated in floating point: the least value a parameter is clamped to has no int negation.
+      APAP->SetAsFloat(oqpiIndentFirstLine, AValue > 0 ? AValue / 20.0 : 0.0);
+      APAP->SetAsFloat(oqpiIndentHanging, AValue < 0 ? -(AValue / 20.0) : 0.0);
       return true;
     case ipropJust:
-      APAP->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(AValue, 0, 3)));
+      APAP->SetAsInteger(oqpiAlignment, std::clamp(AValue, 0, 3));
       return true;
     // Automatic spacing stands for whatever length is also written, before or after it; the flag
     // lets the layout collapse it with the neighbour's space and drop it between list items.

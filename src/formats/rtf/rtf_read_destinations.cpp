@@ -995,7 +995,11 @@ bool TRtfDestShapeInst::Wanted(const UString& AName) {
                                            u"fillOpacity",
                                            u"fFlipH",
                                            u"fFlipV",
-                                           u"adjustValue"};
+                                           u"adjustValue",
+                                           u"gtextUNICODE",
+                                           u"gtextFont",
+                                           u"gtextFBold",
+                                           u"gtextFItalic"};
   for (const char16_t* n : kNames)
     if (AName == n) return true;
   return false;
@@ -1247,11 +1251,14 @@ TQuarnGraphicShape* TRtfDestShapeInst::MakeBox() {
 }
 
 TQuarnGraphicLine* TRtfDestShapeInst::MakePlain() {
-  // 1 a rectangle, 202 a text box, 2 a rounded rectangle, 3 an ellipse, 20 a line; the others
-  // (arcs, arrows, pictures, word art) keep being passed over, as the model draws them from
-  // outlines this reader does not read.
+  // 1 a rectangle, 202 a text box, 2 a rounded rectangle, 3 an ellipse, 20 a line, and word art
+  // (a text path: the text effects' types, or any shape that gives the text); the others (arcs,
+  // arrows, pictures) keep being passed over, as the model draws them from outlines this reader
+  // does not read.
   const int64_t type = Num(u"shapeType", -1);
-  if (type != 1 && type != 202 && type != 2 && type != 3 && type != 20) return nullptr;
+  auto text = FProps.find(u"gtextUNICODE");
+  const bool wordArt = text != FProps.end() && !text->second.empty();
+  if (!wordArt && type != 1 && type != 202 && type != 2 && type != 3 && type != 20) return nullptr;
   // A shape inside a group gives no edges of its own on the page: left out, as before. A line may
   // be level or upright, so only one of its sizes has to be there.
   const bool flat = type == 20 ? FRight == FLeft && FBottom == FTop : FRight == FLeft || FBottom == FTop;
@@ -1261,7 +1268,19 @@ TQuarnGraphicLine* TRtfDestShapeInst::MakePlain() {
   TQuarnRootData* rd = para->RootData();
   TQuarnShapeTypes* types = rd ? rd->ShapeTypes() : nullptr;
   std::unique_ptr<TQuarnGraphicLine> made;
-  if (type == 20) {
+  if (wordArt) {
+    if (!types) return nullptr;
+    // The text shown in its box, in the face it names, bold or italic where it says so; one named
+    // as a watermark is one.
+    auto art = std::make_unique<TQuarnGraphicShape>(types->AddIfNotHasTextBox());
+    art->SetTextPath(text->second);
+    auto face = FProps.find(u"gtextFont");
+    art->SetTextPathFont(face != FProps.end() ? face->second : UString(), Num(u"gtextFBold", 0) != 0,
+                         Num(u"gtextFItalic", 0) != 0);
+    if (auto name = FProps.find(u"wzName"); name != FProps.end())
+      art->SetIsWatermark(name->second.starts_with(u"PowerPlusWaterMarkObject"));
+    made = std::move(art);
+  } else if (type == 20) {
     made = std::make_unique<TQuarnGraphicLine>();
   } else if (type == 3) {
     made = std::make_unique<TQuarnGraphicEllipse>();

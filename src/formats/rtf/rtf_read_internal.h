@@ -204,6 +204,14 @@ struct TRtfTabPending {
       case ipropTabLThick:
         Leader = atslHeavy;
         return true;
+      case ipropTabLMidDot:
+        Leader = atslMiddleDot;
+        return true;
+      case ipropTabBar:
+        // The model has no bar stops, and a bar sets no text at its position: a stop there would
+        // move the text after a tab. The alignment and leader written before it are its own.
+        *this = TRtfTabPending();
+        return true;
       case ipropTabPos:
         AProps()->AddTabStops()->Add(AValue / 20.0, Alignment, Leader);
         *this = TRtfTabPending();

@@ -164,6 +164,10 @@ class TRtfWriter {
   void DoParas(TQuarnLogParas* AParas, int32_t ALevel);
   void DoPara(TQuarnLogPara* APara, int32_t ALevel);
   void DoPAPX(TQuarnLogPara* APara);
+  void DoTabStops(const TQuarnTabStops* ATabs);
+  // A paragraph style's own paragraph formatting in the stylesheet; against its based-on style
+  // ABase, what it states is written even where it is the default.
+  void DoStylePAPX(const TQuarnPAPX* APAPX, const TQuarnStyle* ABase);
   void DoFrame(const TQuarnParaFrame* AFrame);
   void DoBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder);
   int32_t DoCharRun(TQuarnLogPara* APara, int32_t AIndex);
@@ -779,6 +783,22 @@ int32_t TRtfWriter::DoCharRun(TQuarnLogPara* APara, int32_t AIndex) {
   return AIndex;
 }
 
+void TRtfWriter::DoTabStops(const TQuarnTabStops* ATabs) {
+  if (!ATabs) return;
+  for (int32_t i = 0; i < ATabs->Count(); ++i) {
+    const TQuarnTabStop* t = ATabs->GetItems(i);
+    if (t->Alignment() == atsaCenter)
+      Kw("tqc");
+    else if (t->Alignment() == atsaRight)
+      Kw("tqr");
+    else if (t->Alignment() == atsaDecimal)
+      Kw("tqdec");
+    static const char* leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tlmdot"};
+    if (t->Leader() > 0 && t->Leader() <= 5) Kw(leaders[t->Leader()]);
+    KwN("tx", Twips(t->Position()));
+  }
+}
+
 void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   // "\plain" right after "\pard", before the table and list words, as other writers do: some
   // readers reset the paragraph's state with it too.
@@ -802,20 +822,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
     KwN("ls", list + 1);
     KwN("ilvl", num->Level());
   }
-  if (TQuarnTabStops* tabs = own ? own->GetTabStops() : nullptr) {
-    for (int32_t i = 0; i < tabs->Count(); ++i) {
-      TQuarnTabStop* t = tabs->GetItems(i);
-      if (t->Alignment() == atsaCenter)
-        Kw("tqc");
-      else if (t->Alignment() == atsaRight)
-        Kw("tqr");
-      else if (t->Alignment() == atsaDecimal)
-        Kw("tqdec");
-      static const char* leaders[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tlmdot"};
-      if (t->Leader() > 0 && t->Leader() <= 5) Kw(leaders[t->Leader()]);
-      KwN("tx", Twips(t->Position()));
-    }
-  }
+  if (own) DoTabStops(own->GetTabStops());
   if (const int32_t level = QuarnOutlineLevel(APara->OwnPAPX()); level >= 0) KwN("outlinelevel", level);
   if (APara->Frame()) DoFrame(APara->Frame());
   DoPAPX(APara);
@@ -1313,6 +1320,54 @@ void TRtfWriter::DoNumberings() {
   FOut += '}';
 }
 
+void TRtfWriter::DoStylePAPX(const TQuarnPAPX* APAPX, const TQuarnStyle* ABase) {
+  const TQuarnPAPX* pap = APAPX;
+  auto stated = [&](int32_t AId) { return pap->Find(AId) >= 0; };
+  auto own = [&](int32_t AId) { return ABase && stated(AId); };
+  const bool rtl = pap->RTL();
+  if (rtl) Kw("rtlpar");
+  // The alignment as the side of the page, as for a paragraph's own.
+  if (pap->GetAlignment() != oqptaLeft || stated(oqpiAlignment)) {
+    static const char* align[] = {"ql", "qc", "qr", "qj"};
+    static const char* alignRtl[] = {"qr", "qc", "ql", "qj"};
+    const int side = std::clamp(static_cast<int>(pap->GetAlignment()), 0, 3);
+    Kw((rtl ? alignRtl : align)[side]);
+  }
+  if (pap->GetIndentLeft() != 0 || own(oqpiIndentLeft)) KwN("li", Twips(pap->GetIndentLeft()));
+  if (pap->GetIndentRight() != 0 || own(oqpiIndentRight)) KwN("ri", Twips(pap->GetIndentRight()));
+  if (pap->GetIndentHanging() != 0)
+    KwN("fi", -Twips(pap->GetIndentHanging()));
+  else if (pap->GetIndentFirstLine() != 0 || own(oqpiIndentFirstLine) || own(oqpiIndentHanging))
+    KwN("fi", Twips(pap->GetIndentFirstLine()));
+  if (pap->GetSpaceBefore() != 0 || own(oqpiSpaceBefore)) KwN("sb", Twips(pap->GetSpaceBefore()));
+  if (pap->GetSpaceAfter() != 0 || own(oqpiSpaceAfter)) KwN("sa", Twips(pap->GetSpaceAfter()));
+  // Line spacing in lines of 12 points: negative for an exact height, a least height without
+  // "\\slmult1", a multiple of single spacing with it.
+  if (stated(oqpiLineSpacing) || stated(oqpiLineSpacingType)) {
+    const TQuarnPAPLineSpacingType kind = pap->GetLineSpacingType();
+    const double lines = kind == aplstSingle     ? 1.0
+                         : kind == aplst1_5Lines ? 1.5
+                         : kind == aplstDouble   ? 2.0
+                                                 : pap->GetLineSpacing();
+    const bool fixed = kind == aplstExactly || kind == aplstAtLeast;
+    KwN("sl", std::llround((kind == aplstExactly ? -lines : lines) * 240));
+    KwN("slmult", fixed ? 0 : 1);
+  }
+  if (pap->GetKeepLines())
+    Kw("keep");
+  else if (own(oqpiKeepLines))
+    KwN("keep", 0);
+  if (pap->GetKeepNext())
+    Kw("keepn");
+  else if (own(oqpiKeepNext))
+    KwN("keepn", 0);
+  if (pap->GetPageBreakBefore())
+    Kw("pagebb");
+  else if (own(oqpiPageBreakBefore))
+    KwN("pagebb", 0);
+  DoTabStops(pap->GetTabStops());
+}
+
 void TRtfWriter::DoStylesheet() {
   TQuarnStyles* styles = FDoc->Styles();
   if (!styles || styles->Count() == 0) return;
@@ -1330,27 +1385,7 @@ void TRtfWriter::DoStylesheet() {
       const TQuarnStyle* base = baseOf(ps);
       FOut += '{';
       KwN("s", static_cast<int64_t>(i));
-      if (TQuarnPAPX* pap = ps->PAPX()) {
-        // Against a based-on style, what the style states itself is written even where it is
-        // the default, so that it stands over the based-on style's.
-        auto own = [&](int32_t AId) { return base && pap->Find(AId) >= 0; };
-        if (pap->RTL()) Kw("rtlpar");
-        if (pap->GetIndentLeft() != 0 || own(oqpiIndentLeft)) KwN("li", Twips(pap->GetIndentLeft()));
-        if (pap->GetSpaceBefore() != 0 || own(oqpiSpaceBefore)) KwN("sb", Twips(pap->GetSpaceBefore()));
-        if (pap->GetSpaceAfter() != 0 || own(oqpiSpaceAfter)) KwN("sa", Twips(pap->GetSpaceAfter()));
-        if (pap->GetKeepLines())
-          Kw("keep");
-        else if (own(oqpiKeepLines))
-          KwN("keep", 0);
-        if (pap->GetKeepNext())
-          Kw("keepn");
-        else if (own(oqpiKeepNext))
-          KwN("keepn", 0);
-        if (pap->GetPageBreakBefore())
-          Kw("pagebb");
-        else if (own(oqpiPageBreakBefore))
-          KwN("pagebb", 0);
-      }
+      if (TQuarnPAPX* pap = ps->PAPX()) DoStylePAPX(pap, base);
       DoStyleCHPX(ps, ps->CHPX(), base);
       if (base) KwN("sbasedon", StyleNumber(base));
       if (auto* next = dynamic_cast<const TQuarnParaStyle*>(ps->Next()))

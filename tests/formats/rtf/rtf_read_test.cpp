@@ -250,6 +250,20 @@ TEST_F(RtfRead, ParagraphPropertiesReachTheParagraphOfTheirText) {
   EXPECT_EQ(d->BorderBottom()->Style(), stbSingle);
 }
 
+// A bar tab ("\\tb") draws a line and sets no text, so it is no stop of the model's; the alignment and
+// leader written before it are its own and do not pass to the next stop. "\\tlmdot" is the
+// middle-dot leader.
+TEST_F(RtfRead, BarTabsAndMiddleDotLeaders) {
+  Load("{\\rtf1 \\pard\\tqr\\tldot\\tb720\\tx1440\\tlmdot\\tx2880 a\\par}");
+  TQuarnTabStops* tabs = Para(0)->PAPX()->TabStops();
+  ASSERT_TRUE(tabs);
+  ASSERT_EQ(tabs->Count(), 2);
+  EXPECT_DOUBLE_EQ(tabs->GetItems(0)->Position(), 72.0);
+  EXPECT_EQ(tabs->GetItems(0)->Alignment(), atsaLeft);
+  EXPECT_EQ(tabs->GetItems(0)->Leader(), atslNone);
+  EXPECT_EQ(tabs->GetItems(1)->Leader(), atslMiddleDot);
+}
+
 // Automatic spacing is a web page's 14 points whatever length is written beside it, in either
 // order; "\\sbauto0" gives the written length back.
 TEST_F(RtfRead, AutomaticParagraphSpacing) {
@@ -770,6 +784,25 @@ TEST_F(RtfRead, StylesInheritParagraphPropertiesFromTheirBasedOnStyle) {
   }
 }
 
+// A paragraph or a derived style that sets its style's indents back to 0 and its centring back to
+// the left side keeps what it says rather than the style's values.
+TEST_F(RtfRead, DefaultIndentsAndAlignmentStandOverTheStyles) {
+  Load(
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\li1440\\ri720\\qc\\fi720 Ind;}{\\s2\\sbasedon1\\li0\\ql\\fi0 "
+      "Flat;}}"
+      "\\pard\\plain\\s1\\li0\\ri0\\ql\\fi0 a\\par\\pard\\plain\\s2 b\\par\\pard\\plain\\s1\\fi-360 c\\par}");
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnParaData d;
+    Para(i)->SetupParaData(&d);
+    EXPECT_DOUBLE_EQ(d.IndentLeft(), i == 2 ? 72.0 : 0.0);
+    EXPECT_DOUBLE_EQ(d.IndentRight(), i == 0 ? 0.0 : 36.0);
+    EXPECT_DOUBLE_EQ(d.IndentFirstLine(), 0.0);
+    EXPECT_DOUBLE_EQ(d.IndentHanging(), i == 2 ? 18.0 : 0.0);
+    EXPECT_EQ(d.Alignment(), i == 2 ? oqptaCenter : oqptaLeft);
+  }
+}
+
 TEST_F(RtfRead, FontNamesAndFrames) {
   Load(
       "{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset0 Courier New;}{\\f2 Caf\\u233?;}}\\f1 a\\f2 b\\f9 c"
@@ -975,6 +1008,39 @@ TEST_F(RtfRead, AssociatedFontPropertiesServeRightToLeftAndEastAsianText) {
   EXPECT_EQ(c->FontName(), u"Times");
   EXPECT_DOUBLE_EQ(c->Size(), 10.0);
   EXPECT_FALSE(c->Bold());
+}
+
+// "\\rtlch" and "\\ltrch" also say which way a run goes, the later one standing: a right-to-left
+// run is set in its associated properties, and left-to-right text amid it (as a word processor
+// writes numbers and units in Arabic text) stays a run of its own that keeps its plain size.
+TEST_F(RtfRead, RunDirectionKeepsLeftToRightTextApart) {
+  Load(
+      "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}"
+      "\\pard\\plain\\rtlch\\af1\\afs30 \\ltrch\\rtlpar\\f0\\fs22 {\\ltrch \\rtlch\\alang3073 "
+      "\\u1601?\\u1610? }"
+      "{\\rtlch\\alang3073 \\ltrch\\loch MHz 117}{\\ltrch \\rtlch \\u1601?}\\par}");
+  TQuarnCharRun* latin = RunOf(u"MHz");
+  TQuarnCharRun* arabic = RunOf(u"\u0641\u064a");
+  ASSERT_TRUE(latin && arabic);
+  EXPECT_NE(latin, arabic);
+  EXPECT_FALSE(latin->_CHPX()->RTL());
+  EXPECT_TRUE(arabic->_CHPX()->RTL());
+  EXPECT_TRUE(Para(0)->GetItems(Para(0)->Count() - 1)->_CHPX()->RTL());
+  for (TQuarnCharRun* r : {latin, arabic}) {
+    TQuarnFontDataDoc fd;
+    r->SetupFontData(&fd, Para(0)->OwnPAPX());
+    fd.ChooseScriptFont(r->Text());
+    EXPECT_DOUBLE_EQ(fd.BaseSize(), r == latin ? 11.0 : 15.0) << Utf16ToUtf8(r->Text());
+  }
+}
+
+// Colour 0 is the automatic colour only where the colour table leaves its first entry empty; where
+// the first entry is a colour, "\\cf0" is that colour.
+TEST_F(RtfRead, ColourZeroIsAutomaticOnlyWhenTheTableLeavesItEmpty) {
+  Load("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\cf1 r{\\cf0 a}\\par}");
+  EXPECT_EQ(RunOf(u"a")->_CHPX()->Color(), doc->MasterCHP()->Color());
+  Load("{\\rtf1{\\colortbl\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\pard\\cf1 r{\\cf0 a}\\par}");
+  EXPECT_EQ(RunOf(u"a")->_CHPX()->Color(), 0x0000FFu);
 }
 
 TEST_F(RtfRead, PaginationAndSpacingFlagsOfAParagraph) {
@@ -1478,6 +1544,44 @@ TEST_F(RtfRead, FiguresWithoutTextAreDrawn) {
   EXPECT_DOUBLE_EQ(round->ArcSize(), 0.25);
   EXPECT_DOUBLE_EQ(round->PosTop(), 144);
   EXPECT_FALSE(round->Stroked());
+}
+
+// Word art (a text path) is drawn with its text, in the face it names, bold or italic where it says
+// so, turned as it is; one named as a watermark is one. A header's watermark comes inside a SHAPE
+// field's result, as a word processor writes it.
+TEST_F(RtfRead, WordArtIsDrawnWithItsText) {
+  auto art = [](const std::string& AProps) {
+    return "{\\shp{\\*\\shpinst\\shpleft0\\shptop720\\shpright7200\\shpbottom2880\\shpwr3\\shpbxmargin"
+           "\\shpbymargin{\\sp{\\sn shapeType}{\\sv 136}}{\\sp{\\sn fillColor}{\\sv 12632256}}"
+           "{\\sp{\\sn rotation}{\\sv -2949120}}" +
+           AProps + "}}";
+  };
+  Load("{\\rtf1{\\header\\pard{\\field{\\*\\fldinst SHAPE }{\\fldrslt " +
+       art("{\\sp{\\sn wzName}{\\sv PowerPlusWaterMarkObject1}}{\\sp{\\sn gtextUNICODE}{\\sv DRAFT}}"
+           "{\\sp{\\sn gtextFont}{\\sv Calibri}}{\\sp{\\sn gtextFBold}{\\sv 1}}") +
+       "}}\\par}\\pard a" +
+       art("{\\sp{\\sn gtextUNICODE}{\\sv \\u1601?x}}{\\sp{\\sn gtextFItalic}{\\sv 1}}") + art("") +
+       "\\par}");
+  TQuarnLogDocEditor* header = doc->Headers() ? doc->Headers()->Default_() : nullptr;
+  ASSERT_TRUE(header);
+  TQuarnGraphicShape* mark = FloatingShape(header->Paras()->Items(0)->AsPara());
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->TextPath(), u"DRAFT");
+  EXPECT_EQ(mark->TextPathFont(), u"Calibri");
+  EXPECT_TRUE(mark->TextPathBold());
+  EXPECT_FALSE(mark->TextPathItalic());
+  EXPECT_TRUE(mark->IsWatermark());
+  EXPECT_EQ(mark->FillColor(), 0xC0C0C0u);
+  EXPECT_NEAR(mark->Angle(), std::numbers::pi / 4, 1e-9);
+  // In the body: its text read as text is (escapes and all); a text path without text adds nothing.
+  TQuarnGraphicObjList* list = Para(0)->Graphics();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 1);
+  auto* body = dynamic_cast<TQuarnGraphicShape*>(list->GetItems(0));
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->TextPath(), u"\u0641x");
+  EXPECT_TRUE(body->TextPathItalic());
+  EXPECT_FALSE(body->IsWatermark());
 }
 
 // A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a

@@ -1046,6 +1046,51 @@ TEST_F(RtfWrite, StylesKeepTheirBasedOnAndNextStyles) {
     EXPECT_EQ(look(*back, i), look(*doc, i)) << i << "\n" << rtf;
 }
 
+// A paragraph style's alignment, line spacing, indents and tab stops come back with the style, so
+// a reader that gives a paragraph of the style what the style says (and a paragraph of it that
+// states no tab stops of its own) keeps them; a derived style states its own.
+TEST_F(RtfWrite, StylesKeepTheirAlignmentLineSpacingIndentsAndTabStops) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Tabbed"><w:name w:val="Tabbed"/><w:basedOn w:val="Normal"/>)"
+      R"(<w:pPr><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="2880"/></w:tabs>)"
+      R"(<w:spacing w:line="280" w:lineRule="exact"/><w:ind w:right="360" w:hanging="360"/>)"
+      R"(<w:jc w:val="center"/></w:pPr></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="Loose"><w:name w:val="Loose"/><w:basedOn w:val="Tabbed"/>)"
+      R"(<w:pPr><w:spacing w:line="360" w:lineRule="auto"/><w:jc w:val="left"/></w:pPr></w:style>)");
+  const std::string body = R"(<w:p><w:pPr><w:pStyle w:val="Tabbed"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)"
+                           R"(<w:p><w:pPr><w:pStyle w:val="Loose"/></w:pPr><w:r><w:t>b</w:t></w:r></w:p>)";
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  auto style = [&](const char16_t* AName) {
+    return dynamic_cast<TQuarnParaStyle*>(back->Styles()->FindByName(AName, astPara));
+  };
+  TQuarnParaStyle* tabbed = style(u"Tabbed");
+  TQuarnParaStyle* loose = style(u"Loose");
+  ASSERT_TRUE(tabbed && loose);
+  const TQuarnPAPX* t = tabbed->PAPX();
+  EXPECT_EQ(t->GetAlignment(), oqptaCenter) << rtf;
+  EXPECT_EQ(t->GetLineSpacingType(), aplstExactly) << rtf;
+  EXPECT_DOUBLE_EQ(t->GetLineSpacing() * 12, 14.0) << rtf;
+  EXPECT_DOUBLE_EQ(t->GetIndentRight(), 18.0) << rtf;
+  EXPECT_DOUBLE_EQ(t->GetIndentHanging(), 18.0) << rtf;
+  ASSERT_TRUE(t->GetTabStops()) << rtf;
+  ASSERT_EQ(t->GetTabStops()->Count(), 1);
+  EXPECT_DOUBLE_EQ(t->GetTabStops()->GetItems(0)->Position(), 144.0);
+  EXPECT_EQ(t->GetTabStops()->GetItems(0)->Alignment(), atsaRight);
+  EXPECT_EQ(t->GetTabStops()->GetItems(0)->Leader(), atslDot);
+  ASSERT_EQ(loose->BasedOn(), tabbed);
+  const TQuarnPAPX* l = loose->PAPX();
+  ASSERT_GE(l->Find(oqpiAlignment), 0) << rtf;
+  EXPECT_EQ(l->GetAlignment(), oqptaLeft);
+  EXPECT_EQ(l->GetLineSpacingType(), aplstMultiple) << rtf;
+  EXPECT_DOUBLE_EQ(l->GetLineSpacing(), 1.5) << rtf;
+}
+
 // A paragraph style's spacing and pagination requests come back with the style, so a paragraph
 // of it that states none of its own keeps them; a derived style still states only its differences.
 TEST_F(RtfWrite, StylesKeepTheirSpacingAndPagination) {
