@@ -1698,7 +1698,26 @@ void TQuarnReadDOC::BuildDoc() {
     if (AGrpprl.empty() && style.empty() && !AMark) return;
     TQuarnPAPX* papx = APara->AddPAPX();
     if (storyParas) storyParas->back().PAPX = papx;
-    ReadPapx(style, papx);
+    // A list the paragraph itself names sets its start and first-line indents over its style's;
+    // its own indents still come first. The style's properties are read into the paragraph's,
+    // so its indents are left out of them here.
+    auto isIndent = [](uint16_t ACode) {
+      return ACode == 0x840F || ACode == 0x845E || ACode == 0x8411 || ACode == 0x8460;
+    };
+    bool ownList = false, ownIndent = false;
+    WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t) {
+      if (code == 0x460B) ownList = static_cast<int16_t>(GetLE16(op)) > 0;
+      ownIndent = ownIndent || isIndent(code);
+    });
+    if (ownList && !ownIndent) {
+      std::string kept;
+      WalkGrpprl(style, [&](uint16_t code, const uint8_t* op, size_t size) {
+        if (!isIndent(code)) kept.append(reinterpret_cast<const char*>(op) - 2, size + 2);
+      });
+      ReadPapx(kept, papx);
+    } else {
+      ReadPapx(style, papx);
+    }
     ReadPapx(AGrpprl, papx);
     if (AMark && AMark->Count() > 0) papx->AddCHPX(master)->Assign(AMark, nullptr);
     // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.

@@ -1033,6 +1033,23 @@ TEST(DocFixtures, ContextualSpacingKeepsTheSpaceBeforeAnotherStyle) {
   }
 }
 
+// A list a paragraph names sets its indents over its style's: a style indenting by half an inch
+// keeps the plain paragraph there, while the numbered paragraph of that style takes its level's
+// indents (1.25 inches, hanging a quarter), its label at one inch.
+TEST(DocFixtures, AParagraphsListIndentsOverItsStyles) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/listindent.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  const TQuarnPAPX* plain = doc.Paras()->Items(0)->AsPara()->ReadPAPX();
+  EXPECT_EQ(plain->GetNumbering(), nullptr);
+  EXPECT_NEAR(plain->GetIndentLeft(), 36, 0.05);
+  const TQuarnPAPX* numbered = doc.Paras()->Items(1)->AsPara()->ReadPAPX();
+  ASSERT_NE(numbered->GetNumbering(), nullptr);
+  EXPECT_NEAR(numbered->NumberingNumIndent(), 72, 0.05);
+}
+
 // A turned group turns its members about its centre: each member's own rotation gains the
 // group's, and a line's ends turn with it. The file's groups are made turned by giving them a
 // rotation (0x0004, 16.16 degrees clockwise) in place of a wrap distance (0x0384): the outer group
