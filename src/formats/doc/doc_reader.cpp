@@ -100,9 +100,10 @@ struct TDocPicture {
 
 // The picture record (a BLIP) whose header starts at APos of the AEnd bytes at AData, as a file the
 // picture store reads. Its data follows one or two 16-byte identifiers (the instance's low bit):
-// a PNG's, a JPEG's or a bitmap's after a tag byte (a bitmap without its file header, which is put
-// before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the size kept
-// and whether it is deflated. Other kinds (PICT, TIFF) and records that do not fit give none.
+// a PNG's, a JPEG's, a TIFF's or a bitmap's after a tag byte (a bitmap without its file header,
+// which is put before it); a metafile's (EMF, WMF) after a 34-byte header that gives its size, the
+// size kept and whether it is deflated. Other kinds (PICT, which nothing here draws) and records
+// that do not fit give none.
 // The picture's bytes are taken from ABudget; a picture larger than what is left of it gives none.
 std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AEnd, uint64_t& ABudget) {
   if (APos > AEnd || AEnd - APos < 8) return std::nullopt;
@@ -145,6 +146,7 @@ std::optional<TDocPicture> ReadBlip(const uint8_t* AData, size_t APos, size_t AE
   const bool dib = type == 0xF01F;
   const char16_t* ext = type == 0xF01E                     ? u"png"
                         : type == 0xF01D || type == 0xF02A ? u"jpg"
+                        : type == 0xF029                   ? u"tif"
                         : dib                              ? u"bmp"
                                                            : nullptr;
   const size_t skip = ids + 1;
@@ -538,22 +540,79 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
   // (and those of the groups in it) become its children, in drawing order (back to front), with
   // the group's anchor, wrap and reference areas: each box is carried from its group's coordinate
   // space (FSPGR) to the box the group has in its own group, up to the anchored group, whose
-  // space spans the anchor's edges; a flipped group mirrors its members.
+  // space spans the anchor's edges; a flipped group mirrors its members, a turned one turns them
+  // about its centre.
   std::unordered_map<uint32_t, size_t> bySpid;
   for (size_t i = 0; i < drawn.size(); ++i)
     if (drawn[i].Named) bySpid.try_emplace(drawn[i].Spid, i);
-  auto carry = [](std::array<double, 4>& ABox, const std::array<int32_t, 4>& ASpace,
-                  const std::array<double, 4>& ATo, uint32_t AFlags) {
+  // A rotation (16.16 degrees, clockwise) in degrees from 0 to 360. A box turned by 45 to 135
+  // degrees, or 225 to 315, is given by its edges turned a quarter (its width is the box's height),
+  // in a group as at an anchor.
+  auto turn = [](const std::unordered_map<uint16_t, uint32_t>& AProps) {
+    auto it = AProps.find(0x0004);
+    if (it == AProps.end()) return 0.0;
+    const double d = std::fmod(static_cast<int32_t>(it->second) / 65536.0, 360.0);
+    return d < 0 ? d + 360 : d;
+  };
+  auto quarter = [](double ADegrees) {
+    return (ADegrees >= 45 && ADegrees < 135) || (ADegrees >= 225 && ADegrees < 315);
+  };
+  auto unturned = [&](std::array<double, 4> ABox, double ADegrees) {
+    if (quarter(ADegrees)) {
+      const double cx = (ABox[0] + ABox[2]) / 2, cy = (ABox[1] + ABox[3]) / 2;
+      const double hw = (ABox[3] - ABox[1]) / 2, hh = (ABox[2] - ABox[0]) / 2;
+      ABox = {cx - hw, cy - hh, cx + hw, cy + hh};
+    }
+    return ABox;
+  };
+  // A member's box (left, top, right, bottom; as given, turned a quarter where its rotation says
+  // so), its rotation and its flags (flips) carried from a group's space to the group's box in
+  // its own group (or at its anchor), the group turned by ADegrees. A line turns its ends: it
+  // keeps no rotation of its own.
+  struct TCarried {
+    std::array<double, 4> Box;
+    double Degrees = 0;
+    uint32_t Flags = 0;
+  };
+  auto carry = [&](TCarried& AMember, bool ALine, const std::array<int32_t, 4>& ASpace,
+                   const std::array<double, 4>& AGiven, uint32_t AGroupFlags, double ADegrees) {
+    const std::array<double, 4> to = unturned(AGiven, ADegrees);
+    std::array<double, 4>& box = AMember.Box;
     const double sw = double(ASpace[2]) - ASpace[0], sh = double(ASpace[3]) - ASpace[1];
     if (sw == 0 || sh == 0) return false;
-    const double kx = (ATo[2] - ATo[0]) / sw, ky = (ATo[3] - ATo[1]) / sh;
+    const double kx = (to[2] - to[0]) / sw, ky = (to[3] - to[1]) / sh;
     for (int i = 0; i < 4; i += 2) {
-      const double dx = (ABox[i] - ASpace[0]) * kx, dy = (ABox[i + 1] - ASpace[1]) * ky;
-      ABox[i] = (AFlags & 0x40) != 0 ? ATo[2] - dx : ATo[0] + dx;
-      ABox[i + 1] = (AFlags & 0x80) != 0 ? ATo[3] - dy : ATo[1] + dy;
+      const double dx = (box[i] - ASpace[0]) * kx, dy = (box[i + 1] - ASpace[1]) * ky;
+      box[i] = (AGroupFlags & 0x40) != 0 ? to[2] - dx : to[0] + dx;
+      box[i + 1] = (AGroupFlags & 0x80) != 0 ? to[3] - dy : to[1] + dy;
     }
-    if (ABox[0] > ABox[2]) std::swap(ABox[0], ABox[2]);
-    if (ABox[1] > ABox[3]) std::swap(ABox[1], ABox[3]);
+    if (box[0] > box[2]) std::swap(box[0], box[2]);
+    if (box[1] > box[3]) std::swap(box[1], box[3]);
+    // One mirror turns a member the other way.
+    AMember.Flags ^= AGroupFlags & 0xC0;
+    if (((AGroupFlags & 0x40) != 0) != ((AGroupFlags & 0x80) != 0))
+      AMember.Degrees = AMember.Degrees == 0 ? 0 : 360 - AMember.Degrees;
+    if (ADegrees == 0) return true;
+    const double a = ADegrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    const double gx = (to[0] + to[2]) / 2, gy = (to[1] + to[3]) / 2;
+    auto around = [&](double AX, double AY) {
+      return std::pair{gx + (AX - gx) * c - (AY - gy) * s, gy + (AX - gx) * s + (AY - gy) * c};
+    };
+    if (ALine) {
+      // Its ends: from the top left to the bottom right, or from the bottom left up where one
+      // flip says so; then from the top down, leftmost first, as the flags tell it again.
+      const bool up = ((AMember.Flags & 0x40) != 0) != ((AMember.Flags & 0x80) != 0);
+      const auto [x1, y1] = around(box[0], up ? box[3] : box[1]);
+      const auto [x2, y2] = around(box[2], up ? box[1] : box[3]);
+      box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+      AMember.Flags = (AMember.Flags & ~0xC0u) | ((x2 - x1) * (y2 - y1) < 0 ? 0x80u : 0u);
+      return true;
+    }
+    const std::array<double, 4> own = unturned(box, AMember.Degrees);
+    const auto [cx, cy] = around((box[0] + box[2]) / 2, (box[1] + box[3]) / 2);
+    const double hw = (own[2] - own[0]) / 2, hh = (own[3] - own[1]) / 2;
+    AMember.Degrees = std::fmod(AMember.Degrees + ADegrees, 360.0);
+    box = unturned({cx - hw, cy - hh, cx + hw, cy + hh}, AMember.Degrees);
     return true;
   };
   auto edge = [](double AValue) {
@@ -580,37 +639,40 @@ void TQuarnReadDOC::ReadShapes(const std::string& ATable, const std::string& ASt
         up = drawn[up].Parent;
       if (up < 0 || static_cast<size_t>(up) != top) break;
       if ((c.Flags & 1) != 0 || !c.Named || !c.Anchor) continue;
-      std::array<double, 4> box = {double((*c.Anchor)[0]), double((*c.Anchor)[1]), double((*c.Anchor)[2]),
-                                   double((*c.Anchor)[3])};
-      uint32_t flips = 0;
+      const bool line = c.Kind == 20;
+      TCarried member{
+          {double((*c.Anchor)[0]), double((*c.Anchor)[1]), double((*c.Anchor)[2]), double((*c.Anchor)[3])},
+          line ? 0.0 : turn(c.Props),
+          c.Flags};
       bool ok = true;
       int32_t p = c.Parent;
       for (int depth = 0; ok && p >= 0 && static_cast<size_t>(p) != top && depth < 16; ++depth) {
         const TDrawn& group = drawn[p];
         ok = group.Space && group.Anchor &&
-             carry(box, *group.Space,
+             carry(member, line, *group.Space,
                    {double((*group.Anchor)[0]), double((*group.Anchor)[1]), double((*group.Anchor)[2]),
                     double((*group.Anchor)[3])},
-                   group.Flags);
-        flips ^= group.Flags & 0xC0;
+                   group.Flags, turn(group.Props));
         p = group.Parent;
       }
       if (!ok || p < 0 || static_cast<size_t>(p) != top ||
-          !carry(box, *d.Space,
+          !carry(member, line, *d.Space,
                  {double(std::min(s.Left, s.Right)), double(std::min(s.Top, s.Bottom)),
                   double(std::max(s.Left, s.Right)), double(std::max(s.Top, s.Bottom))},
-                 d.Flags))
+                 d.Flags, turn(d.Props)))
         continue;
-      flips ^= d.Flags & 0xC0;
+      const std::array<double, 4>& box = member.Box;
       TDocShape m;
       m.Cp = s.Cp;
       m.Spid = c.Spid;
       m.Left = edge(box[0]), m.Top = edge(box[1]), m.Right = edge(box[2]), m.Bottom = edge(box[3]);
       m.Bx = s.Bx, m.By = s.By, m.Wrap = s.Wrap, m.Behind = s.Behind;
       m.Kind = c.Kind;
-      m.Flags = c.Flags ^ flips;
+      m.Flags = member.Flags;
       m.Props = c.Props;
       m.Strings = c.Strings;
+      if (member.Degrees != 0 || m.Props.contains(0x0004))
+        m.Props[0x0004] = static_cast<uint32_t>(static_cast<int32_t>(std::lround(member.Degrees * 65536)));
       // The group's reference areas stand for its members'; an alignment of the group is not
       // carried to them, which keep their offsets from those areas.
       for (uint16_t id : {uint16_t(0x0390), uint16_t(0x0392)})
@@ -1397,7 +1459,7 @@ UString QuarnDocLevelText(const UString& AText, bool ABullet) {
 
 // The picture whose header (PICF) starts at AFc: a size, a header size of 68 bytes, the shown
 // size as a goal in twips scaled in thousandths, then (for a shape file, a counted name first)
-// drawing records that hold the picture's data. PNG, JPEG, bitmap and metafile pictures are read;
+// drawing records that hold the picture's data. PNG, JPEG, TIFF, bitmap and metafile pictures are read;
 // others, anything that does not fit and pictures past ABudget give none.
 std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t AFc, uint64_t& ABudget) {
   if (!Fits(AFc, 68, AData.size())) return std::nullopt;
@@ -1434,7 +1496,7 @@ std::optional<TDocPicture> ReadInlinePicture(const std::string& AData, uint32_t 
       continue;
     }
     if (type == 0xF01E || type == 0xF01D || type == 0xF02A || type == 0xF01A || type == 0xF01B ||
-        type == 0xF01F) {
+        type == 0xF01F || type == 0xF029) {
       std::optional<TDocPicture> blip = ReadBlip(p, pos, end, ABudget);
       if (!blip) return std::nullopt;
       blip->Width = pic.Width;
@@ -1621,12 +1683,41 @@ void TQuarnReadDOC::BuildDoc() {
   // A paragraph's properties: its style's modifiers, then its own, then its list; AMark is the
   // formatting of its mark, which sizes the paragraph when it holds nothing else and formats its
   // list label.
+  // The paragraphs of the story being built, in order: each one's style and the properties read
+  // for it (none when it has none of its own).
+  struct TStoryPara {
+    uint16_t Istd = 0;
+    TQuarnPAPX* PAPX = nullptr;
+  };
+  std::vector<TStoryPara>* storyParas = nullptr;
   auto applyPapx = [&](TQuarnLogPara* APara, uint16_t AIstd, const std::string& AGrpprl,
                        const TQuarnCHPX* AMark) {
     const std::string& style = styled(stylePapx, AIstd, true);
-    if (!APara || (AGrpprl.empty() && style.empty() && !AMark)) return;
+    if (!APara) return;
+    if (storyParas) storyParas->push_back({AIstd, nullptr});
+    if (AGrpprl.empty() && style.empty() && !AMark) return;
     TQuarnPAPX* papx = APara->AddPAPX();
-    ReadPapx(style, papx);
+    if (storyParas) storyParas->back().PAPX = papx;
+    // A list the paragraph itself names sets its start and first-line indents over its style's;
+    // its own indents still come first. The style's properties are read into the paragraph's,
+    // so its indents are left out of them here.
+    auto isIndent = [](uint16_t ACode) {
+      return ACode == 0x840F || ACode == 0x845E || ACode == 0x8411 || ACode == 0x8460;
+    };
+    bool ownList = false, ownIndent = false;
+    WalkGrpprl(AGrpprl, [&](uint16_t code, const uint8_t* op, size_t) {
+      if (code == 0x460B) ownList = static_cast<int16_t>(GetLE16(op)) > 0;
+      ownIndent = ownIndent || isIndent(code);
+    });
+    if (ownList && !ownIndent) {
+      std::string kept;
+      WalkGrpprl(style, [&](uint16_t code, const uint8_t* op, size_t size) {
+        if (!isIndent(code)) kept.append(reinterpret_cast<const char*>(op) - 2, size + 2);
+      });
+      ReadPapx(kept, papx);
+    } else {
+      ReadPapx(style, papx);
+    }
     ReadPapx(AGrpprl, papx);
     if (AMark && AMark->Count() > 0) papx->AddCHPX(master)->Assign(AMark, nullptr);
     // sprmPIlfo and sprmPIlvl: the list instance and level, the paragraph's over its style's.
@@ -1660,6 +1751,9 @@ void TQuarnReadDOC::BuildDoc() {
   };
   auto buildStory = [&](TQuarnLogParas* AParas, uint32_t AFrom, uint32_t ATo, TQuarnRevision* ARevision) {
     TDocBuilder b(AParas, ARevision);
+    // A story read inside another (a text box's inside its anchor's) keeps its own paragraphs.
+    std::vector<TStoryPara> paras;
+    std::vector<TStoryPara>* outer = std::exchange(storyParas, &paras);
     const uint32_t limit = ATo;
     // The stretches are in text order: a story's first is found by halving, so reading many
     // small stories (notes, text boxes) stays linear in the text.
@@ -1727,6 +1821,21 @@ void TQuarnReadDOC::BuildDoc() {
       }
     }
     b.Finish();
+    storyParas = outer;
+    // Contextual spacing drops a paragraph's space next to a paragraph of its own style. The
+    // styles are read into each paragraph's own properties, so the model's paragraphs all share
+    // one style: where a neighbour's style differs, the space toward it stays, and the spacing
+    // toward a neighbour of the same style is dropped here.
+    for (size_t i = 0; i < paras.size(); ++i) {
+      TQuarnPAPX* papx = paras[i].PAPX;
+      if (!papx || !papx->GetContextualSpacing()) continue;
+      const bool before = i > 0 && paras[i - 1].Istd == paras[i].Istd;
+      const bool after = i + 1 < paras.size() && paras[i + 1].Istd == paras[i].Istd;
+      if (before && after) continue;
+      papx->SetContextualSpacing(false);
+      if (before) papx->SetSpaceBefore(0);
+      if (after) papx->SetSpaceAfter(0);
+    }
   };
   // A note's text goes to the notes, its mark (the 2 it starts with) first; its reference stands in
   // the main text where the reference character was. The footnote story follows the main text; the
@@ -1877,8 +1986,14 @@ void TQuarnReadDOC::BuildDoc() {
   addGroup = [&](TQuarnLogPara* APara, const TDocShape& AGroup) {
     std::optional<int64_t> shift;
     if (auto v = AGroup.Props.find(0x038F); v != AGroup.Props.end() && v->second >= 1 && v->second <= 5) {
+      // The group's box as its anchor gives it: the alignment places that, however it is turned.
+      TDocShape box;
+      box.Left = AGroup.Left, box.Top = AGroup.Top, box.Right = AGroup.Right, box.Bottom = AGroup.Bottom;
+      box.Bx = AGroup.Bx, box.By = AGroup.By, box.Wrap = AGroup.Wrap, box.Behind = AGroup.Behind;
+      box.Props = AGroup.Props;
+      box.Props.erase(0x0004);
       TQuarnGraphicRectangle proto;
-      place(&proto, AGroup);
+      place(&proto, box);
       TQuarnFloatFrame frame;
       if (const TQuarnSEP* sep = FDoc->SEP())
         frame = {sep->GetClientWidth(), sep->GetTextMargLeft(), sep->GetTextMargRight(), sep->GetPageWidth()};

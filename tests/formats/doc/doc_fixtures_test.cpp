@@ -288,6 +288,36 @@ TEST(DocFixtures, InlinePicturesStandInTheText) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// TIFF pictures (tests/data/doc/make_tiff_pictures.py) are shown as the others are: one in the
+// text, one floating at its paragraph, each the 8 by 4 pixels of its TIFF.
+TEST(DocFixtures, TiffPicturesAreShown) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/tiffpictures.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  std::vector<TQuarnPicture*> shown;
+  TQuarnLogPara* inText = doc.Paras()->Items(0)->AsPara();
+  for (int32_t i = 0; i < inText->Count(); ++i)
+    if (inText->GetItems(i)->Type_() == acrtGraphic)
+      if (auto* picture = dynamic_cast<TQuarnGraphicPicture*>(
+              static_cast<TQuarnCharRunGraphic*>(inText->GetItems(i))->Graphic()))
+        shown.push_back(picture->Picture());
+  TQuarnGraphicObjList* floating = doc.Paras()->Items(1)->AsPara()->Graphics();
+  ASSERT_TRUE(floating && floating->Count() == 1);
+  auto* picture = dynamic_cast<TQuarnGraphicPicture*>(floating->GetItems(0));
+  ASSERT_NE(picture, nullptr);
+  shown.push_back(picture->Picture());
+  ASSERT_EQ(shown.size(), 2u);
+  for (TQuarnPicture* p : shown) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->OrigType(), aptTIF);
+    EXPECT_EQ(p->Width(), 8);
+    EXPECT_EQ(p->Height(), 4);
+  }
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
 // A picture record whose size runs past its picture, or of a kind not read (here a PICT), is
 // left out; the text around it stays.
 TEST(DocFixtures, ADamagedPictureIsLeftOut) {
@@ -976,6 +1006,125 @@ TEST(DocFixtures, GroupMembersFloatWhereTheGroupPlacesThem) {
     EXPECT_NEAR(line->PosTop(), 144, 0.1);
     EXPECT_NEAR(line->RawWidth(), 288, 0.1);
     EXPECT_NEAR(line->RawHeight(), -36, 0.1);
+  }
+}
+
+// Contextual spacing drops the space between paragraphs of one style only: "One." and "Two." (a
+// style with 8 points after and contextual spacing) close up, while "Two." keeps its space before
+// the empty paragraph of another style, and "Three." its space before "Plain.".
+TEST(DocFixtures, ContextualSpacingKeepsTheSpaceBeforeAnotherStyle) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/contextual.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 5);
+  struct Case {
+    const char16_t* Text;
+    double SpaceAfter;  // as it meets the next paragraph
+  } cases[] = {{u"One.", 0}, {u"Two.", 8}, {u"", 8}, {u"Three.", 8}};
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* p = doc.Paras()->Items(i)->AsPara();
+    EXPECT_EQ(p->GetPlainText(), cases[i].Text);
+    const TQuarnPAPX* papx = p->ReadPAPX();
+    const bool collapses = papx->ContextualSpacing() &&
+                           papx->GetStyle() == doc.Paras()->Items(i + 1)->AsPara()->ReadPAPX()->GetStyle();
+    EXPECT_NEAR(collapses ? 0 : papx->SpaceAfter(), cases[i].SpaceAfter, 0.05);
+  }
+}
+
+// A list a paragraph names sets its indents over its style's: a style indenting by half an inch
+// keeps the plain paragraph there, while the numbered paragraph of that style takes its level's
+// indents (1.25 inches, hanging a quarter), its label at one inch.
+TEST(DocFixtures, AParagraphsListIndentsOverItsStyles) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/listindent.doc")));
+  ASSERT_EQ(doc.Paras()->Count(), 2);
+  const TQuarnPAPX* plain = doc.Paras()->Items(0)->AsPara()->ReadPAPX();
+  EXPECT_EQ(plain->GetNumbering(), nullptr);
+  EXPECT_NEAR(plain->GetIndentLeft(), 36, 0.05);
+  const TQuarnPAPX* numbered = doc.Paras()->Items(1)->AsPara()->ReadPAPX();
+  ASSERT_NE(numbered->GetNumbering(), nullptr);
+  EXPECT_NEAR(numbered->NumberingNumIndent(), 72, 0.05);
+}
+
+// A turned group turns its members about its centre: each member's own rotation gains the
+// group's, and a line's ends turn with it. The file's groups are made turned by giving them a
+// rotation (0x0004, 16.16 degrees clockwise) in place of a wrap distance (0x0384): the outer group
+// half round, or the inner group (the ellipse and the line) a quarter, whose box the anchor then
+// gives turned a quarter (its 108 by 288 points stand for 288 by 108). In twips: the outer group
+// spans 1440..7200 by 720..3599 about (4320, 2159.5); the inner one 1440..7200 by 1440..3599.
+TEST(DocFixtures, TurnedGroupsTurnTheirMembers) {
+  const std::string bytes = ReadTestFile(TestDataPath("doc/group.doc"));
+  const std::string wrapDistance("\x84\x03\x00\x00\x00\x00", 6);
+  // The outer group's table names its name (0x0380, a complex value) first, the inner one's does not.
+  const size_t outer = bytes.find(std::string("\x80\xC3\x0E\x00\x00\x00", 6) + wrapDistance);
+  const size_t inner = bytes.find(std::string("\x7F\x00\x04\x00\x04\x00", 6) + wrapDistance);
+  ASSERT_NE(outer, std::string::npos);
+  ASSERT_NE(inner, std::string::npos);
+  auto turn = [](int32_t ADegrees) {
+    std::string out("\x04\x00", 2);
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<uint32_t>(ADegrees << 16) >> (8 * i));
+    return out;
+  };
+  constexpr double pi = std::numbers::pi;
+  auto angle = [](double AAngle) { return std::fmod(AAngle + 4 * pi, 2 * pi); };
+  struct Box {
+    double Left, Top, Width, Height, Angle;
+  };
+  struct Case {
+    const char* Name;
+    size_t At;
+    int32_t Degrees;
+    Box Rect, Ellipse;
+    double LineLeft, LineTop, LineRawWidth, LineRawHeight;
+  } cases[] = {
+      // Each centre turned half round about (216, 107.975) points; the line runs the same way.
+      {"outer half round", outer + 6, 180, {216, 108, 144, 72, pi}, {72, 108, 72, 36, pi}, 72, 36, 288, -36},
+      // The inner group's box unturned is 107.95 by 288 points about (216, 125.975); its space is
+      // squeezed across and stretched down into it, then turned: the ellipse's centre comes to
+      // (312.04, 166.45), a quarter turned (26.97 across, 95.91 down), and the line runs from
+      // (72, 179.93) up to (167.91, 72).
+      {"inner a quarter",
+       inner + 6,
+       90,
+       {72, 36, 144, 72, 0},
+       {312.04 - 26.97 / 2, 166.45 - 95.91 / 2, 26.97, 95.91, 3 * pi / 2},
+       72,
+       179.93,
+       95.91,
+       107.93},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string turned = bytes;
+    turned.replace(c.At, 6, turn(c.Degrees));
+    TQuarnErrorManager errors;
+    TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQuarnReadDOC reader(&doc);
+    reader.LoadFromBytes(turned, u"group.doc");
+    ASSERT_EQ(doc.Paras()->Count(), 2);
+    EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+    TQuarnGraphicObjList* list = doc.Paras()->Items(0)->AsPara()->Graphics();
+    ASSERT_TRUE(list && list->Count() == 3);
+    auto* rect = dynamic_cast<TQuarnGraphicRotate*>(list->GetItems(0));
+    auto* ellipse = dynamic_cast<TQuarnGraphicEllipse*>(list->GetItems(1));
+    ASSERT_TRUE(rect && ellipse);
+    for (auto [shape, box] : {std::pair<TQuarnGraphicRotate*, Box>{rect, c.Rect}, {ellipse, c.Ellipse}}) {
+      EXPECT_NEAR(shape->PosLeft(), box.Left, 0.1);
+      EXPECT_NEAR(shape->PosTop(), box.Top, 0.1);
+      EXPECT_NEAR(shape->Width(), box.Width, 0.1);
+      EXPECT_NEAR(shape->Height(), box.Height, 0.1);
+      EXPECT_NEAR(angle(shape->Angle()), box.Angle, 1e-6);
+    }
+    auto* line = list->GetItems(2);
+    ASSERT_EQ(line->Type_(), agtLine);
+    EXPECT_NEAR(line->PosLeft(), c.LineLeft, 0.1);
+    EXPECT_NEAR(line->PosTop(), c.LineTop, 0.1);
+    EXPECT_NEAR(line->RawWidth(), c.LineRawWidth, 0.1);
+    EXPECT_NEAR(line->RawHeight(), c.LineRawHeight, 0.1);
   }
 }
 
