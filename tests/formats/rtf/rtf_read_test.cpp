@@ -957,7 +957,9 @@ TEST_F(RtfRead, CharacterSpacingInTwipsAndQuarterPoints) {
     double got = 0;
     const bool has = r->CHPX() && r->CHPX()->GetValue(oqciCharSpacing, got);
     EXPECT_EQ(has, !std::isnan(c.Points));
-    if (has) EXPECT_DOUBLE_EQ(got, c.Points);
+    if (has) {
+      EXPECT_DOUBLE_EQ(got, c.Points);
+    }
   }
   double spacing = 0;
   auto* airy = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Airy", astPara));

@@ -788,8 +788,9 @@ TEST_F(RtfWrite, RunsTurningOffTheirStylesFormattingKeepItOff) {
     EXPECT_TRUE(std::regex_search(rtf, m, std::regex(R"(\{([^{}]*) ordinary\})"))) << rtf;
     return m;
   }();
-  if (!plain.empty())
+  if (!plain.empty()) {
     EXPECT_FALSE(std::regex_search(plain[1].str(), std::regex(R"(\\(b|i|strike|caps|scaps|v)0|\\ulnone)")));
+  }
 
   // Shading only where a paragraph or its style has some: a styled paragraph without any is not
   // painted white by other readers.
