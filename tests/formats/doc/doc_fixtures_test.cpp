@@ -197,7 +197,9 @@ TEST(DocFixtures, ListParagraphsTakeTheirLevels) {
     EXPECT_EQ(n->Level(), c.Level);
     EXPECT_EQ(n->Style(), c.Style);
     EXPECT_EQ(n->Text(), c.Text);
-    if (c.Style != anstBullet) EXPECT_EQ(n->StartVal(), c.Start);
+    if (c.Style != anstBullet) {
+      EXPECT_EQ(n->StartVal(), c.Start);
+    }
     ASSERT_NE(n->PAPX(), nullptr);
     EXPECT_DOUBLE_EQ(n->PAPX()->GetIndentLeft(), 36.0 * (c.Level + 1));
     EXPECT_DOUBLE_EQ(n->PAPX()->GetIndentHanging(), 18.0);
@@ -606,7 +608,9 @@ TEST(DocFixtures, RunSpacingAndShadingReachTheirRuns) {
     EXPECT_EQ(run->CHPX()->GetValue(oqciCharSpacing, spacing), c.Spacing != 0);
     EXPECT_DOUBLE_EQ(spacing, c.Spacing);
     EXPECT_EQ(run->CHPX()->Find(oqciFillColor) >= 0, c.Shaded);
-    if (c.Shaded) EXPECT_EQ(run->CHPX()->GetFillColor(), 0xE6E6E6u);
+    if (c.Shaded) {
+      EXPECT_EQ(run->CHPX()->GetFillColor(), 0xE6E6E6u);
+    }
   }
 }
 
@@ -1198,7 +1202,7 @@ TEST(DocFixtures, ShapesShowingOnePictureShareIt) {
   std::string bytes = ReadTestFile(TestDataPath("doc/floating.doc"));
   // The fill colour entries (0x0181) of the green rectangle and the red ellipse, become the
   // picture's entry (0x0104, number 1, with the flag of a store entry).
-  for (const std::string fill :
+  for (const std::string& fill :
        {std::string("\x81\x01\x00\xFF\x00\x00", 6), std::string("\x81\x01\xFF\x00\x00\x00", 6)}) {
     const size_t at = bytes.find(fill);
     ASSERT_NE(at, std::string::npos);
