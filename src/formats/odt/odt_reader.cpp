@@ -621,7 +621,11 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"style:wrap"),
                                       Attributes().AsString(u"style:run-through"),
                                       Attributes().AsString(u"draw:opacity"),
-                                      Attributes().AsString(u"draw:fill-gradient-name")};
+                                      Attributes().AsString(u"draw:fill-gradient-name"),
+                                      Attributes().AsString(u"fo:margin-left"),
+                                      Attributes().AsString(u"fo:margin-top"),
+                                      Attributes().AsString(u"fo:margin-right"),
+                                      Attributes().AsString(u"fo:margin-bottom")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {

@@ -240,6 +240,8 @@ class TQuarnODT : public TKivReadXML {
     UString Wrap, RunThrough;
     UString Opacity;   // draw:opacity: how opaque its fill is, a percentage
     UString Gradient;  // draw:fill-gradient-name: the blend a "gradient" fill draws
+    // How far the text keeps from it: fo:margin-left, -top, -right and -bottom.
+    UString MarginLeft, MarginTop, MarginRight, MarginBottom;
   };
   struct TOpenFrame {
     UString Anchor;

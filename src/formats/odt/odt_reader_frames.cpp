@@ -263,6 +263,17 @@ void TQuarnODT::ReadTransform(UStringView AText, TOpenFrame& AFrame) {
 // paragraph's column and the paragraph itself by default.
 void TQuarnODT::PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
   const TGraphicPlace& p = AFrame.Place;
+  // The style's margins are how far the text keeps from the float; a side it leaves out keeps the
+  // float's own distance.
+  const std::pair<const UString*, void (TQuarnGraphicObj::*)(double)> sides[] = {
+      {&p.MarginLeft, &TQuarnGraphicObj::SetOMargLeft},
+      {&p.MarginTop, &TQuarnGraphicObj::SetOMargTop},
+      {&p.MarginRight, &TQuarnGraphicObj::SetOMargRight},
+      {&p.MarginBottom, &TQuarnGraphicObj::SetOMargBottom}};
+  for (const auto& [text, set] : sides) {
+    double v = 0;
+    if (QuarnOdfSizeToPoints(*text, v) && v >= 0 && v < 1000) (AObj->*set)(v);
+  }
   const TQuarnGrObjHorizPosRelative hrel = p.HorizRel == u"page"           ? agohprPage
                                            : p.HorizRel == u"page-content" ? agohprMargin
                                                                            : agohprColumn;

@@ -667,16 +667,22 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
-// A drawing shape stands over the text unless its style names the sides the text runs on.
+// A drawing shape stands over the text unless its style names the sides the text runs on; the
+// style's margins are how far the text keeps from it (a side left out keeps the shape's own).
 TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
   struct Case {
     const char* Wrap;
     TQuarnGrObjWrap Expected;
     TQuarnGrObjWrapText Sides;
-  } cases[] = {{"style:wrap='parallel'", agow_ParaLeft, agowtBothSides},
-               {"style:wrap='dynamic'", agow_ParaLeft, agowtLargest},
-               {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto},
-               {"", agowInFront, agowtAuto}};
+    double Left, Top, Right, Bottom;  // the distances from the text
+  } cases[] = {
+      {"style:wrap='parallel' fo:margin-left='0.1in' fo:margin-top='0.05in' fo:margin-right='0.2in' "
+       "fo:margin-bottom='0in'",
+       agow_ParaLeft, agowtBothSides, 7.2, 3.6, 14.4, 0},
+      {"style:wrap='dynamic' fo:margin-top='1pt' fo:margin-left='-3pt' fo:margin-right='x'", agow_ParaLeft,
+       agowtLargest, 9, 1, 9, 0},
+      {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto, 9, 0, 9, 0},
+      {"", agowInFront, agowtAuto, 9, 0, 9, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Wrap);
     TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
@@ -695,8 +701,13 @@ TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
     odt.ReadContent(s, doc.Paras());
     TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
     ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 1);
-    EXPECT_EQ(p->Graphics()->Items(0)->Wrap(), c.Expected);
-    EXPECT_EQ(p->Graphics()->Items(0)->WrapText(), c.Sides);
+    const TQuarnGraphicObj* g = p->Graphics()->Items(0);
+    EXPECT_EQ(g->Wrap(), c.Expected);
+    EXPECT_EQ(g->WrapText(), c.Sides);
+    EXPECT_NEAR(g->OMargLeft(), c.Left, 0.01);
+    EXPECT_NEAR(g->OMargTop(), c.Top, 0.01);
+    EXPECT_NEAR(g->OMargRight(), c.Right, 0.01);
+    EXPECT_NEAR(g->OMargBottom(), c.Bottom, 0.01);
   }
 }
 
