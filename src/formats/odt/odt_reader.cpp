@@ -156,6 +156,7 @@ void TQuarnODT::ReadContent(TStream& AContent, TQuarnLogParas* ATarget) {
 void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FStack.clear();
   FAutoStylesDepth = FBodyDepth = FSkipDepth = 0;
+  FGeometryOpen = false;
   FStyle = nullptr;
   FTargets.clear();
   if (ATarget) {
@@ -479,6 +480,11 @@ void TQuarnODT::BeginTag() {
   const std::string_view q = TableName(QNameView());
   TFrame f;
   if (FSkipDepth > 0) {
+    // A real geometry has a few dozen equations; a part made of them does not fill memory.
+    if (FGeometryOpen && FSkipDepth == 1 && q == "draw:equation" && !FFrames.empty() &&
+        FFrames.back().Outline.Equations.size() < 1024)
+      FFrames.back().Outline.Equations.emplace_back(Attributes().AsString(u"draw:name"),
+                                                    Attributes().AsString(u"draw:formula"));
     f.Kind = fkSkip;
     ++FSkipDepth;
   } else if (FTrackedDepth > 0) {
@@ -874,7 +880,7 @@ void TQuarnODT::EndTag() {
   FStack.pop_back();
   switch (f.Kind) {
     case fkSkip:
-      --FSkipDepth;
+      if (--FSkipDepth == 0) FGeometryOpen = false;
       break;
     case fkAutoStyles:
       --FAutoStylesDepth;

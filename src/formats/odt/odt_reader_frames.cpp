@@ -13,6 +13,7 @@
 #include "base/number_utils.h"
 #include "base/string_list.h"
 #include "editor/log_editor.h"
+#include "formats/odt/odt_geometry.h"
 #include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
@@ -123,6 +124,11 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.HasX = !Attributes().AsString(u"svg:x").empty();
   fr.HasY = !Attributes().AsString(u"svg:y").empty();
   fr.ZIndex = std::clamp(Attributes().AsIntegerDef(u"draw:z-index", 0), 0, 1 << 30);
+  if (const UString rel = Trim(Attributes().AsString(u"style:rel-width"));
+      !rel.empty() && rel.back() == u'%') {
+    const double share = XmlStrToFloatDef(UStringView(rel).substr(0, rel.size() - 1), 0) / 100;
+    fr.Share = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+  }
   if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end())
     fr.Place = it->second;
   // A group's member takes the group's anchor, place in the stacking order and wrap.
@@ -175,6 +181,11 @@ void TQuarnODT::ReadGeometry(TOpenFrame& AFrame) {
   AFrame.Bend = std::isfinite(bend) ? std::clamp(bend, -10.0, 10.0) : 0.5;
   AFrame.MirrorX = Attributes().AsString(u"draw:mirror-horizontal") == u"true";
   AFrame.MirrorY = Attributes().AsString(u"draw:mirror-vertical") == u"true";
+  AFrame.Outline = {Attributes().AsString(u"draw:enhanced-path"),
+                    Attributes().AsString(u"draw:modifiers"),
+                    Attributes().AsString(u"svg:viewBox"),
+                    {}};
+  FGeometryOpen = true;
 }
 
 // The corners of a polygon or polyline: pairs "x,y" apart by blanks, in the coordinates of its
@@ -501,7 +512,16 @@ void TQuarnODT::EndFrame() {
   }
   if (!g) return;
   g->SetZIndex(fr.ZIndex);
-  if (fr.Width > 0) g->SetWidth(fr.Width);
+  if (fr.Width > 0) {
+    g->SetWidth(fr.Width);
+  } else if (fr.Share > 0 && g->Width() > 0) {
+    // A picture naming only its share of the text's width keeps its proportions unless it names
+    // its height.
+    const TQuarnSEP* sep = FEditor ? FEditor->SEP() : nullptr;
+    const double width = fr.Share * (sep && sep->GetClientWidth() > 0 ? sep->GetClientWidth() : 468.0);
+    if (fr.Height <= 0) g->SetHeight(g->Height() * width / g->Width());
+    g->SetWidth(width);
+  }
   if (fr.Height > 0) g->SetHeight(fr.Height);
   g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
   FPrevSpace = false;
@@ -511,7 +531,8 @@ void TQuarnODT::EndFrame() {
 // A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
 // text. A frame whose box cannot be made (one inside another box) is passed over.
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
-  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
+  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))),
+                  std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-width"))))) {
     AFrame.Kind = fkTextBox;
   } else {
     AFrame.Kind = fkSkip;
@@ -521,7 +542,7 @@ void TQuarnODT::BeginTextBox(TFrame& AFrame) {
 
 // Makes the text box of the innermost frame or shape and reads on into it; false when the
 // document holds no text boxes.
-bool TQuarnODT::OpenTextBox(double AMinHeight) {
+bool TQuarnODT::OpenTextBox(double AMinHeight, double AMinWidth) {
   TOpenFrame& fr = FFrames.back();
   fr.HadTextBox = true;
   // A text box is a document of its own: it counts like a paragraph against the read's bounds.
@@ -539,7 +560,11 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   TQuarnGraphicShape* box = shape.get();
   FPara->AddGraphic(shape.release());
   fr.Box = box;
-  box->SetWidth(fr.Width > 0 ? fr.Width : 144);
+  // A frame naming no width of its own is its share of the text's width, else as wide as its
+  // text box's least width, else two inches.
+  const TQuarnSEP* sep = FEditor->SEP();
+  const double room = sep && sep->GetClientWidth() > 0 ? sep->GetClientWidth() : 468.0;
+  box->SetWidth(fr.Width > 0 ? fr.Width : fr.Share > 0 ? fr.Share * room : AMinWidth > 0 ? AMinWidth : 144);
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
@@ -627,6 +652,8 @@ void TQuarnODT::DrawPlainShape(const TOpenFrame& AFrame) {
     type->SetCoordSize(u"21600,21600");
     type->Path().SetAsString(path);
     made = std::make_unique<TQuarnGraphicShape>(type);
+  } else if (TQuarnShapeType* type = AFrame.Connector ? nullptr : OutlineType(FPara, AFrame)) {
+    made = std::make_unique<TQuarnGraphicShape>(type);
   } else {
     return;
   }
@@ -667,6 +694,8 @@ void TQuarnODT::EndShape() {
       MakeEllipse(fr.Box);
     else if (fr.Connector)
       MakeConnectorLine(fr.Box, fr);
+    else if (!fr.Rectangle)
+      MakeOutlinedBox(fr.Box, fr);
   }
   FFrames.pop_back();
   if (!fr.HadTextBox) DrawPlainShape(fr);
@@ -695,6 +724,44 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
   list->Insert(at, made);
   made->SetOwner(para);
   return made;
+}
+
+TQuarnShapeType* TQuarnODT::OutlineType(TQuarnLogPara* APara, const TOpenFrame& AFrame) {
+  TQuarnRootData* root = APara ? APara->RootData() : nullptr;
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  if (!types || types->Count() >= 65536) return nullptr;
+  const UString path =
+      OdfGeometryOutline(AFrame.Outline, AFrame.Width, AFrame.Height, AFrame.MirrorX, AFrame.MirrorY);
+  if (path.empty()) return nullptr;
+  TQuarnShapeType* type = types->Add(TStringList());
+  type->SetId(quarn::Format(u"QuarnOdtOutline_%d", types->Count()));
+  type->SetCoordSize(u"21600,21600");
+  type->Path().SetAsString(path);
+  return type;
+}
+
+void TQuarnODT::MakeOutlinedBox(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
+  auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
+  TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
+  TQuarnGrTextBox* text = ABox ? ABox->TextBox() : nullptr;
+  auto* doc = text ? dynamic_cast<TQuarnLogDocEditor*>(text->Owner()) : nullptr;
+  const int32_t at = list ? list->IndexOf(ABox) : -1;
+  if (at < 0 || !doc) return;
+  TQuarnShapeType* type = OutlineType(para, AFrame);
+  if (!type) return;
+  auto shape = std::make_unique<TQuarnGraphicShape>(type);
+  shape->Assign(ABox);
+  // The document holding the text moves to the new shape's box with the box's place and fit.
+  TQuarnGrTextBox* moved = shape->TextBox();
+  if (!moved) return;
+  moved->SetFitToText(text->FitToText());
+  moved->SetOwner(doc);
+  doc->SetTextBox(moved);
+  list->Snatch(ABox);
+  delete ABox;
+  TQuarnGraphicShape* made = shape.release();
+  list->Insert(at, made);
+  made->SetOwner(para);
 }
 
 // A line or connector holding no text (producers write an empty paragraph into every shape) is
