@@ -16,7 +16,7 @@ namespace {
 // Bounds that keep a hostile geometry cheap: a real one has a few dozen equations and commands.
 constexpr size_t MaxEquations = 1024;
 constexpr size_t MaxPathTokens = 16384;
-constexpr int MaxDepth = 64;
+constexpr int MaxDepth = 256;
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u','; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -179,7 +179,7 @@ class TEvaluator {
       if (name == u"cos") return std::cos(a);
       if (name == u"tan") return std::tan(a);
       if (name == u"atan") return std::atan(a);
-      if (name == u"atan2") return std::atan2(b, a);  // atan2(x, y): the angle of the point (x, y)
+      if (name == u"atan2") return std::atan2(a, b);  // atan2(y, x), as the producers write it
       if (name == u"min") return std::min(a, b);
       if (name == u"max") return std::max(a, b);
       if (name == u"if") return a > 0 ? b : c;

@@ -569,6 +569,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
       FNoteMarkStyles[kind] = mark;
   } else if (AName == "draw:gradient") {
     ReadGradient();
+  } else if (AName == "draw:marker") {
+    ReadMarker();
   } else if (AName == "text:list-style") {
     BeginListStyle();
     AFrame.Kind = fkListStyle;
@@ -631,7 +633,11 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"fo:margin-left"),
                                       Attributes().AsString(u"fo:margin-top"),
                                       Attributes().AsString(u"fo:margin-right"),
-                                      Attributes().AsString(u"fo:margin-bottom")};
+                                      Attributes().AsString(u"fo:margin-bottom"),
+                                      Attributes().AsString(u"draw:marker-start"),
+                                      Attributes().AsString(u"draw:marker-start-width"),
+                                      Attributes().AsString(u"draw:marker-end"),
+                                      Attributes().AsString(u"draw:marker-end-width")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {

@@ -38,6 +38,7 @@
 #include "formats/odt/odt_geometry.h"
 #include "formats/odt/odt_styles.h"
 #include "model/graphics/gradient_fill.h"
+#include "model/graphics/graphic_types.h"
 #include "editor/format_registry.h"
 #include "xml/xml_reader.h"
 
@@ -244,6 +245,9 @@ class TQuarnODT : public TKivReadXML {
     UString Gradient;  // draw:fill-gradient-name: the blend a "gradient" fill draws
     // How far the text keeps from it: fo:margin-left, -top, -right and -bottom.
     UString MarginLeft, MarginTop, MarginRight, MarginBottom;
+    // The ends of its line: draw:marker-start and -end (names of the document's markers) and how
+    // wide each is drawn.
+    UString MarkerStart, MarkerStartWidth, MarkerEnd, MarkerEndWidth;
   };
   struct TOpenFrame {
     UString Anchor;
@@ -416,6 +420,16 @@ class TQuarnODT : public TKivReadXML {
   // The document's blends (draw:gradient) by name, as a graphic style's fill names them.
   std::unordered_map<UString, TQuarnGrGradient> FGradients;
   void ReadGradient();
+  // A line end of the document (draw:marker): the arrow head it looks most like, and its length
+  // for each unit of its width.
+  struct TMarker {
+    TQuarnGraphicArrowHead Head = agahBlock;
+    double Length = 1;
+  };
+  std::unordered_map<UString, TMarker> FMarkers;
+  void ReadMarker();
+  // The arrow heads the style's markers draw at a shape's ends.
+  void AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) const;
   UString FGraphicStyle;
   // Font families by font face name (style:font-face of both parts): a text property names a
   // face, which may differ from its family ("Arial1", a second face of Arial).

@@ -408,6 +408,63 @@ void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle
   if (AShape && Trim(AStyle.AutoGrowHeight) == u"true") AText->SetFitToText(true);
 }
 
+// A line end (draw:marker) is drawn as the arrow head its name tells (the producer's own markers
+// and those it writes for another format's heads are named for their look: "Arrow", "Line
+// Arrow", "Circle", "Diamond", "msArrowOpenEnd 5"...); a name telling none is a filled arrow.
+void TQuarnODT::ReadMarker() {
+  if (FMarkers.size() >= 4096) return;
+  UString label = Attributes().AsString(u"draw:display-name");
+  if (label.empty()) label = Attributes().AsString(u"draw:name");
+  const UString name = LowerCase(label);
+  auto has = [&](const char16_t* AWord) { return name.find(AWord) != UString::npos; };
+  TMarker m;
+  if (has(u"open") || has(u"line arrow") || has(u"line_20_arrow"))
+    m.Head = agahOpen;
+  else if (has(u"stealth") || has(u"concave"))
+    m.Head = agahClassic;
+  else if (has(u"diamond") || has(u"45"))
+    m.Head = agahDiamond;
+  else if (has(u"oval") || has(u"circle"))
+    m.Head = agahOval;
+  // Its length for each unit of its width: its view box's height over its width.
+  double box[4] = {0, 0, 0, 0};
+  const UString view = Trim(Attributes().AsString(u"svg:viewBox"));
+  size_t at = 0;
+  for (double& b : box) {
+    const size_t end = view.find(u' ', at);
+    b = XmlStrToFloatDef(Trim(UStringView(view).substr(at, end == UString::npos ? UString::npos : end - at)),
+                         0);
+    if (end == UString::npos) break;
+    at = view.find_first_not_of(u' ', end);
+    if (at == UString::npos) break;
+  }
+  if (box[2] > 0 && box[3] > 0 && std::isfinite(box[3] / box[2]))
+    m.Length = std::clamp(box[3] / box[2], 0.25, 4.0);
+  FMarkers[Attributes().AsString(u"draw:name")] = m;
+}
+
+// The model sizes a head by the line's width: narrow or short up to two and a half times it,
+// medium up to four times, wide or long beyond.
+void TQuarnODT::AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) const {
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
+  if (!shape) return;
+  double stroke = 0;
+  if (!QuarnOdfSizeToPoints(AStyle.StrokeWidth, stroke) || !(stroke > 0 && stroke < 100)) stroke = 0.75;
+  auto add = [&](const UString& AName, const UString& AWidth, bool AStart) {
+    auto it = FMarkers.find(Trim(AName));
+    if (it == FMarkers.end()) return;
+    double width = 0;
+    if (!QuarnOdfSizeToPoints(AWidth, width) || !(width > 0 && width < 1000)) width = stroke * 3;
+    const double across = width / stroke, along = width * it->second.Length / stroke;
+    TQuarnGraphicArrow* a = AStart ? shape->AddStartArrow() : shape->AddEndArrow();
+    a->SetHead(it->second.Head);
+    a->SetWidth(across <= 2.5 ? agawNarrow : across <= 4 ? agawMedium : agawWide);
+    a->SetLength(along <= 2.5 ? agalShort : along <= 4 ? agalMedium : agalLong);
+  };
+  add(AStyle.MarkerStart, AStyle.MarkerStartWidth, true);
+  add(AStyle.MarkerEnd, AStyle.MarkerEndWidth, false);
+}
+
 // A blend of the document (draw:gradient): a linear one runs from its start colour to its end
 // colour along its axis, straight down at angle 0 and turned counter-clockwise by the angle; an
 // axial one is a linear one mirrored about the middle, its start colour at both ends. A radial
@@ -512,16 +569,7 @@ void TQuarnODT::EndFrame() {
   }
   if (!g) return;
   g->SetZIndex(fr.ZIndex);
-  if (fr.Width > 0) {
-    g->SetWidth(fr.Width);
-  } else if (fr.Share > 0 && g->Width() > 0) {
-    // A picture naming only its share of the text's width keeps its proportions unless it names
-    // its height.
-    const TQuarnSEP* sep = FEditor ? FEditor->SEP() : nullptr;
-    const double width = fr.Share * (sep && sep->GetClientWidth() > 0 ? sep->GetClientWidth() : 468.0);
-    if (fr.Height <= 0) g->SetHeight(g->Height() * width / g->Width());
-    g->SetWidth(width);
-  }
+  if (fr.Width > 0) g->SetWidth(fr.Width);
   if (fr.Height > 0) g->SetHeight(fr.Height);
   g->SetTitle(!fr.Description.empty() ? fr.Description : fr.Title);
   FPrevSpace = false;
@@ -560,11 +608,14 @@ bool TQuarnODT::OpenTextBox(double AMinHeight, double AMinWidth) {
   TQuarnGraphicShape* box = shape.get();
   FPara->AddGraphic(shape.release());
   fr.Box = box;
-  // A frame naming no width of its own is its share of the text's width, else as wide as its
-  // text box's least width, else two inches.
-  const TQuarnSEP* sep = FEditor->SEP();
-  const double room = sep && sep->GetClientWidth() > 0 ? sep->GetClientWidth() : 468.0;
-  box->SetWidth(fr.Width > 0 ? fr.Width : fr.Share > 0 ? fr.Share * room : AMinWidth > 0 ? AMinWidth : 144);
+  // A frame naming no width of its own is its share of the text's width (worked out by the
+  // layout, on the page it stands on; till then, of a page's usual text width), else as wide as
+  // its text box's least width, else two inches.
+  box->SetWidth(fr.Width > 0 ? fr.Width : fr.Share > 0 ? fr.Share * 468 : AMinWidth > 0 ? AMinWidth : 144);
+  if (fr.Width <= 0 && fr.Share > 0) {
+    box->SetWidthRel(agowrMargin);
+    box->SetPercentWidth(fr.Share);
+  }
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
@@ -658,6 +709,7 @@ void TQuarnODT::DrawPlainShape(const TOpenFrame& AFrame) {
     return;
   }
   TQuarnGraphicLine* g = made.get();
+  AddArrows(g, AFrame.Place);
   if (AFrame.Line) {
     // The model's line runs from its place by its width across and its height up the page.
     g->SetRawWidth(AFrame.Width);
@@ -794,6 +846,12 @@ void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AF
   else if (AFrame.Geometry == u"ooxml-curvedConnector3")
     path = u"m" + point(0, 0) + u"c" + point(a / 2, 0) + u"," + point(a, 0.25) + u"," + point(a, 0.5) + u"c" +
            point(a, 0.75) + u"," + point((1 + a) / 2, 1) + u"," + point(1, 1) + u"e";
+  // A straight connector with an end drawn is an outline too, as the model's line holds no heads
+  // (not one straight across or down: an outline needs a box of some height and width).
+  const auto marked = [&](const UString& AName) { return FMarkers.count(Trim(AName)) > 0; };
+  if (path.empty() && ABox->Width() > 0 && ABox->Height() > 0 &&
+      (marked(AFrame.Place.MarkerStart) || marked(AFrame.Place.MarkerEnd)))
+    path = u"m" + point(0, 0) + u"l" + point(1, 1) + u"e";
   std::unique_ptr<TQuarnGraphicLine> made;
   if (!path.empty() && types && types->Count() < 65536) {
     TQuarnShapeType* type = types->Add(TStringList());
@@ -805,6 +863,7 @@ void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AF
     shape->TQuarnGraphicLine::Assign(ABox);
     shape->SetFilled(false);
     shape->SetAngle(ABox->Angle());
+    AddArrows(shape.get(), AFrame.Place);
     made = std::move(shape);
   } else {
     auto line = std::make_unique<TQuarnGraphicLine>();

@@ -5,11 +5,14 @@ Paragraph 1: a five-pointed star of plain numbers, holding no text.
 Paragraph 2: an arrow pointing right holding the text "Go", its corners worked out from equations
 over its two modifiers (the head starts at 16200 across, the shaft is 5400 from the top and the
 bottom), mirrored left to right so it points left.
-Paragraph 3: a shape whose path has an ellipse segment ("U", which the reader leaves out), and a
+Paragraph 3: a shape whose path has an ellipse segment ("U", which the reader has no outline for:
+the shape keeps its box), and a
 shape whose equation names itself (the reference to itself counts as 0, so "?f0 +1" is 1: the reader
 must not loop), both without text.
 Paragraph 4: a text frame without svg:width whose text box is at least 3in wide, and one naming
 half the text's width (style:rel-width), on a page of 8.5in with 1in margins (6.5in of text).
+Paragraph 5: a straight and an elbow connector whose 1pt line starts with a round end 3pt wide
+and ends with a filled arrow 0.1in wide and half as long again (the document's markers).
 Run from anywhere: python3 tests/data/odt/make_outlines.py"""
 import os
 import zipfile
@@ -28,6 +31,9 @@ STYLES = f"""<?xml version="1.0" encoding="UTF-8"?>
 <office:document-styles {NS}>
  <office:styles>
   <style:style style:name="Standard" style:family="paragraph"/>
+  <draw:marker draw:name="Arrow" svg:viewBox="0 0 20 30" svg:d="M10 0l-10 30h20z"/>
+  <draw:marker draw:name="msArrowOvalStart_20_5" draw:display-name="msArrowOvalStart 5" svg:viewBox="0 0 10 10"
+      svg:d="M5 0a5 5 0 1 0 0.1 0z"/>
  </office:styles>
  <office:automatic-styles>
   <style:page-layout style:name="pm1">
@@ -51,6 +57,11 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
    <style:graphic-properties draw:stroke="solid" svg:stroke-color="#000000" draw:fill="solid"
       draw:fill-color="#ffcc00" style:wrap="none" style:vertical-pos="from-top"
       style:vertical-rel="paragraph" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/>
+  </style:style>
+  <style:style style:name="gr2" style:family="graphic">
+   <style:graphic-properties draw:stroke="solid" svg:stroke-width="1pt" svg:stroke-color="#000000"
+      draw:marker-start="msArrowOvalStart_20_5" draw:marker-start-width="3pt" draw:marker-end="Arrow"
+      draw:marker-end-width="0.1in" style:wrap="none"/>
   </style:style>
   <style:style style:name="fr1" style:family="graphic">
    <style:graphic-properties fo:border="0.5pt solid #000000" style:wrap="none"/>
@@ -77,6 +88,12 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
    <text:p>Frames<draw:frame text:anchor-type="paragraph" draw:style-name="fr1" svg:height="0.5in"><draw:text-box
       fo:min-width="3in"><text:p>least width</text:p></draw:text-box></draw:frame><draw:frame
       text:anchor-type="paragraph" draw:style-name="fr1" style:rel-width="50%" svg:height="0.5in"><draw:text-box><text:p>half</text:p></draw:text-box></draw:frame></text:p>
+   <text:p>Connectors<draw:custom-shape text:anchor-type="char" draw:style-name="gr2" svg:x="1in" svg:y="0in"
+      svg:width="1in" svg:height="0.5in"><text:p/><draw:enhanced-geometry svg:viewBox="0 0 0 0"
+      draw:type="ooxml-straightConnector1" draw:enhanced-path="M 0 0 L ?f1 ?f0 N"><draw:equation draw:name="f0"
+      draw:formula="logheight"/><draw:equation draw:name="f1" draw:formula="logwidth"/></draw:enhanced-geometry></draw:custom-shape><draw:custom-shape
+      text:anchor-type="char" draw:style-name="gr2" svg:x="3in" svg:y="0in" svg:width="1in" svg:height="0.5in"><text:p/><draw:enhanced-geometry
+      svg:viewBox="0 0 0 0" draw:type="ooxml-bentConnector3" draw:modifiers="50000"/></draw:custom-shape></text:p>
   </office:text>
  </office:body>
 </office:document-content>
