@@ -399,6 +399,26 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
     if (p.IsAssigned(u"fo:keep-together")) x->SetKeepLines(p.GetString(u"fo:keep-together") == u"always");
     if (p.IsAssigned(u"fo:keep-with-next")) x->SetKeepNext(p.GetString(u"fo:keep-with-next") == u"always");
   }
+  // The direction the nearest style names ("rl-tb": right to left; a style naming another kind,
+  // as "page", leaves it to its parents). The model's alignments are the paragraph's own sides (a
+  // right-to-left paragraph's "left" is its right), while the producers name the page's sides,
+  // "start" and "end" too (they write "end" for text at the right of a right-to-left paragraph and
+  // draw it there): a side is turned over.
+  for (TQuarnAttributes* s : chain) {
+    const UString mode = Trim(s->Props().GetString(u"style:writing-mode"));
+    if (mode != u"rl-tb" && mode != u"rl" && mode != u"lr-tb" && mode != u"lr") continue;
+    TQuarnPAPX* x = APara->PAPX();
+    x->SetRTL(mode == u"rl-tb" || mode == u"rl");
+    if (!x->RTL()) break;
+    for (TQuarnAttributes* a : chain) {
+      if (!a->Props().IsAssigned(u"fo:text-align")) continue;
+      const UString align = Trim(a->Props().GetString(u"fo:text-align"));
+      if (align == u"left" || align == u"start") x->SetAlignment(oqptaRight);
+      if (align == u"right" || align == u"end") x->SetAlignment(oqptaLeft);
+      break;
+    }
+    break;
+  }
   ApplyParaBox(APara, chain);
 }
 

@@ -444,7 +444,9 @@ void TQuarnODT::ReadMarker() {
 }
 
 // The model sizes a head by the line's width: narrow or short up to two and a half times it,
-// medium up to four times, wide or long beyond.
+// medium up to four times, wide or long beyond. The producer sizes its ends by the line's width
+// too, but by no less than 0.7mm (a hairline's ends are not drawn to nothing), so that is the
+// least width measured against.
 void TQuarnODT::AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) const {
   auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
   if (!shape) return;
@@ -455,7 +457,8 @@ void TQuarnODT::AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) c
     if (it == FMarkers.end()) return;
     double width = 0;
     if (!QuarnOdfSizeToPoints(AWidth, width) || !(width > 0 && width < 1000)) width = stroke * 3;
-    const double across = width / stroke, along = width * it->second.Length / stroke;
+    const double base = std::max(stroke, 0.7 * 72 / 25.4);
+    const double across = width / base, along = width * it->second.Length / base;
     TQuarnGraphicArrow* a = AStart ? shape->AddStartArrow() : shape->AddEndArrow();
     a->SetHead(it->second.Head);
     a->SetWidth(across <= 2.5 ? agawNarrow : across <= 4 ? agawMedium : agawWide);

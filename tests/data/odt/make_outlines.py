@@ -11,8 +11,8 @@ shape whose equation names itself (the reference to itself counts as 0, so "?f0 
 must not loop), both without text.
 Paragraph 4: a text frame without svg:width whose text box is at least 3in wide, and one naming
 half the text's width (style:rel-width), on a page of 8.5in with 1in margins (6.5in of text).
-Paragraph 5: a straight and an elbow connector whose 1pt line starts with a round end 3pt wide
-and ends with a filled arrow 0.1in wide and half as long again (the document's markers).
+Paragraph 5: a straight and an elbow connector whose 1pt line starts with a round end 6pt wide
+and ends with a filled arrow 0.15in wide and half as long again (the document's markers).
 Run from anywhere: python3 tests/data/odt/make_outlines.py"""
 import os
 import zipfile
@@ -60,8 +60,8 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
   </style:style>
   <style:style style:name="gr2" style:family="graphic">
    <style:graphic-properties draw:stroke="solid" svg:stroke-width="1pt" svg:stroke-color="#000000"
-      draw:marker-start="msArrowOvalStart_20_5" draw:marker-start-width="3pt" draw:marker-end="Arrow"
-      draw:marker-end-width="0.1in" style:wrap="none"/>
+      draw:marker-start="msArrowOvalStart_20_5" draw:marker-start-width="6pt" draw:marker-end="Arrow"
+      draw:marker-end-width="0.15in" style:wrap="none"/>
   </style:style>
   <style:style style:name="fr1" style:family="graphic">
    <style:graphic-properties fo:border="0.5pt solid #000000" style:wrap="none"/>

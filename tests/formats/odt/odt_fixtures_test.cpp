@@ -773,8 +773,9 @@ TEST(OdtFixtures, CustomShapesDrawTheirOutlinesAndFramesTakeTheirWidths) {
 }
 
 // tests/data/odt/make_outlines.py: a connector's markers become its arrow heads, of the look the
-// marker's name tells, sized against the line's width (a 3pt end of a 1pt line is medium, a 0.1in
-// one wide, and half as long again, long); a straight connector keeps its heads too.
+// marker's name tells, sized against the line's width, or 0.7mm for a thinner line (a 6pt end of
+// a 1pt line is medium, a 0.15in one wide, and half as long again, long); a straight connector
+// keeps its heads too.
 TEST(OdtFixtures, ConnectorMarkersBecomeArrowHeads) {
   TQuarnErrorManager errors;
   TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);

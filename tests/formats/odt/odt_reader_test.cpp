@@ -804,6 +804,51 @@ TEST_F(OdtTest, HeadingsAreBoldOnlyWhereTheirStylesSaySo) {
   EXPECT_TRUE(Para(0)->GetItems(1)->CHPX()->GetBold());
 }
 
+// A paragraph runs right to left where the nearest style naming a direction says so ("page" names
+// none); its alignment is the side the producers draw it at ("end" at the right, "start" at the
+// left, whatever the direction), which the model keeps as the paragraph's own side.
+TEST_F(OdtTest, RightToLeftParagraphsKeepTheSideTheirTextIsDrawnAt) {
+  const std::string ns =
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'";
+  const std::string styles = "<?xml version='1.0' encoding='UTF-8'?><office:document-styles " + ns +
+                             "><office:styles><style:style style:name='Rtl' style:family='paragraph'>"
+                             "<style:paragraph-properties style:writing-mode='rl-tb'/></style:style>"
+                             "</office:styles></office:document-styles>";
+  auto style = [](const char* AName, const char* AProps) {
+    return std::string("<style:style style:name='") + AName +
+           "' style:family='paragraph' style:parent-style-name='Rtl'><style:paragraph-properties " + AProps +
+           "/></style:style>";
+  };
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content " + ns + "><office:automatic-styles>" +
+      style("P1", "style:writing-mode='page' fo:text-align='end'") + style("P2", "fo:text-align='start'") +
+      style("P3", "fo:text-align='center'") + style("P4", "style:writing-mode='lr-tb' fo:text-align='end'") +
+      style("P5", "fo:text-align='left'") + style("P6", "fo:margin-top='0in'") +
+      "</office:automatic-styles><office:body><office:text><text:p text:style-name='P1'>a</text:p>"
+      "<text:p text:style-name='P2'>b</text:p><text:p text:style-name='P3'>c</text:p>"
+      "<text:p text:style-name='P4'>d</text:p><text:p text:style-name='P5'>e</text:p>"
+      "<text:p text:style-name='P6'>f</text:p><text:p>g</text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", content}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  const struct {
+    bool RTL;
+    TQuarnPapTextAlign Align;
+  } cases[] = {{true, oqptaLeft},  {true, oqptaRight}, {true, oqptaCenter}, {false, oqptaRight},
+               {true, oqptaRight}, {true, oqptaLeft},  {false, oqptaLeft}};
+  ASSERT_EQ(Doc.Paras()->Count(), 7);
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Para(i)->PAPX()->RTL(), cases[i].RTL);
+    EXPECT_EQ(Para(i)->PAPX()->GetAlignment(), cases[i].Align);
+  }
+}
+
 // A list level placed by label alignment gives its indents to its paragraphs unless the
 // paragraph's own style states one, a zero too; a parent style's indent ("List Paragraph")
 // yields to the level's.
