@@ -156,6 +156,7 @@ void TQuarnODT::ReadContent(TStream& AContent, TQuarnLogParas* ATarget) {
 void TQuarnODT::Reset(TQuarnLogParas* ATarget) {
   FStack.clear();
   FAutoStylesDepth = FBodyDepth = FSkipDepth = 0;
+  FGeometryOpen = false;
   FStyle = nullptr;
   FTargets.clear();
   if (ATarget) {
@@ -398,6 +399,26 @@ void TQuarnODT::ApplyParaStyle(TQuarnLogPara* APara, TQuarnAttributes* AStyle) c
     if (p.IsAssigned(u"fo:keep-together")) x->SetKeepLines(p.GetString(u"fo:keep-together") == u"always");
     if (p.IsAssigned(u"fo:keep-with-next")) x->SetKeepNext(p.GetString(u"fo:keep-with-next") == u"always");
   }
+  // The direction the nearest style names ("rl-tb": right to left; a style naming another kind,
+  // as "page", leaves it to its parents). The model's alignments are the paragraph's own sides (a
+  // right-to-left paragraph's "left" is its right), while the producers name the page's sides,
+  // "start" and "end" too (they write "end" for text at the right of a right-to-left paragraph and
+  // draw it there): a side is turned over.
+  for (TQuarnAttributes* s : chain) {
+    const UString mode = Trim(s->Props().GetString(u"style:writing-mode"));
+    if (mode != u"rl-tb" && mode != u"rl" && mode != u"lr-tb" && mode != u"lr") continue;
+    TQuarnPAPX* x = APara->PAPX();
+    x->SetRTL(mode == u"rl-tb" || mode == u"rl");
+    if (!x->RTL()) break;
+    for (TQuarnAttributes* a : chain) {
+      if (!a->Props().IsAssigned(u"fo:text-align")) continue;
+      const UString align = Trim(a->Props().GetString(u"fo:text-align"));
+      if (align == u"left" || align == u"start") x->SetAlignment(oqptaRight);
+      if (align == u"right" || align == u"end") x->SetAlignment(oqptaLeft);
+      break;
+    }
+    break;
+  }
   ApplyParaBox(APara, chain);
 }
 
@@ -479,6 +500,11 @@ void TQuarnODT::BeginTag() {
   const std::string_view q = TableName(QNameView());
   TFrame f;
   if (FSkipDepth > 0) {
+    // A real geometry has a few dozen equations; a part made of them does not fill memory.
+    if (FGeometryOpen && FSkipDepth == 1 && q == "draw:equation" && !FFrames.empty() &&
+        FFrames.back().Outline.Equations.size() < 1024)
+      FFrames.back().Outline.Equations.emplace_back(Attributes().AsString(u"draw:name"),
+                                                    Attributes().AsString(u"draw:formula"));
     f.Kind = fkSkip;
     ++FSkipDepth;
   } else if (FTrackedDepth > 0) {
@@ -563,6 +589,8 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
       FNoteMarkStyles[kind] = mark;
   } else if (AName == "draw:gradient") {
     ReadGradient();
+  } else if (AName == "draw:marker") {
+    ReadMarker();
   } else if (AName == "text:list-style") {
     BeginListStyle();
     AFrame.Kind = fkListStyle;
@@ -621,7 +649,15 @@ void TQuarnODT::BeginInStyles(std::string_view AName, TFrame& AFrame) {
                                       Attributes().AsString(u"style:wrap"),
                                       Attributes().AsString(u"style:run-through"),
                                       Attributes().AsString(u"draw:opacity"),
-                                      Attributes().AsString(u"draw:fill-gradient-name")};
+                                      Attributes().AsString(u"draw:fill-gradient-name"),
+                                      Attributes().AsString(u"fo:margin-left"),
+                                      Attributes().AsString(u"fo:margin-top"),
+                                      Attributes().AsString(u"fo:margin-right"),
+                                      Attributes().AsString(u"fo:margin-bottom"),
+                                      Attributes().AsString(u"draw:marker-start"),
+                                      Attributes().AsString(u"draw:marker-start-width"),
+                                      Attributes().AsString(u"draw:marker-end"),
+                                      Attributes().AsString(u"draw:marker-end-width")};
   } else if (!FTableStyle.empty() && AName == "style:table-properties" && !FStack.empty() &&
              FStack.back().Kind == fkStyle) {
     if (FTableLooks.size() < 65536) {
@@ -870,7 +906,7 @@ void TQuarnODT::EndTag() {
   FStack.pop_back();
   switch (f.Kind) {
     case fkSkip:
-      --FSkipDepth;
+      if (--FSkipDepth == 0) FGeometryOpen = false;
       break;
     case fkAutoStyles:
       --FAutoStylesDepth;

@@ -35,8 +35,10 @@
 
 #include "base/streams.h"
 #include "base/ustring.h"
+#include "formats/odt/odt_geometry.h"
 #include "formats/odt/odt_styles.h"
 #include "model/graphics/gradient_fill.h"
+#include "model/graphics/graphic_types.h"
 #include "editor/format_registry.h"
 #include "xml/xml_reader.h"
 
@@ -50,6 +52,7 @@ class TQuarnComment;
 class TQuarnGraphicObj;
 class TQuarnGraphicLine;
 class TQuarnGraphicShape;
+class TQuarnShapeType;
 class TQuarnGrTextBox;
 class TQuarnFootnoteItem;
 class TQuarnNumbering;
@@ -240,6 +243,11 @@ class TQuarnODT : public TKivReadXML {
     UString Wrap, RunThrough;
     UString Opacity;   // draw:opacity: how opaque its fill is, a percentage
     UString Gradient;  // draw:fill-gradient-name: the blend a "gradient" fill draws
+    // How far the text keeps from it: fo:margin-left, -top, -right and -bottom.
+    UString MarginLeft, MarginTop, MarginRight, MarginBottom;
+    // The ends of its line: draw:marker-start and -end (names of the document's markers) and how
+    // wide each is drawn.
+    UString MarkerStart, MarkerStartWidth, MarkerEnd, MarkerEndWidth;
   };
   struct TOpenFrame {
     UString Anchor;
@@ -269,6 +277,8 @@ class TQuarnODT : public TKivReadXML {
     std::vector<std::pair<double, double>> Points;
     double ViewLeft = 0, ViewTop = 0, ViewWidth = 0, ViewHeight = 0;
     bool Closed = false;
+    double Share = 0;                   // style:rel-width as a fraction of the text's width, 0: none
+    odt::TOdfGeometry Outline;          // a custom shape's path, equations and modifiers
     TQuarnGraphicShape* Box = nullptr;  // its text box shape, once made
     TGraphicPlace Place;                // its graphic style's alignments and the areas they are in
   };
@@ -303,12 +313,16 @@ class TQuarnODT : public TKivReadXML {
   static void ReadPoints(UStringView APoints, UStringView AViewBox, TOpenFrame& AFrame);
   static void PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle, bool AShape);
   void BeginTextBox(TFrame& AFrame);
-  bool OpenTextBox(double AMinHeight);
+  bool OpenTextBox(double AMinHeight, double AMinWidth = 0);
   void EndShape();
   static void MakeTextPath(TQuarnGraphicShape* ABox);
   // Puts an ellipse with the box's place, outline, fill and text in the place of the text box
   // shape; answers the ellipse, or nil when the box stays.
   static TQuarnGraphicObj* MakeEllipse(TQuarnGraphicShape* ABox);
+  // The box of a custom shape holding text gives way to a shape of the geometry's outline.
+  static void MakeOutlinedBox(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame);
+  // A shape type drawing a custom shape's outline; nullptr when its geometry draws none.
+  static TQuarnShapeType* OutlineType(TQuarnLogPara* APara, const TOpenFrame& AFrame);
   void BeginAnnotation(TFrame& AFrame);
   void BeginInAnnotation(std::string_view AName, TFrame& AFrame);
   void EndAnnotation();
@@ -406,6 +420,16 @@ class TQuarnODT : public TKivReadXML {
   // The document's blends (draw:gradient) by name, as a graphic style's fill names them.
   std::unordered_map<UString, TQuarnGrGradient> FGradients;
   void ReadGradient();
+  // A line end of the document (draw:marker): the arrow head it looks most like, and its length
+  // for each unit of its width.
+  struct TMarker {
+    TQuarnGraphicArrowHead Head = agahBlock;
+    double Length = 1;
+  };
+  std::unordered_map<UString, TMarker> FMarkers;
+  void ReadMarker();
+  // The arrow heads the style's markers draw at a shape's ends.
+  void AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) const;
   UString FGraphicStyle;
   // Font families by font face name (style:font-face of both parts): a text property names a
   // face, which may differ from its family ("Arial1", a second face of Arial).
@@ -511,6 +535,8 @@ class TQuarnODT : public TKivReadXML {
   int32_t FAutoStylesDepth = 0;
   int32_t FBodyDepth = 0;
   int32_t FSkipDepth = 0;
+  // A custom shape's geometry is being read: its draw:equation children go to the open frame.
+  bool FGeometryOpen = false;
   TQuarnAttributes* FStyle = nullptr;  // the automatic style being read
   bool FStyleIsText = false;
   std::vector<TQuarnLogParas*> FTargets;

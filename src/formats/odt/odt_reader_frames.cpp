@@ -13,6 +13,7 @@
 #include "base/number_utils.h"
 #include "base/string_list.h"
 #include "editor/log_editor.h"
+#include "formats/odt/odt_geometry.h"
 #include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
@@ -123,6 +124,11 @@ void TQuarnODT::BeginFrame(TFrame& AFrame) {
   fr.HasX = !Attributes().AsString(u"svg:x").empty();
   fr.HasY = !Attributes().AsString(u"svg:y").empty();
   fr.ZIndex = std::clamp(Attributes().AsIntegerDef(u"draw:z-index", 0), 0, 1 << 30);
+  if (const UString rel = Trim(Attributes().AsString(u"style:rel-width"));
+      !rel.empty() && rel.back() == u'%') {
+    const double share = XmlStrToFloatDef(UStringView(rel).substr(0, rel.size() - 1), 0) / 100;
+    fr.Share = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0;
+  }
   if (auto it = FGraphicAlign.find(Attributes().AsString(u"draw:style-name")); it != FGraphicAlign.end())
     fr.Place = it->second;
   // A group's member takes the group's anchor, place in the stacking order and wrap.
@@ -175,6 +181,11 @@ void TQuarnODT::ReadGeometry(TOpenFrame& AFrame) {
   AFrame.Bend = std::isfinite(bend) ? std::clamp(bend, -10.0, 10.0) : 0.5;
   AFrame.MirrorX = Attributes().AsString(u"draw:mirror-horizontal") == u"true";
   AFrame.MirrorY = Attributes().AsString(u"draw:mirror-vertical") == u"true";
+  AFrame.Outline = {Attributes().AsString(u"draw:enhanced-path"),
+                    Attributes().AsString(u"draw:modifiers"),
+                    Attributes().AsString(u"svg:viewBox"),
+                    {}};
+  FGeometryOpen = true;
 }
 
 // The corners of a polygon or polyline: pairs "x,y" apart by blanks, in the coordinates of its
@@ -263,6 +274,17 @@ void TQuarnODT::ReadTransform(UStringView AText, TOpenFrame& AFrame) {
 // paragraph's column and the paragraph itself by default.
 void TQuarnODT::PlaceFloat(TQuarnGraphicObj* AObj, const TOpenFrame& AFrame) {
   const TGraphicPlace& p = AFrame.Place;
+  // The style's margins are how far the text keeps from the float; a side it leaves out keeps the
+  // float's own distance.
+  const std::pair<const UString*, void (TQuarnGraphicObj::*)(double)> sides[] = {
+      {&p.MarginLeft, &TQuarnGraphicObj::SetOMargLeft},
+      {&p.MarginTop, &TQuarnGraphicObj::SetOMargTop},
+      {&p.MarginRight, &TQuarnGraphicObj::SetOMargRight},
+      {&p.MarginBottom, &TQuarnGraphicObj::SetOMargBottom}};
+  for (const auto& [text, set] : sides) {
+    double v = 0;
+    if (QuarnOdfSizeToPoints(*text, v) && v >= 0 && v < 1000) (AObj->*set)(v);
+  }
   const TQuarnGrObjHorizPosRelative hrel = p.HorizRel == u"page"           ? agohprPage
                                            : p.HorizRel == u"page-content" ? agohprMargin
                                                                            : agohprColumn;
@@ -386,6 +408,66 @@ void TQuarnODT::PlaceBoxText(TQuarnGrTextBox* AText, const TGraphicPlace& AStyle
   if (AShape && Trim(AStyle.AutoGrowHeight) == u"true") AText->SetFitToText(true);
 }
 
+// A line end (draw:marker) is drawn as the arrow head its name tells (the producer's own markers
+// and those it writes for another format's heads are named for their look: "Arrow", "Line
+// Arrow", "Circle", "Diamond", "msArrowOpenEnd 5"...); a name telling none is a filled arrow.
+void TQuarnODT::ReadMarker() {
+  if (FMarkers.size() >= 4096) return;
+  UString label = Attributes().AsString(u"draw:display-name");
+  if (label.empty()) label = Attributes().AsString(u"draw:name");
+  const UString name = LowerCase(label);
+  auto has = [&](const char16_t* AWord) { return name.find(AWord) != UString::npos; };
+  TMarker m;
+  if (has(u"open") || has(u"line arrow") || has(u"line_20_arrow"))
+    m.Head = agahOpen;
+  else if (has(u"stealth") || has(u"concave"))
+    m.Head = agahClassic;
+  else if (has(u"diamond") || has(u"45"))
+    m.Head = agahDiamond;
+  else if (has(u"oval") || has(u"circle"))
+    m.Head = agahOval;
+  // Its length for each unit of its width: its view box's height over its width.
+  double box[4] = {0, 0, 0, 0};
+  const UString view = Trim(Attributes().AsString(u"svg:viewBox"));
+  size_t at = 0;
+  for (double& b : box) {
+    const size_t end = view.find(u' ', at);
+    b = XmlStrToFloatDef(Trim(UStringView(view).substr(at, end == UString::npos ? UString::npos : end - at)),
+                         0);
+    if (end == UString::npos) break;
+    at = view.find_first_not_of(u' ', end);
+    if (at == UString::npos) break;
+  }
+  if (box[2] > 0 && box[3] > 0 && std::isfinite(box[3] / box[2]))
+    m.Length = std::clamp(box[3] / box[2], 0.25, 4.0);
+  FMarkers[Attributes().AsString(u"draw:name")] = m;
+}
+
+// The model sizes a head by the line's width: narrow or short up to two and a half times it,
+// medium up to four times, wide or long beyond. The producer sizes its ends by the line's width
+// too, but by no less than 0.7mm (a hairline's ends are not drawn to nothing), so that is the
+// least width measured against.
+void TQuarnODT::AddArrows(TQuarnGraphicObj* AObj, const TGraphicPlace& AStyle) const {
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
+  if (!shape) return;
+  double stroke = 0;
+  if (!QuarnOdfSizeToPoints(AStyle.StrokeWidth, stroke) || !(stroke > 0 && stroke < 100)) stroke = 0.75;
+  auto add = [&](const UString& AName, const UString& AWidth, bool AStart) {
+    auto it = FMarkers.find(Trim(AName));
+    if (it == FMarkers.end()) return;
+    double width = 0;
+    if (!QuarnOdfSizeToPoints(AWidth, width) || !(width > 0 && width < 1000)) width = stroke * 3;
+    const double base = std::max(stroke, 0.7 * 72 / 25.4);
+    const double across = width / base, along = width * it->second.Length / base;
+    TQuarnGraphicArrow* a = AStart ? shape->AddStartArrow() : shape->AddEndArrow();
+    a->SetHead(it->second.Head);
+    a->SetWidth(across <= 2.5 ? agawNarrow : across <= 4 ? agawMedium : agawWide);
+    a->SetLength(along <= 2.5 ? agalShort : along <= 4 ? agalMedium : agalLong);
+  };
+  add(AStyle.MarkerStart, AStyle.MarkerStartWidth, true);
+  add(AStyle.MarkerEnd, AStyle.MarkerEndWidth, false);
+}
+
 // A blend of the document (draw:gradient): a linear one runs from its start colour to its end
 // colour along its axis, straight down at angle 0 and turned counter-clockwise by the angle; an
 // axial one is a linear one mirrored about the middle, its start colour at both ends. A radial
@@ -500,7 +582,8 @@ void TQuarnODT::EndFrame() {
 // A text frame's paragraphs go into a text box shape anchored to the paragraph, read like the body
 // text. A frame whose box cannot be made (one inside another box) is passed over.
 void TQuarnODT::BeginTextBox(TFrame& AFrame) {
-  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))))) {
+  if (OpenTextBox(std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-height"))),
+                  std::max(0.0, OdfSize(Attributes().AsString(u"fo:min-width"))))) {
     AFrame.Kind = fkTextBox;
   } else {
     AFrame.Kind = fkSkip;
@@ -510,7 +593,7 @@ void TQuarnODT::BeginTextBox(TFrame& AFrame) {
 
 // Makes the text box of the innermost frame or shape and reads on into it; false when the
 // document holds no text boxes.
-bool TQuarnODT::OpenTextBox(double AMinHeight) {
+bool TQuarnODT::OpenTextBox(double AMinHeight, double AMinWidth) {
   TOpenFrame& fr = FFrames.back();
   fr.HadTextBox = true;
   // A text box is a document of its own: it counts like a paragraph against the read's bounds.
@@ -528,7 +611,14 @@ bool TQuarnODT::OpenTextBox(double AMinHeight) {
   TQuarnGraphicShape* box = shape.get();
   FPara->AddGraphic(shape.release());
   fr.Box = box;
-  box->SetWidth(fr.Width > 0 ? fr.Width : 144);
+  // A frame naming no width of its own is its share of the text's width (worked out by the
+  // layout, on the page it stands on; till then, of a page's usual text width), else as wide as
+  // its text box's least width, else two inches.
+  box->SetWidth(fr.Width > 0 ? fr.Width : fr.Share > 0 ? fr.Share * 468 : AMinWidth > 0 ? AMinWidth : 144);
+  if (fr.Width <= 0 && fr.Share > 0) {
+    box->SetWidthRel(agowrMargin);
+    box->SetPercentWidth(fr.Share);
+  }
   box->SetHeight(fr.Height > 0 ? fr.Height : AMinHeight > 0 ? AMinHeight : 72);
   box->SetWrap(agow_ParaLeft);
   box->SetZIndex(fr.ZIndex);
@@ -616,10 +706,13 @@ void TQuarnODT::DrawPlainShape(const TOpenFrame& AFrame) {
     type->SetCoordSize(u"21600,21600");
     type->Path().SetAsString(path);
     made = std::make_unique<TQuarnGraphicShape>(type);
+  } else if (TQuarnShapeType* type = AFrame.Connector ? nullptr : OutlineType(FPara, AFrame)) {
+    made = std::make_unique<TQuarnGraphicShape>(type);
   } else {
     return;
   }
   TQuarnGraphicLine* g = made.get();
+  AddArrows(g, AFrame.Place);
   if (AFrame.Line) {
     // The model's line runs from its place by its width across and its height up the page.
     g->SetRawWidth(AFrame.Width);
@@ -656,6 +749,8 @@ void TQuarnODT::EndShape() {
       MakeEllipse(fr.Box);
     else if (fr.Connector)
       MakeConnectorLine(fr.Box, fr);
+    else if (!fr.Rectangle)
+      MakeOutlinedBox(fr.Box, fr);
   }
   FFrames.pop_back();
   if (!fr.HadTextBox) DrawPlainShape(fr);
@@ -684,6 +779,44 @@ TQuarnGraphicObj* TQuarnODT::MakeEllipse(TQuarnGraphicShape* ABox) {
   list->Insert(at, made);
   made->SetOwner(para);
   return made;
+}
+
+TQuarnShapeType* TQuarnODT::OutlineType(TQuarnLogPara* APara, const TOpenFrame& AFrame) {
+  TQuarnRootData* root = APara ? APara->RootData() : nullptr;
+  TQuarnShapeTypes* types = root ? root->ShapeTypes() : nullptr;
+  if (!types || types->Count() >= 65536) return nullptr;
+  const UString path =
+      OdfGeometryOutline(AFrame.Outline, AFrame.Width, AFrame.Height, AFrame.MirrorX, AFrame.MirrorY);
+  if (path.empty()) return nullptr;
+  TQuarnShapeType* type = types->Add(TStringList());
+  type->SetId(quarn::Format(u"QuarnOdtOutline_%d", types->Count()));
+  type->SetCoordSize(u"21600,21600");
+  type->Path().SetAsString(path);
+  return type;
+}
+
+void TQuarnODT::MakeOutlinedBox(TQuarnGraphicShape* ABox, const TOpenFrame& AFrame) {
+  auto* para = ABox ? static_cast<TQuarnLogPara*>(ABox->Owner()) : nullptr;
+  TQuarnGraphicObjList* list = para ? para->Graphics() : nullptr;
+  TQuarnGrTextBox* text = ABox ? ABox->TextBox() : nullptr;
+  auto* doc = text ? dynamic_cast<TQuarnLogDocEditor*>(text->Owner()) : nullptr;
+  const int32_t at = list ? list->IndexOf(ABox) : -1;
+  if (at < 0 || !doc) return;
+  TQuarnShapeType* type = OutlineType(para, AFrame);
+  if (!type) return;
+  auto shape = std::make_unique<TQuarnGraphicShape>(type);
+  shape->Assign(ABox);
+  // The document holding the text moves to the new shape's box with the box's place and fit.
+  TQuarnGrTextBox* moved = shape->TextBox();
+  if (!moved) return;
+  moved->SetFitToText(text->FitToText());
+  moved->SetOwner(doc);
+  doc->SetTextBox(moved);
+  list->Snatch(ABox);
+  delete ABox;
+  TQuarnGraphicShape* made = shape.release();
+  list->Insert(at, made);
+  made->SetOwner(para);
 }
 
 // A line or connector holding no text (producers write an empty paragraph into every shape) is
@@ -716,6 +849,12 @@ void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AF
   else if (AFrame.Geometry == u"ooxml-curvedConnector3")
     path = u"m" + point(0, 0) + u"c" + point(a / 2, 0) + u"," + point(a, 0.25) + u"," + point(a, 0.5) + u"c" +
            point(a, 0.75) + u"," + point((1 + a) / 2, 1) + u"," + point(1, 1) + u"e";
+  // A straight connector with an end drawn is an outline too, as the model's line holds no heads
+  // (not one straight across or down: an outline needs a box of some height and width).
+  const auto marked = [&](const UString& AName) { return FMarkers.count(Trim(AName)) > 0; };
+  if (path.empty() && ABox->Width() > 0 && ABox->Height() > 0 &&
+      (marked(AFrame.Place.MarkerStart) || marked(AFrame.Place.MarkerEnd)))
+    path = u"m" + point(0, 0) + u"l" + point(1, 1) + u"e";
   std::unique_ptr<TQuarnGraphicLine> made;
   if (!path.empty() && types && types->Count() < 65536) {
     TQuarnShapeType* type = types->Add(TStringList());
@@ -727,6 +866,7 @@ void TQuarnODT::MakeConnectorLine(TQuarnGraphicShape* ABox, const TOpenFrame& AF
     shape->TQuarnGraphicLine::Assign(ABox);
     shape->SetFilled(false);
     shape->SetAngle(ABox->Angle());
+    AddArrows(shape.get(), AFrame.Place);
     made = std::move(shape);
   } else {
     auto line = std::make_unique<TQuarnGraphicLine>();

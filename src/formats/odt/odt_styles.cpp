@@ -177,6 +177,7 @@ TQuarnAutoParaStyle::TQuarnAutoParaStyle() {
                         u"fo:border-bottom", u"fo:background-color"})
     FProps.Add(n, axpkString);
   FProps.Add(u"fo:text-align", axpkString);
+  FProps.Add(u"style:writing-mode", axpkString);  // "lr-tb", "rl-tb", "page"...
   FProps.Add(u"style:default-outline-level", axpkInteger);
   FProps.Add(u"style:page-layout-name", axpkString);
   FProps.Add(u"style:list-style-name", axpkString);

@@ -11,6 +11,7 @@
 #include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
+#include "model/graphics/shape_types.h"
 #include "model/props/numbering.h"
 #include "model/props/tap.h"
 #include "model/text/tables.h"
@@ -709,6 +710,92 @@ TEST(OdtFixtures, ParagraphBordersBackgroundsAndTabStops) {
     }
     TQuarnTabStops* none = para(u"no stops")->PAPX()->GetTabStops();
     EXPECT_TRUE(!none || none->Count() == 0);
+  }
+}
+
+// tests/data/odt/make_outlines.py: a custom shape draws the outline its path and equations give,
+// mirrored as its geometry says, with or without text (the text keeps its box); a path the
+// outline has no like of leaves the shape its box, and an equation's reference to itself counts as
+// 0 (the reader does not loop). A frame
+// naming no width is its text box's least width, or its share of the text's width.
+TEST(OdtFixtures, CustomShapesDrawTheirOutlinesAndFramesTakeTheirWidths) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/outlines.odt")));
+  ASSERT_GE(doc.Paras()->Count(), 4);
+  auto graphics = [&](int32_t APara) {
+    TQuarnLogPara* p = doc.Paras()->Items(APara)->AsPara();
+    return p && p->Graphics() ? p->Graphics()->Count() : 0;
+  };
+  auto shape = [&](int32_t APara, int32_t AIndex) {
+    return dynamic_cast<TQuarnGraphicShape*>(doc.Paras()->Items(APara)->AsPara()->Graphics()->Items(AIndex));
+  };
+  // The outline's commands and their points, "m10800,0 l13300,8300,... x e".
+  auto outline = [](TQuarnGraphicShape* AShape) {
+    std::string out;
+    TQuarnGrShapePath& path = AShape->ShapeType()->Path();
+    for (int32_t i = 0; i < path.Count(); ++i) {
+      const TQuarnGrShapePathItem* item = path.GetItems(i);
+      out += i ? " " : "";
+      out += item->Command() == agspcMoveTo   ? "m"
+             : item->Command() == agspcLineTo ? "l"
+             : item->Command() == agspcClose  ? "x"
+             : item->Command() == agspcEnd    ? "e"
+                                              : "?";
+      for (int32_t k = 0; k < item->Coords().Count(); ++k)
+        out += (k ? "," : "") + std::to_string(item->Coords().Items(k)->FX.Val) + "," +
+               std::to_string(item->Coords().Items(k)->FY.Val);
+    }
+    return out;
+  };
+  ASSERT_EQ(graphics(0), 1);
+  ASSERT_NE(shape(0, 0), nullptr);
+  EXPECT_EQ(
+      outline(shape(0, 0)),
+      "m10800,0 l13300,8300,21600,8300,14900,13400,17400,21600,10800,16600,4200,21600,6700,13400,0,8300,"
+      "8300,8300 x e");
+  ASSERT_EQ(graphics(1), 1);
+  TQuarnGraphicShape* arrow = shape(1, 0);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(outline(arrow), "m21600,5400 l5400,5400,5400,0,0,10800,5400,21600,5400,16200,21600,16200 x e");
+  ASSERT_TRUE(arrow->TextBox() && arrow->TextBox()->Owner());
+  EXPECT_EQ(Trim(arrow->TextBox()->Owner()->Paras()->GetPlainText()), u"Go");
+  EXPECT_NEAR(arrow->Width(), 144, 0.01);
+  ASSERT_EQ(graphics(2), 2);
+  ASSERT_NE(shape(2, 1), nullptr);
+  EXPECT_EQ(outline(shape(2, 1)), "m0,0 l1,21600,0,21600 x e");
+  ASSERT_EQ(graphics(3), 2);
+  EXPECT_NEAR(doc.Paras()->Items(3)->AsPara()->Graphics()->Items(0)->Width(), 216, 0.01);
+  // The share is the layout's to work out on the page the frame stands on.
+  EXPECT_NEAR(doc.Paras()->Items(3)->AsPara()->Graphics()->Items(1)->PercentWidth(), 0.5, 1e-9);
+  EXPECT_EQ(doc.Paras()->Items(3)->AsPara()->Graphics()->Items(1)->WidthRel(), agowrMargin);
+  EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
+}
+
+// tests/data/odt/make_outlines.py: a connector's markers become its arrow heads, of the look the
+// marker's name tells, sized against the line's width, or 0.7mm for a thinner line (a 6pt end of
+// a 1pt line is medium, a 0.15in one wide, and half as long again, long); a straight connector
+// keeps its heads too.
+TEST(OdtFixtures, ConnectorMarkersBecomeArrowHeads) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadODT(&doc).LoadFromFile(Utf8ToUtf16(TestDataPath("odt/outlines.odt")));
+  ASSERT_GE(doc.Paras()->Count(), 5);
+  TQuarnLogPara* p = doc.Paras()->Items(4)->AsPara();
+  ASSERT_TRUE(p && p->Graphics() && p->Graphics()->Count() == 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* shape = dynamic_cast<TQuarnGraphicShape*>(p->Graphics()->Items(i));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->StartArrow(), nullptr);
+    ASSERT_NE(shape->EndArrow(), nullptr);
+    EXPECT_EQ(shape->StartArrow()->Head(), agahOval);
+    EXPECT_EQ(shape->StartArrow()->Width(), agawMedium);
+    EXPECT_EQ(shape->StartArrow()->Length(), agalMedium);
+    EXPECT_EQ(shape->EndArrow()->Head(), agahBlock);
+    EXPECT_EQ(shape->EndArrow()->Width(), agawWide);
+    EXPECT_EQ(shape->EndArrow()->Length(), agalLong);
+    EXPECT_FALSE(shape->Filled());
   }
 }
 

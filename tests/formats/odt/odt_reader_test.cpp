@@ -667,16 +667,22 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
 
-// A drawing shape stands over the text unless its style names the sides the text runs on.
+// A drawing shape stands over the text unless its style names the sides the text runs on; the
+// style's margins are how far the text keeps from it (a side left out keeps the shape's own).
 TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
   struct Case {
     const char* Wrap;
     TQuarnGrObjWrap Expected;
     TQuarnGrObjWrapText Sides;
-  } cases[] = {{"style:wrap='parallel'", agow_ParaLeft, agowtBothSides},
-               {"style:wrap='dynamic'", agow_ParaLeft, agowtLargest},
-               {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto},
-               {"", agowInFront, agowtAuto}};
+    double Left, Top, Right, Bottom;  // the distances from the text
+  } cases[] = {
+      {"style:wrap='parallel' fo:margin-left='0.1in' fo:margin-top='0.05in' fo:margin-right='0.2in' "
+       "fo:margin-bottom='0in'",
+       agow_ParaLeft, agowtBothSides, 7.2, 3.6, 14.4, 0},
+      {"style:wrap='dynamic' fo:margin-top='1pt' fo:margin-left='-3pt' fo:margin-right='x'", agow_ParaLeft,
+       agowtLargest, 9, 1, 9, 0},
+      {"style:wrap='run-through' style:run-through='foreground'", agowInFront, agowtAuto, 9, 0, 9, 0},
+      {"", agowInFront, agowtAuto, 9, 0, 9, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Wrap);
     TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
@@ -695,8 +701,13 @@ TEST_F(OdtTest, ShapesLetTextBesideWhereTheirStylesSay) {
     odt.ReadContent(s, doc.Paras());
     TQuarnLogPara* p = doc.Paras()->Items(0)->AsPara();
     ASSERT_TRUE(p->Graphics() && p->Graphics()->Count() == 1);
-    EXPECT_EQ(p->Graphics()->Items(0)->Wrap(), c.Expected);
-    EXPECT_EQ(p->Graphics()->Items(0)->WrapText(), c.Sides);
+    const TQuarnGraphicObj* g = p->Graphics()->Items(0);
+    EXPECT_EQ(g->Wrap(), c.Expected);
+    EXPECT_EQ(g->WrapText(), c.Sides);
+    EXPECT_NEAR(g->OMargLeft(), c.Left, 0.01);
+    EXPECT_NEAR(g->OMargTop(), c.Top, 0.01);
+    EXPECT_NEAR(g->OMargRight(), c.Right, 0.01);
+    EXPECT_NEAR(g->OMargBottom(), c.Bottom, 0.01);
   }
 }
 
@@ -791,6 +802,51 @@ TEST_F(OdtTest, HeadingsAreBoldOnlyWhereTheirStylesSaySo) {
   }
   ASSERT_NE(Para(0)->GetItems(1)->CHPX(), nullptr);
   EXPECT_TRUE(Para(0)->GetItems(1)->CHPX()->GetBold());
+}
+
+// A paragraph runs right to left where the nearest style naming a direction says so ("page" names
+// none); its alignment is the side the producers draw it at ("end" at the right, "start" at the
+// left, whatever the direction), which the model keeps as the paragraph's own side.
+TEST_F(OdtTest, RightToLeftParagraphsKeepTheSideTheirTextIsDrawnAt) {
+  const std::string ns =
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'";
+  const std::string styles = "<?xml version='1.0' encoding='UTF-8'?><office:document-styles " + ns +
+                             "><office:styles><style:style style:name='Rtl' style:family='paragraph'>"
+                             "<style:paragraph-properties style:writing-mode='rl-tb'/></style:style>"
+                             "</office:styles></office:document-styles>";
+  auto style = [](const char* AName, const char* AProps) {
+    return std::string("<style:style style:name='") + AName +
+           "' style:family='paragraph' style:parent-style-name='Rtl'><style:paragraph-properties " + AProps +
+           "/></style:style>";
+  };
+  const std::string content =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-content " + ns + "><office:automatic-styles>" +
+      style("P1", "style:writing-mode='page' fo:text-align='end'") + style("P2", "fo:text-align='start'") +
+      style("P3", "fo:text-align='center'") + style("P4", "style:writing-mode='lr-tb' fo:text-align='end'") +
+      style("P5", "fo:text-align='left'") + style("P6", "fo:margin-top='0in'") +
+      "</office:automatic-styles><office:body><office:text><text:p text:style-name='P1'>a</text:p>"
+      "<text:p text:style-name='P2'>b</text:p><text:p text:style-name='P3'>c</text:p>"
+      "<text:p text:style-name='P4'>d</text:p><text:p text:style-name='P5'>e</text:p>"
+      "<text:p text:style-name='P6'>f</text:p><text:p>g</text:p></office:text></office:body>"
+      "</office:document-content>";
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", content}}));
+  TQuarnReadODT(&Doc).LoadFromStream(odt, false);
+  const struct {
+    bool RTL;
+    TQuarnPapTextAlign Align;
+  } cases[] = {{true, oqptaLeft},  {true, oqptaRight}, {true, oqptaCenter}, {false, oqptaRight},
+               {true, oqptaRight}, {true, oqptaLeft},  {false, oqptaLeft}};
+  ASSERT_EQ(Doc.Paras()->Count(), 7);
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Para(i)->PAPX()->RTL(), cases[i].RTL);
+    EXPECT_EQ(Para(i)->PAPX()->GetAlignment(), cases[i].Align);
+  }
 }
 
 // A list level placed by label alignment gives its indents to its paragraphs unless the
