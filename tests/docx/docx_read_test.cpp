@@ -363,7 +363,9 @@ TEST(DocxReadNumbering, ZeroStartsAreKeptApartFromUnnamedOnesThroughASave) {
       const TQuarnNumbering* level = paras.Items(i)->AsPara()->ReadPAPX()->GetNumbering();
       ASSERT_NE(level, nullptr) << i;
       EXPECT_EQ(level->StartsAtZero(), zero[i]) << i;
-      if (zero[i]) EXPECT_EQ(level->StartVal(), 0) << i;
+      if (zero[i]) {
+        EXPECT_EQ(level->StartVal(), 0) << i;
+      }
     }
   };
   Doc d;

@@ -158,10 +158,14 @@ TEST(XmlUtils, UniversalMeasures) {
   for (const auto& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(XmlTryUniversalMeasure(std::string_view(c.text), c.perPoint, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.expected) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.expected) << c.text;
+    }
     int32_t w = 0;
     EXPECT_EQ(XmlTryUniversalMeasure(Utf8ToUtf16(c.text), c.perPoint, w), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(w, c.expected) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.expected) << c.text;
+    }
   }
   // A character beyond ASCII whose low byte is a unit letter is no unit.
   int32_t v = 0;

@@ -649,10 +649,14 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
     const Case& c = cases[i];
     TQuarnGraphicObj* g = Para(0)->Graphics()->Items(i);
     EXPECT_EQ(g->HorizPosType(), c.HType);
-    if (c.HType == agoptAlignment) EXPECT_EQ(g->HorizPos(), c.H);
+    if (c.HType == agoptAlignment) {
+      EXPECT_EQ(g->HorizPos(), c.H);
+    }
     EXPECT_EQ(g->HorizPosRel(), c.HRel);
     EXPECT_EQ(g->VertPosType(), c.VType);
-    if (c.VType == agoptAlignment) EXPECT_EQ(g->VertPos(), c.V);
+    if (c.VType == agoptAlignment) {
+      EXPECT_EQ(g->VertPos(), c.V);
+    }
     EXPECT_EQ(g->VertPosRel(), c.VRel);
     EXPECT_NEAR(g->PosLeft(), c.Left, 0.01);
     EXPECT_NEAR(g->PosTop(), c.Top, 0.01);
@@ -660,9 +664,13 @@ TEST_F(OdtTest, FramesAndShapesStandWhereTheirGraphicStylesPlaceThem) {
     auto* box = dynamic_cast<TQuarnGraphicShape*>(g);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Stroked(), c.Stroked);
-    if (c.Stroked) EXPECT_EQ(box->StrokeColor(), c.Stroke);
+    if (c.Stroked) {
+      EXPECT_EQ(box->StrokeColor(), c.Stroke);
+    }
     EXPECT_EQ(box->Filled(), c.Filled);
-    if (c.Filled) EXPECT_EQ(box->FillColor(), c.Fill);
+    if (c.Filled) {
+      EXPECT_EQ(box->FillColor(), c.Fill);
+    }
   }
   EXPECT_TRUE(ModelInvariants(Doc.Paras()));
 }
@@ -1224,7 +1232,9 @@ TEST_F(OdtTest, NoteNumbersTakeTheirCitationStyles) {
     TQuarnLogParas* notes = doc.Footnotes()->Paras();
     for (int32_t i = 0; i < notes->Count(); ++i) {
       SCOPED_TRACE(i);
-      if (notes->Items(i)->Type_() == alptPara) EXPECT_FALSE(notes->Items(i)->AsPara()->Runs()->Empty());
+      if (notes->Items(i)->Type_() == alptPara) {
+        EXPECT_FALSE(notes->Items(i)->AsPara()->Runs()->Empty());
+      }
     }
   }
 }
