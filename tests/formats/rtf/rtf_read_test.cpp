@@ -3,6 +3,7 @@
 // styles and reading into a given paragraph list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "support/cpu_clock.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -768,6 +770,39 @@ TEST_F(RtfRead, StylesInheritParagraphPropertiesFromTheirBasedOnStyle) {
     EXPECT_TRUE(Para(i)->PAPX()->StyledBoolean(oqpiKeepNext, false));
     EXPECT_EQ(Para(i)->PAPX()->StyledBoolean(oqpiKeepLines, false), keepLines[i]);
   }
+}
+
+// A paragraph and a style may set thousands of tab stops; each is sorted in as it comes and the
+// list is copied once into the paragraph and the style, so the reading time grows with their number
+// (it grew with its square, sorting the whole list for each stop: a 100 KB file read for minutes).
+TEST_F(RtfRead, ManyTabStopsReadInTimeProportionalToTheirNumber) {
+  auto read = [&](int32_t ACount) {
+    std::string tabs;
+    for (int32_t i = 0; i < ACount; ++i) tabs += "\\tqr\\tldot\\tx" + std::to_string(i * 2);
+    tabs += "\\tx0";  // a second stop at a place already taken comes after the first
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    const auto t0 = test::CpuClock::now();
+    Load("{\\rtf1{\\stylesheet{\\s1" + tabs + " Tabbed;}}\\pard\\s1" + tabs + " a\\par}");
+    const double t = std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+    auto* style = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Tabbed", astPara));
+    for (TQuarnPAPX* papx : {Para(0)->PAPX(), style ? style->PAPX() : nullptr}) {
+      const TQuarnTabStops* stops = papx ? papx->GetTabStops() : nullptr;
+      EXPECT_TRUE(stops && stops->Count() == ACount + 1);
+      if (!stops || stops->Count() != ACount + 1) continue;
+      EXPECT_EQ(stops->GetItems(0)->Alignment(), atsaRight);
+      EXPECT_EQ(stops->GetItems(1)->Alignment(), atsaLeft);
+      EXPECT_EQ(stops->GetItems(1)->Position(), 0.0);
+      int32_t misplaced = 0;
+      for (int32_t i = 2; i <= ACount; ++i) misplaced += stops->GetItems(i)->Position() != (i - 1) / 10.0;
+      EXPECT_EQ(misplaced, 0);
+    }
+    return t;
+  };
+  read(500);  // warm up
+  const double small = read(1000);
+  const double large = read(8000);
+  // Eight times the stops: linear reading takes about eight times as long, quadratic sixty-four.
+  EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 stops, " << large << " s for 8000";
 }
 
 TEST_F(RtfRead, FontNamesAndFrames) {
