@@ -805,6 +805,43 @@ TEST_F(RtfRead, ManyTabStopsReadInTimeProportionalToTheirNumber) {
   EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 stops, " << large << " s for 8000";
 }
 
+// A stylesheet may enter the same style again and again under new numbers. A number names the style
+// last entered under it that was not entered again under another since, else none; looking that up
+// is quick however many entries went before (it read the whole stylesheet back for each number: a
+// 400 KB file read for many seconds).
+TEST_F(RtfRead, StylesEnteredAgainUnderNewNumbersAreFoundQuickly) {
+  auto read = [&](int32_t ACount) {
+    // Entry i enters "Even" or "Odd" under number i, based on the entry before; each paragraph
+    // names one number.
+    std::string sheet = "{\\stylesheet", body;
+    for (int32_t i = 0; i < ACount; ++i) {
+      sheet +=
+          "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i - 1) + (i % 2 ? " Odd;}" : " Even;}");
+      body += "\\pard\\s" + std::to_string(i) + " p\\par";
+    }
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    const auto t0 = test::CpuClock::now();
+    Load("{\\rtf1" + sheet + "}" + body + "}");
+    const double t = std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+    TQuarnStyle* even = doc->Styles()->FindByName(u"Even", astPara);
+    TQuarnStyle* odd = doc->Styles()->FindByName(u"Odd", astPara);
+    EXPECT_TRUE(even && odd);
+    // Only the last two numbers still name a style; the last entry of "Odd" is based on "Even".
+    int32_t styled = 0;
+    for (int32_t i = 0; i < ACount; ++i) styled += Para(i)->PAPX()->GetStyle() != nullptr;
+    EXPECT_EQ(styled, 2);
+    EXPECT_EQ(Para(ACount - 2)->PAPX()->GetStyle(), even);
+    EXPECT_EQ(Para(ACount - 1)->PAPX()->GetStyle(), odd);
+    if (odd) EXPECT_EQ(odd->BasedOn(), even);
+    if (even) EXPECT_EQ(even->BasedOn(), nullptr);
+    return t;
+  };
+  read(500);  // warm up
+  const double small = read(1000);
+  const double large = read(8000);
+  EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 entries, " << large << " s for 8000";
+}
+
 TEST_F(RtfRead, FontNamesAndFrames) {
   Load(
       "{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset0 Courier New;}{\\f2 Caf\\u233?;}}\\f1 a\\f2 b\\f9 c"
