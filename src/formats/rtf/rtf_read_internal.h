@@ -517,20 +517,21 @@ class TRtfReader {
   bool ApplyPapKeyword(TQuarnPAPX* APAP, TRtfIPROP AProp, int32_t AValue);
   void AddStyle(TQuarnStyle* AStyle, int32_t ANumber) {
     AStyle->SetTag(ANumber);
-    FStyles.push_back(AStyle);
-    FStyleByNumber[ANumber] = AStyle;
+    FStylesByNumber[ANumber].push_back(AStyle);
     FStyleByName.emplace(StyleKey(AStyle->Name(), AStyle->Type_()), AStyle);
   }
-  // The style last entered under the number. Both look-ups are indexed: a stylesheet of many
-  // styles, each based on another, is read in time linear in its size.
-  TQuarnStyle* FindStyle(int32_t ANumber) const {
-    auto it = FStyleByNumber.find(ANumber);
-    if (it == FStyleByNumber.end()) return nullptr;
-    if (it->second->Tag() == ANumber) return it->second;
-    // The style was entered again under another number: an earlier one under this number serves.
-    for (auto s = FStyles.rbegin(); s != FStyles.rend(); ++s)
-      if ((*s)->Tag() == ANumber) return *s;
-    return nullptr;
+  // The style last entered under the number; where that style was entered again under another
+  // number, an earlier one still under this number serves. Both look-ups are indexed: a stylesheet
+  // of many styles, each based on another, is read in time linear in its size.
+  TQuarnStyle* FindStyle(int32_t ANumber) {
+    auto it = FStylesByNumber.find(ANumber);
+    if (it == FStylesByNumber.end()) return nullptr;
+    // A style's tag is the number it was last entered under: one tagged otherwise has moved on,
+    // and is entered here again should it come back, so it leaves this list for good (each entry
+    // is looked past once, however often the number is asked for).
+    std::vector<TQuarnStyle*>& entered = it->second;
+    while (!entered.empty() && entered.back()->Tag() != ANumber) entered.pop_back();
+    return entered.empty() ? nullptr : entered.back();
   }
   // The document's first style of that kind and name (ASCII letters in any case).
   TQuarnStyle* FindStyleByName(const UString& AName, TQuarnStyleType AType) {
@@ -649,8 +650,8 @@ class TRtfReader {
   TRtfDestFontTable FFontTable;
   TRtfTabPending FTab;
   int64_t FStoppedAt = 0;
-  std::vector<TQuarnStyle*> FStyles;
-  std::unordered_map<int32_t, TQuarnStyle*> FStyleByNumber;
+  // The styles entered under each number, in the order they were.
+  std::unordered_map<int32_t, std::vector<TQuarnStyle*>> FStylesByNumber;
   std::unordered_map<UString, TQuarnStyle*> FStyleByName;
   int32_t FStylesIndexed = 0;  // the document's styles entered in FStyleByName
   bool FHavePara = false;

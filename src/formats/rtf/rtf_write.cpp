@@ -214,6 +214,8 @@ class TRtfWriter {
   std::vector<uint32_t> FColors;
   std::unordered_map<uint32_t, int32_t> FColorIndex;
   std::vector<TQuarnStyle*> FStyles;
+  // Each style's place in FStyles, its number in the stylesheet: runs and paragraphs look it up.
+  std::unordered_map<const TQuarnStyle*, int32_t> FStyleIndex;
   bool FHasNumbering = false;
   // The body whose sections are written, and the width its tables may take.
   TQuarnLogParas* FSectionBody = nullptr;
@@ -308,9 +310,8 @@ int32_t TRtfWriter::TableIndex(uint32_t ARgb) {
 
 int32_t TRtfWriter::StyleNumber(const TQuarnStyle* AStyle) const {
   if (!AStyle || (AStyle->Type_() != astPara && AStyle->Type_() != astCharRun)) return -1;
-  for (size_t i = 0; i < FStyles.size(); ++i)
-    if (FStyles[i] == AStyle) return static_cast<int32_t>(i);
-  return -1;
+  auto it = FStyleIndex.find(AStyle);
+  return it == FStyleIndex.end() ? -1 : it->second;
 }
 
 void TRtfWriter::DoBorder(const char* AKeyword, const TQuarnDocPropBorder* ABorder) {
@@ -459,8 +460,7 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
     KwN("fs", std::llround(AData.StatedSize() * 2));
   if (ARunCHPX)
     if (TQuarnCharStyle* st = ARunCHPX->GetStyle())
-      for (size_t i = 0; i < FStyles.size(); ++i)
-        if (FStyles[i] == st) KwN("cs", static_cast<int64_t>(i));
+      if (auto it = FStyleIndex.find(st); it != FStyleIndex.end()) KwN("cs", it->second);
   const bool fontStated = AStated && (AStated->Assigned(oqciAscii) || AStated->Assigned(oqciThemeRefs));
   if (keep(fontStated || (AFrom && FontIndex(AFrom->Name()) != FontIndex(AData.Name())), oqciFontName))
     KwN("f", FontIndex(AData.Name()));
@@ -809,8 +809,7 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   }
   TQuarnPAPX* own = APara->OwnPAPX();
   if (TQuarnParaStyle* st = own ? own->GetStyle() : nullptr)
-    for (size_t i = 0; i < FStyles.size(); ++i)
-      if (FStyles[i] == st) KwN("s", static_cast<int64_t>(i));
+    if (auto it = FStyleIndex.find(st); it != FStyleIndex.end()) KwN("s", it->second);
   if (TQuarnNumbering* num = own ? own->GetNumbering() : nullptr) {
     FHasNumbering = true;
     Raw("{\\listtext\\pard\\plain ");
@@ -1436,7 +1435,10 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   TQuarnCHP* master = FDoc->MasterCHP();
   FontIndex(master->FontName().empty() ? UString(u"Arial") : master->FontName());
   if (TQuarnStyles* styles = FDoc->Styles())
-    for (int32_t i = 0; i < styles->Count(); ++i) FStyles.push_back(styles->GetStyle(i));
+    for (int32_t i = 0; i < styles->Count(); ++i) {
+      FStyleIndex.emplace(styles->GetStyle(i), static_cast<int32_t>(FStyles.size()));
+      FStyles.push_back(styles->GetStyle(i));
+    }
 
   // The parts that use fonts and colours are written first, so the tables are complete when
   // the header is put in front of them.

@@ -452,11 +452,10 @@ void TQuarnTabStops::Assign(const TQuarnDocPropOwnedObj* AObj) {
   auto* src = dynamic_cast<const TQuarnTabStops*>(AObj);
   if (!src || src == this) return;
   FItems.Clear();
-  for (TQuarnTabStop* t : src->FItems) {
-    TQuarnTabStop* n = Add(t->Position());
-    n->SetAlignment(t->Alignment());
-    n->SetLeader(t->Leader());
-  }
+  // One sort for the whole copy: sorting after each stop made copying a long list cost the square
+  // of its length in sorts.
+  for (TQuarnTabStop* t : src->FItems) Add(t);
+  Sort();
 }
 
 TQuarnTabStop* TQuarnTabStops::Add(double APosition, TQuarnTabStopAlignment AAlignment,
@@ -465,8 +464,19 @@ TQuarnTabStop* TQuarnTabStops::Add(double APosition, TQuarnTabStopAlignment AAli
   t->FPosition = APosition;
   t->FAlignment = AAlignment;
   t->FLeader = ALeader;
-  FItems.Add(t);
-  Sort();
+  // The list is kept in order (by this and by Sort), so the stop goes after the last one not beyond
+  // it, where a stable sort would put it; found by halving. A reader adds stops one by one, and
+  // sorting the whole list for each made a paragraph of many stops cost the square of their number
+  // in sorts.
+  int32_t lo = 0, hi = FItems.Count();
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (APosition < FItems[mid]->Position())
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  FItems.Insert(lo, t);
   return t;
 }
 

@@ -3,6 +3,7 @@
 // styles and reading into a given paragraph list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "model/text/log_paras.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "support/cpu_clock.h"
 #include "support/test_data.h"
 #include "support/ustring_printer.h"
 
@@ -801,6 +803,76 @@ TEST_F(RtfRead, DefaultIndentsAndAlignmentStandOverTheStyles) {
     EXPECT_DOUBLE_EQ(d.IndentHanging(), i == 2 ? 18.0 : 0.0);
     EXPECT_EQ(d.Alignment(), i == 2 ? oqptaCenter : oqptaLeft);
   }
+}
+
+// A paragraph and a style may set thousands of tab stops; each is sorted in as it comes and the
+// list is copied once into the paragraph and the style, so the reading time grows with their number
+// (it grew with its square, sorting the whole list for each stop: a 100 KB file read for minutes).
+TEST_F(RtfRead, ManyTabStopsReadInTimeProportionalToTheirNumber) {
+  auto read = [&](int32_t ACount) {
+    std::string tabs;
+    for (int32_t i = 0; i < ACount; ++i) tabs += "\\tqr\\tldot\\tx" + std::to_string(i * 2);
+    tabs += "\\tx0";  // a second stop at a place already taken comes after the first
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    const auto t0 = test::CpuClock::now();
+    Load("{\\rtf1{\\stylesheet{\\s1" + tabs + " Tabbed;}}\\pard\\s1" + tabs + " a\\par}");
+    const double t = std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+    auto* style = dynamic_cast<TQuarnParaStyle*>(doc->Styles()->FindByName(u"Tabbed", astPara));
+    for (TQuarnPAPX* papx : {Para(0)->PAPX(), style ? style->PAPX() : nullptr}) {
+      const TQuarnTabStops* stops = papx ? papx->GetTabStops() : nullptr;
+      EXPECT_TRUE(stops && stops->Count() == ACount + 1);
+      if (!stops || stops->Count() != ACount + 1) continue;
+      EXPECT_EQ(stops->GetItems(0)->Alignment(), atsaRight);
+      EXPECT_EQ(stops->GetItems(1)->Alignment(), atsaLeft);
+      EXPECT_EQ(stops->GetItems(1)->Position(), 0.0);
+      int32_t misplaced = 0;
+      for (int32_t i = 2; i <= ACount; ++i) misplaced += stops->GetItems(i)->Position() != (i - 1) / 10.0;
+      EXPECT_EQ(misplaced, 0);
+    }
+    return t;
+  };
+  read(500);  // warm up
+  const double small = read(1000);
+  const double large = read(8000);
+  // Eight times the stops: linear reading takes about eight times as long, quadratic sixty-four.
+  EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 stops, " << large << " s for 8000";
+}
+
+// A stylesheet may enter the same style again and again under new numbers. A number names the style
+// last entered under it that was not entered again under another since, else none; looking that up
+// is quick however many entries went before (it read the whole stylesheet back for each number: a
+// 400 KB file read for many seconds).
+TEST_F(RtfRead, StylesEnteredAgainUnderNewNumbersAreFoundQuickly) {
+  auto read = [&](int32_t ACount) {
+    // Entry i enters "Even" or "Odd" under number i, based on the entry before; each paragraph
+    // names one number.
+    std::string sheet = "{\\stylesheet", body;
+    for (int32_t i = 0; i < ACount; ++i) {
+      sheet +=
+          "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i - 1) + (i % 2 ? " Odd;}" : " Even;}");
+      body += "\\pard\\s" + std::to_string(i) + " p\\par";
+    }
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    const auto t0 = test::CpuClock::now();
+    Load("{\\rtf1" + sheet + "}" + body + "}");
+    const double t = std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+    TQuarnStyle* even = doc->Styles()->FindByName(u"Even", astPara);
+    TQuarnStyle* odd = doc->Styles()->FindByName(u"Odd", astPara);
+    EXPECT_TRUE(even && odd);
+    // Only the last two numbers still name a style; the last entry of "Odd" is based on "Even".
+    int32_t styled = 0;
+    for (int32_t i = 0; i < ACount; ++i) styled += Para(i)->PAPX()->GetStyle() != nullptr;
+    EXPECT_EQ(styled, 2);
+    EXPECT_EQ(Para(ACount - 2)->PAPX()->GetStyle(), even);
+    EXPECT_EQ(Para(ACount - 1)->PAPX()->GetStyle(), odd);
+    if (odd) EXPECT_EQ(odd->BasedOn(), even);
+    if (even) EXPECT_EQ(even->BasedOn(), nullptr);
+    return t;
+  };
+  read(500);  // warm up
+  const double small = read(1000);
+  const double large = read(8000);
+  EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 entries, " << large << " s for 8000";
 }
 
 TEST_F(RtfRead, FontNamesAndFrames) {

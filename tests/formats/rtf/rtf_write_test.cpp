@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "model/text/log_selection.h"
 #include "model/text/root_data.h"
 #include "model/text/tables.h"
+#include "support/cpu_clock.h"
 #include "support/docx_package.h"
 #include "support/ustring_printer.h"
 #include "support/run_command.h"
@@ -325,6 +327,37 @@ TEST_F(RtfWrite, ASelectionWritesOnlyItsPartWithTheWholeTables) {
   EXPECT_NE(rtf.find("\\colortbl"), std::string::npos);  // from the whole document
   Editor back = Reload(rtf);
   EXPECT_EQ(back->Paras()->Items(0)->GetPlainText(), u"beta");
+}
+
+// Each paragraph and run names its style by the style's number in the stylesheet, found through an
+// index: a document of thousands of styles, each used, writes in time linear in its size (the
+// number was searched for through the whole stylesheet, for every paragraph and run).
+TEST_F(RtfWrite, ManyStylesEachUsedWriteInLinearTime) {
+  auto write = [&](int32_t ACount) {
+    std::string sheet = "{\\stylesheet", body;
+    for (int32_t i = 0; i < ACount; ++i) {
+      const std::string n = std::to_string(i);
+      sheet += "{\\s" + n + " P" + n + ";}{\\*\\cs" + std::to_string(ACount + i) + " C" + n + ";}";
+      body += "\\pard\\s" + n + "{\\cs" + std::to_string(ACount + i) + " r}\\par";
+    }
+    doc = Reload("{\\rtf1" + sheet + "}" + body + "}");
+    const auto t0 = test::CpuClock::now();
+    const std::string out = Save();
+    const double t = std::chrono::duration<double>(test::CpuClock::now() - t0).count();
+    // Read back, the last paragraph has the last paragraph style and its run the last character
+    // style.
+    Editor back = Reload(out);
+    const UString n = Utf8ToUtf16(std::to_string(ACount - 1));
+    TQuarnLogPara* p = back->Paras()->Items(ACount - 1)->AsPara();
+    EXPECT_EQ(p->PAPX()->GetStyle(), back->Styles()->FindByName(u"P" + n, astPara));
+    EXPECT_EQ(p->GetItems(0)->_CHPX()->Style(), back->Styles()->FindByName(u"C" + n, astCharRun));
+    EXPECT_NE(p->PAPX()->GetStyle(), nullptr);
+    return t;
+  };
+  write(500);  // warm up
+  const double small = write(1000);
+  const double large = write(8000);
+  EXPECT_LT(large, 24 * small + 0.05) << small << " s for 1000 styles, " << large << " s for 8000";
 }
 
 TEST_F(RtfWrite, NoteParagraphsAndListLevelText) {
