@@ -865,8 +865,12 @@ TEST_F(RtfRead, StylesEnteredAgainUnderNewNumbersAreFoundQuickly) {
     EXPECT_EQ(styled, 2);
     EXPECT_EQ(Para(ACount - 2)->PAPX()->GetStyle(), even);
     EXPECT_EQ(Para(ACount - 1)->PAPX()->GetStyle(), odd);
-    if (odd) EXPECT_EQ(odd->BasedOn(), even);
-    if (even) EXPECT_EQ(even->BasedOn(), nullptr);
+    if (odd) {
+      EXPECT_EQ(odd->BasedOn(), even);
+    }
+    if (even) {
+      EXPECT_EQ(even->BasedOn(), nullptr);
+    }
     return t;
   };
   read(500);  // warm up
