@@ -630,7 +630,7 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
       break;
     case acrtTab:
       if (const TQuarnTabStop* stop = static_cast<TQuarnCharRunTab*>(ARun)->PositionalStop()) {
-        TCT_PTab* ptab = group->AddRun()->EG_RunInnerContent().Create_Ptab();
+        TCT_PTab* ptab = withProps(group->AddRun())->EG_RunInnerContent().Create_Ptab();
         const TQuarnTabStopLeader leader = stop->Leader();
         ptab->SetAlignment(stop->Alignment() == atsaCenter  ? stptaCenter
                            : stop->Alignment() == atsaRight ? stptaRight
@@ -644,10 +644,13 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
                                                    : stptlNone);
         break;
       }
-      group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
+      // A tab's properties show: an underlined one draws the line a form leaves to be filled in,
+      // and its size counts toward the line's height. A line break's size gives an otherwise
+      // empty line its height.
+      withProps(group->AddRun())->EG_RunInnerContent().Create_Marker(rmTab);
       break;
     case acrtBreak:
-      DoBreak(static_cast<TQuarnCharRunBreak*>(ARun), *group->AddRun());
+      DoBreak(static_cast<TQuarnCharRunBreak*>(ARun), *withProps(group->AddRun()));
       break;
     case acrtGraphic:
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic(); WritesGraphic(g))

@@ -1221,6 +1221,27 @@ TEST(DocxWriteRuns, HyphensAreWrittenAsTheirElements) {
   EXPECT_EQ(DocumentPart(third.Save()), DocumentPart(again));
 }
 
+// Tabs and breaks keep their run's properties through a save: an underlined tab is the line a
+// form leaves to fill in, and a large break gives its line its height.
+TEST(DocxWriteRuns, TabsAndBreaksKeepTheirProperties) {
+  Doc a;
+  a.Load(
+      Package("<w:p><w:r><w:t>Name:</w:t></w:r><w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:tab/></w:r>"
+              "<w:r><w:rPr><w:sz w:val=\"48\"/></w:rPr><w:br/></w:r>"
+              "<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" "
+              "w:leader=\"dot\"/></w:r>"
+              "<w:r><w:t>end</w:t></w:r></w:p>"));
+  const std::string saved = a.Save();
+  std::string xml = DocumentPart(saved);
+  std::erase(xml, '\r');
+  for (const char* want : {"<w:u w:val=\"single\" w:color=\"auto\" /></w:rPr><w:tab/>",
+                           "<w:sz w:val=\"48\" /></w:rPr><w:br ", "<w:b/></w:rPr><w:ptab "})
+    EXPECT_NE(xml.find(want), std::string::npos) << want << "\n" << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(ModelDump().Of(b.Editor), ModelDump().Of(a.Editor));
+}
+
 // Line breaks that clear floats keep the side they clear through a save.
 TEST(DocxWriteRuns, ClearingBreaksKeepTheirSide) {
   Doc a;
