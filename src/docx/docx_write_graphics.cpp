@@ -862,6 +862,9 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
   pict->FShapeFilled = AShape->Filled();
   pict->FShapeFitToText = AShape->TextBox()->FitToText();
   TCT_TextBox* box = pict->Create_TextBox();
+  // The box's margins: without them VML's default inset moved the text of a box read with its
+  // own (often none) by a tenth and a twentieth of an inch.
+  box->Finset = AShape->TextBox()->MargsAsString();
   if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
 }
 

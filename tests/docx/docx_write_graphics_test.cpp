@@ -219,7 +219,9 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
   AOut << "\n";
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
   if (rot && rot->TextBox() && rot->TextBox()->Owner() && ADepth < 4) {
-    AOut << "  box valign " << int(rot->TextBox()->VertAlign()) << " {\n";
+    const TQuarnGrTextBox* box = rot->TextBox();
+    AOut << "  box valign " << int(box->VertAlign()) << " margins " << Num(box->MargLeft()) << ","
+         << Num(box->MargTop()) << "," << Num(box->MargRight()) << "," << Num(box->MargBottom()) << " {\n";
     DumpParas(rot->TextBox()->Owner()->Paras(), AOut, ADepth + 1);
     AOut << "  }\n";
   }
@@ -553,7 +555,8 @@ TEST(DocxWriteGraphics, HorizontalRulesKeepTheirAlignment) {
 }
 
 // Text boxes, floating and in the line: the shape type is written once per save, each box takes
-// the next shape number, and wraps, sizes and paragraphs come back.
+// the next shape number, and wraps, sizes, margins (none, the default, their own) and paragraphs
+// come back.
 TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   const std::string type =
       "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
@@ -566,20 +569,25 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
       "position:absolute;width:50pt;height:20pt;mso-position-horizontal:absolute;"
       "mso-position-horizontal-relative:char;mso-position-vertical:absolute;mso-position-vertical-relative:"
       "line";
-  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle) {
+  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle,
+                   const char* AInset = nullptr) {
     return "<w:r><w:pict>" + (AType ? type : std::string()) +
-           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle +
-           "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle + "\"><v:textbox" +
+           (AInset ? std::string(" inset=\"") + AInset + "\"" : std::string()) +
+           "><w:txbxContent><w:p><w:r><w:t>" + AText +
            "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
   };
   Doc a;
-  a.Load(DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page) + "</w:p><w:p>" +
-                                           shape("second &amp; box", false, page) +
-                                           "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
-                                           shape("in the line", false, inLine) + "</w:p>"))
-             .Build());
+  a.Load(
+      DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page, "0,0,0,0") + "</w:p><w:p>" +
+                                        shape("second &amp; box", false, page, "2pt,1pt,3pt,4pt") +
+                                        "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
+                                        shape("in the line", false, inLine) + "</w:p>"))
+          .Build());
   const std::string before = Graphics(a.Editor);
   ASSERT_TRUE(Has(before, "second & box")) << before;
+  ASSERT_TRUE(Has(before, "margins 0.00,0.00,0.00,0.00 ")) << before;
+  ASSERT_TRUE(Has(before, "margins 2.00,1.00,3.00,4.00 ")) << before;
   const std::string out = a.Save();
   const std::string xml = Main(out);
   EXPECT_EQ(Count(xml, "<v:shapetype "), 1u) << xml;

@@ -235,6 +235,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.BeginTag(u"v:shape");
       writer.AddAttribute(u"style",
                           FShapeFitToText ? u"mso-fit-shape-to-text:t" : u"mso-fit-shape-to-text:f");
+      if (!FTextBox->Finset.empty()) writer.AddAttribute(u"inset", FTextBox->Finset);
       writer.BeginTag(u"v:textbox");
       writer.PushNS(outer);
       FTextBox->Write(writer);
