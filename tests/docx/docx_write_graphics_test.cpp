@@ -599,6 +599,36 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   EXPECT_EQ(before, Graphics(b.Editor));
 }
 
+// Floating text boxes over one another keep their stacking through a save: the first box of the
+// text, stacked above the second, stays above it (without its z-index the later box came on top).
+TEST(DocxWriteGraphics, FloatingTextBoxesKeepTheirStacking) {
+  auto box = [](const char* AText, int AZ) {
+    return std::string(
+               "<w:p><w:r><w:pict><v:shape id=\"b\" type=\"#_x0000_t202\" style=\"position:absolute;"
+               "margin-left:10pt;margin-top:5pt;width:100pt;height:40pt;z-index:") +
+           std::to_string(AZ) + "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+  };
+  auto stack = [](TQuarnLogDocEditor& AEditor) {
+    std::vector<int32_t> z;
+    for (int32_t p = 0; p < AEditor.Paras()->Count(); ++p)
+      if (TQuarnLogPara* para = AEditor.Paras()->GetItems(p)->AsPara(); para && para->Graphics())
+        for (int32_t g = 0; g < para->Graphics()->Count(); ++g)
+          z.push_back(para->Graphics()->Items(g)->ZIndex());
+    return z;
+  };
+  Doc a;
+  a.Load(DocxPackage(docxtest::DocumentXml(box("upper", 20) + box("lower", 10))).Build());
+  const std::vector<int32_t> before = stack(a.Editor);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_GT(before[0], before[1]);
+  Doc b;
+  b.Load(a.Save());
+  const std::vector<int32_t> after = stack(b.Editor);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_GT(after[0], after[1]);
+}
+
 // Drawings without a text box of every kind the reader keeps (make_xml_drawn_shapes.py says what
 // the fixture holds): VML lines, ovals, rounded rectangles, paths of their own and shapes of a
 // declared type, DrawingML ellipses and rounded rectangles; floating, wrapped, behind the text, in

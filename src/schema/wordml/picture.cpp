@@ -225,7 +225,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       style += u"mso-position-vertical-relative:" + FShapeMsoPositionVerticalRelative + u";";
     // The extra items start with their separator; the style keeps its trailing one.
     if (!FShapeStyleExtra.empty()) style += FShapeStyleExtra.substr(1) + u";";
-    if (FShapeZIndex < 0) style += u"z-index:" + XmlIntToStr(FShapeZIndex);
+    if (FShapeZIndex != 0) style += u"z-index:" + XmlIntToStr(FShapeZIndex);
     writer.AddAttribute(u"id", ShapeId(FSpId));
     if (FTextBox) {
       writer.AddAttribute(u"o:spid", ShapeId(FSpId));
