@@ -162,6 +162,9 @@ def para_text(p):
             out.append(" ")
     s = "".join(out)
     s = "".join(chr(ord(c) - 0xF000) if 0xF000 <= ord(c) <= 0xF0FF else c for c in s)
+    # A hyphen written as its element or as the character is the same text (w:softHyphen, which
+    # shows only where a line breaks at it, is not read above).
+    s = s.replace("\u2011", "-").replace("\u00ad", "")
     return SPACE.sub(" ", s).strip()
 
 

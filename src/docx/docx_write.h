@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -104,7 +105,9 @@ class TQuarnWriteDOCX {
   void DoLinkedRun(TQuarnCharRunLinked* ARun, TEG_ContentRunContent& AGroup, TEG_PContentList& AContents);
   void DoNoteReference(TQuarnCharRunFootnote* ARun, TEG_ContentRunContent& AGroup);
   void DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP);
-  void DoCharRun(TQuarnCharRun* ARun, TCT_R& AR);
+  // The run's text into runs AAddRun makes, each with the run's properties: a non-breaking or
+  // optional hyphen in the text goes as its own element in a run of its own.
+  void DoCharRun(TQuarnCharRun* ARun, const std::function<TCT_R&()>& AAddRun);
   // Each writes the list into the element and returns whether anything came out: a list whose
   // items all write nothing (values the file has no element for) must not leave an empty w:rPr
   // or w:pPr behind, since a reader drops it and the next save of the same document would

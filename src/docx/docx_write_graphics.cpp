@@ -852,6 +852,9 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
       if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
     }
   }
+  // A floating box in front of the text keeps its place in the stack of the drawings the file
+  // ordered (as it was read), not its place in the text: boxes over one another stay in order.
+  if (!AInline && pict->FShapeZIndex == 0 && AShape->ZIndex() > 0) pict->FShapeZIndex = AShape->ZIndex();
   pict->FShapeStyleExtra += VmlTurnAndTextAnchor(*AShape);
   pict->FShapeWidth = std::max(0.0, Finite(AShape->Width()));
   pict->FShapeHeight = std::max(0.0, Finite(AShape->Height()));
@@ -862,6 +865,9 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
   pict->FShapeFilled = AShape->Filled();
   pict->FShapeFitToText = AShape->TextBox()->FitToText();
   TCT_TextBox* box = pict->Create_TextBox();
+  // The box's margins: without them VML's default inset moved the text of a box read with its
+  // own (often none) by a tenth and a twentieth of an inch.
+  box->Finset = AShape->TextBox()->MargsAsString();
   if (TQuarnLogDocument* owner = AShape->TextBox()->Owner()) DoParas(owner->Paras(), box->BlockContents());
 }
 

@@ -626,11 +626,11 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
       // given to be drawn over is no result: the field goes back without one.
       if (ARun->GetText().empty()) break;
       if (const TQuarnComplexField* f = QuarnResultFieldOf(ARun); f && f->PlaceholderResult()) break;
-      DoCharRun(ARun, *group->AddRun());
+      DoCharRun(ARun, [&]() -> TCT_R& { return *group->AddRun(); });
       break;
     case acrtTab:
       if (const TQuarnTabStop* stop = static_cast<TQuarnCharRunTab*>(ARun)->PositionalStop()) {
-        TCT_PTab* ptab = group->AddRun()->EG_RunInnerContent().Create_Ptab();
+        TCT_PTab* ptab = withProps(group->AddRun())->EG_RunInnerContent().Create_Ptab();
         const TQuarnTabStopLeader leader = stop->Leader();
         ptab->SetAlignment(stop->Alignment() == atsaCenter  ? stptaCenter
                            : stop->Alignment() == atsaRight ? stptaRight
@@ -644,10 +644,13 @@ TQuarnCharRun* TQuarnWriteDOCX::DoParaRun(TQuarnCharRun* ARun, TEG_PContentList&
                                                    : stptlNone);
         break;
       }
-      group->AddRun()->EG_RunInnerContent().Create_Marker(rmTab);
+      // A tab's properties show: an underlined one draws the line a form leaves to be filled in,
+      // and its size counts toward the line's height. A line break's size gives an otherwise
+      // empty line its height.
+      withProps(group->AddRun())->EG_RunInnerContent().Create_Marker(rmTab);
       break;
     case acrtBreak:
-      DoBreak(static_cast<TQuarnCharRunBreak*>(ARun), *group->AddRun());
+      DoBreak(static_cast<TQuarnCharRunBreak*>(ARun), *withProps(group->AddRun()));
       break;
     case acrtGraphic:
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(ARun)->Graphic(); WritesGraphic(g))
@@ -751,18 +754,36 @@ void TQuarnWriteDOCX::DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP) {
     AP.Free_PPr();
 }
 
-void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, TCT_R& AR) {
+void TQuarnWriteDOCX::DoCharRun(TQuarnCharRun* ARun, const std::function<TCT_R&()>& AAddRun) {
   // The stored text, not the shown one: capitals and small capitals are run properties written
   // with the run, and baking their case into the text would change the document's words on every
   // save (small capitals would lose their capitals for good).
   const UString text = ARun->RawText();
   if (text.empty()) return;
-  if (ARun->Revision() && ARun->Revision()->RevType() == artDelete)
-    AR.EG_RPr().SetDelText(text);
-  else
-    AR.EG_RPr().SetT(text);
-  if (const TQuarnCHPX* chpx = ARun->CHPX(); chpx && (chpx->GetRevision() || HasItems(chpx)))
-    if (!DoCHPXRevision(chpx, *AR.EG_RPr().Create_RPr()->EG_RPrContent())) AR.EG_RPr().Free_RPr();
+  const TQuarnCHPX* chpx = ARun->CHPX();
+  const bool props = chpx && (chpx->GetRevision() || HasItems(chpx));
+  auto add = [&]() -> TCT_R& {
+    TCT_R& r = AAddRun();
+    if (props && !DoCHPXRevision(chpx, *r.EG_RPr().Create_RPr()->EG_RPrContent())) r.EG_RPr().Free_RPr();
+    return r;
+  };
+  if (ARun->Revision() && ARun->Revision()->RevType() == artDelete) {
+    add().EG_RPr().SetDelText(text);
+    return;
+  }
+  // The hyphens the model keeps as U+2011 and U+00AD go as w:noBreakHyphen and w:softHyphen:
+  // consumers draw those with the font's own hyphen and break lines at an optional one, while
+  // the bare characters are often missing from the font or shown as text. Each stands in a run of
+  // its own, since a run's text is written before its other children.
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const bool hyphen = i < text.size() && (text[i] == u'\u2011' || text[i] == u'\u00AD');
+    if (i < text.size() && !hyphen) continue;
+    if (i > start) add().EG_RPr().SetT(text.substr(start, i - start));
+    if (hyphen)
+      add().EG_RunInnerContent().Create_Marker(text[i] == u'\u2011' ? rmNoBreakHyphen : rmSoftHyphen);
+    start = i + 1;
+  }
 }
 
 namespace {
@@ -785,7 +806,7 @@ TQuarnCharRun* TQuarnWriteDOCX::DoHyperlink(TQuarnCharRunHyperlink* AFirst, TCT_
   }
   TQuarnCharRun* run = AFirst;
   for (;;) {
-    DoCharRun(run, *AddLinkRun(ADest.EG_PContents(), run, FRevisionId));
+    DoCharRun(run, [&]() -> TCT_R& { return *AddLinkRun(ADest.EG_PContents(), run, FRevisionId); });
     TQuarnCharRun* next = run->Next();
     // A run of another target starts a hyperlink of its own.
     if (!next || next->Type_() != acrtHyperlink ||
@@ -804,7 +825,7 @@ TQuarnCharRun* TQuarnWriteDOCX::DoSimpleField(TQuarnCharRunSimpleField* AFirst, 
   }
   TQuarnCharRun* run = AFirst;
   for (;;) {
-    DoCharRun(run, *AddLinkRun(ADest.EG_PContents(), run, FRevisionId));
+    DoCharRun(run, [&]() -> TCT_R& { return *AddLinkRun(ADest.EG_PContents(), run, FRevisionId); });
     TQuarnCharRun* next = run->Next();
     if (!next || next->Type_() != acrtSimpleField ||
         static_cast<TQuarnCharRunSimpleField*>(next)->SimpField() != field)

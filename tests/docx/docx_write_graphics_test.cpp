@@ -219,7 +219,9 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
   AOut << "\n";
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
   if (rot && rot->TextBox() && rot->TextBox()->Owner() && ADepth < 4) {
-    AOut << "  box valign " << int(rot->TextBox()->VertAlign()) << " {\n";
+    const TQuarnGrTextBox* box = rot->TextBox();
+    AOut << "  box valign " << int(box->VertAlign()) << " margins " << Num(box->MargLeft()) << ","
+         << Num(box->MargTop()) << "," << Num(box->MargRight()) << "," << Num(box->MargBottom()) << " {\n";
     DumpParas(rot->TextBox()->Owner()->Paras(), AOut, ADepth + 1);
     AOut << "  }\n";
   }
@@ -553,7 +555,8 @@ TEST(DocxWriteGraphics, HorizontalRulesKeepTheirAlignment) {
 }
 
 // Text boxes, floating and in the line: the shape type is written once per save, each box takes
-// the next shape number, and wraps, sizes and paragraphs come back.
+// the next shape number, and wraps, sizes, margins (none, the default, their own) and paragraphs
+// come back.
 TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   const std::string type =
       "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
@@ -566,20 +569,25 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
       "position:absolute;width:50pt;height:20pt;mso-position-horizontal:absolute;"
       "mso-position-horizontal-relative:char;mso-position-vertical:absolute;mso-position-vertical-relative:"
       "line";
-  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle) {
+  auto shape = [&](const std::string& AText, bool AType, const std::string& AStyle,
+                   const char* AInset = nullptr) {
     return "<w:r><w:pict>" + (AType ? type : std::string()) +
-           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle +
-           "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "<v:shape id=\"b\" type=\"#_x0000_t202\" style=\"" + AStyle + "\"><v:textbox" +
+           (AInset ? std::string(" inset=\"") + AInset + "\"" : std::string()) +
+           "><w:txbxContent><w:p><w:r><w:t>" + AText +
            "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
   };
   Doc a;
-  a.Load(DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page) + "</w:p><w:p>" +
-                                           shape("second &amp; box", false, page) +
-                                           "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
-                                           shape("in the line", false, inLine) + "</w:p>"))
-             .Build());
+  a.Load(
+      DocxPackage(docxtest::DocumentXml("<w:p>" + shape("first box", true, page, "0,0,0,0") + "</w:p><w:p>" +
+                                        shape("second &amp; box", false, page, "2pt,1pt,3pt,4pt") +
+                                        "</w:p><w:p><w:r><w:t>x</w:t></w:r>" +
+                                        shape("in the line", false, inLine) + "</w:p>"))
+          .Build());
   const std::string before = Graphics(a.Editor);
   ASSERT_TRUE(Has(before, "second & box")) << before;
+  ASSERT_TRUE(Has(before, "margins 0.00,0.00,0.00,0.00 ")) << before;
+  ASSERT_TRUE(Has(before, "margins 2.00,1.00,3.00,4.00 ")) << before;
   const std::string out = a.Save();
   const std::string xml = Main(out);
   EXPECT_EQ(Count(xml, "<v:shapetype "), 1u) << xml;
@@ -589,6 +597,36 @@ TEST(DocxWriteGraphics, TextBoxesWriteTheirTypeOnceAndKeepTheirText) {
   Doc b;
   b.Load(out);
   EXPECT_EQ(before, Graphics(b.Editor));
+}
+
+// Floating text boxes over one another keep their stacking through a save: the first box of the
+// text, stacked above the second, stays above it (without its z-index the later box came on top).
+TEST(DocxWriteGraphics, FloatingTextBoxesKeepTheirStacking) {
+  auto box = [](const char* AText, int AZ) {
+    return std::string(
+               "<w:p><w:r><w:pict><v:shape id=\"b\" type=\"#_x0000_t202\" style=\"position:absolute;"
+               "margin-left:10pt;margin-top:5pt;width:100pt;height:40pt;z-index:") +
+           std::to_string(AZ) + "\"><v:textbox><w:txbxContent><w:p><w:r><w:t>" + AText +
+           "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+  };
+  auto stack = [](TQuarnLogDocEditor& AEditor) {
+    std::vector<int32_t> z;
+    for (int32_t p = 0; p < AEditor.Paras()->Count(); ++p)
+      if (TQuarnLogPara* para = AEditor.Paras()->GetItems(p)->AsPara(); para && para->Graphics())
+        for (int32_t g = 0; g < para->Graphics()->Count(); ++g)
+          z.push_back(para->Graphics()->Items(g)->ZIndex());
+    return z;
+  };
+  Doc a;
+  a.Load(DocxPackage(docxtest::DocumentXml(box("upper", 20) + box("lower", 10))).Build());
+  const std::vector<int32_t> before = stack(a.Editor);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_GT(before[0], before[1]);
+  Doc b;
+  b.Load(a.Save());
+  const std::vector<int32_t> after = stack(b.Editor);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_GT(after[0], after[1]);
 }
 
 // Drawings without a text box of every kind the reader keeps (make_xml_drawn_shapes.py says what

@@ -1157,7 +1157,7 @@ TEST(DocxWriteTables, RowsKeptWholeKeepTheirMark) {
 }
 
 // Optional hyphens, typed into the text or read from w:softHyphen, come back from a save where they
-// stood (as the text's U+00AD, which other readers take as an optional hyphen too).
+// stood.
 TEST(DocxWriteRuns, OptionalHyphensKeepTheirPlaces) {
   Doc a;
   a.Load(ReadFile(TestDataPath("docx_pdf/xml_soft_hyphens.docx")));
@@ -1167,6 +1167,79 @@ TEST(DocxWriteRuns, OptionalHyphensKeepTheirPlaces) {
   Doc b;
   b.Load(a.Save());
   EXPECT_EQ(b.Editor.Paras()->GetPlainText(), text);
+}
+
+// Non-breaking and optional hyphens go back as w:noBreakHyphen and w:softHyphen where they stood,
+// in plain runs, links and tracked insertions alike, with the run's properties: written as bare
+// U+2011 and U+00AD they showed as a missing glyph or as text in other programs. Hyphens typed
+// into the text are written the same way, and the saved file reads back to the same text.
+TEST(DocxWriteRuns, HyphensAreWrittenAsTheirElements) {
+  const std::string nb = "<w:r><w:rPr><w:b/></w:rPr><w:noBreakHyphen/></w:r>";
+  DocxPackage pkg(DocumentXml(
+      "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Vid</w:t></w:r>" + nb + nb +
+      "<w:r><w:rPr><w:b/></w:rPr><w:t>eo</w:t></w:r><w:r><w:t xml:space=\"preserve\"> para</w:t></w:r>"
+      "<w:r><w:softHyphen/><w:t>graph</w:t></w:r></w:p>"
+      "<w:p><w:hyperlink w:anchor=\"m\"><w:r><w:t>WRC</w:t></w:r><w:r><w:noBreakHyphen/></w:r>"
+      "<w:r><w:t>07</w:t></w:r></w:hyperlink><w:ins w:id=\"1\" w:author=\"Ann\"><w:r><w:t>CMR</w:t></w:r>"
+      "<w:r><w:noBreakHyphen/><w:t>15</w:t></w:r></w:ins></w:p>"));
+  Doc d;
+  d.Load(pkg.Build());
+  // Typed in: a hyphen at the very start and end of a run's text.
+  TQuarnLogPara* typed = d.Editor.Paras()->GetItems(0)->AsPara();
+  typed->Runs()->Add()->SetText(u"\u2011x\u00AD");
+  const UString text = d.Editor.Paras()->GetPlainText();
+  ASSERT_EQ(std::count(text.begin(), text.end(), u'\u2011'), 5) << Utf16ToUtf8(text);
+
+  const std::string saved = d.Save();
+  const std::string xml = DocumentPart(saved);
+  EXPECT_EQ(xml.find("\xe2\x80\x91"), std::string::npos) << "no bare U+2011: " << xml;
+  EXPECT_EQ(xml.find("\xc2\xad"), std::string::npos) << "no bare U+00AD: " << xml;
+  EXPECT_EQ(Count(xml, "<w:noBreakHyphen/>"), 5u) << xml;
+  EXPECT_EQ(Count(xml, "<w:softHyphen/>"), 2u) << xml;
+  // In order, each with the bold of the run it came from.
+  const size_t vid = xml.find(">Vid</w:t>"), first = xml.find("<w:noBreakHyphen/>"),
+               eo = xml.find(">eo</w:t>");
+  EXPECT_TRUE(vid < first && first < eo) << xml;
+  EXPECT_NE(xml.rfind("<w:b/>", first), std::string::npos);
+  EXPECT_GT(xml.rfind("<w:b/>", first), vid) << "the hyphen's run keeps the bold: " << xml;
+  // Inside the link and inside the insertion.
+  const size_t link = xml.find("<w:hyperlink "), linkEnd = xml.find("</w:hyperlink>");
+  const size_t inLink = xml.find("<w:noBreakHyphen/>", link);
+  EXPECT_TRUE(link < inLink && inLink < linkEnd) << xml;
+  const size_t ins = xml.find("<w:ins "), insEnd = xml.rfind("</w:ins>");
+  const size_t inIns = xml.find("<w:noBreakHyphen/>", ins);
+  EXPECT_TRUE(ins < inIns && inIns < insEnd) << xml;
+
+  Doc back;
+  back.Load(saved);
+  EXPECT_EQ(back.Editor.Paras()->GetPlainText(), text);
+  // The hyphen and the text after it come back as runs of their own, so the tracked one takes a
+  // wrapper each from the next save on; that save is then a fixed point.
+  const std::string again = back.Save();
+  Doc third;
+  third.Load(again);
+  EXPECT_EQ(DocumentPart(third.Save()), DocumentPart(again));
+}
+
+// Tabs and breaks keep their run's properties through a save: an underlined tab is the line a
+// form leaves to fill in, and a large break gives its line its height.
+TEST(DocxWriteRuns, TabsAndBreaksKeepTheirProperties) {
+  Doc a;
+  a.Load(
+      Package("<w:p><w:r><w:t>Name:</w:t></w:r><w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:tab/></w:r>"
+              "<w:r><w:rPr><w:sz w:val=\"48\"/></w:rPr><w:br/></w:r>"
+              "<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" "
+              "w:leader=\"dot\"/></w:r>"
+              "<w:r><w:t>end</w:t></w:r></w:p>"));
+  const std::string saved = a.Save();
+  std::string xml = DocumentPart(saved);
+  std::erase(xml, '\r');
+  for (const char* want : {"<w:u w:val=\"single\" w:color=\"auto\" /></w:rPr><w:tab/>",
+                           "<w:sz w:val=\"48\" /></w:rPr><w:br ", "<w:b/></w:rPr><w:ptab "})
+    EXPECT_NE(xml.find(want), std::string::npos) << want << "\n" << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(ModelDump().Of(b.Editor), ModelDump().Of(a.Editor));
 }
 
 // Line breaks that clear floats keep the side they clear through a save.

@@ -225,7 +225,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       style += u"mso-position-vertical-relative:" + FShapeMsoPositionVerticalRelative + u";";
     // The extra items start with their separator; the style keeps its trailing one.
     if (!FShapeStyleExtra.empty()) style += FShapeStyleExtra.substr(1) + u";";
-    if (FShapeZIndex < 0) style += u"z-index:" + XmlIntToStr(FShapeZIndex);
+    if (FShapeZIndex != 0) style += u"z-index:" + XmlIntToStr(FShapeZIndex);
     writer.AddAttribute(u"id", ShapeId(FSpId));
     if (FTextBox) {
       writer.AddAttribute(u"o:spid", ShapeId(FSpId));
@@ -235,6 +235,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.BeginTag(u"v:shape");
       writer.AddAttribute(u"style",
                           FShapeFitToText ? u"mso-fit-shape-to-text:t" : u"mso-fit-shape-to-text:f");
+      if (!FTextBox->Finset.empty()) writer.AddAttribute(u"inset", FTextBox->Finset);
       writer.BeginTag(u"v:textbox");
       writer.PushNS(outer);
       FTextBox->Write(writer);

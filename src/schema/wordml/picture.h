@@ -91,7 +91,7 @@ class TCT_Picture : public TKIVBase {
   bool FShapeStroked = true;
   uint32_t FShapeStrokeColor = 0;
   double FShapeStrokeWeight = 0;
-  int32_t FShapeZIndex = 0;  // written when negative (behind the text)
+  int32_t FShapeZIndex = 0;  // written when set (negative: behind the text)
   UString FShapeMsoPositionHorizontalRelative, FShapeMsoPositionVerticalRelative;
   UString FShapeStyleExtra;  // ";name:value" items added to the generated shape's style
   TST_w10Wrap FShapew10Wrap = stw10wNone;

@@ -167,13 +167,13 @@ TEST(WordPicture, BuiltPicturesWriteTheirGeneratedShape) {
        "<v:rect id=\"_x0000_s7\" "
        "style=\"position:absolute;margin-left:10.0pt;margin-top:20.0pt;width:100.0pt;"
        "height:50.0pt;z-index:-251657216\" stroked=\"1\" strokecolor=\"#000000\" strokeweight=\"0.75pt\"/>"},
-      {"text box with its shape type and wrap", agtRectangle, true, 5,
+      {"text box with its shape type, wrap and stacking", agtRectangle, true, 5,
        "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
        "path=\"m,l,21600r21600,l21600,xe\">"
        "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>"
        "<v:shape id=\"_x0000_s7\" o:spid=\"_x0000_s7\" type=\"#_x0000_t202\" style=\"position:absolute;"
        "margin-left:10.0pt;margin-top:20.0pt;width:100.0pt;height:50.0pt;mso-position-horizontal-relative:"
-       "margin;"
+       "margin;z-index:5"
        "\" stroked=\"1\" strokecolor=\"#000000\" strokeweight=\"0.75pt\"><v:textbox "
        "style=\"mso-fit-shape-to-text:f\">"
        "<w:txbxContent><w:p><w:r><w:t>in</w:t></w:r></w:p></w:txbxContent></v:textbox><w10:wrap "
