@@ -388,8 +388,8 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
       if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
       if (tag == oqtSPAN)
         FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
-      else if (tag == oqtTD || tag == oqtTH)
-        FElemCSSProps[id] = v;
+      else if (tag == oqtTD || tag == oqtTH || tag == oqtTABLE || tag == oqtTR)
+        FElemCSSProps[id] = v;  // the cells' fill, not the paragraphs'
       else
         FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});
       break;
@@ -489,7 +489,11 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
         if (side == 3) sep->SetMargBottom(page + pt);
       } else if (tag != oqtTABLE) {
         // A table's margins place the table (its indent), not the paragraphs of its cells.
-        if (id == oqcpMARGIN_LEFT || id == oqcpMARGIN_RIGHT) SetSideIndent(id == oqcpMARGIN_LEFT, pt);
+        // Inside a list the start margin counts from where the list's text starts.
+        if (id == oqcpMARGIN_LEFT || id == oqcpMARGIN_RIGHT) {
+          const bool left = id == oqcpMARGIN_LEFT;
+          SetSideIndent(left, pt + (FInList && left != FPAP->RTL() ? FListEdge : 0));
+        }
         if (id == oqcpMARGIN_TOP) FPAP->SetSpaceBefore(std::max(0.0, pt));
         if (id == oqcpMARGIN_BOTTOM) FPAP->SetSpaceAfter(std::max(0.0, pt));
       }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,8 @@ namespace quarn {
 namespace htmlread {
 
 constexpr uint32_t kLinkBlue = 0x0000FF;
+// The room a list label takes before its item's text, as a page sets it (24px).
+constexpr double kLabelRoom = 18;
 
 inline bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\f' || c == u'\u200B'; }
 
@@ -85,9 +88,22 @@ struct TState {
   bool RightToLeft = false;
 };
 
+// A column's width from <col> or <colgroup>: points, or a fraction of the table's width.
+struct TColWidth {
+  double Pt = 0;
+  double Fraction = 0;
+};
+
 struct TOpenTable {
-  TQuarnTable* Table;
+  TQuarnTable* Table = nullptr;
   std::vector<std::pair<TQuarnTableCell*, int32_t>> RowSpans;  // cell, rows
+  // The background of the table and of the row in hand, which their cells show unless they have
+  // their own.
+  std::optional<uint32_t> Fill;
+  std::optional<uint32_t> RowFill;
+  std::vector<TColWidth> Cols;
+  // The cells whose own width was given.
+  std::unordered_set<const TQuarnTableCell*> Sized;
 };
 
 }  // namespace htmlread
@@ -176,11 +192,18 @@ class THtmlWalker {
   void Table(TKivHtmlDOMNode* ANode);
   TQuarnPapTextAlign TableAlignment(TKivHtmlDOMNode* ANode, bool ARightToLeft) const;
   void Row(TKivHtmlDOMNode* ANode);
+  // The background a table or row element gives its cells: its CSS, else its bgcolor.
+  std::optional<uint32_t> BoxFill(TKivHtmlDOMNode* ANode) const;
+  // The widths of the columns a <col> or <colgroup> element gives, appended to ACols.
+  void ReadColumns(TKivHtmlDOMNode* ANode, std::vector<TColWidth>& ACols);
   void Cell(TKivHtmlDOMNode* ANode);
   void PostProcessTable(TOpenTable& AT);
   void List(TKivHtmlDOMNode* ANode);
   void ListItem(TKivHtmlDOMNode* ANode);
   void StartItemPara();
+  // A length of the element's own style on its start side (left, or right when right-to-left);
+  // false when the style gives none or one out of range.
+  bool StartSideLength(TOqCSSProp ALeft, TOqCSSProp ARight, double& APt) const;
   void Image(TKivHtmlDOMNode* ANode);
   void Anchor(TKivHtmlDOMNode* ANode);
   // <ins> and <del>: the text inside is a tracked insertion or deletion.
@@ -236,6 +259,12 @@ class THtmlWalker {
   std::vector<int32_t> FListStarts;
   // The paragraph the open list item started; a block inside the item fills it first.
   TQuarnLogPara* FItemPara = nullptr;
+  // Where the text of the innermost open list or list item starts (points from the start margin):
+  // a margin inside it is measured from there, as a page shows nested boxes.
+  double FListEdge = 0;
+  bool FInList = false;
+  // The levels whose indents a list's first item set (items of one list share their level).
+  std::unordered_set<const TQuarnNumbering*> FIndentedLevels;
   double FParentFontSize = 12;
   // Items of FParas that were there before this load (an append or a paste target): text is
   // never added to them.

@@ -221,6 +221,7 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
   int32_t savedFloor = FFloor;
   bool savedCR = FAddParaOnCR;
   TQuarnLogPara* savedItem = FItemPara;
+  const bool savedInList = FInList;
   UString savedURL = FCurrURL;
   // A blank waiting before the reference stays the body's; one left over at the note's end is
   // the note's.
@@ -251,6 +252,7 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
   FNoteFirst = last ? first : nullptr;
   FAddParaOnCR = false;
   FItemPara = nullptr;
+  FInList = false;
   FInNote = &ANote;
   WalkNote(ANote);
   FlushText();
@@ -264,6 +266,7 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
   FFloor = savedFloor;
   FAddParaOnCR = savedCR;
   FItemPara = savedItem;
+  FInList = savedInList;
   FCurrURL = savedURL;
   FCurrText = std::move(savedText);
   FTables.swap(savedTables);
@@ -275,6 +278,8 @@ void THtmlWalker::ReadNote(TPageNote& ANote) {
 
 void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
   Push();
+  // Where the enclosing text starts (the model's indent is on the paragraph's start side).
+  const double outer = std::max(0.0, FPAP->IndentLeft());
   BeforeElement(ANode, false);
   TOqCSSValue kind = oqcvDEFAULTVAL;
   if (const TOqCSSPropValue* v = ElemProp(oqcpLIST_STYLE_TYPE)) {
@@ -303,6 +308,18 @@ void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
       }
     }
   }
+  // A page indents a list's text by the list's margin and padding (40px of padding when its
+  // style gives neither), from where the enclosing text starts; the labels hang before it.
+  double margin = 0, padding = 30, v;
+  if (StartSideLength(oqcpMARGIN_LEFT, oqcpMARGIN_RIGHT, v)) margin = v;
+  if (StartSideLength(oqcpPADDING_LEFT, oqcpPADDING_RIGHT, v)) padding = v;
+  const double savedEdge = FListEdge;
+  const bool savedInList = FInList;
+  FListEdge = std::clamp(outer + margin + padding, 0.0, 10000.0);
+  FInList = true;
+  // The items' own paragraphs keep the enclosing indent: their numbering places them, and an
+  // item of the other direction must not take the list's edge to its far side.
+  FPAP->SetIndentLeft(outer);
   TQuarnLogParas* d = Dest();
   // A nested list gives the shared list back its outer numbering when it ends, so the outer
   // list's later items stay numbered.
@@ -332,6 +349,8 @@ void THtmlWalker::List(TKivHtmlDOMNode* ANode) {
   FlushText();
   FListNums.pop_back();
   FListStarts.pop_back();
+  FListEdge = savedEdge;
+  FInList = savedInList;
   d->SetAutoNumbering(savedNum);
   d->SetBulletStyle(savedBullet);
   Pop();
@@ -387,6 +406,15 @@ void THtmlWalker::StartItemPara() {
   FItemPara = p;
 }
 
+bool THtmlWalker::StartSideLength(TOqCSSProp ALeft, TOqCSSProp ARight, double& APt) const {
+  const TOqCSSPropValue* v = ElemProp(FPAP->RTL() ? ARight : ALeft);
+  if (!v || v->ValUnit == oqcvAUTO || v->ValUnit == oqcvPERCENT) return false;
+  const double pt = ToPt(v);
+  if (!std::isfinite(pt) || std::fabs(pt) > 10000) return false;
+  APt = pt;
+  return true;
+}
+
 void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
   int64_t value = 0;
   if (!FListStarts.empty() && ParseInt(Trim(Attr(ANode, u"value")), value) && value > 0 && value < 1000000)
@@ -410,14 +438,51 @@ void THtmlWalker::ListItem(TKivHtmlDOMNode* ANode) {
     StartItemPara();
     if (!ANode->Content().empty()) AddText(ANode->Content());
   }
-  double pad = -1;
-  if (const TOqCSSPropValue* v = ElemProp(oqcpPADDING_LEFT)) pad = ToPt(v);
+  // The item's text starts at the list's edge plus the item's margin and padding; its label
+  // hangs before the item's border, so the item's padding (and that of a block inside it) widens
+  // the room the label hangs in.
+  TQuarnLogPara* item = FItemPara;
+  const double listEdge = FListEdge;
+  const bool inList = FInList;
+  double margin = 0, padding = 0, v;
+  if (StartSideLength(oqcpMARGIN_LEFT, oqcpMARGIN_RIGHT, v)) margin = v;
+  if (StartSideLength(oqcpPADDING_LEFT, oqcpPADDING_RIGHT, v)) padding = v;
+  const double border = std::clamp(listEdge + margin, 0.0, 10000.0);
+  const double content = std::clamp(border + padding, 0.0, 10000.0);
+  if (inList) {
+    FPAP->SetIndentLeft(content);
+    FListEdge = content;
+  }
   WalkChildren(ANode);
   FlushText();
-  if (pad >= 0 && pad < 10000) {
-    TQuarnLogPara* p = CurPara();
-    if (TQuarnNumbering* num = p->PAPX()->Numbering())
-      p->PAPX()->SetIndentLeft(num->PAPX()->IndentHanging() + pad);
+  FListEdge = listEdge;
+  if (inList && item) {
+    TQuarnLogParas* d = Dest();
+    bool present = false;
+    for (int32_t i = d->Count() - 1; i >= 0 && !present; --i) present = d->Items(i) == item;
+    TQuarnNumbering* num = present ? item->PAPX()->GetNumbering() : nullptr;
+    if (num && num->PAPX()) {
+      double text = content;
+      if (item->OwnPAPX() && item->OwnPAPX()->Has(oqpiIndentLeft))
+        text = std::max(text, std::min(item->OwnPAPX()->IndentLeft(), 10000.0));
+      const double hanging = std::min(text, kLabelRoom + text - border);
+      // The list's first item sets its level's indents; the paragraph's own indents (those of the
+      // blocks around the list) would stand over them, so it keeps none unless it differs.
+      TQuarnPAPX* own = item->PAPX();
+      if (FIndentedLevels.insert(num).second) {
+        num->PAPX()->SetIndentLeft(text);
+        num->PAPX()->SetIndentHanging(hanging);
+      }
+      if (num->PAPX()->IndentLeft() == text && num->PAPX()->IndentHanging() == hanging) {
+        own->Remove(oqpiIndentLeft);
+        own->Remove(oqpiIndentHanging);
+      } else {
+        own->SetIndentLeft(text);
+        own->SetIndentHanging(hanging);
+      }
+      // The item was laid out with the indents it started with.
+      item->MakeDirty();
+    }
   }
   Pop();
   FAddParaOnCR = true;

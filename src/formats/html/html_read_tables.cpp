@@ -41,7 +41,8 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
   // CSS puts a table's border at the edge of its column (or at its margin) and its cells' padding
   // inside it, whether or not the table has a margin.
   t->SetEdgeAtIndent(true);
-  FTables.push_back({t, {}});
+  FTables.emplace_back();
+  FTables.back().Table = t;
   Push();
   FBorders = {};
   DoCSS(ANode);
@@ -88,12 +89,21 @@ void THtmlWalker::Table(TKivHtmlDOMNode* ANode) {
       tapx->SetIndent(pt);
     }
   }
+  FTables.back().Fill = BoxFill(ANode);
+  for (int32_t i = first; i < ANode->Count(); ++i) {
+    TKivHtmlDOMNode* c = ANode->Items(i);
+    if (c->HtmlTag() == oqtCOL || c->HtmlTag() == oqtCOLGROUP) ReadColumns(c, FTables.back().Cols);
+  }
   FAddParaOnCR = false;
+  // A cell is a box of its own: margins inside it count from its edge, not a list's.
+  const bool savedInList = FInList;
+  FInList = false;
   if (!ANode->Content().empty() && !OnlyWhite(ANode->Content())) AddText(ANode->Content());
   for (int32_t i = first; i < ANode->Count(); ++i) {
     TKivHtmlDOMNode* c = ANode->Items(i);
-    if (!c->IsText()) Element(c);
+    if (!c->IsText() && c->HtmlTag() != oqtCOL && c->HtmlTag() != oqtCOLGROUP) Element(c);
   }
+  FInList = savedInList;
   Pop();
   TOpenTable open = std::move(FTables.back());
   FTables.pop_back();
@@ -159,6 +169,8 @@ void THtmlWalker::Row(TKivHtmlDOMNode* ANode) {
   }
   Push();
   DoCSS(ANode);
+  const std::optional<uint32_t> savedFill = FTables.back().RowFill;
+  if (std::optional<uint32_t> fill = BoxFill(ANode)) FTables.back().RowFill = fill;
   TQuarnTableRow* row = FTables.back().Table->Add();
   if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
     double pt = ToPt(h);
@@ -168,7 +180,50 @@ void THtmlWalker::Row(TKivHtmlDOMNode* ANode) {
     TKivHtmlDOMNode* c = ANode->Items(i);
     if (!c->IsText()) Element(c);
   }
+  if (!FTables.empty()) FTables.back().RowFill = savedFill;
   Pop();
+}
+
+std::optional<uint32_t> THtmlWalker::BoxFill(TKivHtmlDOMNode* ANode) const {
+  if (const TOqCSSPropValue* bg = ElemProp(oqcpBACKGROUND_COLOR))
+    if (bg->ValUnit == oqcvCOLOR && bg->ValInt >= 0) return static_cast<uint32_t>(bg->ValInt);
+  uint32_t c;
+  if (!Strict() && AttrColor(Attr(ANode, u"bgcolor"), c)) return c;
+  return std::nullopt;
+}
+
+void THtmlWalker::ReadColumns(TKivHtmlDOMNode* ANode, std::vector<TColWidth>& ACols) {
+  constexpr size_t kMaxCols = TQuarnReadHTML::MaxColSpan;
+  bool hasCols = false;
+  if (ANode->HtmlTag() == oqtCOLGROUP)
+    for (int32_t i = 0; i < ANode->Count(); ++i)
+      if (ANode->Items(i)->HtmlTag() == oqtCOL) {
+        ReadColumns(ANode->Items(i), ACols);
+        hasCols = true;
+      }
+  if (hasCols) return;  // a group with columns of its own has no width of its own
+  Push();
+  DoCSS(ANode);
+  TColWidth w;
+  double v;
+  if (const TOqCSSPropValue* css = ElemProp(oqcpWIDTH)) {
+    if (css->ValUnit == oqcvPERCENT && std::isfinite(css->ValFloat) && css->ValFloat > 0)
+      w.Fraction = std::min(1.0, css->ValFloat / 100.0);
+    else if (css->ValUnit == oqcvLENGTH && std::isfinite(v = ToPt(css)) && v > 0 && v < 20000)
+      w.Pt = v;
+  } else if (!Strict()) {
+    const UString a = Trim(Attr(ANode, u"width"));
+    if (!a.empty() && a.back() == u'%') {
+      if (ParseDouble(UStringView(a).substr(0, a.size() - 1), v) && v > 0)
+        w.Fraction = std::min(1.0, v / 100);
+    } else if (a.find(u'*') == UString::npos && ParseDouble(a, v) && v > 0 && v < 100000) {
+      w.Pt = v * 72 / 96;  // a relative width ("2*") is a share of what is left, no length
+    }
+  }
+  Pop();
+  int64_t span = 1;
+  if (!ParseInt(Trim(Attr(ANode, u"span")), span) || span < 1) span = 1;
+  for (int64_t k = 0; k < span && ACols.size() < kMaxCols; ++k) ACols.push_back(w);
 }
 
 void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
@@ -228,7 +283,7 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
     if (own == 2) props->SetMargRight(pt);
     if (own == 3) props->SetMargBottom(pt);
   }
-  bool cssWidth = false, cssHeight = false, cssVAlign = false;
+  bool cssWidth = false, cssHeight = false, cssVAlign = false, sized = false;
   if (const TOqCSSPropValue* h = ElemProp(oqcpHEIGHT)) {
     double pt = ToPt(h);
     cssHeight = true;
@@ -237,12 +292,23 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
   if (const TOqCSSPropValue* w = ElemProp(oqcpWIDTH)) {
     cssWidth = true;
     if (w->ValUnit == oqcvPERCENT) {
-      if (w->ValFloat > 0) cell->SetPcWidth(std::min(1.0, w->ValFloat / 100.0));
+      if (w->ValFloat > 0) {
+        cell->SetPcWidth(std::min(1.0, w->ValFloat / 100.0));
+        sized = true;
+      }
     } else {
       double pt = ToPt(w);
-      if (pt > 0 && pt < 20000) cell->SetWidth(pt);
+      if (pt > 0 && pt < 20000) {
+        cell->SetWidth(pt);
+        sized = true;
+      }
     }
   }
+  // A cell shows its row's background, else its table's, unless it has one of its own.
+  if (open.RowFill)
+    cell->SetFillColor(*open.RowFill);
+  else if (open.Fill)
+    cell->SetFillColor(*open.Fill);
   if (const TOqCSSPropValue* bg = ElemProp(oqcpBACKGROUND_COLOR))
     cell->SetFillColor(static_cast<uint32_t>(bg->ValInt));
   cell->SetAlignVert(atcavCenter);
@@ -284,12 +350,15 @@ void THtmlWalker::Cell(TKivHtmlDOMNode* ANode) {
         if (!w.empty() && w.back() == u'%') {
           if (ParseDouble(UStringView(w).substr(0, w.size() - 1), v) && v > 0)
             cell->SetPcWidth(std::min(1.0, v / 100));
+          sized = true;
         } else if (ParseDouble(w, v) && v > 0 && v < 100000) {
           cell->SetWidth(v * 72 / 96);
+          sized = true;
         }
       }
     }
   }
+  if (sized) open.Sized.insert(cell);
   WalkChildren(ANode);
   Pop();
   FAddParaOnCR = false;
@@ -317,6 +386,32 @@ void THtmlWalker::PostProcessTable(TOpenTable& AT) {
       copy->SetGridSpan(cell->GridSpan());
     }
     t->MergeCells(col, r0, col, last);
+  }
+  // The columns' widths (<col>, <colgroup>) go to the cells that have none of their own; a cell
+  // over several columns takes their sum when every one of them has a width of the same kind.
+  if (AT.Cols.empty()) return;
+  for (int32_t r = 0; r < t->Count(); ++r) {
+    TQuarnTableRow* row = t->GetRows(r);
+    size_t col = 0;
+    for (int32_t c = 0; c < row->Count(); ++c) {
+      TQuarnTableCell* cell = row->GetCells(c);
+      const size_t span = static_cast<size_t>(std::max<int32_t>(1, cell->GridSpan()));
+      const size_t from = col;
+      col += span;
+      if (AT.Sized.count(cell) || col > AT.Cols.size()) continue;
+      double pt = 0, fraction = 0;
+      bool allPt = true, allFraction = true;
+      for (size_t k = from; k < col; ++k) {
+        pt += AT.Cols[k].Pt;
+        fraction += AT.Cols[k].Fraction;
+        allPt = allPt && AT.Cols[k].Pt > 0;
+        allFraction = allFraction && AT.Cols[k].Fraction > 0;
+      }
+      if (allPt)
+        cell->SetWidth(pt);
+      else if (allFraction)
+        cell->SetPcWidth(std::min(1.0, fraction));
+    }
   }
 }
 
@@ -359,18 +454,21 @@ void THtmlWalker::HeaderFooter(TKivHtmlDOMNode* ANode, bool AFooter) {
   int32_t savedFloor = FFloor;
   bool savedCR = FAddParaOnCR;
   TQuarnLogPara* savedItem = FItemPara;
+  const bool savedInList = FInList;
   FParas = part->Paras();
   // A second header of the page follows the first; the empty paragraph a new part starts with
   // takes the first text.
   FFloor = 0;
   FAddParaOnCR = part->Paras()->TextLength() > 0;
   FItemPara = nullptr;
+  FInList = false;
   Plain(ANode, false);
   FlushText();
   FParas = saved;
   FFloor = savedFloor;
   FAddParaOnCR = savedCR;
   FItemPara = savedItem;
+  FInList = savedInList;
 }
 
 }  // namespace quarn

@@ -49,6 +49,8 @@ namespace {
 constexpr uint32_t kAuto = 0xFF000000u;
 // The farthest a table's indent is written either way, points: 22 inches, the widest page.
 constexpr double kMaxIndent = 1584;
+// The room a page gives a list label before its item's text (24px).
+constexpr double kLabelRoom = 18;
 
 // Locale-free numbers: "." as separator, no grouping, at most ADigits decimals, no trailing zeros.
 std::string Num(double AValue, int ADigits = 2) {
@@ -269,6 +271,8 @@ class THtmlWriter {
   // Set while the cells of a right-to-left table are written: their blocks inherit that
   // direction, so a left-to-right one inside says so.
   bool FInRightToLeft = false;
+  // Where the text of the list item holding the list in hand starts (0 outside lists).
+  double FListOuter = 0;
 };
 
 std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& ADecls) {
@@ -681,7 +685,26 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
                      : num->Style() == anstUpperLetter ? "upper-latin"
                                                        : "decimal";
   const char* tag = bullet ? "ul" : "ol";
-  FBody += std::string("<") + tag + " style=\"list-style-type: " + type + "\">\r\n";
+  // A page indents a list by its padding and hangs the labels before the items' borders: the
+  // list's padding takes the text to the indent it has here, less the room its label has beyond
+  // a page's usual room, which the items' own padding gives back. A nested list counts from the
+  // text of the item that holds it.
+  TQuarnParaData pd;
+  first->SetupParaData(&pd);
+  const double text = std::clamp(pd.IndentLeft(), 0.0, 10000.0);
+  const double itemPad = std::clamp(pd.IndentHanging() - kLabelRoom, 0.0, text);
+  const double edge = text - itemPad - FListOuter;
+  const char* side = FInRightToLeft ? "-right: " : "-left: ";
+  std::string style = "list-style-type: " + type + ";";
+  if (edge >= 0)
+    style += std::string("margin") + side + "0;padding" + side + Num(edge) + "pt;";
+  else
+    style += std::string("margin") + side + Num(edge) + "pt;padding" + side + "0;";
+  const std::string li =
+      itemPad > 0 ? std::string(" style=\"padding") + side + Num(itemPad) + "pt;\"" : std::string();
+  const double savedOuter = FListOuter;
+  FListOuter = text;
+  FBody += std::string("<") + tag + " style=\"" + style + "\">\r\n";
   bool item = false;
   while (AIndex < AParas->Count() && AParas->Items(AIndex)->Type_() == alptPara) {
     const TQuarnLogPara* p = AParas->Items(AIndex)->AsPara();
@@ -698,13 +721,18 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
     }
     if (item) FBody += "</li>\r\n";
     // The item's direction sets its label on the side the paragraph starts.
-    FBody += IsRightToLeft(p) ? "<li dir=\"rtl\">" : FInRightToLeft ? "<li dir=\"ltr\">" : "<li>";
+    FBody += std::string("<li") +
+             (IsRightToLeft(p) ? " dir=\"rtl\""
+              : FInRightToLeft ? " dir=\"ltr\""
+                               : "") +
+             li + ">";
     Para(p, AInCell);
     item = true;
     ++AIndex;
   }
   if (item) FBody += "</li>\r\n";
   FBody += std::string("</") + tag + ">\r\n";
+  FListOuter = savedOuter;
 }
 
 void THtmlWriter::Table(const TQuarnTable* ATable) {

@@ -34,6 +34,7 @@
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
 #include "model/text/log_paras.h"
+#include "model/text/root_data.h"
 #include "model/text/tables.h"
 #include "support/cpu_clock.h"
 #include "support/run_command.h"
@@ -525,6 +526,66 @@ TEST_F(HtmlRead, TablesTakeTheirAlignmentAndWidth) {
   EXPECT_EQ(Table(1)->TAPX()->GetAlignment(), oqptaRight);
 }
 
+// A table's or row's background (bgcolor or CSS) is its cells' unless they have their own, and
+// never the shading of the paragraphs inside; <col> and <colgroup> give their widths to the cells
+// of their columns that have none.
+TEST_F(HtmlRead, CellsTakeTheirTablesRowsAndColumns) {
+  Load(
+      "<body><table bgcolor=\"#00ff00\"><tr><td>t</td></tr>"
+      "<tr style=\"background-color:#0000ff\"><td>r</td><td bgcolor=\"red\">own</td></tr></table>"
+      "<table style=\"background-color:#ffff00\"><tr bgcolor=\"#ff00ff\"><td>row</td></tr>"
+      "<tr><td>table</td></tr></table>"
+      "<table><colgroup><col width=\"96\"><col style=\"width:144pt\"></colgroup>"
+      "<tr><td>c1</td><td>c2</td><td>c3</td></tr><tr><td colspan=\"2\">both</td><td "
+      "width=\"48\">mine</td></tr>"
+      "</table><table><col span=\"2\" width=\"25%\"><col width=\"2*\"><tr><td>p1</td><td>p2</td><td>p3</td>"
+      "</tr></table><table><colgroup span=\"2\" width=\"48\"></colgroup><tr><td>g</td></tr></table></body>");
+  auto cellOf = [&](const UString& AText) -> TQuarnTableCell* {
+    for (int32_t k = 0; TQuarnTable* t = Table(k); ++k)
+      for (int32_t r = 0; r < t->Count(); ++r)
+        for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) {
+          TQuarnTableCell* cell = t->GetRows(r)->GetCells(c);
+          if (cell->Paras()->Count() > 0 && cell->Paras()->Items(0)->Type_() == alptPara &&
+              cell->Paras()->Items(0)->AsPara()->GetPlainText() == AText)
+            return cell;
+        }
+    ADD_FAILURE() << Utf16ToUtf8(AText);
+    return nullptr;
+  };
+  struct Fill {
+    const char16_t* Text;
+    uint32_t Color;
+  } fills[] = {
+      {u"t", 0x00FF00}, {u"r", 0x0000FF}, {u"own", 0xFF0000}, {u"row", 0xFF00FF}, {u"table", 0xFFFF00}};
+  for (const Fill& f : fills) {
+    TQuarnTableCell* cell = cellOf(f.Text);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetFillColor(), f.Color) << Utf16ToUtf8(f.Text);
+    TQuarnPAPX* papx = cell->Paras()->Items(0)->AsPara()->PAPX();
+    EXPECT_TRUE(!papx->Shade() || papx->Shade()->Fill().Color == 0xFF000000u) << Utf16ToUtf8(f.Text);
+  }
+  struct Width {
+    const char16_t* Text;
+    TQuarnTAPWidthType Type;
+    double Value;
+  } widths[] = {{u"c1", atwtPoints, 72},   {u"c2", atwtPoints, 144},   {u"both", atwtPoints, 216},
+                {u"mine", atwtPoints, 36}, {u"p1", atwtPercent, 0.25}, {u"p2", atwtPercent, 0.25},
+                {u"g", atwtPoints, 36}};
+  for (const Width& w : widths) {
+    TQuarnTableCell* cell = cellOf(w.Text);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->ReadProps()->WidthType(), w.Type) << Utf16ToUtf8(w.Text);
+    EXPECT_DOUBLE_EQ(cell->ReadProps()->Width(), w.Value) << Utf16ToUtf8(w.Text);
+  }
+  // A column without a width (or with a relative one) leaves its cells as they were.
+  for (const char16_t* t : {u"c3", u"p3"}) {
+    TQuarnTableCell* cell = cellOf(t);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->ReadProps()->WidthType() == atwtPoints && cell->ReadProps()->Width() > 0)
+        << Utf16ToUtf8(t);
+  }
+}
+
 TEST_F(HtmlRead, SpanExtremesAreCut) {
   // A row span past the last row stops there; a huge column span is bounded.
   Load(
@@ -559,6 +620,51 @@ TEST_F(HtmlRead, ListsNumberAndNestedListsRestoreTheOuterOne) {
   ASSERT_NE(numOf(u"two"), nullptr);  // the outer list's later item keeps its numbering
   EXPECT_EQ(numOf(u"two")->Style(), anstDecimal);
   EXPECT_EQ(numOf(u"plain"), nullptr);
+}
+
+// A page's list items start their text where a page shows it: the list's padding (40px when its
+// style gives neither margin nor padding) on top of where the enclosing text starts, plus the
+// item's margin and padding and those of a block inside it; the label hangs before the item's
+// border in the room a page gives it (24px).
+TEST_F(HtmlRead, ListItemsTakeThePagesIndents) {
+  struct Case {
+    const char* Html;
+    const char16_t* Item;
+    double Left, Hanging;
+  } cases[] = {
+      {"<ol><li>a</li></ol>", u"a", 30, 18},
+      {"<ul><li>a</li></ul>", u"a", 30, 18},
+      {"<ul><li>a<ul><li>b<ol><li>c</li></ol></li></ul></li></ul>", u"b", 60, 18},
+      {"<ul><li>a<ul><li>b<ol><li>c</li></ol></li></ul></li></ul>", u"c", 90, 18},
+      {"<ol style=\"padding-left:20px\"><li>a</li></ol>", u"a", 15, 15},
+      {"<ol style=\"margin-left:0;padding-left:0\"><li>a</li></ol>", u"a", 0, 0},
+      {"<ol style=\"margin-left:20pt\"><li>a</li></ol>", u"a", 50, 18},
+      {"<html><head><style>ul {padding-left: 18pt}</style></head><body><ul><li>a</li></ul>", u"a", 18, 18},
+      {"<ul><li style=\"padding-left:12pt\">a</li></ul>", u"a", 42, 30},
+      {"<ul><li style=\"margin-left:12pt\">a</li></ul>", u"a", 42, 18},
+      {"<ol><li><p style=\"margin-left:10pt\">a</p></li></ol>", u"a", 40, 28},
+      {"<blockquote><ol><li>a</li></ol></blockquote>", u"a", 60, 18},
+      {"<div style=\"margin-left:20pt\"><ul><li>a</li></ul></div>", u"a", 50, 18},
+      {"<ol><li>a</li></ol><p style=\"margin-left:6pt\">after</p>", u"after", 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Html);
+    const std::string html = c.Html;
+    Load(html.rfind("<html>", 0) == 0 ? html : "<html><body>" + html + "</body></html>");
+    TQuarnLogPara* p = nullptr;
+    for (int32_t i = 0; i < doc->Paras()->Count() && !p; ++i)
+      if (doc->Paras()->Items(i)->Type_() == alptPara && Para(i)->GetPlainText() == c.Item) p = Para(i);
+    ASSERT_NE(p, nullptr);
+    TQuarnParaData pd;
+    p->SetupParaData(&pd);
+    EXPECT_DOUBLE_EQ(pd.IndentLeft(), c.Left);
+    EXPECT_DOUBLE_EQ(pd.IndentHanging(), c.Hanging);
+    // An indent of the paragraph's own stands over its level's where the page is drawn and in
+    // DOCX: it must not say otherwise.
+    if (p->OwnPAPX() && p->OwnPAPX()->Has(oqpiIndentLeft)) {
+      EXPECT_DOUBLE_EQ(p->OwnPAPX()->IndentLeft(), c.Left);
+    }
+  }
 }
 
 TEST_F(HtmlRead, ListStartAndItemValue) {

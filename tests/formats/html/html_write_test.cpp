@@ -643,6 +643,51 @@ TEST_F(HtmlWrite, AFailedPictureWriteLeavesNoPartOfIt) {
   }
 }
 
+// A list's indents come back from the page as they were: the text where it stood at each level,
+// the label's room when it is wider than a page's usual one (which a narrower one becomes).
+TEST_F(HtmlWrite, ListIndentsSurviveThePageRoundTrip) {
+  Load("<body><ol><li>a<ul><li>b</li></ul></li><li>c</li></ol><ul><li>d</li></ul></body>");
+  struct Case {
+    const char16_t* Item;
+    double Left, Hanging;  // set before saving
+    double BackHanging;    // read back
+  } cases[] = {
+      {u"a", 72, 36, 36},
+      {u"b", 108, 18, 18},
+      {u"d", 40, 10, 18},
+  };
+  auto find = [](TQuarnLogDocEditor* ADoc, const char16_t* AText) -> TQuarnLogPara* {
+    for (int32_t i = 0; i < ADoc->Paras()->Count(); ++i)
+      if (ADoc->Paras()->Items(i)->Type_() == alptPara &&
+          ADoc->Paras()->Items(i)->AsPara()->GetPlainText() == AText)
+        return ADoc->Paras()->Items(i)->AsPara();
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    TQuarnLogPara* p = find(doc.get(), c.Item);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->PAPX()->GetNumbering(), nullptr);
+    p->PAPX()->GetNumbering()->PAPX()->SetIndentLeft(c.Left);
+    p->PAPX()->GetNumbering()->PAPX()->SetIndentHanging(c.Hanging);
+  }
+  const std::string html = Save();
+  auto back = ReadBack(html);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.Item));
+    TQuarnLogPara* p = find(back.get(), c.Item);
+    ASSERT_NE(p, nullptr) << html;
+    TQuarnParaData pd;
+    p->SetupParaData(&pd);
+    EXPECT_DOUBLE_EQ(pd.IndentLeft(), c.Left) << html;
+    EXPECT_DOUBLE_EQ(pd.IndentHanging(), c.BackHanging) << html;
+  }
+  // The item after the nested list keeps its list's place.
+  TQuarnParaData pd;
+  ASSERT_NE(find(back.get(), u"c"), nullptr);
+  find(back.get(), u"c")->SetupParaData(&pd);
+  EXPECT_DOUBLE_EQ(pd.IndentLeft(), 72);
+}
+
 TEST_F(HtmlWrite, TidyFindsNoErrors) {
   if (!std::filesystem::exists("/usr/bin/tidy")) GTEST_SKIP() << "tidy is not installed";
   Load(
