@@ -8,8 +8,7 @@ stops of every kind, which a child style clears with an empty list. The two pack
 in their settings: boxes_margin_tabs.odt says tab stops count from the page margin
 (TabsRelativeToIndent false), boxes.odt has no settings, so they count from the paragraph's indent.
 Run from anywhere: python3 tests/data/odt/make_boxes.py"""
-import os
-import zipfile
+from odt_package import write_odt
 
 NS = (
     'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
@@ -140,31 +139,11 @@ SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def manifest(settings):
-    entries = ["content.xml", "styles.xml"] + (["settings.xml"] if settings else [])
-    lines = "".join(
-        f' <manifest:file-entry manifest:full-path="{e}" manifest:media-type="text/xml"/>\n' for e in entries)
-    return (
-        '<?xml version="1.0" encoding="UTF-8"?>\n'
-        '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" '
-        'manifest:version="1.3">\n'
-        ' <manifest:file-entry manifest:full-path="/" '
-        'manifest:media-type="application/vnd.oasis.opendocument.text"/>\n' + lines + "</manifest:manifest>\n")
-
-
 def write(name, settings):
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     parts = [("content.xml", CONTENT), ("styles.xml", STYLES)]
     if settings:
         parts.append(("settings.xml", SETTINGS))
-    parts.append(("META-INF/manifest.xml", manifest(settings)))
-    with zipfile.ZipFile(out, "w") as z:
-        # The mimetype comes first and stored, as the format asks.
-        z.writestr(zipfile.ZipInfo("mimetype", date_time=(2026, 1, 1, 0, 0, 0)),
-                   "application/vnd.oasis.opendocument.text", compress_type=zipfile.ZIP_STORED)
-        for part, text in parts:
-            z.writestr(zipfile.ZipInfo(part, date_time=(2026, 1, 1, 0, 0, 0)), text,
-                       compress_type=zipfile.ZIP_DEFLATED)
+    write_odt(name, parts)
 
 
 def main():

@@ -14,8 +14,7 @@ half the text's width (style:rel-width), on a page of 8.5in with 1in margins (6.
 Paragraph 5: a straight and an elbow connector whose 1pt line starts with a round end 6pt wide
 and ends with a filled arrow 0.15in wide and half as long again (the document's markers).
 Run from anywhere: python3 tests/data/odt/make_outlines.py"""
-import os
-import zipfile
+from odt_package import write_odt
 
 NS = (
     'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
@@ -99,24 +98,9 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
 </office:document-content>
 """
 
-MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
- <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
- <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>
-"""
-
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "outlines.odt")
-    with zipfile.ZipFile(out, "w") as z:
-        # The mimetype comes first and stored, as the format asks.
-        z.writestr(zipfile.ZipInfo("mimetype", date_time=(2026, 1, 1, 0, 0, 0)),
-                   "application/vnd.oasis.opendocument.text", compress_type=zipfile.ZIP_STORED)
-        for part, text in (("content.xml", CONTENT), ("styles.xml", STYLES), ("META-INF/manifest.xml", MANIFEST)):
-            z.writestr(zipfile.ZipInfo(part, date_time=(2026, 1, 1, 0, 0, 0)), text,
-                       compress_type=zipfile.ZIP_DEFLATED)
+    write_odt("outlines.odt", [("content.xml", CONTENT), ("styles.xml", STYLES)])
 
 
 if __name__ == "__main__":

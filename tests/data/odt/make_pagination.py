@@ -10,8 +10,7 @@ tests/data/docx_pdf/xml_page_break_before.docx asks it:
 - Together and Long: fo:keep-together="always".
 
 Run from anywhere: python3 tests/data/odt/make_pagination.py"""
-import os
-import zipfile
+from odt_package import write_odt
 
 NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
       'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
@@ -58,20 +57,5 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
 </office:document-content>
 """
 
-MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
- <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
- <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>
-"""
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pagination.odt")
-with zipfile.ZipFile(out, "w") as z:
-    date = (2024, 1, 1, 0, 0, 0)
-    z.writestr(zipfile.ZipInfo("mimetype", date), "application/vnd.oasis.opendocument.text")
-    for name, data in (("content.xml", CONTENT), ("styles.xml", STYLES), ("META-INF/manifest.xml", MANIFEST)):
-        info = zipfile.ZipInfo(name, date)
-        info.compress_type = zipfile.ZIP_DEFLATED
-        z.writestr(info, data)
-print(out)
+print(write_odt("pagination.odt", [("content.xml", CONTENT), ("styles.xml", STYLES)]))

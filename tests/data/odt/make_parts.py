@@ -5,8 +5,7 @@ automatic text styles with slant, underline, strike-through, superscript and hid
 footnote and an endnote, a tracked deletion, a first master page on Letter paper whose footer holds a page number,
 and Arabic text whose complex-script font, size, weight and slant differ from the Latin text's.
 Run from anywhere: python3 tests/data/odt/make_parts.py"""
-import os
-import zipfile
+from odt_package import write_odt
 
 NS = (
     'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
@@ -100,24 +99,9 @@ CONTENT = f"""<?xml version="1.0" encoding="UTF-8"?>
 </office:document-content>
 """
 
-MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">
- <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
- <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>
-"""
-
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "parts.odt")
-    with zipfile.ZipFile(out, "w") as z:
-        # The mimetype comes first and stored, as the format asks.
-        z.writestr(zipfile.ZipInfo("mimetype", date_time=(2026, 1, 1, 0, 0, 0)),
-                   "application/vnd.oasis.opendocument.text", compress_type=zipfile.ZIP_STORED)
-        for name, text in (("content.xml", CONTENT), ("styles.xml", STYLES), ("META-INF/manifest.xml", MANIFEST)):
-            z.writestr(zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0)), text,
-                       compress_type=zipfile.ZIP_DEFLATED)
+    write_odt("parts.odt", [("content.xml", CONTENT), ("styles.xml", STYLES)])
 
 
 if __name__ == "__main__":
