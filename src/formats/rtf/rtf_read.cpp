@@ -751,6 +751,7 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropPar: {
       TQuarnLogPara* p = GetPara();
       p->SetPilcrow(true);
+      if (FLoose.Table && !FLoose.Row) FLoose = {};
       FHavePara = false;
       FLeftBeforeList.reset();
       FFirstBeforeList.reset();
@@ -995,10 +996,15 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
       return true;
     case ipropCell:
     case ipropNestCell:
+      if (!FInTable && !FCurrTable && FTableStack.empty() && EndLooseCell()) return true;
       EndCell();
       return true;
     case ipropRow:
     case ipropNestRow:
+      if (!FInTable && !FCurrTable && FTableStack.empty() && FLoose.Table) {
+        EndLooseRow();
+        return true;
+      }
       FPardAtRowEnd = FPardCount;
       AddText();
       if (FCurrRow) ApplyOnRow(FCurrRow);
@@ -1021,6 +1027,63 @@ void TRtfReader::EndCell() {
   bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
   if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
   FCurrCell = nullptr;
+  FHavePara = false;
+}
+
+namespace {
+
+// Whether ATable still stands just before AMark in AList, with ARow (if any) as its last row:
+// anything else means the text has moved on since, and a loose cell starts a table of its own.
+bool LooseTableGoesOn(TQuarnLogParas* AList, TQuarnTable* ATable, TQuarnTableRow* ARow, int32_t AMark) {
+  if (AMark < 1 || AMark > AList->Count() || AList->Items(AMark - 1) != ATable) return false;
+  return !ARow || (ATable->Count() > 0 && ATable->GetRows(ATable->Count() - 1) == ARow);
+}
+
+}  // namespace
+
+bool TRtfReader::EndLooseCell() {
+  AddText();
+  TQuarnLogParas* list = FParas;
+  if (!list) return false;
+  TRtfLooseTable& t = FLoose;
+  if (t.List != list || !t.Table || !LooseTableGoesOn(list, t.Table, t.Row, t.Mark)) {
+    // A table of its own, from the paragraph begun since the last paragraph mark: what stands
+    // before that mark was ended as a paragraph of the text.
+    if (FTablesOpened >= TableBudget()) return false;
+    const int32_t n = list->Count();
+    const int32_t at = FHavePara && n > 0 && list->Items(n - 1)->Type_() == alptPara ? n - 1 : n;
+    t = {list, list->InsertTable(at), nullptr, at + 1};
+    ++FTablesOpened;
+  }
+  if (!t.Row) t.Row = t.Table->Add();
+  TQuarnTableCell* cell = t.Row->Add();
+  // The paragraphs after the mark, up to the end; a table among them stays where it is, and
+  // only what follows it is the cell's.
+  int32_t from = t.Mark;
+  for (int32_t i = list->Count() - 1; i >= from; --i)
+    if (list->Items(i)->Type_() != alptPara) from = i + 1;
+  while (list->Count() > from) {
+    TQuarnLogParaItem* it = list->ExtractAt(from);
+    cell->Paras()->_Add(it->AsPara());
+  }
+  if (cell->Paras()->Count() == 0) cell->Paras()->_Add();
+  t.Mark = list->Count();
+  FHavePara = false;
+  return true;
+}
+
+void TRtfReader::EndLooseRow() {
+  AddText();
+  TRtfLooseTable& t = FLoose;
+  if (t.List != FParas || !LooseTableGoesOn(FParas, t.Table, t.Row, t.Mark)) {
+    t = {};
+    return;
+  }
+  if (t.Row) ApplyOnRow(t.Row);
+  // The next row's first cell is what the following paragraph holds: one more paragraph mark
+  // first ends the table.
+  t.Row = nullptr;
+  t.Mark = FParas->Count();
   FHavePara = false;
 }
 

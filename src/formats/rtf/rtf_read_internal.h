@@ -614,6 +614,17 @@ class TRtfReader {
   TQuarnTableRow* FLastRow = nullptr;
   std::vector<std::pair<int32_t, bool>> FLastRowCells;
   void EndCell();
+  // Cell and row marks of text not marked as in a table ("\\cell" without "\\intbl", as some
+  // writers put tables in notes): the paragraphs since the last mark become the cell.
+  bool EndLooseCell();
+  void EndLooseRow();
+  struct TRtfLooseTable {
+    TQuarnLogParas* List = nullptr;
+    TQuarnTable* Table = nullptr;   // the item just before Mark in List while the table goes on
+    TQuarnTableRow* Row = nullptr;  // the row being filled; none after a row mark
+    int32_t Mark = 0;               // where the next cell's paragraphs start in List
+  };
+  TRtfLooseTable FLoose;
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
 
   TQuarnLogDocEditor* FDoc;

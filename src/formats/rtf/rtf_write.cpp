@@ -117,8 +117,11 @@ const char* BorderStyleKeyword(TST_Border AStyle) {
 // run's character style): a reader gives them back to a run that does not turn them off itself.
 struct TRtfToggles {
   bool Bold = false, Italic = false, Strike = false, Underline = false, Caps = false, SmallCaps = false,
-       Hidden = false;
-  void Add(const TQuarnFontData& AData) {
+       Hidden = false, CsBold = false, CsItalic = false, RTL = false;
+  void Add(const TQuarnFontDataDoc& AData) {
+    CsBold |= AData.CsBold();
+    CsItalic |= AData.CsItalic();
+    RTL |= AData.RunRTL();
     Bold |= AData.Bold();
     Italic |= AData.Italic();
     Strike |= AData.StrikeOut();
@@ -420,6 +423,30 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
       KwN(AWord, 0);
     }
   };
+  // The complex-script font, size and styles go after "\\rtlch", where every reader takes "\\af"
+  // for the font of right-to-left text; the run's own direction is the one named last.
+  const bool rtl = AData.RunRTL();
+  const bool csFont = !AData.CsName().empty() && keep(AFrom && AFrom->CsName() != AData.CsName(), oqciCsFont);
+  const bool csSize = AData.CsSize() > 0 && keep(AFrom && AFrom->CsSize() != AData.CsSize(), oqciSizeCs);
+  const bool csBold =
+      AData.CsBold() ? keep(!ABelow.CsBold, oqciBoldCs) : ABelow.CsBold || statedOff(oqciBoldCs);
+  const bool csItalic =
+      AData.CsItalic() ? keep(!ABelow.CsItalic, oqciItalicCs) : ABelow.CsItalic || statedOff(oqciItalicCs);
+  const bool assoc = csFont || csSize || csBold || csItalic;
+  const bool direction = assoc || (rtl ? keep(!ABelow.RTL, oqciRTL) : ABelow.RTL || statedOff(oqciRTL));
+  auto associated = [&] {
+    Kw("rtlch");
+    if (csFont) KwN("af", FontIndex(AData.CsName()));
+    if (csSize) KwN("afs", std::llround(AData.CsSize() * 2));
+    if (csBold) AData.CsBold() ? Kw("ab") : KwN("ab", 0);
+    if (csItalic) AData.CsItalic() ? Kw("ai") : KwN("ai", 0);
+  };
+  if (direction && !rtl) {
+    associated();
+    Kw("ltrch");
+  } else if (direction) {
+    Kw("ltrch");
+  }
   toggle(AData.Bold(), ABelow.Bold, oqciBold, "b");
   toggle(AData.Italic(), ABelow.Italic, oqciItalic, "i");
   toggle(AData.StrikeOut(), ABelow.Strike, oqciStrikeThrough, "strike");
@@ -464,6 +491,7 @@ void TRtfWriter::DoFontData(const TRtfFontData& AData, const TQuarnCHPX* ARunCHP
   const bool fontStated = AStated && (AStated->Assigned(oqciAscii) || AStated->Assigned(oqciThemeRefs));
   if (keep(fontStated || (AFrom && FontIndex(AFrom->Name()) != FontIndex(AData.Name())), oqciFontName))
     KwN("f", FontIndex(AData.Name()));
+  if (direction && rtl) associated();
 }
 
 void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
@@ -472,7 +500,11 @@ void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
   double defaultSpacing = 0;
   const bool spacedDefaults =
       m->DefaultItems().GetValue(oqciCharSpacing, defaultSpacing) && defaultSpacing != 0;
-  if (!spacedDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
+  // Nor have the complex-script defaults: without a run's own list they go with every run.
+  const TQuarnCHPX& defaults = m->DefaultItems();
+  const bool csDefaults = !m->CsFont().empty() || m->SizeCs() > 0 || m->RTL() ||
+                          defaults.Find(oqciBoldCs) >= 0 || defaults.Find(oqciItalicCs) >= 0;
+  if (!spacedDefaults && !csDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
     KwN("f", FontIndex(m->FontName()));
     KwN("fs", std::llround(m->Size() * 2));
     return;
@@ -480,7 +512,9 @@ void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
   TRtfFontData d;
   const TQuarnParaStyle* paraStyle = APAPX ? APAPX->GetStyle() : nullptr;
   if (ARun) {
-    ARun->SetupFontData(&d, APAPX);
+    // The fonts the run's formatting names, not the one its script shows it in: the complex
+    // script's own go with "\\af" and the like below.
+    ARun->SetupFontData(&d, APAPX, false);
   } else {
     d.Apply(m);
     if (paraStyle) d.Apply(static_cast<const TQuarnStyle*>(paraStyle));

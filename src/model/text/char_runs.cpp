@@ -430,13 +430,15 @@ void TQuarnCharRun::FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AIn
   }
 }
 
-void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const {
+void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX,
+                                  bool AByScript) const {
   TQuarnRunFontInputs in;
   FontInputs(APAPX, in);
-  SetupFontData(AFontData, in);
+  SetupFontData(AFontData, in, AByScript);
 }
 
-void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& in) const {
+void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& in,
+                                  bool AByScript) const {
   if (in.Master) AFontData->Apply(in.Master);
   const bool tableSize = in.TableSize > 0;
   if (tableSize) AFontData->RestoreSizes({in.TableSize, in.TableCsSize});
@@ -452,6 +454,7 @@ void TQuarnCharRun::SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunF
   // Where the document shows hidden text, it is text like any other for every reader of the
   // resolved formatting: line breaking, drawing and the text file alike.
   if (in.ShowHidden && AFontData->Hidden()) AFontData->SetHidden(false);
+  if (!AByScript) return;
   // The font goes by the script of the text's first letter, so the text up to its first ASCII
   // letter (a Latin one) chooses as the whole would: mostly a few units, copied without a block.
   const size_t upTo = std::min(FText.FindIf([](UChar c) {

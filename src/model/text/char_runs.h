@@ -274,10 +274,12 @@ class TQuarnCharRun : public TQuarnIndexObject {
 
   // What the run's font is resolved from, in a paragraph with APAPX.
   void FontInputs(const TQuarnPAPX* APAPX, TQuarnRunFontInputs& AInputs) const;
-  // Resolves the run's font from its FontInputs (or AInputs, which must be those) and the
-  // script of its text.
-  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX) const;
-  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& AInputs) const;
+  // Resolves the run's font from its FontInputs (or AInputs, which must be those) and, unless
+  // AByScript is false, the script of its text; without it the record keeps the fonts, size and
+  // styles the formatting names for Latin text beside the complex-script ones.
+  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnPAPX* APAPX, bool AByScript = true) const;
+  void SetupFontData(TQuarnFontDataDoc* AFontData, const TQuarnRunFontInputs& AInputs,
+                     bool AByScript = true) const;
   // Tells the run's list (and its paragraph) that the run changed, and gives it a new Change().
   void MakeDirty();
   // A number no run has had before, given anew with every change of the run's text or kind

@@ -139,6 +139,11 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   // takes the font its hint names (the East Asian or the complex-script one).
   void ChooseScriptFont(UStringView AText);
   bool RunRTL() const { return FRunRTL; }
+  // The complex-script font, size (0: not given), bold and italic the levels resolved to.
+  const UString& CsName() const { return FCsName; }
+  double CsSize() const { return FCsSize; }
+  bool CsBold() const { return FCsBold; }
+  bool CsItalic() const { return FCsItalic; }
   // The sizes the levels applied so far resolved to, and putting them back after a level whose
   // size is not to stand.
   struct TSizes {

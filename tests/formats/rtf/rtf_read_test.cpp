@@ -1693,5 +1693,66 @@ TEST_F(RtfRead, TextBoxesThatCannotBeMadeKeepTheirText) {
   EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"in"});
 }
 
+// The paragraphs of a list as text, its tables as "[cell|cell/cell|cell]" with a cell's
+// paragraphs joined by "+", the items by " ; ".
+std::string Shape(TQuarnLogParas* AList) {
+  std::string out;
+  for (int32_t i = 0; i < AList->Count(); ++i) {
+    if (i > 0) out += " ; ";
+    TQuarnLogParaItem* it = AList->Items(i);
+    if (it->Type_() != alptTable) {
+      out += Utf16ToUtf8(it->AsPara()->GetPlainText());
+      continue;
+    }
+    TQuarnTable* t = it->AsTable();
+    out += "[";
+    for (int32_t r = 0; r < t->Count(); ++r)
+      for (int32_t c = 0; c < t->GetRows(r)->Count(); ++c) {
+        if (c > 0) out += "|";
+        if (c == 0 && r > 0) out += "/";
+        TQuarnLogParas* cell = t->GetRows(r)->Items(c)->Paras();
+        for (int32_t k = 0; k < cell->Count(); ++k) {
+          if (k > 0) out += "+";
+          out += cell->Items(k)->Type_() == alptTable ? Shape(cell)
+                                                      : Utf16ToUtf8(cell->Items(k)->AsPara()->GetPlainText());
+        }
+      }
+    out += "]";
+  }
+  return out;
+}
+
+// Cell and row marks in text not marked as in a table, as some writers put a table in a note:
+// the paragraphs since the last mark make the cell, and a paragraph mark after a row ends the
+// table.
+TEST_F(RtfRead, CellMarksOutsideATableMakeATable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"before\\par a1\\cell b1\\cell\\row a2\\cell b2\\cell\\row\\pard after\\par",
+       "before ; [a1|b1/a2|b2] ; after"},
+      {"a\\cell b1\\par b2\\cell\\row", "[a|b1+b2]"},
+      {"a\\cell\\cell\\row", "[a|]"},
+      {"a\\cell\\row\\pard between\\par c\\cell\\row", "[a] ; between ; [c]"},
+      {"a\\cell b", "[a] ; b"},
+      {"a\\row b", "ab"},
+      {"\\trowd\\cellx1000\\pard\\intbl x\\cell\\row\\pard after", "[x] ; after"},
+  };
+  for (const auto& [body, shape] : cases) {
+    Load(std::string("{\\rtf1 ") + body + "}");
+    EXPECT_EQ(Shape(doc->Paras()), shape) << body;
+  }
+  // A row definition before such cells gives them their widths.
+  Load("{\\rtf1 \\trowd\\cellx1440\\cellx4320 a\\cell b\\cell\\row}");
+  ASSERT_EQ(Shape(doc->Paras()), "[a|b]");
+  EXPECT_DOUBLE_EQ(Table()->GetRows(0)->Items(0)->Props()->Width(), 72.0);
+  EXPECT_DOUBLE_EQ(Table()->GetRows(0)->Items(1)->Props()->Width(), 144.0);
+
+  // In a note, as such a writer writes it.
+  Load(
+      "{\\rtf1 Body{\\super\\chftn}{\\footnote\\chftn\\pard\\plain  Note\\par a1\\cell b1\\cell\\row"
+      "\\pard a2\\cell b2\\cell\\row\\pard\\pard\\plain\\par after}}");
+  EXPECT_EQ(Shape(doc->Paras()), "Body");
+  EXPECT_EQ(Shape(doc->Footnotes()->Paras()), " Note ; [a1|b1/a2|b2] ;  ; after");
+}
+
 }  // namespace
 }  // namespace quarn

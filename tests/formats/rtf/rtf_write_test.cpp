@@ -1245,5 +1245,77 @@ TEST_F(RtfWrite, RightToLeftTablesKeepTheirDirection) {
   }
 }
 
+// Right-to-left runs keep their direction and every run its complex-script font, size, bold and
+// italic: the fonts the formatting names are written, not the one the script shows the run in.
+TEST_F(RtfWrite, RunsKeepTheirDirectionAndComplexScriptFont) {
+  auto run = [](const std::string& ARPr, const std::string& AText) {
+    return "<w:r><w:rPr>" + ARPr + "</w:rPr><w:t>" + AText + "</w:t></w:r>";
+  };
+  const std::string arabic = "\u0645\u0631\u062d\u0628\u0627", hebrew = "\u05e9\u05dc\u05d5\u05dd";
+  docxtest::DocxPackage pkg(docxtest::DocumentXml(
+      "<w:p>" +
+      run(R"(<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Arial"/><w:b/><w:bCs/><w:iCs/>)"
+          R"(<w:sz w:val="20"/><w:szCs w:val="28"/><w:rtl/>)",
+          arabic) +
+      run(R"(<w:rFonts w:cs="Arial"/><w:i/><w:szCs w:val="32"/>)", "latin") +
+      run(R"(<w:rFonts w:ascii="Courier New" w:hAnsi="Courier New" w:cs="Arial"/><w:b/>)", hebrew) +
+      run("", "ordinary") + "</w:p>" + R"(<w:p><w:pPr><w:pStyle w:val="Cs"/></w:pPr>)" + run("", arabic) +
+      run(R"(<w:bCs w:val="0"/><w:rtl w:val="0"/>)", "calm") + "</w:p>"));
+  pkg.Word(
+      "styles", "rS", "styles.xml",
+      docxtest::WordXml(
+          "w:styles",
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Cs"><w:name w:val="Cs"/>)"
+          R"(<w:rPr><w:rFonts w:cs="Arial"/><w:bCs/><w:szCs w:val="36"/><w:rtl/></w:rPr></w:style>)"));
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+
+  // What the formatting names, and what the run is shown in.
+  struct Look {
+    UString Name, CsName;
+    double Size, CsSize;
+    bool Bold, CsBold, Italic, CsItalic, RTL;
+    UString Shown;
+    double ShownSize;
+    bool ShownBold, ShownItalic;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [](TQuarnLogDocEditor& ADoc, int32_t APara, int32_t ARun) {
+    TQuarnLogPara* p = ADoc.Paras()->Items(APara)->AsPara();
+    TQuarnCharRun* r = p->GetItems(ARun);
+    TQuarnFontDataDoc named, shown;
+    r->SetupFontData(&named, p->OwnPAPX(), false);
+    r->SetupFontData(&shown, p->OwnPAPX());
+    return Look{named.Name(),   named.CsName(), named.Size(),     named.CsSize(), named.Bold(),
+                named.CsBold(), named.Italic(), named.CsItalic(), named.RunRTL(), shown.Name(),
+                shown.Size(),   shown.Bold(),   shown.Italic()};
+  };
+  auto print = [](const Look& L) {
+    return Utf16ToUtf8(L.Name) + "/" + Utf16ToUtf8(L.CsName) + " " + std::to_string(L.Size) + "/" +
+           std::to_string(L.CsSize) + " b" + std::to_string(L.Bold) + "/" + std::to_string(L.CsBold) + " i" +
+           std::to_string(L.Italic) + "/" + std::to_string(L.CsItalic) + " rtl" + std::to_string(L.RTL) +
+           " shown " + Utf16ToUtf8(L.Shown) + " " + std::to_string(L.ShownSize) + " b" +
+           std::to_string(L.ShownBold) + " i" + std::to_string(L.ShownItalic);
+  };
+  const std::pair<int32_t, int32_t> runs[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}};
+  for (const auto& [para, index] : runs) {
+    ASSERT_EQ(back->Paras()->Items(para)->AsPara()->GetItems(index)->RawText(),
+              doc->Paras()->Items(para)->AsPara()->GetItems(index)->RawText());
+    const Look was = look(*doc, para, index), now = look(*back, para, index);
+    EXPECT_EQ(now, was) << "paragraph " << para << " run " << index << "\n  read from DOCX " << print(was)
+                        << "\n  read back      " << print(now) << "\n"
+                        << rtf;
+  }
+  EXPECT_TRUE(look(*doc, 0, 0).RTL);
+  EXPECT_FALSE(look(*doc, 1, 1).RTL);
+  // Text that has no complex-script formatting and runs left to right says nothing of it.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(rtf, m, std::regex(R"(\{([^{}]*) ordinary\})"))) << rtf;
+  EXPECT_FALSE(std::regex_search(m[1].str(), std::regex(R"(\\(rtlch|ltrch|af|afs|ab|ai)\b)"))) << m[1];
+}
+
 }  // namespace
 }  // namespace quarn
