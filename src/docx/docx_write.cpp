@@ -1,5 +1,6 @@
 #include "docx/docx_write.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "base/exception.h"
 #include "base/output_file.h"
 #include "base/text_utils.h"
+#include "docx/docx_props.h"
 #include "editor/builtin_styles.h"
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
@@ -72,6 +74,19 @@ namespace {
 int32_t Twips(double APoints) { return QuarnDocxRoundHalfEven(APoints * 20); }
 
 void SetOn(TCT_OnOff* AOnOff) { AOnOff->SetVal(stooOn); }
+
+// The sample of a custom format of decimals padded with zeros to ADigits: "001, 002, 003, ...".
+// No reader pads past the widest it takes, so a wider level is written as that wide.
+UString PaddedFormatSample(int32_t ADigits) {
+  const size_t zeros = static_cast<size_t>(std::clamp(ADigits, 1, QuarnDocxMaxListDigits) - 1);
+  UString out;
+  for (char16_t last : {u'1', u'2', u'3'}) {
+    out.append(zeros, u'0');
+    out += last;
+    out += u", ";
+  }
+  return out + u"...";
+}
 
 }  // namespace
 
@@ -357,6 +372,9 @@ void TQuarnWriteDOCX::DoNumbering() {
   attrs.AddNameValue(u"xmlns:w10", u"urn:schemas-microsoft-com:office:word");
   attrs.AddNameValue(u"xmlns:w", u"http://schemas.openxmlformats.org/wordprocessingml/2006/main");
   attrs.AddNameValue(u"xmlns:wne", u"http://schemas.microsoft.com/office/word/2006/wordml");
+  // Levels of a custom format write it as alternate content whose choice needs w14.
+  attrs.AddNameValue(u"xmlns:mc", u"http://schemas.openxmlformats.org/markup-compatibility/2006");
+  attrs.AddNameValue(u"xmlns:w14", u"http://schemas.microsoft.com/office/word/2010/wordml");
   TCT_Numbering* numbering = part->Root()->Create_Numbering();
   TQuarnNumberings* lists = FDoc.Numberings();
   // Each picture used as a bullet once: w:numPicBullet holds it as VML image data related from
@@ -396,9 +414,11 @@ void TQuarnWriteDOCX::DoNumbering() {
         TCT_Lvl* lvl = levels->Add();
         lvl->SetIlvl(i);
         if (level->StyleEx() == anstxDecimalZero && level->DigitWidth() > 2) {
-          // Padding past two digits has no format of its own in the schema (later editions put
-          // a custom one in alternate content): the count is kept as plain decimals.
-          lvl->Create_NumFmt()->SetVal(stnfDecimal);
+          // Padding past two digits has no format of its own in the first edition of the schema:
+          // it is a custom format whose sample shows the width ("001, 002, 003, ..."), which the
+          // level writes with plain decimals as the fallback.
+          lvl->Create_NumFmt()->SetVal(stnfCustom);
+          lvl->NumFmt()->SetFormat(PaddedFormatSample(level->DigitWidth()));
         } else if (level->StyleEx() != anstxNone) {
           lvl->Create_NumFmt()->SetVal(static_cast<uint16_t>(level->StyleEx()));
         } else {

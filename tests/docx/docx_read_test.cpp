@@ -261,9 +261,9 @@ TEST(DocxReadNumbering, LevelsFormatsAndSharedDefinitions) {
 
 // Later editions write a custom format in alternate content whose choice needs their namespace
 // and whose fallback is plain decimal: the sample's first number sets the padding ("001" three
-// digits), a sample that is no padded number counts in decimals. A save writes a format every
-// reader knows (two digits as decimalZero, more as the fallback's decimal), and the languages of
-// the defaults, a style and a paragraph mark go out and come back as read.
+// digits), a sample that is no padded number counts in decimals. A save writes two digits as
+// decimalZero and more as a custom format again (with its decimal fallback), and the languages
+// of the defaults, a style and a paragraph mark go out and come back as read.
 TEST(DocxReadNumbering, CustomPaddedFormatsAndLanguagesRoundTrip) {
   const auto custom = [](int AIlvl, const char* AFormat) {
     return "<w:lvl w:ilvl=\"" + std::to_string(AIlvl) +
@@ -329,11 +329,13 @@ TEST(DocxReadNumbering, CustomPaddedFormatsAndLanguagesRoundTrip) {
   for (TQuarnNumberingsList* l : *again.Editor.Numberings())
     if (l && l->Count() == 5) list = l;
   ASSERT_NE(list, nullptr);
-  const TQuarnNumberingStyleExType written[] = {anstxNone, anstxNone, anstxDecimalZero, anstxNone,
-                                                anstxDecimalZero};
+  const TQuarnNumberingStyleExType written[] = {anstxDecimalZero, anstxDecimalZero, anstxDecimalZero,
+                                                anstxNone, anstxDecimalZero};
+  const int32_t widths[] = {3, 4, 0, 0, 0};
   for (int32_t i = 0; i < 5; ++i) {
     EXPECT_EQ(list->Items(i)->Style(), anstDecimal) << i;
     EXPECT_EQ(list->Items(i)->StyleEx(), written[i]) << i;
+    EXPECT_EQ(list->Items(i)->DigitWidth(), widths[i]) << i;
   }
   expectLanguages(again);
 }

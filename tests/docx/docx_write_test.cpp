@@ -584,6 +584,52 @@ assert (200.0, 100.0) in sizes, sizes
 
 // Widow control, the line grid, the East Asian gaps and word wrapping turned off, by a paragraph,
 // its style or the document's defaults, and a section's line grid are read back from a saved file.
+// Counts padded past two digits ("001", "0001") have no format of the first edition: a save
+// writes the custom format later editions read as the choice of alternate content, with decimals
+// as the fallback, and the padding comes back; two digits stay decimalZero, and a custom sample
+// that pads nothing stays plain decimals.
+TEST(DocxWriteRoundTrip, CountsPaddedWithZerosKeepTheirWidth) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx/xml_roundtrip_padded_numbers.docx")));
+  const std::string saved = a.Save();
+  const std::string numbering = Entry(saved, u"word/numbering.xml");
+  // Without the line ends and the blanks the writer puts before a tag's end.
+  const std::string flat = std::regex_replace(numbering, std::regex("[\r\n]| (?=/?>)"), "");
+  for (const char* sample : {"001, 002, 003, ...", "0001, 0002, 0003, ...", "00001, 00002, 00003, ..."}) {
+    SCOPED_TRACE(sample);
+    const std::string alternate = std::string("<mc:AlternateContent><mc:Choice Requires=\"w14\"><w:numFmt ") +
+                                  "w:val=\"custom\" w:format=\"" + sample +
+                                  "\"/></mc:Choice><mc:Fallback><w:numFmt w:val=\"decimal\"/></mc:Fallback>" +
+                                  "</mc:AlternateContent>";
+    EXPECT_EQ(Count(flat, alternate), 1u) << numbering;
+  }
+  EXPECT_NE(numbering.find("xmlns:w14="), std::string::npos);
+  EXPECT_NE(numbering.find("xmlns:mc="), std::string::npos);
+  const auto expectLevels = [](Doc& ADoc) {
+    TQuarnNumberingsList* list = nullptr;
+    for (TQuarnNumberingsList* l : *ADoc.Editor.Numberings())
+      if (l && l->Count() == 5) list = l;
+    ASSERT_NE(list, nullptr);
+    const struct {
+      TQuarnNumberingStyleExType Format;
+      int32_t Digits;
+    } want[] = {{anstxDecimalZero, 3},
+                {anstxDecimalZero, 4},
+                {anstxDecimalZero, 5},
+                {anstxDecimalZero, 0},
+                {anstxNone, 0}};
+    for (int32_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(list->Items(i)->Style(), anstDecimal) << i;
+      EXPECT_EQ(list->Items(i)->StyleEx(), want[i].Format) << i;
+      EXPECT_EQ(list->Items(i)->DigitWidth(), want[i].Digits) << i;
+    }
+  };
+  expectLevels(a);
+  Doc b;
+  b.Load(saved);
+  expectLevels(b);
+}
+
 TEST(DocxWriteRoundTrip, WidowControlAndLineGridAreWrittenBack) {
   const std::string styles =
       WordXml("w:styles",
@@ -1405,6 +1451,16 @@ TEST(DocxWriteBadInput, LengthsAreClampedAndNonFiniteValuesWriteZero) {
   const std::string xml = DocumentPart(d.Save());
   EXPECT_NE(xml.find(R"(w:left="0")"), std::string::npos) << xml;
   EXPECT_NE(xml.find(R"(w:right="2147483647")"), std::string::npos) << xml;
+
+  // A padded level of an absurd width is written as wide as any reader pads, not as a sample of
+  // billions of zeros.
+  TQuarnNumbering* level = d.Editor.Numberings()->Add(5, 0);
+  level->SetStyle(anstDecimal);
+  level->SetStyleEx(anstxDecimalZero);
+  level->SetDigitWidth(std::numeric_limits<int32_t>::max());
+  const std::string numbering = Entry(d.Save(), u"word/numbering.xml");
+  EXPECT_NE(numbering.find(R"(w:format="0000000001, 0000000002, 0000000003, ...")"), std::string::npos)
+      << numbering;
 }
 
 TEST(DocxWriteBadInput, ForbiddenCharactersAndLoneSurrogatesLeaveWellFormedXml) {

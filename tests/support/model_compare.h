@@ -49,7 +49,8 @@ class ModelDump {
           TQuarnNumbering* n = list->Items(i);
           Line("  level " + std::to_string(n->Level()) + " style " + std::to_string(n->Style()) + " ex " +
                std::to_string(n->StyleEx()) + " text " + U8(n->Text()) + " start " +
-               std::to_string(n->StartVal()) + " align " + std::to_string(n->Align()));
+               std::to_string(n->StartVal()) + " align " + std::to_string(n->Align()) + " digits " +
+               std::to_string(n->DigitWidth()));
         }
       }
     if (TQuarnSEP* sep = ADoc.SEP()) Section(sep);

@@ -36,6 +36,10 @@ tests (open, save, open again):
       cell of 6141 spanning the first two, then one of 6142 spanning the last two;
     - a default header of one paragraph with a bottom border, a run of empty text and an element
       of a foreign namespace (no text at all), beside a first-page header with text.
+  xml_roundtrip_padded_numbers.docx
+    - list levels padded to three, four and five digits ("001", "0001", "00001": custom formats
+      in alternate content with a decimal fallback), one of two digits (decimalZero) and one of a
+      custom sample that pads nothing ("1, 2, 3, ...").
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -353,9 +357,47 @@ def second_save(out):
     package(os.path.join(out, "xml_roundtrip_second_save.docx"), body, SECOND_SAVE_STYLES, rels, parts)
 
 
+def padded_numbers(out):
+    """Levels of a custom format padding the count with zeros, as later editions write them: the
+    custom format is the choice of alternate content needing w14, plain decimals its fallback."""
+    def level(ilvl, fmt, text, custom=""):
+        numfmt = f'<w:numFmt w:val="{fmt}"/>'
+        if custom:
+            numfmt = ('<mc:AlternateContent><mc:Choice Requires="w14">'
+                      f'<w:numFmt w:val="custom" w:format="{custom}"/></mc:Choice>'
+                      f'<mc:Fallback>{numfmt}</mc:Fallback></mc:AlternateContent>')
+        return (f'<w:lvl w:ilvl="{ilvl}"><w:start w:val="1"/>{numfmt}<w:lvlText w:val="{text}"/>'
+                f'<w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{720 * (ilvl + 1)}" w:hanging="720"/></w:pPr></w:lvl>')
+
+    numbering = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        f'<w:numbering {NS} xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+        'xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" mc:Ignorable="w14">'
+        '<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="multilevel"/>'
+        + level(0, "decimal", "%1.", "001, 002, 003, ...")
+        + level(1, "decimal", "%2.", "0001, 0002, 0003, ...")
+        + level(2, "decimal", "%3.", "00001, 00002, 00003, ...")
+        + level(3, "decimalZero", "%4.")
+        + level(4, "decimal", "%5.", "1, 2, 3, ...")
+        + '</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>')
+
+    def item(text, ilvl):
+        return para(text, f'<w:numPr><w:ilvl w:val="{ilvl}"/><w:numId w:val="1"/></w:numPr>')
+
+    body = (item("Three digits: 001.", 0) + item("Four digits: 0001.", 1) + item("Five digits: 00001.", 2)
+            + item("Two digits: 01.", 3) + item("A custom sample without zeros: 1.", 4)
+            + item("Three digits again: 002.", 0)
+            + '<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" '
+            'w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>')
+    rels = [("rIdNum", "numbering", "numbering.xml")]
+    package(os.path.join(out, "xml_roundtrip_padded_numbers.docx"), body, SECOND_SAVE_STYLES, rels,
+            {"word/numbering.xml": numbering})
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
     styles_sections(out)
     shapes_pictures(out)
     overrides_markers(out)
     second_save(out)
+    padded_numbers(out)
