@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/format_settings.h"
+#include "base/number_utils.h"
 #include "base/text_utils.h"
 
 namespace quarn {
@@ -190,6 +191,35 @@ UString QuarnFieldCaseFormat(const TQuarnParameterList& AParams, UString AText) 
   if (AParams.FindAsteriks(u"Lower")) return LowerCase(AText);
   if (AParams.FindAsteriks(u"FirstCap") || AParams.FindAsteriks(u"Caps")) return TitleCase(AText);
   return AText;
+}
+
+bool QuarnFieldNumberText(const TQuarnParameterList& AParams, int32_t AValue, UString& AText) {
+  for (const TQuarnParameter* p : AParams) {
+    if (p->Param() != u"*" || p->Value().empty()) continue;
+    const UString& v = p->Value();
+    const bool upper = v[0] >= u'A' && v[0] <= u'Z';
+    if (SameText(v, u"Arabic")) {
+      AText = IntToStr(AValue);
+    } else if (SameText(v, u"Roman")) {
+      if (AValue < 1 || AValue > 3999) return false;
+      AText = upper ? IntToRoman(AValue) : LowerCase(IntToRoman(AValue));
+    } else if (SameText(v, u"Alphabetic")) {
+      if (AValue < 1 || AValue > 26 * 100) return false;
+      AText = StringOfChar(char16_t((upper ? u'A' : u'a') + (AValue - 1) % 26), (AValue - 1) / 26 + 1);
+    } else if (SameText(v, u"Ordinal")) {
+      const int32_t tens = AValue % 100, units = AValue % 10;
+      const char16_t* suffix = tens >= 11 && tens <= 13 ? u"th"
+                               : units == 1             ? u"st"
+                               : units == 2             ? u"nd"
+                               : units == 3             ? u"rd"
+                                                        : u"th";
+      AText = IntToStr(AValue) + suffix;
+    } else {
+      continue;
+    }
+    return true;
+  }
+  return false;
 }
 
 // --- hyperlinks -------------------------------------------------------------------------------

@@ -84,6 +84,10 @@ UString QuarnMergeFieldName(UStringView AInstr);
 UString QuarnFieldDateText(UStringView APicture, TDateTime AWhen, const FormatSettings& AFs);
 // AText with the case formats of AParams' "*" switches applied: Upper, Lower, FirstCap and Caps.
 UString QuarnFieldCaseFormat(const TQuarnParameterList& AParams, UString AText);
+// AValue in the number format of AParams' "*" switches: Arabic, Roman (upper case unless written
+// "roman"), Alphabetic (upper case unless written "alphabetic"; a .. z, then letters doubled) or
+// Ordinal (1st, 2nd). False when no such switch is given or the value has no form in it.
+bool QuarnFieldNumberText(const TQuarnParameterList& AParams, int32_t AValue, UString& AText);
 
 // --- hyperlinks and simple fields -------------------------------------------------------------
 
