@@ -685,14 +685,7 @@ void TQuarnPaginatorImpl::CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleFie
   switch (field->Type_()) {
     case asftAuthor: {
       if (!props) return;
-      UString text = props->Author();
-      if (params.FindAsteriks(u"Upper"))
-        text = UpperCase(text);
-      else if (params.FindAsteriks(u"Lower"))
-        text = LowerCase(text);
-      else if (params.FindAsteriks(u"FirstCap"))
-        text = TitleCase(text);
-      ACharRun->SetText(text);
+      ACharRun->SetText(QuarnFieldCaseFormat(params, props->Author()));
       break;
     }
     case asftAutonumLGL:
@@ -705,14 +698,16 @@ void TQuarnPaginatorImpl::CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleFie
       ACharRun->DeleteText();
       const TDateTime when = field->Type_() == asftDate ? Now() : props->LastModified();
       UString picture;
-      ACharRun->SetText(PictureSwitch(params, picture) ? FormatDateTime(picture, when)
-                                                       : DateToStr(when, DefaultFormatSettings()));
+      const FormatSettings& fs = DefaultFormatSettings();
+      ACharRun->SetText(QuarnFieldCaseFormat(params, PictureSwitch(params, picture)
+                                                         ? QuarnFieldDateText(picture, when, fs)
+                                                         : DateToStr(when, fs)));
       break;
     }
     case asftFilename:
       if (!props) return;
       ACharRun->DeleteText();
-      ACharRun->SetText(FileNamePart(props->Filename()));
+      ACharRun->SetText(QuarnFieldCaseFormat(params, FileNamePart(props->Filename())));
       break;
     case asftRef: {
       TQuarnBookmarks* marks =

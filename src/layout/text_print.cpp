@@ -456,17 +456,33 @@ UString TQuarnTextPrint::PageFieldText(TQuarnCharRun* CR) const {
   if (kind == TPageValue::None) return UString();
   TQuarnPhyPage* page = FPage;
   if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
+  // A number format switch (\* roman) takes the place of the section's page number format.
+  TQuarnParameterList own;
+  const TQuarnParameterList* params = &own;
+  if (field) {
+    own.AssignField(field->InstrText());
+  } else if (TQuarnSimpleField* f = static_cast<TQuarnCharRunSimpleField*>(CR)->SimpField()) {
+    params = &f->Params();
+  }
+  auto number = [params](int32_t AValue, UString AText) {
+    UString formatted;
+    return QuarnFieldNumberText(*params, AValue, formatted) ? formatted : AText;
+  };
   switch (kind) {
     case TPageValue::Page:
-      return QuarnPageNumberText(page);
-    case TPageValue::PageCount:
-      return IntToStr(page->Pages() ? page->Pages()->Count() : 1);
-    case TPageValue::SectionPages:
-      return IntToStr(QuarnSectionPageCount(page));
+      return number(QuarnPageNumber(page), QuarnPageNumberText(page));
+    case TPageValue::PageCount: {
+      const int32_t count = page->Pages() ? page->Pages()->Count() : 1;
+      return number(count, IntToStr(count));
+    }
+    case TPageValue::SectionPages: {
+      const int32_t count = QuarnSectionPageCount(page);
+      return number(count, IntToStr(count));
+    }
     default: {
       // A bookmark that is gone or outside the body shows a blank: the stand-in is no page.
       const TQuarnPhyPage* target = BookmarkPage(field, FPara, page->Pages());
-      return target ? QuarnPageNumberText(target) : UString(u" ");
+      return target ? number(QuarnPageNumber(target), QuarnPageNumberText(target)) : UString(u" ");
     }
   }
 }

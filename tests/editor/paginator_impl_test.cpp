@@ -323,6 +323,19 @@ TEST_F(FieldTexts, DocumentFieldsTakeTheirCurrentValues) {
       {u"FILENAME", u"Report 7.docx"},
       {u"DATE \\@ \"yyyy-MM-dd HH:mm\"", u"2026-12-24 08:30"},
       {u"SAVEDATE \\@ \"d MMMM yyyy\"", u"29 February 2024"},
+      // A picture glued to its switch, with literal text between apostrophes and after a backslash.
+      {u"DATE \\@\"dddd', 'MMMM\\ d', 'yyyy\"", u"Thursday, December 24, 2026"},
+      {u"DATE \\@ \"MMM d 'at' H'h'\"", u"Dec 24 at 8h"},
+      {u"DATE \\@ \"h:mm am/pm\"", u"8:30 am"},
+      {u"SAVEDATE \\@ \"hh:mm AM/PM\"", u"01:05 PM"},
+      {u"SAVEDATE \\@ \"H:mm:ss\"", u"13:05:00"},
+      {u"SAVEDATE \\@ \"h\"", u"1"},
+      {u"SAVEDATE \\@ \"mm:ss\"", u"05:00"},
+      {u"DATE \\@ \"dd.mm.yy\"", u"24.12.26"},  // no time in it: lower-case m is the month
+      {u"DATE \\@ \"ddd d MMM yyyy\" \\* Upper", u"THU 24 DEC 2026"},
+      {u"DATE \\@\"dddd\"\\*Lower", u"thursday"},
+      {u"FILENAME \\* Upper", u"REPORT 7.DOCX"},
+      {u"AUTHOR \\* Caps", u"Ann Lee"},
       {u"PAGE", u"88"},
       {u"NUMPAGES", u"88"},
   };

@@ -81,6 +81,40 @@ TEST(SimpleField, MergeFieldNamesAndSwitches) {
   EXPECT_FALSE(ff.IsCompiled());
 }
 
+TEST(SimpleField, NumberFormatSwitches) {
+  // The first number format among the "*" switches wins; its case picks the letters' case.
+  struct Case {
+    const char16_t* instr;
+    int32_t value;
+    const char16_t* text;  // nullptr: no number format applies
+  } cases[] = {
+      {u"PAGE \\* roman", 14, u"xiv"},
+      {u"PAGE \\*ROMAN", 14, u"XIV"},
+      {u"PAGE \\* Roman \\* MERGEFORMAT", 1999, u"MCMXCIX"},
+      {u"PAGE \\* roman", 4000, nullptr},  // no roman numeral
+      {u"PAGE \\* roman", 0, nullptr},
+      {u"PAGE \\* MERGEFORMAT \\* alphabetic", 28, u"bb"},
+      {u"PAGE \\* ALPHABETIC", 26, u"Z"},
+      {u"PAGE \\* Arabic", 7, u"7"},
+      {u"PAGE \\* Ordinal", 1, u"1st"},
+      {u"PAGE \\* Ordinal", 12, u"12th"},
+      {u"PAGE \\* Ordinal", 22, u"22nd"},
+      {u"PAGE \\* Ordinal", 113, u"113th"},
+      {u"PAGE \\* MERGEFORMAT", 3, nullptr},
+      {u"PAGE", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    TQuarnParameterList params;
+    params.AssignField(c.instr);
+    UString text;
+    const bool applied = QuarnFieldNumberText(params, c.value, text);
+    EXPECT_EQ(applied, c.text != nullptr) << Utf16ToUtf8(c.instr);
+    if (c.text && applied) {
+      EXPECT_EQ(text, c.text) << Utf16ToUtf8(c.instr);
+    }
+  }
+}
+
 TEST(ComplexField, TypesDataAndInstructions) {
   TQuarnComplexField f(Sel(u"result"));
   EXPECT_EQ(f.Type_(), acftUnknown);

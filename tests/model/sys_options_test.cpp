@@ -1,6 +1,9 @@
 // Options with their ini round trip and unit conversions, integer lists and parameter lists.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/ini_file.h"
 #include "model/core/parameters.h"
 #include "model/core/sys_options.h"
@@ -215,6 +218,33 @@ TEST(ParameterList, AssignFieldSwitches) {
   e.AssignField(u"");
   e.AssignField(u"PAGE");
   EXPECT_EQ(e.Count(), 0);
+}
+
+TEST(ParameterList, AssignFieldReadsSwitchesAsProducersWriteThem) {
+  // Pictures glued to their switch or holding apostrophe-quoted text, numeric pictures and format
+  // switches written against their argument.
+  struct Case {
+    const char16_t* instr;
+    std::vector<std::pair<UString, UString>> params;
+  } cases[] = {
+      {uR"(DATE \@"dddd', 'MMMM\ d', 'yyyy")", {{u"@", uR"(dddd', 'MMMM\ d', 'yyyy)"}}},
+      {uR"(DATE\@ "d")", {{u"@", u"d"}}},
+      {uR"(DATE \@"dddd"\*Lower \* MERGEFORMAT)",
+       {{u"@", u"dddd"}, {u"*", u"Lower"}, {u"*", u"MERGEFORMAT"}}},
+      {uR"(MERGEFIELD Amount \# "0.00 'is tax' -000000" \* MERGEFORMAT)",
+       {{u"", u"Amount"}, {u"#", u"0.00 'is tax' -000000"}, {u"*", u"MERGEFORMAT"}}},
+      {uR"(MERGEFIELD total \# $#,##0)", {{u"", u"total"}, {u"#", u"$#,##0"}}},
+      {uR"(MERGEFIELD Name \*Upper)", {{u"", u"Name"}, {u"*", u"Upper"}}},
+      {uR"(REF 'a b' \h)", {{u"", u"a b"}}},
+      {uR"(QUOTE "it's \"so\"" \* Upper)", {{u"", u"it's \"so\""}, {u"*", u"Upper"}}},
+  };
+  for (const Case& c : cases) {
+    TQuarnParameterList l;
+    l.AssignField(c.instr);
+    std::vector<std::pair<UString, UString>> got;
+    for (const TQuarnParameter* p : l) got.emplace_back(p->Param(), p->Value());
+    EXPECT_EQ(got, c.params) << Utf16ToUtf8(c.instr);
+  }
 }
 
 TEST(ParameterList, QuotesDelimitValuesAndAnEscapedQuoteIsKept) {

@@ -136,22 +136,38 @@ void TQuarnParameterList::Assign(UStringView AText) {
 
 void TQuarnParameterList::AssignField(UStringView AText) {
   UString t = Trim(AText);
-  SplitAtChar(u' ', t);  // the field name
-  // Words at blanks outside quotes, in one pass (either quote character toggles the state).
+  // The field name ends at a blank or at a switch written against it (DATE\@ "d").
+  size_t nameEnd = 0;
+  while (nameEnd < t.size() && t[nameEnd] != u' ' && t[nameEnd] != u'\\') ++nameEnd;
+  t.erase(0, nameEnd);
+  // Words at blanks outside quotes, in one pass. A quote is closed only by its own character: a
+  // date or number picture in double quotes holds literal text between apostrophes.
   std::vector<UString> words;
-  bool quoted = false;
+  UChar quote = 0;
   size_t start = 0;
   for (size_t i = 0; i <= t.size(); ++i) {
     if (i < t.size()) {
       UChar c = t[i];
       // Inside quotes an escaped quote (or backslash) is part of the word and closes nothing.
-      if (quoted && c == u'\\' && i + 1 < t.size() &&
+      if (quote && c == u'\\' && i + 1 < t.size() &&
           (t[i + 1] == u'"' || t[i + 1] == u'\'' || t[i + 1] == u'\\')) {
         ++i;
         continue;
       }
-      if (c == u'"' || c == u'\'') quoted = !quoted;
-      if (quoted || c != u' ') continue;
+      if (c == u'"' || c == u'\'') {
+        if (!quote) {
+          quote = c;
+        } else if (c == quote) {
+          quote = 0;
+          // A switch may follow a closing quote with no blank between ("dddd"\* Upper).
+          if (i + 1 < t.size() && t[i + 1] == u'\\') {
+            words.push_back(t.substr(start, i + 1 - start));
+            start = i + 1;
+            continue;
+          }
+        }
+      }
+      if (quote || c != u' ') continue;
     }
     if (i > start) words.push_back(t.substr(start, i - start));
     start = i + 1;
@@ -159,9 +175,11 @@ void TQuarnParameterList::AssignField(UStringView AText) {
   for (size_t i = 0; i < words.size(); ++i) {
     const UString& w = words[i];
     if (w.size() >= 2 && w[0] == u'\\') {
-      if (w[1] == u'@' || w[1] == u'*') {
-        UString value = i + 1 < words.size() ? words[++i] : UString();
-        Add(w.substr(1), value);
+      // The picture and format switches take an argument, written after a blank or against the
+      // switch (\@"dddd").
+      if (w[1] == u'@' || w[1] == u'*' || w[1] == u'#') {
+        UString value = w.size() > 2 ? w.substr(2) : i + 1 < words.size() ? words[++i] : UString();
+        Add(w.substr(1, 1), value);
       }
       // Any other switch is dropped; its argument is read as a positional word next.
       continue;

@@ -4,6 +4,7 @@
 
 #include "base/exception.h"
 #include "base/format_settings.h"
+#include "base/number_utils.h"
 #include "base/text_utils.h"
 
 namespace quarn {
@@ -70,6 +71,155 @@ UString QuarnMergeFieldName(UStringView AInstr) {
   rest = Trim(rest);
   StripQuotes(rest);
   return rest;
+}
+
+// --- field results -----------------------------------------------------------------------------
+
+namespace {
+
+// The length of the run of AChar at APos of APicture (either case when ACase is false).
+size_t RunLength(UStringView APicture, size_t APos, UChar AChar, bool ACase) {
+  size_t k = APos;
+  while (k < APicture.size() && (APicture[k] == AChar || (!ACase && (APicture[k] | 0x20) == (AChar | 0x20))))
+    ++k;
+  return k - APos;
+}
+
+UString Padded(int AValue, size_t ARun) {
+  UString r = IntToStr(AValue);
+  if (ARun >= 2 && r.size() < 2) r.insert(r.begin(), u'0');
+  return r;
+}
+
+// The picture item that follows APos, skipping literal text; 0 when none does.
+UChar NextItem(UStringView APicture, size_t APos) {
+  for (size_t k = APos; k < APicture.size(); ++k) {
+    const UChar c = APicture[k];
+    if (c == u'\\') {
+      ++k;
+    } else if (c == u'\'') {
+      size_t e = APicture.find(u'\'', k + 1);
+      if (e == UStringView::npos) return 0;
+      k = e;
+    } else if ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') {
+      return c;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+UString QuarnFieldDateText(UStringView APicture, TDateTime AWhen, const FormatSettings& AFs) {
+  int year, month, day, hour, minute, second, msec;
+  DecodeDate(AWhen, year, month, day);
+  DecodeTime(AWhen, hour, minute, second, msec);
+  const int weekDay = DayOfWeek(AWhen) - 1;
+  const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+  UString out;
+  UChar last = 0;  // the last picture item written, lower-cased
+  size_t i = 0;
+  while (i < APicture.size()) {
+    const UChar c = APicture[i];
+    const UChar lower = (c >= u'A' && c <= u'Z') ? UChar(c | 0x20) : c;
+    if (c == u'\'') {
+      // Literal text; an apostrophe left open runs to the end of the picture.
+      size_t e = APicture.find(u'\'', i + 1);
+      if (e == UStringView::npos) e = APicture.size();
+      out += APicture.substr(i + 1, e - i - 1);
+      i = e + 1;
+      continue;
+    }
+    if (c == u'\\') {
+      if (i + 1 < APicture.size()) out += APicture[i + 1];
+      i += 2;
+      continue;
+    }
+    if ((lower == u'a') && i + 5 <= APicture.size() && SameText(APicture.substr(i, 5), u"am/pm")) {
+      const UString& marker = hour < 12 ? AFs.TimeAMString : AFs.TimePMString;
+      out += APicture[i] == u'a' ? LowerCase(marker) : marker;
+      i += 5;
+      continue;
+    }
+    size_t n = 0;
+    if (c == u'M') {
+      n = RunLength(APicture, i, c, true);
+      out += n >= 4   ? AFs.LongMonthNames[size_t(month - 1)]
+             : n == 3 ? AFs.ShortMonthNames[size_t(month - 1)]
+                      : Padded(month, n);
+    } else if (c == u'm') {
+      n = RunLength(APicture, i, c, true);
+      // Minutes; a picture that holds no time but writes the month in lower case (dd.mm.yyyy)
+      // means the month.
+      const bool minutes =
+          last == u'h' || NextItem(APicture, i + n) == u's' || NextItem(APicture, i + n) == u'S';
+      out += !minutes && n >= 4   ? AFs.LongMonthNames[size_t(month - 1)]
+             : !minutes && n == 3 ? AFs.ShortMonthNames[size_t(month - 1)]
+                                  : Padded(minutes ? minute : month, n);
+      if (minutes) {
+        last = u'm';
+        i += n;
+        continue;
+      }
+    } else if (lower == u'd') {
+      n = RunLength(APicture, i, c, false);
+      out += n >= 4   ? AFs.LongDayNames[size_t(weekDay)]
+             : n == 3 ? AFs.ShortDayNames[size_t(weekDay)]
+                      : Padded(day, n);
+    } else if (lower == u'y') {
+      n = RunLength(APicture, i, c, false);
+      out += n >= 3 ? IntToStr(year) : Padded(year % 100, 2);
+    } else if (c == u'h' || c == u'H') {
+      n = RunLength(APicture, i, c, true);
+      out += Padded(c == u'h' ? hour12 : hour, n);
+    } else if (lower == u's') {
+      n = RunLength(APicture, i, c, false);
+      out += Padded(second, n);
+    } else {
+      out += c;
+      ++i;
+      continue;
+    }
+    last = lower;
+    i += n;
+  }
+  return out;
+}
+
+UString QuarnFieldCaseFormat(const TQuarnParameterList& AParams, UString AText) {
+  if (AParams.FindAsteriks(u"Upper")) return UpperCase(AText);
+  if (AParams.FindAsteriks(u"Lower")) return LowerCase(AText);
+  if (AParams.FindAsteriks(u"FirstCap") || AParams.FindAsteriks(u"Caps")) return TitleCase(AText);
+  return AText;
+}
+
+bool QuarnFieldNumberText(const TQuarnParameterList& AParams, int32_t AValue, UString& AText) {
+  for (const TQuarnParameter* p : AParams) {
+    if (p->Param() != u"*" || p->Value().empty()) continue;
+    const UString& v = p->Value();
+    const bool upper = v[0] >= u'A' && v[0] <= u'Z';
+    if (SameText(v, u"Arabic")) {
+      AText = IntToStr(AValue);
+    } else if (SameText(v, u"Roman")) {
+      if (AValue < 1 || AValue > 3999) return false;
+      AText = upper ? IntToRoman(AValue) : LowerCase(IntToRoman(AValue));
+    } else if (SameText(v, u"Alphabetic")) {
+      if (AValue < 1 || AValue > 26 * 100) return false;
+      AText = StringOfChar(char16_t((upper ? u'A' : u'a') + (AValue - 1) % 26), (AValue - 1) / 26 + 1);
+    } else if (SameText(v, u"Ordinal")) {
+      const int32_t tens = AValue % 100, units = AValue % 10;
+      const char16_t* suffix = tens >= 11 && tens <= 13 ? u"th"
+                               : units == 1             ? u"st"
+                               : units == 2             ? u"nd"
+                               : units == 3             ? u"rd"
+                                                        : u"th";
+      AText = IntToStr(AValue) + suffix;
+    } else {
+      continue;
+    }
+    return true;
+  }
+  return false;
 }
 
 // --- hyperlinks -------------------------------------------------------------------------------

@@ -76,6 +76,18 @@ UString QuarnInstrFirstArgument(UStringView AInstr);
 // The merge-field name of an instruction: the text after the first word, without quotes and
 // switches.
 UString QuarnMergeFieldName(UStringView AInstr);
+// AWhen written with a field's date and time picture (the "@" switch): d dd (day), ddd dddd
+// (day name), M MM (month), MMM MMMM (month name), y yy (two-digit year), yyy yyyy (year),
+// h hh (12-hour clock), H HH (24-hour clock), m mm (minutes), s ss (seconds), AM/PM and am/pm.
+// Text between apostrophes and a character after a backslash are written as they stand, as is
+// any other character.
+UString QuarnFieldDateText(UStringView APicture, TDateTime AWhen, const FormatSettings& AFs);
+// AText with the case formats of AParams' "*" switches applied: Upper, Lower, FirstCap and Caps.
+UString QuarnFieldCaseFormat(const TQuarnParameterList& AParams, UString AText);
+// AValue in the number format of AParams' "*" switches: Arabic, Roman (upper case unless written
+// "roman"), Alphabetic (upper case unless written "alphabetic"; a .. z, then letters doubled) or
+// Ordinal (1st, 2nd). False when no such switch is given or the value has no form in it.
+bool QuarnFieldNumberText(const TQuarnParameterList& AParams, int32_t AValue, UString& AText);
 
 // --- hyperlinks and simple fields -------------------------------------------------------------
 

@@ -7,7 +7,7 @@ writes the same bytes each time it runs.
 
 parts are word/KIND.xml beside the document (styles, numbering, settings), related to it as rId1,
 rId2... in the order given; images are word/TARGET, related under the id given. A document with
-neither has no relationship part of its own.
+neither has no relationship part of its own. core, when given, is the package's docProps/core.xml.
 
 The drawing fixtures share black_png(size), an opaque black PNG, and picture(w, h), a run holding
 a w x h pt picture in line that shows the image related as rIdImg. The table fixtures share
@@ -45,26 +45,36 @@ _RELS_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
 _DATE = (2024, 1, 1, 0, 0, 0)
 
 
+_CORE_REL = "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"
+
+
 def _relationships(rels):
     lines = [_XML_HEADER, f'<Relationships xmlns="{_RELS_NS}">']
-    lines += [f'<Relationship Id="{rid}" Type="{_OFFICE_REL}{kind}" Target="{target}"/>'
+    lines += [f'<Relationship Id="{rid}" Type="{kind if "/" in kind else _OFFICE_REL + kind}" Target="{target}"/>'
               for rid, kind, target in rels]
     return "\n".join(lines + ["</Relationships>"])
 
 
-def write_docx(path, document, parts=(), images=()):
+def write_docx(path, document, parts=(), images=(), core=None):
     types = [_XML_HEADER, '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">',
              '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>',
              '<Default Extension="xml" ContentType="application/xml"/>']
     for _, target, content_type, _ in images:
         types.append(f'<Default Extension="{os.path.splitext(target)[1][1:]}" ContentType="{content_type}"/>')
     types.append(f'<Override PartName="/word/document.xml" ContentType="{_WML}document.main+xml"/>')
+    if core is not None:
+        types.append('<Override PartName="/docProps/core.xml" '
+                     'ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>')
     types += [f'<Override PartName="/word/{kind}.xml" ContentType="{_WML}{kind}+xml"/>' for kind, _ in parts]
     types.append("</Types>")
     doc_rels = [(f"rId{i + 1}", kind, f"{kind}.xml") for i, (kind, _) in enumerate(parts)]
     doc_rels += [(rid, "image", target) for rid, target, _, _ in images]
-    entries = [("[Content_Types].xml", "\n".join(types)),
-               ("_rels/.rels", _relationships([("rId1", "officeDocument", "word/document.xml")]))]
+    package_rels = [("rId1", "officeDocument", "word/document.xml")]
+    if core is not None:
+        package_rels.append(("rId2", _CORE_REL, "docProps/core.xml"))
+    entries = [("[Content_Types].xml", "\n".join(types)), ("_rels/.rels", _relationships(package_rels))]
+    if core is not None:
+        entries.append(("docProps/core.xml", core))
     if doc_rels:
         entries.append(("word/_rels/document.xml.rels", _relationships(doc_rels)))
     entries.append(("word/document.xml", document))
