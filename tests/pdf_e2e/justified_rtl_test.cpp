@@ -86,4 +86,15 @@ TEST_F(JustifiedRtl, NoBreakSpacesKeepTheirWidth) {
   EXPECT_GT(GapAfter(latin, "kHz"), kSpace + 0.2);
 }
 
+// Latin text in a right-to-left paragraph takes the run's size (11 pt) unless the run is marked
+// right to left or complex-script, which take the complex-script size (15 pt): word boxes are as
+// tall as their font's size.
+TEST_F(JustifiedRtl, LatinRunsTakeTheSizeTheirMarksName) {
+  auto height = [](const TWordBox& b) { return b.y2 - b.y1; };
+  const double plain = height(Word("Plain"));
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(height(Word("Marked")) / plain, 15.0 / 11.0, 0.03);
+  EXPECT_NEAR(height(Word("Flagged")) / plain, 15.0 / 11.0, 0.03);
+}
+
 }  // namespace
