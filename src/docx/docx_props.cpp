@@ -331,6 +331,8 @@ void TQuarnDocxPropReader::DoCHPX(TEG_RPrBase* AGroup, TQuarnCHPX& ACHPX) {
   if (AGroup->ICs()) ACHPX.SetAsBoolean(oqciItalicCs, AGroup->ICs()->GetIsOn());
   // w:rtl marks a run as right-to-left, complex-script text, whatever its characters.
   if (AGroup->Rtl()) ACHPX.SetRTL(AGroup->Rtl()->GetIsOn());
+  // w:cs marks it complex-script text, shown in that font and size, without turning its direction.
+  if (AGroup->Cs()) ACHPX.SetAsBoolean(oqciComplexScript, AGroup->Cs()->GetIsOn());
   // The language of Latin text, as written (a tag, or the four digits of a numeric code): list
   // labels in words follow it.
   if (TCT_Language* lang = AGroup->Lang()) {

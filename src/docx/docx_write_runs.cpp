@@ -292,6 +292,7 @@ constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciBoldCs, OnOffPlace<&TEG_RPrBase::Create_BCs, TRunPlace>},
     {oqciItalicCs, OnOffPlace<&TEG_RPrBase::Create_ICs, TRunPlace>},
     {oqciRTL, OnOffPlace<&TEG_RPrBase::Create_Rtl, TRunPlace>},
+    {oqciComplexScript, OnOffPlace<&TEG_RPrBase::Create_Cs, TRunPlace>},
     {oqciColor, RunColor},
     {oqciFillColor, RunFill},
     {oqciHighlightColor, RunHighlight},
@@ -311,7 +312,7 @@ constexpr TPlaceRow<TRunPlace> kRunPlaces[] = {
     {oqciCharSpacing, RunCharSpacing},
     {oqciPosition, RunPosition},
 };
-constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciPosition + 1>(kRunPlaces);
+constexpr auto kRunPlacesById = PlacesById<TRunPlace, oqciComplexScript + 1>(kRunPlaces);
 
 TCT_Ind* Ind(TCT_PPrBase& B) { return Either(B, &TCT_PPrBase::Ind, &TCT_PPrBase::Create_Ind); }
 TCT_Spacing* Spacing(TCT_PPrBase& B) {

@@ -296,19 +296,31 @@ bool TQuarnRowBidi::Layout(TQuarnGDI* AGDI, TQuarnRowX& ARowX, const std::vector
 
   // The spaces that end a row of a right-to-left paragraph stand at its left, and the line
   // breaker did not count them in the row's width: the row starts that much further left, so its
-  // text ends where the row was aligned (it stood a space or more past the right margin).
+  // text ends where the row was aligned (it stood a space or more past the right margin). On a
+  // justified row the surface widens them as it widens every space drawn, though justification
+  // did not count them: the row starts further left by that widening too.
   double back = 0;
-  const TPiece& last = FPieces.back();
-  if (base == aabdRightToLeft && FKinds[last.Run] == kText && (last.Level & 1)) {
-    const UString t = FTexts[last.Run].substr(size_t(last.Offset), size_t(last.Length));
-    size_t n = t.size();
-    while (n > 0 && t[n - 1] == u' ') --n;
-    if (n < t.size() && ARowX.Row()) {
-      ASetFont(ARuns[last.Run].Run);
-      const double spaces = last.Width - (n > 0 ? QuarnFinite(AGDI->TextWidthF(t.substr(0, n))) : 0.0);
+  if (base == aabdRightToLeft && ARowX.Row()) {
+    // The row's closing spaces, over as many right-to-left pieces as they take up.
+    double spaces = 0;
+    size_t blanks = 0;
+    for (size_t k = FPieces.size(); k-- > 0;) {
+      const TPiece& p = FPieces[k];
+      if (FKinds[p.Run] != kText || !(p.Level & 1)) break;
+      const UString t = FTexts[p.Run].substr(size_t(p.Offset), size_t(p.Length));
+      size_t n = t.size();
+      while (n > 0 && t[n - 1] == u' ') --n;
+      if (n == t.size()) break;
+      ASetFont(ARuns[p.Run].Run);
+      spaces += p.Width - (n > 0 ? QuarnFinite(AGDI->TextWidthF(t.substr(0, n))) : 0.0);
+      blanks += t.size() - n;
+      if (n > 0) break;
+    }
+    if (blanks > 0) {
       double sum = 0;
       for (const TPiece& p : FPieces) sum += p.Width;
-      back = std::clamp(sum - QuarnFinite(ARowX.Row()->Width()), 0.0, std::max(0.0, spaces));
+      back = std::clamp(sum - QuarnFinite(ARowX.Row()->Width()), 0.0, std::max(0.0, spaces)) +
+             ARowX.SpaceExtra() * double(blanks);
     }
   }
   // Placed left to right in visual order from the row's start.

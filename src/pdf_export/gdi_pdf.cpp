@@ -476,6 +476,11 @@ void TQuarnGDIPDF::SetTextRightToLeft(bool AValue) {
 
 void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
   if (SmallCapsTextOut(AX, AY, AText)) return;
+  if (NoBreakSpacesOut(AX, AY, AText)) return;
+  PlainTextOut(AX, AY, AText);
+}
+
+void TQuarnGDIPDF::PlainTextOut(double AX, double AY, const UString& AText) {
   FillColor(FFontColor);
   // Word spacing widens every blank written, the last one of the text too: the next text of the
   // row starts after all of them.
@@ -495,6 +500,30 @@ void TQuarnGDIPDF::TextOutF(double AX, double AY, const UString& AText) {
                             int32_t(PlatformColor(FFontColor)));
   if (spacing != 0) FCanvas->SetCharSpace(0);
   if (FFontData && FFontData->StrikeOut() && !text.empty()) StrikeOut(x, AY, text);
+}
+
+bool TQuarnGDIPDF::NoBreakSpacesOut(double AX, double AY, const UString& AText) {
+  // Justification widens the blanks the line breaker counted, and only those: a no-break space
+  // keeps its width. The page writes a no-break space of a single-byte font as a blank, which
+  // word spacing would widen too, so its runs are drawn without word spacing and the text
+  // around them as usual, each piece where the ones before it end. Right-to-left text is
+  // shaped, and the shaped text widens its blanks alone.
+  constexpr char16_t kNoBreakSpace = u'\u00A0';
+  const double extra = JustifyExtra();
+  if (!(extra > 0) || TextRightToLeft() || AText.find(kNoBreakSpace) == UString::npos) return false;
+  double x = AX;
+  for (size_t i = 0; i < AText.size();) {
+    const bool keep = AText[i] == kNoBreakSpace;
+    size_t e = i + 1;
+    while (e < AText.size() && (AText[e] == kNoBreakSpace) == keep) ++e;
+    const UString piece = AText.substr(i, e - i);
+    if (keep) FCanvas->SetWordSpace(0);
+    PlainTextOut(x, AY, piece);
+    if (keep) FCanvas->SetWordSpace(extra);
+    x += QuarnFinite(TextWidthF(piece));
+    i = e;
+  }
+  return true;
 }
 
 void TQuarnGDIPDF::StrikeOut(double AX, double AY, UStringView AText) {

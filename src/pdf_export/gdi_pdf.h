@@ -110,6 +110,11 @@ class TQuarnGDIPDF : public TQuarnGDI {
  private:
   double Y(double AY) const { return FPageHeight - AY; }
   void FillColor(uint32_t AColor);
+  // Draws AText at (AX, AY) in the current font, its blanks widened by the justification extra.
+  void PlainTextOut(double AX, double AY, const UString& AText);
+  // Draws AText, which holds no-break spaces, on a justified row without widening them; false,
+  // drawing nothing, when there is nothing to keep from being widened.
+  bool NoBreakSpacesOut(double AX, double AY, const UString& AText);
   // The bar of a struck-out face across AText, drawn at (AX, AY) as TextOutF draws it.
   void StrikeOut(double AX, double AY, UStringView AText);
   // The room the current font adds after each character, in points.

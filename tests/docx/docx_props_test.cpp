@@ -77,8 +77,8 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
          EXPECT_EQ(c.GethAnsi(), u"Ascii Face");
        }},
       // The complex-script font, size, weight and slant are kept apart from the Latin ones; w:rtl
-      // marks the run, w:hint names the font of characters the scripts share.
-      {R"(<w:rFonts w:cs="Cs Face" w:hint="eastAsia"/><w:bCs/><w:iCs w:val="0"/><w:szCs w:val="40"/><w:rtl/>)",
+      // and w:cs mark the run, w:hint names the font of characters the scripts share.
+      {R"(<w:rFonts w:cs="Cs Face" w:hint="eastAsia"/><w:bCs/><w:iCs w:val="0"/><w:szCs w:val="40"/><w:rtl/><w:cs/>)",
        [](const TQuarnCHPX& c) {
          UString cs;
          EXPECT_TRUE(c.GetValue(oqciCsFont, cs));
@@ -93,6 +93,7 @@ TEST_F(Props, RunPropertiesConvertWithTheirUnits) {
          EXPECT_TRUE(c.GetValue(oqciItalicCs, on) && !on);
          EXPECT_FALSE(c.Assigned(oqciBold));
          EXPECT_TRUE(c.GetRTL());
+         EXPECT_TRUE(c.GetValue(oqciComplexScript, on) && on);
          int32_t hint = 0;
          EXPECT_TRUE(c.GetValue(oqciFontHint, hint));
          EXPECT_EQ(hint, oqcfhEastAsia);

@@ -774,6 +774,7 @@ TEST(DocxWriteRoundTrip, DocumentDefaultsKeepEveryValueTheModelHolds) {
        "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"300\" w:lineRule=\"exact\"/>"},
       // What the master records have no field for.
       {"<w:bCs/><w:iCs/>", "", "<w:bCs/><w:iCs/>"},
+      {"<w:cs/>", "", "<w:cs"},
       {"<w:rFonts w:ascii=\"Georgia\" w:hAnsi=\"Cambria\"/>", "", "w:ascii=\"Georgia\" w:hAnsi=\"Cambria\""},
       {"<w:rFonts w:hint=\"eastAsia\"/>", "", "w:hint=\"eastAsia\""},
       {"<w:spacing w:val=\"-10\"/>", "", "<w:spacing w:val=\"-10\"/>"},

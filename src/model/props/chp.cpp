@@ -127,6 +127,7 @@ void TQuarnCHP::MergeDefaults(const TQuarnCHPX* AList) {
       case oqciBorder:
       case oqciCharSpacing:
       case oqciPosition:
+      case oqciComplexScript:
         FDefaultItems->PutCopy(it);
         break;
       default:
@@ -452,8 +453,9 @@ constexpr TQuarnPropRow kChpRows[] = {
     {oqciLanguage, oqcitString, u"Language"},
     {oqciCharSpacing, oqcitFloat, u"CharSpacing"},
     {oqciPosition, oqcitFloat, u"Position"},
+    {oqciComplexScript, oqcitBoolean, u"ComplexScript"},
 };
-static_assert(std::size(kChpRows) == oqciPosition + 1 && QuarnRowsIndexedById(kChpRows));
+static_assert(std::size(kChpRows) == oqciComplexScript + 1 && QuarnRowsIndexedById(kChpRows));
 
 // The value of a typed getter by id, or Default when the id's row has no getter of that kind.
 template <typename R>

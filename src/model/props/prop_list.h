@@ -79,7 +79,10 @@ enum TQuarnChpId : uint8_t {
   // Room added after each character of the text, in points (negative: the characters close up).
   oqciCharSpacing,
   // How far the text stands above its row's baseline, in points (negative: below), at its own size.
-  oqciPosition
+  oqciPosition,
+  // The run is complex-script text whatever its characters (w:cs): it takes the complex-script
+  // font, size and styles, as a right-to-left run does, but keeps the direction of its letters.
+  oqciComplexScript
 };
 
 enum TQuarnChpFontHint : uint8_t { oqcfhDefault, oqcfhEastAsia, oqcfhComplexScript };

@@ -120,13 +120,14 @@ void TQuarnFontDataDoc::Apply(const TQuarnCHP* ACHP) {
   FCsSize = ACHP->SizeCs();
   FCsBold = FCsItalic = false;
   FRunRTL = ACHP->RTL();
+  FRunCs = false;
   FHint = oqcfhDefault;
   // What the document's defaults say beyond the record's fields (complex-script bold, say).
   if (ACHP->DefaultItems().Count() > 0) ApplyItems(&ACHP->DefaultItems());
 }
 
 void TQuarnFontDataDoc::ChooseScriptFont(UStringView AText) {
-  bool complex = FRunRTL;
+  bool complex = FRunRTL || FRunCs;
   if (!complex && FHint == oqcfhDefault && FCsName.empty() && FEastAsiaName.empty() && FCsSize <= 0 &&
       !FCsBold && !FCsItalic)
     return;  // nothing a script could change
@@ -226,6 +227,9 @@ void TQuarnFontDataDoc::ApplyItems(const TQuarnCHPX* ACHPX) {
         break;
       case oqciRTL:
         FRunRTL = it->ValBool;
+        break;
+      case oqciComplexScript:
+        FRunCs = it->ValBool;
         break;
       case oqciCsFont:
         FCsName = ACHPX->GetString(i);

@@ -134,9 +134,10 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   void Apply(const TQuarnStyle* AStyle);
   void Apply(const TQuarnCHPX* ACHPX);
   // After the levels are applied: the run's text decides which of its fonts it is shown in. A
-  // run marked right to left, or whose first letter is of a complex script (Hebrew, Arabic, the
-  // Indic scripts, Thai, ...), takes the complex-script font, size and styles; a run of no letters
-  // takes the font its hint names (the East Asian or the complex-script one).
+  // run marked right to left or complex-script, or whose first letter is of a complex script
+  // (Hebrew, Arabic, the Indic scripts, Thai, ...), takes the complex-script font, size and
+  // styles; a run of no letters takes the font its hint names (the East Asian or the
+  // complex-script one).
   void ChooseScriptFont(UStringView AText);
   bool RunRTL() const { return FRunRTL; }
   // The complex-script font, size (0: not given), bold and italic the levels resolved to.
@@ -164,6 +165,7 @@ class TQuarnFontDataDoc : public TQuarnFontData {
   double FCsSize = 0;  // 0: not given
   bool FCsBold = false, FCsItalic = false;
   bool FRunRTL = false;
+  bool FRunCs = false;  // marked complex-script text (w:cs)
   TQuarnChpFontHint FHint = oqcfhDefault;
 };
 
