@@ -32,8 +32,9 @@ bool QuarnShapeFigures(TQuarnShapeType& AType, const TQuarnIntegerList* AAdjust,
                        std::vector<TQuarnShapeFigure>& AFigures);
 
 // The narrowest line, in points, arrow heads are sized from: thinner lines, down to hairlines,
-// take heads of this line's size.
-inline constexpr double kQuarnArrowMinLineWidth = 1.5;
+// take heads of this line's size (0.7 mm, the least width the ODT reader measures a marker's size
+// against when it picks a head's width and length, so its heads keep the size the file gave).
+inline constexpr double kQuarnArrowMinLineWidth = 0.7 * 72 / 25.4;
 
 // An arrow head at one end of an outline, in surface units: a figure filled in the line colour,
 // or, for an open head, two strokes drawn with the line's pen (never dashed).
