@@ -24,6 +24,11 @@ double EllipseParam(double ADegrees, double ARX, double ARY) {
 
 TQuarnPathPoint TQuarnPath::Pt(double AX, double AY) const { return {Clean(AX), Clean(AY)}; }
 
+void TQuarnPath::SetPoint(size_t AElement, size_t APoint, double AX, double AY) {
+  if (AElement >= FElements.size() || APoint > 2) return;
+  FElements[AElement].P[APoint] = Pt(AX, AY);
+}
+
 void TQuarnPath::Clear() {
   FElements.clear();
   FHasCurrent = FAfterClose = false;

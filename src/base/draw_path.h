@@ -55,6 +55,9 @@ class TQuarnPath {
   void RotateAbout(double ACX, double ACY, double ADegrees);
   // Every point (x, y) becomes (AA x + AC y + AE, AB x + AD y + AF).
   void Transform(double AA, double AB, double AC, double AD, double AE, double AF);
+  // Moves point APoint (0..2) of element AElement; an index out of range changes nothing. The
+  // current point is not followed: meant for finished paths (a line drawn shorter at its ends).
+  void SetPoint(size_t AElement, size_t APoint, double AX, double AY);
 
   // Hands the elements in order to move(x, y), line(x, y), curve(x1, y1, x2, y2, x3, y3) and
   // close(), so every surface replays a path alike.

@@ -935,12 +935,21 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
                     figures);
   const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
-  TDashScope dash(FCanvas, stroked ? (AOutline ? agldsDash : AShape->LineDashStyle()) : agldsSolid,
-                  AOutline ? 1 : AShape->StrokeWeight());
-  for (const TQuarnShapeFigure& f : figures) {
-    const bool blended = filled && f.Fill && PaintGradient(f.Path, AShape, AX, AY);
-    PaintPath(f.Path, filled && f.Fill && !blended, stroked && f.Stroke);
+  std::vector<TQuarnArrowHead> heads;
+  if (!AOutline && stroked)
+    QuarnArrowHeads(AShape->StartArrow(), AShape->EndArrow(), QuarnFinite(AShape->StrokeWeight()),
+                    kQuarnArrowMinLineWidth, figures, heads);
+  {
+    TDashScope dash(FCanvas, stroked ? (AOutline ? agldsDash : AShape->LineDashStyle()) : agldsSolid,
+                    AOutline ? 1 : AShape->StrokeWeight());
+    for (const TQuarnShapeFigure& f : figures) {
+      const bool blended = filled && f.Fill && PaintGradient(f.Path, AShape, AX, AY);
+      PaintPath(f.Path, filled && f.Fill && !blended, stroked && f.Stroke);
+    }
   }
+  // The heads are solid in the line's colour, whatever its dashes.
+  if (!heads.empty()) SetBrushColor(AShape->StrokeColor());
+  for (const TQuarnArrowHead& h : heads) PaintPath(h.Path, h.Filled, !h.Filled);
   SetPenWidthF(1);
 }
 

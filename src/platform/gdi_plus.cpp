@@ -380,9 +380,21 @@ void TQuarnGDIPlusWin::DrawShape(int32_t AX, int32_t AY, TQuarnGraphicShape* ASh
   QuarnShapeFigures(*type, AShape->Adjust(), AX, AY, pw, ph, XScale, YScale, figures);
   const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
+  std::vector<TQuarnArrowHead> heads;
+  if (!AOutline && stroked)
+    QuarnArrowHeads(AShape->StartArrow(), AShape->EndArrow(),
+                    FGDI->PtToPixXF(QuarnFinite(AShape->StrokeWeight())),
+                    FGDI->PtToPixXF(kQuarnArrowMinLineWidth), figures, heads);
   if (filled) SetGradientBrush(AShape, AX, AY, pw, ph, uint8_t(FBrush >> 24));
   for (const TQuarnShapeFigure& f : figures) DrawPath(f.Path, filled && f.Fill, stroked && f.Stroke);
   ClearGradientBrush();
+  if (!heads.empty()) {
+    // The heads are solid in the line's colour, whatever its dashes.
+    const uint32_t color = 0xFF000000 | (AShape->StrokeColor() & 0xFFFFFF);
+    SetPen(color, agldsSolid, agclsSingle, QuarnRound(FGDI->PtToPixXF(AShape->StrokeWeight())));
+    FBrush = color;
+    for (const TQuarnArrowHead& h : heads) DrawPath(h.Path, h.Filled, !h.Filled);
+  }
   ClearPen();
 }
 

@@ -227,6 +227,164 @@ bool QuarnShapeFigures(TQuarnShapeType& AType, const TQuarnIntegerList* AAdjust,
   return true;
 }
 
+namespace {
+
+// One open piece of a figure: its move and its last drawing element.
+struct TOpenPiece {
+  size_t Figure = 0, First = 0, Last = 0;
+};
+
+// The open pieces of the stroked figures, in drawing order: a piece runs from a move up to the
+// next one, and one that closes has no ends.
+std::vector<TOpenPiece> OpenPieces(const std::vector<TQuarnShapeFigure>& AFigures) {
+  std::vector<TOpenPiece> out;
+  for (size_t f = 0; f < AFigures.size(); ++f) {
+    if (!AFigures[f].Stroke) continue;
+    const std::vector<TQuarnPathElement>& el = AFigures[f].Path.Elements();
+    size_t i = 0;
+    while (i < el.size()) {
+      bool closed = el[i].Op == apoClose;
+      size_t j = i + 1;
+      for (; j < el.size() && el[j].Op != apoMoveTo; ++j)
+        if (el[j].Op == apoClose) closed = true;
+      if (el[i].Op == apoMoveTo && !closed && j - i >= 2) out.push_back({f, i, j - 1});
+      i = j;
+    }
+  }
+  return out;
+}
+
+TQuarnPathPoint EndOf(const TQuarnPathElement& AElement) {
+  return AElement.Op == apoCurveTo ? AElement.P[2] : AElement.P[0];
+}
+
+// The points of a piece in order: each element's control points before its end.
+std::vector<TQuarnPathPoint> PiecePoints(const TQuarnPath& APath, const TOpenPiece& APiece) {
+  std::vector<TQuarnPathPoint> pts;
+  for (size_t k = APiece.First; k <= APiece.Last; ++k) {
+    const TQuarnPathElement& e = APath.Elements()[k];
+    if (e.Op == apoCurveTo) pts.insert(pts.end(), {e.P[0], e.P[1]});
+    pts.push_back(EndOf(e));
+  }
+  return pts;
+}
+
+// The unit vector towards AEnd from the nearest of APoints apart from it (searched from the front, or
+// from the back): the way the outline leaves the piece at that end. False for a piece of one point.
+bool Outward(const std::vector<TQuarnPathPoint>& APoints, TQuarnPathPoint AEnd, bool AFromBack, double& ADX,
+             double& ADY) {
+  for (size_t n = 0; n < APoints.size(); ++n) {
+    const TQuarnPathPoint& p = APoints[AFromBack ? APoints.size() - 1 - n : n];
+    const double dx = AEnd.X - p.X, dy = AEnd.Y - p.Y, len = std::hypot(dx, dy);
+    if (len > 1e-6) {
+      ADX = dx / len, ADY = dy / len;
+      return true;
+    }
+  }
+  return false;
+}
+
+double HeadScale(int32_t ASize) { return ASize <= 0 ? 2.0 : ASize == 1 ? 3.0 : 5.0; }
+
+// The head of AArrow with its tip (or, for a diamond or an oval, its centre) at AEnd, the line
+// arriving along (ADX, ADY); answers how much shorter the line is drawn there.
+double AddHead(const TQuarnGraphicArrow& AArrow, TQuarnPathPoint AEnd, double ADX, double ADY, double AWidth,
+               std::vector<TQuarnArrowHead>& AHeads) {
+  const double L = AWidth * HeadScale(AArrow.Length()), W = AWidth * HeadScale(AArrow.Width());
+  // A point u along the line past the end and v across it.
+  auto at = [&](double u, double v) -> TQuarnPathPoint {
+    return {AEnd.X + u * ADX - v * ADY, AEnd.Y + u * ADY + v * ADX};
+  };
+  TQuarnArrowHead head;
+  TQuarnPath& p = head.Path;
+  auto move = [&](double u, double v) { p.MoveTo(at(u, v).X, at(u, v).Y); };
+  auto line = [&](double u, double v) { p.LineTo(at(u, v).X, at(u, v).Y); };
+  double cut = 0;
+  switch (AArrow.Head()) {
+    case agahBlock:
+      move(0, 0), line(-L, W / 2), line(-L, -W / 2), p.Close();
+      // The line ends inside the triangle, where it is wider than the line.
+      cut = 0.8 * L;
+      break;
+    case agahClassic:
+      // A triangle notched at the back, the line entering at the notch.
+      move(0, 0), line(-L, W / 2), line(-0.6 * L, 0), line(-L, -W / 2), p.Close();
+      cut = 0.5 * L;
+      break;
+    case agahDiamond:
+      move(L / 2, 0), line(0, W / 2), line(-L / 2, 0), line(0, -W / 2), p.Close();
+      break;
+    case agahOval:
+      p.AddEllipse(AEnd.X - L / 2, AEnd.Y - W / 2, L, W);
+      p.RotateAbout(AEnd.X, AEnd.Y, std::atan2(ADY, ADX) * 180 / std::numbers::pi);
+      break;
+    case agahOpen:
+      move(-L, W / 2), line(0, 0), line(-L, -W / 2);
+      head.Filled = false;
+      // The strokes meet at the tip: the line stops short of it by half its width.
+      cut = AWidth / 2;
+      break;
+    default:
+      return 0;
+  }
+  AHeads.push_back(std::move(head));
+  return cut;
+}
+
+}  // namespace
+
+void QuarnArrowHeads(const TQuarnGraphicArrow* AStart, const TQuarnGraphicArrow* AEnd, double ALineWidth,
+                     double AMinLineWidth, std::vector<TQuarnShapeFigure>& AFigures,
+                     std::vector<TQuarnArrowHead>& AHeads) {
+  AHeads.clear();
+  const bool start = AStart && AStart->Head() != agahNone, end = AEnd && AEnd->Head() != agahNone;
+  if (!start && !end) return;
+  const std::vector<TOpenPiece> pieces = OpenPieces(AFigures);
+  if (pieces.empty()) return;
+  double width = std::isfinite(ALineWidth) ? ALineWidth : 0;
+  if (!(width >= AMinLineWidth)) width = std::isfinite(AMinLineWidth) ? AMinLineWidth : 1;
+  width = std::min(width, kQuarnPathCoordLimit / 10);
+  if (!(width > 0)) return;
+  if (start) {
+    const TOpenPiece& piece = pieces.front();
+    TQuarnPath& path = AFigures[piece.Figure].Path;
+    const std::vector<TQuarnPathPoint> pts = PiecePoints(path, piece);
+    const TQuarnPathPoint s = pts.front();
+    double dx = 0, dy = 0;
+    if (Outward(pts, s, false, dx, dy)) {
+      const TQuarnPathElement next = path.Elements()[piece.First + 1];
+      const TQuarnPathPoint n = EndOf(next);
+      // Never past the middle of the first stretch, which the other end may shorten too.
+      const double cut =
+          std::min(AddHead(*AStart, s, dx, dy, width, AHeads), std::hypot(n.X - s.X, n.Y - s.Y) / 2);
+      if (cut > 0) {
+        path.SetPoint(piece.First, 0, s.X - cut * dx, s.Y - cut * dy);
+        if (next.Op == apoCurveTo)
+          path.SetPoint(piece.First + 1, 0, next.P[0].X - cut * dx, next.P[0].Y - cut * dy);
+      }
+    }
+  }
+  if (end) {
+    const TOpenPiece& piece = pieces.back();
+    TQuarnPath& path = AFigures[piece.Figure].Path;
+    const std::vector<TQuarnPathPoint> pts = PiecePoints(path, piece);
+    const TQuarnPathPoint e = pts.back();
+    double dx = 0, dy = 0;
+    if (Outward(pts, e, true, dx, dy)) {
+      const TQuarnPathElement last = path.Elements()[piece.Last];
+      const TQuarnPathPoint b = EndOf(path.Elements()[piece.Last - 1]);
+      const double cut =
+          std::min(AddHead(*AEnd, e, dx, dy, width, AHeads), std::hypot(e.X - b.X, e.Y - b.Y) / 2);
+      if (cut > 0) {
+        const size_t k = last.Op == apoCurveTo ? 2 : 0;
+        path.SetPoint(piece.Last, k, e.X - cut * dx, e.Y - cut * dy);
+        if (last.Op == apoCurveTo)
+          path.SetPoint(piece.Last, 1, last.P[1].X - cut * dx, last.P[1].Y - cut * dy);
+      }
+    }
+  }
+}
+
 bool QuarnFigurePath(const TQuarnGraphicObj& AGraphic, double AX, double AY, double AWidth, double AHeight,
                      TQuarnPath& APath) {
   APath.Clear();

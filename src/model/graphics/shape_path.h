@@ -12,6 +12,7 @@ namespace quarn {
 class TQuarnShapeType;
 class TQuarnGraphicObj;
 class TQuarnIntegerList;
+class TQuarnGraphicArrow;
 
 // One piece of a shape type's path (up to an "e"), with whether the path lets it be filled and
 // stroked ("nf" and "ns" hold for the piece they stand in).
@@ -29,6 +30,29 @@ struct TQuarnShapeFigure {
 bool QuarnShapeFigures(TQuarnShapeType& AType, const TQuarnIntegerList* AAdjust, double AX, double AY,
                        double AWidth, double AHeight, double AXScale, double AYScale,
                        std::vector<TQuarnShapeFigure>& AFigures);
+
+// The narrowest line, in points, arrow heads are sized from: thinner lines, down to hairlines,
+// take heads of this line's size (0.7 mm, the least width the ODT reader measures a marker's size
+// against when it picks a head's width and length, so its heads keep the size the file gave).
+inline constexpr double kQuarnArrowMinLineWidth = 0.7 * 72 / 25.4;
+
+// An arrow head at one end of an outline, in surface units: a figure filled in the line colour,
+// or, for an open head, two strokes drawn with the line's pen (never dashed).
+struct TQuarnArrowHead {
+  TQuarnPath Path;
+  bool Filled = true;
+};
+
+// The heads of AStart and AEnd (either may be nullptr or have no head) for a line ALineWidth surface
+// units wide, its width taken as at least AMinLineWidth when sizing them so a hairline's heads stay
+// visible. Short, medium and long heads are 2, 3 and 5 such widths long, narrow, medium and wide
+// ones 2, 3 and 5 wide. The start head goes on the start of the first open stroked figure of
+// AFigures, the end head on the end of the last one, pointing along the outline there: a closed
+// outline has no ends and takes no heads. Under a filled head that ends in a point the figure is
+// drawn shorter, so its line does not show through the tip.
+void QuarnArrowHeads(const TQuarnGraphicArrow* AStart, const TQuarnGraphicArrow* AEnd, double ALineWidth,
+                     double AMinLineWidth, std::vector<TQuarnShapeFigure>& AFigures,
+                     std::vector<TQuarnArrowHead>& AHeads);
 
 // The closed outline of an ellipse or rounded rectangle graphic in the box AWidth x AHeight at
 // (AX, AY); false for any other graphic. A rounded rectangle's corner radius is its arc size times
