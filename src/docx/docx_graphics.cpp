@@ -640,10 +640,14 @@ TQuarnGraphicArrowHead ArrowHead(UStringView AText) {
     if (SameText(AText, names[i])) return TQuarnGraphicArrowHead(i);
   return agahNone;
 }
+// An arrow's length or width that the stroke leaves out is VML's default, medium (Word writes a
+// bare endarrow="block" for its everyday arrows); a text we do not know is the smallest.
 TQuarnGraphicArrowLength ArrowLength(UStringView AText) {
+  if (AText.empty()) return agalMedium;
   return SameText(AText, u"medium") ? agalMedium : SameText(AText, u"long") ? agalLong : agalShort;
 }
 TQuarnGraphicArrowWidth ArrowWidth(UStringView AText) {
+  if (AText.empty()) return agawMedium;
   return SameText(AText, u"medium") ? agawMedium : SameText(AText, u"wide") ? agawWide : agawNarrow;
 }
 

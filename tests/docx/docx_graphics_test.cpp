@@ -699,8 +699,10 @@ TEST(DocxVml, StrokeArrowsHandlesAndTextPath) {
   ASSERT_NE(g->StartArrow(), nullptr);
   EXPECT_EQ(g->StartArrow()->Head(), agahDiamond);
   EXPECT_EQ(g->StartArrow()->Length(), agalLong);
+  EXPECT_EQ(g->StartArrow()->Width(), agawMedium);  // left out: VML's default
   ASSERT_NE(g->EndArrow(), nullptr);
   EXPECT_EQ(g->EndArrow()->Head(), agahOpen);
+  EXPECT_EQ(g->EndArrow()->Length(), agalMedium);
   EXPECT_EQ(g->EndArrow()->Width(), agawWide);
   EXPECT_EQ(g->TextPath(), u"DRAFT");
   EXPECT_EQ(g->URL(), u"http://x.test/");

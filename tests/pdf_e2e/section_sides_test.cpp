@@ -32,8 +32,9 @@ TEST_F(SectionSides, BlankPagesAreCountedAndShowHeaderAndFooter) {
   for (size_t i = 0; i < words.size(); ++i) {
     pages = std::max(pages, words[i].second.page);
     if (words[i].first == "Running") ++running;
-    if (words[i].first == "Folio" && i + 1 < words.size())
+    if (words[i].first == "Folio" && i + 1 < words.size()) {
       EXPECT_EQ(words[i + 1].first, std::to_string(words[i].second.page)) << "page " << words[i].second.page;
+    }
   }
   EXPECT_EQ(pages, 7);
   EXPECT_EQ(running, 7);
