@@ -666,6 +666,11 @@ void THtmlWalker::Element(TKivHtmlDOMNode* ANode) {
     case oqtTABLE:
       Table(ANode);
       return;
+    case oqtTHEAD:
+    case oqtTBODY:
+    case oqtTFOOT:
+      RowGroup(ANode);
+      return;
     case oqtTR:
       Row(ANode);
       return;

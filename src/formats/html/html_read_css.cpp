@@ -388,7 +388,8 @@ void THtmlWalker::ApplyCSSProp(uint8_t tag, TOqCSSProp id, const TOqCSSPropValue
       if (v->ValUnit != oqcvCOLOR || v->ValInt < 0) break;
       if (tag == oqtSPAN)
         FCHP->SetFillColor(static_cast<uint32_t>(v->ValInt));
-      else if (tag == oqtTD || tag == oqtTH || tag == oqtTABLE || tag == oqtTR)
+      else if (tag == oqtTD || tag == oqtTH || tag == oqtTABLE || tag == oqtTR || tag == oqtTHEAD ||
+               tag == oqtTBODY || tag == oqtTFOOT)
         FElemCSSProps[id] = v;  // the cells' fill, not the paragraphs'
       else
         FPAP->AddShade()->SetFill(TQuarnThemeColor{static_cast<uint32_t>(v->ValInt)});

@@ -191,6 +191,7 @@ class THtmlWalker {
   // --- handlers -------------------------------------------------------------------------------
   void Table(TKivHtmlDOMNode* ANode);
   TQuarnPapTextAlign TableAlignment(TKivHtmlDOMNode* ANode, bool ARightToLeft) const;
+  void RowGroup(TKivHtmlDOMNode* ANode);
   void Row(TKivHtmlDOMNode* ANode);
   // The background a table or row element gives its cells: its CSS, else its bgcolor.
   std::optional<uint32_t> BoxFill(TKivHtmlDOMNode* ANode) const;

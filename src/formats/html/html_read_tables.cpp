@@ -162,6 +162,22 @@ TQuarnPapTextAlign THtmlWalker::TableAlignment(TKivHtmlDOMNode* ANode, bool ARig
   }
 }
 
+// A row group (thead, tbody, tfoot) colours the rows inside it that have no colour of their own, over
+// its table's colour, as a row colours its cells.
+void THtmlWalker::RowGroup(TKivHtmlDOMNode* ANode) {
+  if (FTables.empty()) {
+    Plain(ANode);
+    return;
+  }
+  Push();
+  BeforeElement(ANode, false);
+  const std::optional<uint32_t> savedFill = FTables.back().RowFill;
+  if (std::optional<uint32_t> fill = BoxFill(ANode)) FTables.back().RowFill = fill;
+  WalkChildren(ANode);
+  if (!FTables.empty()) FTables.back().RowFill = savedFill;
+  Pop();
+}
+
 void THtmlWalker::Row(TKivHtmlDOMNode* ANode) {
   if (FTables.empty()) {
     WalkChildren(ANode);

@@ -535,6 +535,10 @@ TEST_F(HtmlRead, CellsTakeTheirTablesRowsAndColumns) {
       "<tr style=\"background-color:#0000ff\"><td>r</td><td bgcolor=\"red\">own</td></tr></table>"
       "<table style=\"background-color:#ffff00\"><tr bgcolor=\"#ff00ff\"><td>row</td></tr>"
       "<tr><td>table</td></tr></table>"
+      "<table bgcolor=\"#00ffff\"><thead bgcolor=\"#808080\"><tr><td>head</td></tr></thead>"
+      "<tbody style=\"background-color:#c0c0c0\"><tr><td>body</td></tr><tr "
+      "bgcolor=\"#000080\"><td>over</td></tr>"
+      "</tbody><tfoot><tr><td>foot</td></tr></tfoot></table>"
       "<table><colgroup><col width=\"96\"><col style=\"width:144pt\"></colgroup>"
       "<tr><td>c1</td><td>c2</td><td>c3</td></tr><tr><td colspan=\"2\">both</td><td "
       "width=\"48\">mine</td></tr>"
@@ -555,8 +559,9 @@ TEST_F(HtmlRead, CellsTakeTheirTablesRowsAndColumns) {
   struct Fill {
     const char16_t* Text;
     uint32_t Color;
-  } fills[] = {
-      {u"t", 0x00FF00}, {u"r", 0x0000FF}, {u"own", 0xFF0000}, {u"row", 0xFF00FF}, {u"table", 0xFFFF00}};
+  } fills[] = {{u"t", 0x00FF00},    {u"r", 0x0000FF},     {u"own", 0xFF0000},
+               {u"row", 0xFF00FF},  {u"table", 0xFFFF00}, {u"head", 0x808080},
+               {u"body", 0xC0C0C0}, {u"over", 0x000080},  {u"foot", 0x00FFFF}};
   for (const Fill& f : fills) {
     TQuarnTableCell* cell = cellOf(f.Text);
     ASSERT_NE(cell, nullptr);
