@@ -21,17 +21,11 @@ Usage: make_xml_arrow_heads.py OUTPUT_DIR
 import os
 import sys
 
-from docx_package import write_docx
+from docx_package import EMU, SHAPES_NS, write_docx
 
-NS = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
-      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
-      'xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" '
-      'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-      'xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape" '
-      'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
-      'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
-      'xmlns:w10="urn:schemas-microsoft-com:office:word" mc:Ignorable="w14"')
-EMU = 12700
+# Connectors are written as Word writes them: DrawingML in mc:Choice, VML in mc:Fallback.
+NS = (SHAPES_NS + ' xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+      'xmlns:o="urn:schemas-microsoft-com:office:office" mc:Ignorable="w14"')
 
 CONNECTOR_TYPE = ('<v:shapetype id="_x0000_t32" coordsize="21600,21600" o:spt="32" o:oned="t" '
                   'path="m,l21600,21600e" filled="f"><v:path arrowok="t" fillok="f" o:connecttype="none"/>'
