@@ -985,8 +985,11 @@ bool TQuarnReadDOCX::BodyHasText(TCT_Body* ABody) {
 
 // The document keeps one set of headers and footers. A section without a reference of a kind
 // shows its predecessor's, so each section's header of a kind is the nearest reference at or
-// before it. The set takes, kind by kind, the first section's header that has text: the one
-// the document starts with, which is what a reader of the first pages sees. A section that
+// before it. The set takes, kind by kind, the header with text that stands over most of the
+// body: a cover or title section of a page or two must not lend its header to the hundred pages
+// after it. The body's share is measured in text (a table row counts as a line); ties go to the
+// header the document starts with. A first-page header shows once per section, so that kind
+// takes the first section's header with text. A section that
 // showed another header of that kind (or none, while the set has one) is marked in its
 // OtherHdrFtr, so a save gives it none rather than the set's; one that showed none of the kind
 // is marked in its NoHdrFtr too, so its pages go without.
@@ -994,20 +997,60 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   std::vector<SectionRefs*> order;
   for (SectionRefs& r : FSectionRefs) order.push_back(&r);
   if (FFinalRefs.SEP) order.push_back(&FFinalRefs);
+  // Each section's share of the body; a section's paragraphs end with the one holding its break,
+  // and the rest of the body is the final section's.
+  std::map<const TQuarnSEP*, int64_t> share;
+  if (TQuarnLogParas* paras = FDoc.Paras()) {
+    constexpr int64_t kRowShare = 80;
+    int64_t size = 0;
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      TQuarnLogParaItem* item = paras->Items(i);
+      if (item->Type_() != alptPara) {
+        if (TQuarnTableRows* rows = item->AsTable()->Rows()) size += kRowShare * rows->Count();
+        continue;
+      }
+      TQuarnLogPara* para = item->AsPara();
+      size += para->TextLength() + 1;
+      if (para->SEP()) {
+        share[para->SEP()] += size;
+        size = 0;
+      }
+    }
+    share[FDoc.SEP()] += size;
+  }
   static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
   for (int32_t footer = 0; footer < 2; ++footer)
     for (int32_t kind = 0; kind < 3; ++kind) {
-      UString kept, shown, tried, firstEmpty;
+      // The parts the sections show, in the order the document first shows them, with the share
+      // of the body each stands over.
+      struct Candidate {
+        UString Id;
+        int64_t Share = 0;
+      };
+      std::vector<Candidate> candidates;
+      UString kept, shown, firstEmpty;
       for (SectionRefs* r : order) {
         if (!r->Ids[footer][kind].empty()) shown = r->Ids[footer][kind];
-        if (!kept.empty() || shown.empty() || shown == tried) continue;
-        tried = shown;
-        bool found = false;
-        if (DoHeaderFooter(footer == 0, shown, kKinds[kind], false, &found))
-          kept = shown;
-        else if (found && firstEmpty.empty())
-          firstEmpty = shown;
+        if (shown.empty()) continue;
+        auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [&](const Candidate& c) { return c.Id == shown; });
+        if (it == candidates.end()) it = candidates.insert(candidates.end(), Candidate{shown, 0});
+        if (kKinds[kind] != sthfFirst) it->Share += share[r->SEP];
       }
+      std::vector<size_t> tries(candidates.size());
+      for (size_t i = 0; i < tries.size(); ++i) tries[i] = i;
+      std::stable_sort(tries.begin(), tries.end(),
+                       [&](size_t a, size_t b) { return candidates[a].Share > candidates[b].Share; });
+      size_t firstEmptyAt = candidates.size();
+      for (size_t i : tries) {
+        bool found = false;
+        if (DoHeaderFooter(footer == 0, candidates[i].Id, kKinds[kind], false, &found)) {
+          kept = candidates[i].Id;
+          break;
+        }
+        if (found && i < firstEmptyAt) firstEmptyAt = i;
+      }
+      if (firstEmptyAt < candidates.size()) firstEmpty = candidates[firstEmptyAt].Id;
       // Where every header of the kind is empty, the first is kept as it is: an empty first-page
       // footer is how a title page goes without one, and a save must keep saying so.
       if (kept.empty() && !firstEmpty.empty() && DoHeaderFooter(footer == 0, firstEmpty, kKinds[kind], true))

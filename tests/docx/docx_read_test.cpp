@@ -82,7 +82,7 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
       "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1000\" w:right=\"1100\" "
       "w:bottom=\"1200\" w:left=\"1300\" w:header=\"700\" w:footer=\"720\" w:gutter=\"20\"/>"
       "<w:titlePg/></w:sectPr>";
-  DocxPackage pkg(DocumentXml(breakSect + Para("Second"), finalSect));
+  DocxPackage pkg(DocumentXml(breakSect + Para("2nd"), finalSect));
   pkg.Word("header", "rH1", "header1.xml", WordXml("w:hdr", Para("Final header")))
       .Word("header", "rH2", "header2.xml", WordXml("w:hdr", Para("Break header")))
       .Word("header", "rH3", "header3.xml", WordXml("w:hdr", Para("Even header")))
@@ -112,7 +112,7 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_EQ(brk->Cols()->Count(), 2);
   EXPECT_DOUBLE_EQ(brk->MargHeader(), 15);
 
-  // The final section's headers are read first, then the break's: the later default wins.
+  // The break's section holds more of the body than the final one: its default header is the set's.
   EXPECT_EQ(Text(doc.Headers()->Default_()), u"Break header|");
   EXPECT_EQ(Text(doc.Headers()->Even()), u"Even header|");
   // Only an empty paragraph, and the only first-page header there is: kept, so the title page
@@ -180,6 +180,69 @@ TEST(DocxReadSections, LineGridPitch) {
     EXPECT_DOUBLE_EQ(d.Editor.Paras()->Items(0)->AsPara()->SEP()->LinePitch(), c.Pitch) << c.Grid;
     EXPECT_DOUBLE_EQ(d.Editor.SEP()->LinePitch(), c.Pitch) << c.Grid;
   }
+}
+
+// The one header set takes, kind by kind, the header with text that stands over most of the body
+// (a table row counting as a line); ties go to the header the document starts with, and a
+// first-page header, shown once per section, is always the first section's.
+TEST(DocxReadSections, TheHeaderSetIsTheOneOverMostOfTheBody) {
+  const std::string longText(300, 'x');
+  std::string rows;
+  for (int i = 0; i < 3; ++i) rows += "<w:tr><w:tc>" + Para("cell") + "</w:tc></w:tr>";
+  const std::string threeRows = "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>" + rows + "</w:tbl>";
+  struct Case {
+    const char* Name;
+    std::string First, Final;  // the two sections' bodies (the first ends with the break)
+    const char* Default;
+    const char* Title;
+  } cases[] = {
+      {"a cover page before a long body", "Cover", longText, "Body header|", "Cover title|"},
+      {"a long body before a short appendix", longText, "Appendix", "Cover header|", "Cover title|"},
+      {"a tie", "Same", "Same", "Cover header|", "Cover title|"},
+      {"table rows count as lines", threeRows, std::string(200, 'y'), "Cover header|", "Cover title|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string brk = "<w:p><w:pPr><w:sectPr>" + HdrRef("default", "rC") + HdrRef("first", "rCT") +
+                            "<w:titlePg/></w:sectPr></w:pPr></w:p>";
+    const std::string body =
+        (c.First.rfind("<w:tbl>", 0) == 0 ? c.First : Para(c.First)) + brk + Para(c.Final);
+    const std::string sect =
+        "<w:sectPr>" + HdrRef("default", "rB") + HdrRef("first", "rBT") + "<w:titlePg/></w:sectPr>";
+    DocxPackage pkg(DocumentXml(body, sect));
+    pkg.Word("header", "rC", "header1.xml", WordXml("w:hdr", Para("Cover header")))
+        .Word("header", "rCT", "header2.xml", WordXml("w:hdr", Para("Cover title")))
+        .Word("header", "rB", "header3.xml", WordXml("w:hdr", Para("Body header")))
+        .Word("header", "rBT", "header4.xml", WordXml("w:hdr", Para("Body title")));
+    Doc d;
+    d.Load(pkg.Build());
+    EXPECT_EQ(Text(d.Editor.Headers()->Default_()), UString(Utf8ToUtf16(c.Default)));
+    EXPECT_EQ(Text(d.Editor.Headers()->First()), UString(Utf8ToUtf16(c.Title)));
+  }
+  // A long body whose header is empty: the cover's header is the only one with text; the body's
+  // pages go without it.
+  const std::string brk = "<w:p><w:pPr><w:sectPr>" + HdrRef("default", "rC") + "</w:sectPr></w:pPr></w:p>";
+  DocxPackage pkg(DocumentXml(Para("Cover") + brk + Para(longText),
+                              "<w:sectPr>" + HdrRef("default", "rB") + "</w:sectPr>"));
+  pkg.Word("header", "rC", "header1.xml", WordXml("w:hdr", Para("Cover header")))
+      .Word("header", "rB", "header2.xml", WordXml("w:hdr", "<w:p/>"));
+  Doc d;
+  d.Load(pkg.Build());
+  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Cover header|");
+  EXPECT_NE(d.Editor.SEP()->NoHdrFtr() & QuarnHdrFtrBit(true, 1), 0);
+}
+
+// The same from another producer: a cover section with a header of its own, then the report.
+TEST(DocxReadSections, ACoverSectionDoesNotLendItsHeaderToTheBody) {
+  Doc d;
+  TQuarnReadDOCX reader(d.Editor);
+  reader.LoadFromFile(Utf8ToUtf16(::TestDataPath("docx/pydocx_cover_section.docx")));
+  EXPECT_EQ(Text(d.Editor.Headers()->Default_()), u"Body header|");
+  // The cover showed a header of its own: a save does not give it the body's.
+  TQuarnSEP* cover = d.Editor.Paras()->Items(0)->AsPara()->SEP();
+  ASSERT_NE(cover, nullptr);
+  EXPECT_NE(cover->OtherHdrFtr() & QuarnHdrFtrBit(true, 1), 0);
+  EXPECT_EQ(d.Editor.SEP()->OtherHdrFtr() & QuarnHdrFtrBit(true, 1), 0);
 }
 
 TEST(DocxReadSections, AlwaysDefaultHeadersTakeEveryKind) {
@@ -969,8 +1032,8 @@ TEST(DocxReadFailures, ADamagedOptionalPartIsLeftOutWithAWarning) {
 
 // --- whole loads of files from independent producers ----------------------------------------------
 
-// Our default header or footer: the final section's reference is read first, then each section
-// break's in order, and a later one of a kind replaces an earlier one.
+// Our default header or footer for these fixtures, whose first section holds most of the body:
+// the last break's reference of the kind, else the final section's.
 std::string ExpectedHeaderText(const std::vector<std::vector<std::string>>& ASections, size_t AColumn) {
   std::string text;
   for (size_t i = 0; i + 1 < ASections.size(); ++i)
