@@ -598,6 +598,31 @@ bool TPdfCanvas::PaintShading(double x0, double y0, double x1, double y1, double
   return true;
 }
 
+// --- transparency ------------------------------------------------------------------------------
+
+bool TPdfCanvas::SetFillOpacity(double alpha) {
+  if (!FContents || !FPage || !FDoc || FDoc->PDFA1() || !std::isfinite(alpha)) return false;
+  TPdfDictionary* resources = FPage->PdfDictionaryByName("Resources");
+  if (!resources) return false;
+  TPdfDictionary* list = resources->PdfDictionaryByName("ExtGState");
+  if (!list) {
+    list = new TPdfDictionary(resources->ObjectMgr());
+    resources->AddItem("ExtGState", list);
+  }
+  // In hundredths, as the page writes its numbers (finer steps do not show); the name tells the
+  // value, so a page holds one entry for each opacity it shows.
+  const int32_t hundredths = static_cast<int32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 100));
+  const std::string name = "Ca" + std::to_string(hundredths);
+  if (!list->ValueByName(name)) {
+    auto* state = new TPdfDictionary(nullptr);
+    state->AddItem("Type", "ExtGState");
+    state->AddItem("ca", new TPdfReal(hundredths / 100.0));
+    list->AddItem(name, state);
+  }
+  FContents->Writer().Add("/").Add(name).Add(" gs\n");
+  return true;
+}
+
 // --- optional content ---------------------------------------------------------------------------
 
 void TPdfCanvas::BeginMarkedContent(TPdfObject* group) {

@@ -152,6 +152,13 @@ class TPdfCanvas {
   bool PaintShading(double x0, double y0, double x1, double y1, double radius,
                     const std::vector<TPdfShadingStop>& stops);
 
+  // --- transparency ------------------------------------------------------------------------------
+  // What is filled from here on (fills, blends, text; not strokes) shows at this opacity (0..1)
+  // through an entry of the page's "ExtGState" resources, one for each opacity the page uses; the
+  // GRestore of a GSave around it ends it. False, writing nothing, without a page to draw on, for
+  // a value that is not a number, and in PDF/A-1, which forbids transparency.
+  bool SetFillOpacity(double alpha);
+
   // --- optional content -------------------------------------------------------------------------
   // group may be null ("/OC BMC").
   void BeginMarkedContent(TPdfObject* group = nullptr);

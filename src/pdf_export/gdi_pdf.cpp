@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "base/unit_bounds.h"
@@ -49,6 +50,41 @@ class TDashScope {
 
  private:
   TPdfCanvas* FCanvas = nullptr;
+};
+
+// A fill shown at its opacity (below 1: a shape laid over text or a picture lets them show
+// through, as the document asks): the page's transparency while the scope lasts, or, where the
+// page may have none (PDF/A-1), the fill colour laid on white. Strokes keep their own colour.
+class TFillOpacityScope {
+ public:
+  TFillOpacityScope(TPdfCanvas* ACanvas, double AAlpha)
+      : FAlpha(std::isfinite(AAlpha) ? std::clamp(AAlpha, 0.0, 1.0) : 1.0) {
+    if (!ACanvas || FAlpha >= 1) return;
+    ACanvas->GSave();
+    if (ACanvas->SetFillOpacity(FAlpha)) FTransparent = true;
+    FCanvas = ACanvas;
+  }
+  ~TFillOpacityScope() {
+    if (FCanvas) FCanvas->GRestore();
+  }
+  TFillOpacityScope(const TFillOpacityScope&) = delete;
+  TFillOpacityScope& operator=(const TFillOpacityScope&) = delete;
+
+  // The colour (0x00RRGGBB) to fill with.
+  uint32_t Color(uint32_t AColor) const {
+    if (FTransparent || FAlpha >= 1) return AColor & 0xFFFFFF;
+    uint32_t color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double c = (AColor >> shift) & 0xFF;
+      color |= uint32_t(std::lround(c * FAlpha + 255 * (1 - FAlpha))) << shift;
+    }
+    return color;
+  }
+
+ private:
+  TPdfCanvas* FCanvas = nullptr;
+  double FAlpha;
+  bool FTransparent = false;
 };
 
 // The canvas takes colours in platform order, blue in the high byte; the top byte is dropped.
@@ -755,6 +791,7 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
       auto* r = static_cast<TQuarnGraphicRectangle*>(AGraphic);
       // An unfilled frame leaves the text under it visible.
       if (r->Filled()) {
+        TFillOpacityScope opacity(FCanvas, r->FillAlpha());
         TQuarnPath box;
         box.MoveTo(x, y);
         box.LineTo(x + w, y);
@@ -762,8 +799,12 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
         box.LineTo(x, y + h);
         box.Close();
         if (!PaintGradient(box, r, x, y)) {
-          SetPaintColor(r->FillColor());
-          RectangleF(x, y, x + w, y + h);
+          SetPaintColor(opacity.Color(r->FillColor()));
+          // The rim a solid fill is stroked with would stand opaque round a see-through one.
+          if (r->FillAlpha() < 1)
+            PaintPath(box, true, false);
+          else
+            RectangleF(x, y, x + w, y + h);
         }
       }
       if (r->Stroked()) {
@@ -790,7 +831,8 @@ void TQuarnGDIPDF::DrawF(double AX, double AY, TQuarnGraphicObj* AGraphic) {
     case agtRoundRect:
     case agtEllipse: {
       auto* fig = static_cast<TQuarnGraphicRotate*>(AGraphic);
-      SetBrushColor(fig->FillColor());
+      TFillOpacityScope opacity(FCanvas, fig->Filled() ? fig->FillAlpha() : 1.0);
+      SetBrushColor(opacity.Color(fig->FillColor()));
       SetPenColor(fig->StrokeColor());
       SetPenWidthF(fig->Stroked() ? QuarnRound(fig->StrokeWeight()) : 0);
       TQuarnPath outline;
@@ -925,15 +967,17 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
                              bool AOutline) {
   if (!AShape || !AShape->ShapeType()) return;
   TQuarnShapeType* type = AShape->ShapeType();
+  const bool filled = !AOutline && AShape->Filled() && type->Filled();
+  std::optional<TFillOpacityScope> opacity;
   if (!AOutline) {
+    opacity.emplace(FCanvas, filled ? AShape->FillAlpha() : 1.0);
     SetPenColor(AShape->StrokeColor());
     SetPenWidthF(AShape->StrokeWeight());
-    SetBrushColor(AShape->FillColor());
+    SetBrushColor(opacity->Color(AShape->FillColor()));
   }
   std::vector<TQuarnShapeFigure> figures;
   QuarnShapeFigures(*type, AShape->Adjust(), AX, AY, AShape->Width(), AShape->Height(), XScale, YScale,
                     figures);
-  const bool filled = !AOutline && AShape->Filled() && type->Filled();
   const bool stroked = AOutline || AShape->Stroked();
   std::vector<TQuarnArrowHead> heads;
   if (!AOutline && stroked)
@@ -947,7 +991,8 @@ void TQuarnGDIPDF::DrawShape(double AX, double AY, double XScale, double YScale,
       PaintPath(f.Path, filled && f.Fill && !blended, stroked && f.Stroke);
     }
   }
-  // The heads are solid in the line's colour, whatever its dashes.
+  // The heads are solid in the line's colour, whatever its dashes and the fill's opacity.
+  opacity.reset();
   if (!heads.empty()) SetBrushColor(AShape->StrokeColor());
   for (const TQuarnArrowHead& h : heads) PaintPath(h.Path, h.Filled, !h.Filled);
   SetPenWidthF(1);

@@ -248,6 +248,43 @@ TEST(GDIPDF, RectangleGraphicsFillOnlyWhenFilled) {
   }
 }
 
+// A fill below full opacity is painted through the page's transparency, between q and Q so what
+// comes after is opaque again, its outline at full strength; a PDF/A-1 page may have no
+// transparency, so there the fill colour is laid on white instead.
+TEST(GDIPDF, SeeThroughFillsUseThePagesTransparencyOrAreLaidOnWhite) {
+  for (bool pdfA : {false, true})
+    for (bool ellipse : {false, true}) {
+      TPdfDocument doc(false, 0, pdfA);
+      TPdfPage* p = doc.AddPage();
+      p->SetPageWidth(595);
+      p->SetPageHeight(842);
+      doc.Canvas()->SetPage(p);
+      TQuarnGDIPDF g(doc.Canvas());
+      g.SetSize(595, 842);
+      TQuarnGraphicRectangle r;
+      TQuarnGraphicEllipse e;
+      TQuarnGraphicRotate* fig = ellipse ? static_cast<TQuarnGraphicRotate*>(&e) : &r;
+      fig->SetWidth(100), fig->SetHeight(50), fig->SetCalcPosLeft(10), fig->SetCalcPosTop(10);
+      fig->SetFillColor(0x0000FF), fig->SetFillAlpha(0.5);
+      fig->SetStrokeColor(0xFF0000), fig->SetStrokeWeight(1);
+      const size_t before = doc.Canvas()->Contents()->Writer().ToPDFString().size();
+      g.DrawF(0, 0, fig);
+      g.DrawF(0, 100, fig);
+      const std::string ops = doc.Canvas()->Contents()->Writer().ToPDFString().substr(before);
+      SCOPED_TRACE(std::string(pdfA ? "PDF/A-1 " : "") + (ellipse ? "ellipse" : "rectangle") + ": " + ops);
+      EXPECT_EQ(ops.find("/Ca50 gs\n") != std::string::npos, !pdfA);
+      EXPECT_NE(ops.find(pdfA ? "0.5 0.5 1 rg" : "0 0 1 rg"), std::string::npos);
+      EXPECT_NE(ops.find("1 0 0 RG"), std::string::npos) << "the outline keeps its colour";
+      if (!pdfA) {
+        EXPECT_LT(ops.find("q\n"), ops.find("/Ca50 gs"));
+        EXPECT_NE(ops.rfind("Q\n"), std::string::npos);
+      }
+      TPdfDictionary* states = p->PdfDictionaryByName("Resources")->PdfDictionaryByName("ExtGState");
+      EXPECT_EQ(states != nullptr, !pdfA);
+      if (states) EXPECT_EQ(states->ItemCount(), 1) << "one entry for the one opacity";
+    }
+}
+
 // A dashed outline strokes with the style's pattern scaled by the pen width and leaves the
 // next stroke solid; a solid one writes no dash at all.
 TEST(GDIPDF, LinesAndFiguresStrokeWithTheirDashStyle) {
