@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <hb.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -101,6 +103,20 @@ TEST(FontFace, GlyphLookupTablesNamesAndBytes) {
   EXPECT_EQ(cjk->FileBytes().substr(0, 4), "ttcf");
   EXPECT_NE(cjk->GlyphIndex(U'\u4E2D'), 0u);
   EXPECT_EQ(cjk->NameString(1), "WenQuanYi Zen Hei Mono");
+}
+
+TEST(FontFace, AMissingNoBreakSpaceIsTheFacesSpace) {
+  // Carlito has no glyph for U+00A0: its space stands in, as wide as the space the page draws.
+  auto carlito = FontFace::Open(ResolveFont({u"Carlito"}));
+  ASSERT_NE(carlito->GlyphIndex(U' '), 0u);
+  EXPECT_EQ(carlito->GlyphIndex(0xA0), carlito->GlyphIndex(U' '));
+  EXPECT_EQ(carlito->CharAdvance(0xA0), carlito->CharAdvance(U' '));
+  EXPECT_EQ(carlito->FaceFor(0xA0), carlito.get()) << "no other face is asked for it";
+  // A face with a glyph of its own keeps it.
+  auto liberation = FontFace::Open(ResolveFont({u"Liberation Sans"}));
+  hb_codepoint_t own = 0;
+  ASSERT_TRUE(hb_font_get_nominal_glyph(liberation->HbFont(), 0xA0, &own));
+  EXPECT_EQ(liberation->GlyphIndex(0xA0), own);
 }
 
 TEST(FontFace, FacesAreSharedByFileIndexAndStyle) {

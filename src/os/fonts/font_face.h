@@ -62,11 +62,14 @@ struct TFaceMetrics {
   char16_t DefaultChar = 0;
 };
 
-// Characters that most text faces draw with the glyph of another: the non-breaking hyphen has no
-// glyph of its own in them and is drawn as the face's hyphen, since a hyphen taken from another
-// face would stand out in its word. Empty for every other character.
+// Characters that some text faces draw with the glyph of another: the non-breaking hyphen has no
+// glyph of its own in most of them and is drawn as the face's hyphen, since a hyphen taken from
+// another face would stand out in its word; the no-break space, which some faces lack (Carlito),
+// is the face's space, as the page writes it. Empty for every other character.
 inline std::u32string_view GlyphStandIns(char32_t cp) {
-  return cp == 0x2011 ? std::u32string_view(U"-\u2010") : std::u32string_view();
+  return cp == 0x2011   ? std::u32string_view(U"-\u2010")
+         : cp == 0x00A0 ? std::u32string_view(U" ")
+                        : std::u32string_view();
 }
 
 class FontFace {
