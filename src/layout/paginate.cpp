@@ -1699,6 +1699,9 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   APara->SetupRowsParaData();
   rows->ClearFirstLast();
   rs.Clear(APara);
+  // The widest word is this paragraph's own until its rows are done, when its indents join it.
+  const double outerWords = rs.MaxWordWidth();
+  rs.ResetMaxWordWidth();
   // Until the first row is laid out its height is taken as a line of the document's font under
   // the paragraph's line spacing: a float that starts lower in a row than that line reaches
   // (exact or at-least lines of a greater height, proportional spacing) narrows the row too.
@@ -1731,6 +1734,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   }
   if (runs->Empty()) {
     rows->Clear();
+    rs.ResetMaxWordWidth(outerWords);
     return;
   }
   rs.FloatSize()->StartLine();
@@ -1791,6 +1795,23 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
       row->SetAscent(static_cast<float>(SaneLength(double(row->Ascent()) + height)));
     }
   rows->SetFirstLast();
+  // A column that holds the paragraph's widest word holds the indents every line of it keeps
+  // beside that word too: the text starts past the left one and ends before the right one.
+  const double words = rs.MaxWordWidth();
+  if (words > 0) {
+    // The first line may start before the others (a hanging indent): the least of the two. The
+    // indents are whole pixels, as the rows take them (TQuarnFloatSizes::AddApply).
+    const TQuarnFloatSizes& in = *rs.FloatSize();
+    const double k = AGDI->PixelsPerInchX() / 72.0;
+    const double start = in.FRTL ? in.FIndentRight : in.FIndentLeft,
+                 end = in.FRTL ? in.FIndentLeft : in.FIndentRight;
+    const double first = start + std::min(0.0, in.FIndentFirstLine) - std::max(0.0, in.FIndentHanging);
+    const double kept = std::max(0.0, double(QuarnRound(k * std::min(start, first)))) +
+                        std::max(0.0, double(QuarnRound(k * end)));
+    rs.ResetMaxWordWidth(std::max(outerWords, SaneLength(words + kept)));
+  } else {
+    rs.ResetMaxWordWidth(outerWords);
+  }
   Cleanup();
 }
 

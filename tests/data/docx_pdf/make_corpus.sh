@@ -151,7 +151,9 @@
 #     fields whose result is a run of empty text (make_xml_converter_markup.py);
 #   paragraph boxes of right-to-left paragraphs (make_xml_rtl_para_borders.py), and shading between
 #     a paragraph's indents (make_xml_shaded_indents.py); right-to-left tables with bordered cells
-#     and paragraphs (make_xml_rtl_tables.py);
+#     and paragraphs (make_xml_rtl_tables.py); words joined by no-break spaces in a face without
+#     a glyph for them (make_xml_no_break_spaces.py); autofit columns of indented paragraphs
+#     (make_xml_indented_cell_words.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -427,6 +429,10 @@ made="$made xml_rtl_para_borders"
 made="$made xml_shaded_indents"
 /usr/bin/python3 "$here/make_xml_rtl_tables.py" "$work"
 made="$made xml_rtl_tables"
+/usr/bin/python3 "$here/make_xml_no_break_spaces.py" "$work"
+made="$made xml_no_break_spaces"
+/usr/bin/python3 "$here/make_xml_indented_cell_words.py" "$work"
+made="$made xml_indented_cell_words"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
