@@ -30,9 +30,10 @@ TEST_F(IndentedCellWords, IndentedWordsStayWhole) {
 }
 
 TEST_F(IndentedCellWords, OnlyTheIndentedColumnWidens) {
-  // The middle column starts 93.6 pt into the table and is 46.8 pt wide; the last column's text
-  // ("TableN") stands its 5.4 pt margin past its edge.
-  const double shared = 72 + 93.6 + 46.8 + 5.4;
+  // The first cell's text stands at the margin (72 pt), the table's edge its 5.4 pt margin before
+  // it; the middle column starts 93.6 pt into the table and is 46.8 pt wide, and the last column's
+  // text ("TableN") stands its margin past its edge.
+  const double shared = 72 - 5.4 + 93.6 + 46.8 + 5.4;
   EXPECT_GT(Word("Table1").x1, shared + 5) << "the indented column did not widen for its words";
   EXPECT_NEAR(Word("Table2").x1, shared, 1.0) << "a column without indents widened";
   EXPECT_NEAR(Word("Table3").x1, shared, 1.0) << "a hanging indent widened its column";
