@@ -73,6 +73,13 @@ const os::TPixelBuffer* CroppedPixels(TQuarnGraphicPicture* AGraphic, os::TPixel
 
 uint32_t Opaque(uint32_t AColor) { return 0xFF000000u | (AColor & 0xFFFFFF); }
 
+// A figure's fill colour with its opacity in the top byte, so the drawer lays it over what is
+// already on the picture; an opacity that is not a number stands for a solid fill.
+uint32_t FillArgb(const TQuarnGraphicRotate& AGraphic) {
+  const double alpha = std::isfinite(AGraphic.FillAlpha()) ? std::clamp(AGraphic.FillAlpha(), 0.0, 1.0) : 1.0;
+  return (uint32_t(R(alpha * 255)) << 24) | (AGraphic.FillColor() & 0xFFFFFF);
+}
+
 }  // namespace
 
 TQuarnGDIWin::TQuarnGDIWin() : FGDIP(std::make_unique<TQuarnGDIPlusWin>(this)) {
@@ -642,16 +649,22 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
       break;
     case agtRectangle: {
       auto* rect = static_cast<TQuarnGraphicRotate*>(AGraphic);
-      // An unfilled frame leaves what lies under it visible.
-      if (rect->Filled() && FGDIP->SetGradientBrush(rect, L, T, W, H, 255)) {
+      // An unfilled frame leaves what lies under it visible, and a see-through fill lets it show
+      // through: that one is laid over the picture on the box alone (the rim a solid fill gets
+      // from the raster rectangle would stand opaque round it), as a blend is.
+      const uint32_t fill = FillArgb(*rect);
+      if (rect->Filled() &&
+          (FGDIP->SetGradientBrush(rect, L, T, W, H, uint8_t(fill >> 24)) || fill < 0xFF000000)) {
         TQuarnPath box;
         box.MoveTo(L, T);
         box.LineTo(Rt, T);
         box.LineTo(Rt, B);
         box.LineTo(L, B);
         box.Close();
+        FGDIP->SetBrush(fill);
         FGDIP->DrawPath(box, true, false);
         FGDIP->ClearGradientBrush();
+        FGDIP->SetBrush(Opaque(FBrushColor));
       } else if (rect->Filled()) {
         SetPaintColor(rect->FillColor());
         RectangleF(L, T, Rt, B);
@@ -675,9 +688,15 @@ void TQuarnGDIWin::Draw(int32_t AX, int32_t AY, TQuarnGraphicObj* AGraphic) {
       // The outline every surface draws, turned with the graphic like a shape.
       TQuarnPath outline;
       QuarnFigurePath(*AGraphic, L, T, W, H, outline);
-      if (fig->Filled()) FGDIP->SetGradientBrush(fig, L, T, W, H, 255);
+      // A see-through fill (or blend) is laid over what is drawn; the outline stays solid.
+      if (fig->Filled()) {
+        const uint32_t fill = FillArgb(*fig);
+        FGDIP->SetBrush(fill);
+        FGDIP->SetGradientBrush(fig, L, T, W, H, uint8_t(fill >> 24));
+      }
       FGDIP->DrawPath(outline, fig->Filled(), fig->Stroked());
       FGDIP->ClearGradientBrush();
+      FGDIP->SetBrush(Opaque(FBrushColor));
       break;
     }
     default:

@@ -490,6 +490,43 @@ TEST(GDIWin, RectanglesRoundRectsAndRotation) {
   EXPECT_EQ(r->Image()->Rgb(50, 20), kBlue);
 }
 
+// A fill below full opacity (a plain colour or a blend) is laid over what is already drawn, on
+// the figure alone: a rectangle gets no rim of its fill colour round it, and an outline stays solid.
+TEST(GDIWin, SeeThroughFillsShowWhatLiesUnder) {
+  TQuarnGraphicRectangle rect, blended;
+  blended.SetGradient({aggrLinear, {{0, kBlue}, {1, kBlue}}});
+  TQuarnGraphicEllipse ellipse;
+  TQuarnGraphicRoundRect round;
+  const struct {
+    const char* What;
+    TQuarnGraphicRotate* Figure;
+  } cases[] = {
+      {"rectangle", &rect}, {"blended rectangle", &blended}, {"ellipse", &ellipse}, {"round", &round}};
+  for (const auto& c : cases) {
+    for (bool stroked : {false, true}) {
+      SCOPED_TRACE(std::string(c.What) + (stroked ? ", outlined" : ""));
+      auto g = Surface(200, 120);
+      g->SetPaintColor(kRed);
+      g->RectangleF(0, 0, 199, 119);
+      TQuarnGraphicRotate& fig = *c.Figure;
+      fig.SetWidth(75), fig.SetHeight(60);  // 100 x 80 pixels, from (50, 20) to (150, 100)
+      fig.SetFillColor(kBlue), fig.SetFillAlpha(0.5);
+      fig.SetStroked(stroked), fig.SetStrokeColor(0x00FF00), fig.SetStrokeWeight(1.5);
+      g->DrawF(50, 20, &fig);
+      const uint32_t centre = g->Image()->Rgb(100, 60);
+      EXPECT_LE(std::abs(int(centre >> 16) - 0x7F), 2) << std::hex << centre;
+      EXPECT_EQ(centre >> 8 & 0xFF, 0u) << std::hex << centre;
+      EXPECT_LE(std::abs(int(centre & 0xFF) - 0x80), 2) << std::hex << centre;
+      EXPECT_EQ(g->Image()->Rgb(20, 60), kRed) << "beside the figure";
+      if (stroked) EXPECT_EQ(g->Image()->Rgb(50, 60), 0x00FF00u) << "the outline is solid";
+      if (c.Figure == &rect && !stroked) {
+        EXPECT_EQ(g->Image()->Rgb(50, 60), centre) << "its left edge";
+        EXPECT_EQ(g->Image()->Rgb(150, 60), kRed) << "no rim past its right edge";
+      }
+    }
+  }
+}
+
 // Between BeginMatrix and EndMatrix figures and text turn about the box RotateMatrix names, and a
 // clip set meanwhile is the turned box; EndMatrix gives back the upright drawing and the clip that
 // was in force before (a turned text box's rows, shading and clip on a clipped page).
