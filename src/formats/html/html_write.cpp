@@ -51,6 +51,18 @@ constexpr uint32_t kAuto = 0xFF000000u;
 constexpr double kMaxIndent = 1584;
 // The room a page gives a list label before its item's text (24px).
 constexpr double kLabelRoom = 18;
+// Indents of two lists closer than this (points) stand at one depth.
+constexpr double kSameIndent = 0.5;
+// The deepest lists are nested; a list deeper still goes on as items of the deepest, so a page
+// of ever deeper lists never nests without end.
+constexpr int32_t kMaxListDepth = 9;
+
+// Where the text of a paragraph starts from its start margin (points).
+double TextIndent(const TQuarnLogPara* APara) {
+  TQuarnParaData pd;
+  APara->SetupParaData(&pd);
+  return std::clamp(pd.IndentLeft(), 0.0, 10000.0);
+}
 
 // Locale-free numbers: "." as separator, no grouping, at most ADigits decimals, no trailing zeros.
 std::string Num(double AValue, int ADigits = 2) {
@@ -273,6 +285,8 @@ class THtmlWriter {
   bool FInRightToLeft = false;
   // Where the text of the list item holding the list in hand starts (0 outside lists).
   double FListOuter = 0;
+  // How many lists are open around the paragraph in hand.
+  int32_t FListDepth = 0;
 };
 
 std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& ADecls) {
@@ -692,6 +706,20 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
   TQuarnParaData pd;
   first->SetupParaData(&pd);
   const double text = std::clamp(pd.IndentLeft(), 0.0, 10000.0);
+  // Where a numbered paragraph stands to this list: an item of it (0), of a list nested in its
+  // item (1), or past its end (-1). Within one list definition its level says so. A list of
+  // another definition nests by where its text stands: documents and pages put a list under an
+  // item as a list of its own whose first level stands further in. At one indent the level says.
+  const TQuarnNumberingsList* defs = num->NumList();
+  auto depth = [&](const TQuarnLogPara* APara, const TQuarnNumbering* ANum) {
+    int d = ANum->Level() < level ? -1 : ANum->Level() > level ? 1 : 0;
+    if (!defs || ANum->NumList() != defs) {
+      const double at = TextIndent(APara);
+      if (at > text + kSameIndent) d = 1;
+      if (at < text - kSameIndent) d = -1;
+    }
+    return d > 0 && FListDepth >= kMaxListDepth ? 0 : d;
+  };
   const double itemPad = std::clamp(pd.IndentHanging() - kLabelRoom, 0.0, text);
   const double edge = text - itemPad - FListOuter;
   const char* side = FInRightToLeft ? "-right: " : "-left: ";
@@ -704,19 +732,23 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
       itemPad > 0 ? std::string(" style=\"padding") + side + Num(itemPad) + "pt;\"" : std::string();
   const double savedOuter = FListOuter;
   FListOuter = text;
+  ++FListDepth;
   FBody += std::string("<") + tag + " style=\"" + style + "\">\r\n";
   bool item = false;
   while (AIndex < AParas->Count() && AParas->Items(AIndex)->Type_() == alptPara) {
     const TQuarnLogPara* p = AParas->Items(AIndex)->AsPara();
     TQuarnNumbering* n = p->OwnPAPX() ? p->OwnPAPX()->GetNumbering() : nullptr;
-    if (!n || n->Level() < level) break;
-    if (n->Level() == level && (n->Style() == anstBullet) != bullet) break;
-    if (n->Level() > level) {
-      // A deeper level nests inside the open item (or an item of its own when none is open).
+    if (!n) break;
+    const int d = depth(p, n);
+    if (d < 0) break;
+    if (d == 0 && (n->Style() == anstBullet) != bullet) break;
+    if (d > 0) {
+      // A deeper list nests inside the open item (or an item of its own when none is open). The
+      // item stays open: a second deeper list (bullets after numbers) nests in it too, and the
+      // next item of this list closes it, so this list's numbering goes on.
       if (!item) FBody += "<li>";
       List(AParas, AIndex, AInCell);
-      FBody += "</li>\r\n";
-      item = false;
+      item = true;
       continue;
     }
     if (item) FBody += "</li>\r\n";
@@ -733,6 +765,7 @@ void THtmlWriter::List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCe
   if (item) FBody += "</li>\r\n";
   FBody += std::string("</") + tag + ">\r\n";
   FListOuter = savedOuter;
+  --FListDepth;
 }
 
 void THtmlWriter::Table(const TQuarnTable* ATable) {

@@ -54,3 +54,10 @@ if command -v soffice >/dev/null; then
   cp "$tmp/page_parts_source.html" "$here/page_parts.libreoffice.html"
   rm -rf "$tmp"
 fi
+# Lists nested in their items, as pandoc writes them in DOCX from Markdown (deeper levels of lists
+# of their own, two lists under one item, three levels); the writer tests write them as a page.
+if command -v pandoc >/dev/null; then
+  (cd "$here" && pandoc -f markdown -t docx pandoc_nested_lists.md -o pandoc_nested_lists.docx)
+fi
+# Lists nested as list definitions of their own that stand further in (hand-written XML).
+python3 "$here/make_list_nesting_docx.py" "$here" >/dev/null

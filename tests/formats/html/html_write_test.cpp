@@ -31,6 +31,7 @@
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
+#include "model/props/numbering.h"
 #include "model/props/pap.h"
 #include "model/props/revision_data.h"
 #include "model/props/sep.h"
@@ -686,6 +687,129 @@ TEST_F(HtmlWrite, ListIndentsSurviveThePageRoundTrip) {
   ASSERT_NE(find(back.get(), u"c"), nullptr);
   find(back.get(), u"c")->SetupParaData(&pd);
   EXPECT_DOUBLE_EQ(pd.IndentLeft(), 72);
+}
+
+// The lists of a page as Python's HTML parser finds them: a line for each item, indented by the
+// lists around it, with its list's tag, its place in that list and its text. A list standing in a
+// list but outside an item is marked with "!".
+constexpr const char* kListOutline = R"PY(
+import sys
+from html.parser import HTMLParser
+
+class Outline(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.open, self.lines, self.item = [], [], None
+    def handle_starttag(self, tag, attrs):
+        if tag in ("ol", "ul"):
+            if self.open and self.open[-1][0] != "li":
+                self.lines.append("!" + tag + " in " + self.open[-1][0])
+            self.open.append([tag, 0])
+            self.item = None
+        elif tag == "li":
+            lists = [e for e in self.open if e[0] != "li"]
+            lists[-1][1] += 1
+            self.item = [("  " * (len(lists) - 1)) + "%s%d" % (lists[-1][0], lists[-1][1]), ""]
+            self.lines.append(self.item)
+            self.open.append(["li", 0])
+    def handle_endtag(self, tag):
+        if tag in ("ol", "ul", "li"):
+            while self.open and self.open.pop()[0] != tag:
+                pass
+            self.item = None
+    def handle_data(self, data):
+        if self.item is not None:
+            self.item[1] += data
+
+o = Outline()
+o.feed(open(sys.argv[1], encoding="utf-8").read())
+for line in o.lines:
+    print(line if isinstance(line, str) else (line[0] + " " + " ".join(line[1].split())).rstrip())
+)PY";
+
+// A list under an item is written in that item, and the list it stands in goes on after it, its
+// numbering too: deeper levels of lists of their own (pandoc's DOCX), lists of their own standing
+// further in (a hand-written DOCX, and the lists our reader makes of a page's nested lists), two
+// lists under one item. Python's parser finds the nesting; our reader reads the page back with the
+// same nesting, which a second save writes again.
+TEST_F(HtmlWrite, NestedListsStandInTheirItems) {
+  if (std::system("/usr/bin/python3 -c 'import html.parser' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 is not installed";
+  {
+    std::ofstream script(dir / "outline.py");
+    script << kListOutline;
+  }
+  auto outline = [&](TQuarnLogDocEditor* ADoc) {
+    const std::filesystem::path page = dir / "lists.html";
+    TQuarnWriteHTML(ADoc).SaveToFile(Utf8ToUtf16(page.string()));
+    return test::CommandOutput("/usr/bin/python3 " + (dir / "outline.py").string() + " " + page.string());
+  };
+  struct Case {
+    const char* Source;  // a DOCX fixture, or a page when it starts with '<'
+    const char* Outline;
+  } cases[] = {
+      {"html/pandoc_nested_lists.docx",
+       "ol1 First\nol2 Second\n  ul1 Bullet under second\n  ul2 Another bullet\nol3 Third\n"
+       "  ul1 Bullet under third\n  ol1 Letter under third\n  ol2 Next letter\n    ol1 Roman under letter\n"
+       "  ol3 Last letter\nol4 Fourth\nul1 Outer bullet\n  ol1 Number under bullet\nul2 Closing bullet\n"},
+      {"html/list_nesting_by_indent.docx",
+       "ol1 One\nol2 Two\n  ul1 Bullet under two\n  ul2 Second bullet under two\nol3 Three\n"
+       "  ul1 Bullet under three\n  ol1 Letter under three\nol4 Four\nul1 Bullet further out\n"},
+      {"<body><ol><li>a<ul><li>b</li></ul><ol><li>c<ol><li>d</li></ol></li></ol></li><li>e</li></ol></body>",
+       "ol1 a\n  ul1 b\n  ol1 c\n    ol1 d\nol2 e\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source);
+    doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    if (c.Source[0] == '<')
+      Load(c.Source);
+    else
+      TQuarnReadDOCX(*doc).LoadFromFile(Utf8ToUtf16(TestDataPath(c.Source)));
+    const std::string first = outline(doc.get());
+    EXPECT_EQ(first, c.Outline);
+    // Our reader: the items of the outer list keep one numbering, each nested item's text stands
+    // further in than its item's, and the page it makes is written with the same nesting.
+    const std::filesystem::path page = dir / "lists.html";
+    auto back = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+    TQuarnReadHTML(back.get()).LoadFromFile(Utf8ToUtf16(page.string()));
+    std::vector<std::pair<size_t, double>> depths;  // outline depth and text indent of each item
+    std::istringstream lines(first);
+    for (std::string line; std::getline(lines, line);) depths.emplace_back(line.find_first_not_of(' '), 0.0);
+    const TQuarnNumbering* outer = nullptr;
+    size_t item = 0;
+    for (int32_t i = 0; i < back->Paras()->Count() && item < depths.size(); ++i) {
+      const TQuarnLogPara* p = back->Paras()->Items(i)->AsPara();
+      const TQuarnNumbering* n = p && p->OwnPAPX() ? p->OwnPAPX()->GetNumbering() : nullptr;
+      if (!n) continue;
+      TQuarnParaData pd;
+      p->SetupParaData(&pd);
+      depths[item].second = pd.IndentLeft();
+      if (depths[item].first == 0 && outer && n->Style() == outer->Style()) {
+        EXPECT_EQ(n, outer) << Utf16ToUtf8(p->GetPlainText());
+      }
+      if (depths[item].first == 0) outer = n;
+      for (size_t k = item; k-- > 0;)
+        if (depths[k].first < depths[item].first) {
+          EXPECT_GT(depths[item].second, depths[k].second) << Utf16ToUtf8(p->GetPlainText());
+          break;
+        }
+      ++item;
+    }
+    EXPECT_EQ(item, depths.size());
+    EXPECT_EQ(outline(back.get()), first);
+  }
+  // Lists nested ever deeper (a page of twelve) nest nine deep; the deeper items go on in the
+  // ninth list.
+  doc = std::make_unique<TQuarnLogDocEditor>(aldtMain, &errors, nullptr);
+  std::string page = "<body>", want;
+  for (int i = 1; i <= 12; ++i) {
+    page += "<ul><li>" + std::to_string(i);
+    want += std::string(2 * (std::min(i, 9) - 1), ' ') + "ul" + std::to_string(std::max(i - 8, 1)) + " " +
+            std::to_string(i) + "\n";
+  }
+  for (int i = 1; i <= 12; ++i) page += "</li></ul>";
+  Load(page + "</body>");
+  EXPECT_EQ(outline(doc.get()), want);
 }
 
 TEST_F(HtmlWrite, TidyFindsNoErrors) {
