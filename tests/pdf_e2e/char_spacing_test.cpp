@@ -17,14 +17,6 @@ class CharSpacing : public TConvertedSuite<CharSpacing> {
  public:
   static constexpr const char* Fixture = "xml_char_spacing.docx";
   static constexpr const char* WordPages = "";
-
- protected:
-  static std::vector<TWordBox> All(const std::string& AText) {
-    std::vector<TWordBox> boxes;
-    for (const auto& [text, box] : Converted.Words)
-      if (text == AText) boxes.push_back(box);
-    return boxes;
-  }
 };
 
 TEST_F(CharSpacing, SpacingMovesTheTextAfterIt) {

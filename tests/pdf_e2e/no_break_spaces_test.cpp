@@ -17,14 +17,6 @@ class NoBreakSpaces : public TConvertedSuite<NoBreakSpaces> {
  public:
   static constexpr const char* Fixture = "xml_no_break_spaces.docx";
   static constexpr const char* WordPages = "-f 1 -l 1";
-
- protected:
-  static std::vector<TWordBox> All(const std::string& AText) {
-    std::vector<TWordBox> boxes;
-    for (const auto& [text, box] : Converted.Words)
-      if (text == AText) boxes.push_back(box);
-    return boxes;
-  }
 };
 
 TEST_F(NoBreakSpaces, WordsStandWhereOrdinarySpacesPutThem) {

@@ -152,6 +152,13 @@ class TConvertedSuite : public ::testing::Test {
     return GreyAt(Converted.Page.W, Converted.Page.H, Converted.Page.Grey, AX, AY);
   }
   static TWordBox Word(const std::string& AText) { return FindWord(Converted.Words, AText); }
+  // Every box of the word AText, in reading order.
+  static std::vector<TWordBox> All(const std::string& AText) {
+    std::vector<TWordBox> boxes;
+    for (const auto& [text, box] : Converted.Words)
+      if (text == AText) boxes.push_back(box);
+    return boxes;
+  }
   static bool Has(const std::string& AText) {
     for (const auto& [text, box] : Converted.Words)
       if (text == AText) return true;

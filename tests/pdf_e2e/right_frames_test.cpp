@@ -22,14 +22,6 @@ class RightFrames : public quarn::pdftest::TConvertedSuite<RightFrames> {
  public:
   static constexpr const char* Fixture = "xml_right_frames.docx";
   static constexpr const char* WordPages = "-f 1 -l 1";
-
-  // Every box of the word AText.
-  static std::vector<TWordBox> All(const std::string& AText) {
-    std::vector<TWordBox> boxes;
-    for (const auto& [text, box] : Converted.Words)
-      if (text == AText) boxes.push_back(box);
-    return boxes;
-  }
 };
 
 struct TFrameCase {
