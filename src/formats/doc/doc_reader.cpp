@@ -1641,6 +1641,9 @@ void TQuarnReadDOC::BuildDoc() {
   std::unordered_map<uint32_t, size_t> sectionAt;
   for (size_t i = 0; i + 1 < FSections.size(); ++i)
     if (FSections[i].End > 0) sectionAt.emplace(FSections[i].End - 1, i);
+  // Each section's page in the model, as its mark's paragraph carries it (the last section's is
+  // the document's); none where the mark was not found.
+  std::vector<TQuarnSEP*> sectionSeps(FSections.size(), nullptr);
   // The note references by their character position: which note, and whether an endnote.
   std::unordered_map<uint32_t, std::pair<size_t, bool>> noteAt;
   if (FDoc->Footnotes() && FDoc->FootnotesList())
@@ -1807,8 +1810,11 @@ void TQuarnReadDOC::BuildDoc() {
               const uint32_t unit = (r.FFlags & 2) != 0 ? 1 : 2;
               if (const TPapxRun* run = PapxRunAt(r.FOffs + static_cast<uint32_t>(i) * unit))
                 applyPapx(para, run->Istd, run->Grpprl, runChpx);
-              if (para && FDoc->SEP())
-                ApplySection(FSections[sec->second], para->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+              if (para && FDoc->SEP()) {
+                TQuarnSEP* sep = para->AddSEP(FDoc->SEP(), nullptr, astUndefined);
+                ApplySection(FSections[sec->second], sep);
+                if (!sectionSeps[sec->second]) sectionSeps[sec->second] = sep;
+              }
               continue;
             }
             addNote(b.Para(), note->second.first, note->second.second, runChpx);
@@ -2145,43 +2151,146 @@ void TQuarnReadDOC::BuildDoc() {
     g->Precalc();
   };
   buildStory(paras, 0, limit, editor ? editor->Revision() : nullptr);
-  // The headers and footers of the first section: the header stories follow the main text and the
-  // notes, each a range of the story table; the first six are the note separators, then each
-  // section has six: even header, odd header, even footer, odd footer, first-page header and
-  // footer. An empty story is none. First-page ones count only on a title page, even-page ones
-  // only with facing pages.
+  // The headers and footers. The header stories follow the main text and the notes, each a range
+  // of the story table; the first six are the note separators, then each section has six: even
+  // header, odd header, even footer, odd footer, first-page header and footer. A section whose
+  // story of a kind is empty shows its predecessor's (the first section's shows none); a story of
+  // paragraph marks alone shows nothing. The document keeps one set, and takes, kind by kind, the
+  // story with text that stands over most of the body: a cover section of a page must not lend
+  // its header to the hundred pages after it. The body's share is measured in text; ties go to
+  // the story the document starts with, and stories of one text are one. Only the document's
+  // first page shows a first-page header, so that kind is the first section's, on a title page;
+  // even-page ones count only with facing pages. A section that showed another story of a kind
+  // than the set's (or none, while the set has one) is marked in its OtherHdrFtr, so a save gives
+  // it none rather than the set's; one that showed none, or one without text, in its NoHdrFtr
+  // too, so its pages go without.
   const uint64_t hddStart = uint64_t(FFIB.ccpText) + FFIB.ccpFtn;
   const uint32_t storyEnd = FTextChunks.empty() ? 0 : FTextChunks.back().CP;
-  if (FFIB.ccpHdd != 0 && FHdd.size() >= 4 * 13 && hddStart + FFIB.ccpHdd <= storyEnd && FDoc->Headers() &&
+  const size_t hddCps = FHdd.size() / 4;
+  if (FFIB.ccpHdd != 0 && hddCps >= 13 && hddStart + FFIB.ccpHdd <= storyEnd && FDoc->Headers() &&
       FDoc->Footers()) {
-    const bool titlePage = FSection && FSection->TitlePage;
+    const size_t sectionCount = std::max<size_t>(FSections.size(), 1);
+    std::vector<TQuarnSEP*> seps(sectionCount, nullptr);
+    std::copy(sectionSeps.begin(), sectionSeps.begin() + (sectionCount - 1), seps.begin());
+    seps.back() = FDoc->SEP();
+    // Each section's share of the body: its paragraphs end with the one holding its mark, and the
+    // rest of the body is the last section's.
+    std::map<const TQuarnSEP*, int64_t> share;
+    {
+      int64_t size = 0;
+      for (int32_t i = 0; i < paras->Count(); ++i) {
+        if (paras->Items(i)->Type_() != alptPara) continue;
+        TQuarnLogPara* para = paras->Items(i)->AsPara();
+        size += para->TextLength() + 1;
+        if (para->SEP()) {
+          share[para->SEP()] += size;
+          size = 0;
+        }
+      }
+      share[FDoc->SEP()] += size;
+    }
+    // How many characters of the header stories before each are not paragraph or cell marks, so
+    // whether a story has text is known at once.
+    std::vector<uint32_t> textBefore(size_t(FFIB.ccpHdd) + 1, 0);
+    for (uint32_t i = 0; i < FFIB.ccpHdd; ++i)
+      textBefore[i + 1] = textBefore[i] + !IsMark(FText[hddStart + i]);
+    // A section's story of a slot, as its characters after the header stories' start: none for an
+    // empty entry or one past the table. A story ends with a paragraph mark of its own after its
+    // last paragraph's.
+    struct Story {
+      uint32_t From = 0, To = 0;
+      UStringView Text;
+      bool HasText = false;
+    };
+    auto storyOf = [&](size_t ASection, size_t ASlot) -> std::optional<Story> {
+      const size_t index = 6 + 6 * ASection + ASlot;
+      if (index + 1 >= hddCps) return std::nullopt;
+      Story st;
+      st.From = GetLE32(Bytes(FHdd) + 4 * index);
+      st.To = GetLE32(Bytes(FHdd) + 4 * (index + 1));
+      if (st.From >= st.To || st.To > FFIB.ccpHdd) return std::nullopt;
+      if (st.To - st.From >= 2 && FText[hddStart + st.To - 1] == kParaMark &&
+          FText[hddStart + st.To - 2] == kParaMark)
+        --st.To;
+      st.Text = UStringView(FText).substr(hddStart + st.From, st.To - st.From);
+      st.HasText = textBefore[st.To] != textBefore[st.From];
+      return st;
+    };
     struct Kind {
-      size_t Index;
+      size_t Slot;
       bool Footer;
-      int Slot;  // 0 default, 1 first, 2 even
-    } kinds[] = {{7, false, 0}, {9, true, 0}, {10, false, 1}, {11, true, 1}, {6, false, 2}, {8, true, 2}};
+      int32_t Bit;  // 0 even pages, 1 default, 2 first page (QuarnHdrFtrBit's kinds)
+    } kinds[] = {{1, false, 1}, {3, true, 1}, {4, false, 2}, {5, true, 2}, {0, false, 0}, {2, true, 0}};
     for (const Kind& k : kinds) {
-      if ((k.Slot == 1 && !titlePage) || (k.Slot == 2 && !FFacingPages)) continue;
-      if (4 * (k.Index + 2) > FHdd.size()) continue;
-      uint32_t from = GetLE32(Bytes(FHdd) + 4 * k.Index), to = GetLE32(Bytes(FHdd) + 4 * (k.Index + 1));
-      if (from >= to || to > FFIB.ccpHdd) continue;
-      // A story ends with a paragraph mark of its own after its last paragraph's.
-      if (to - from >= 2 && FText[hddStart + to - 1] == kParaMark && FText[hddStart + to - 2] == kParaMark)
-        --to;
+      if (k.Bit == 0 && !FFacingPages) continue;
+      // The stories of the kind in the order the document first shows them, with the share of the
+      // body each stands over, and the one each section shows (-1 for none).
+      struct Candidate {
+        Story St;
+        int64_t Share = 0;
+      };
+      std::vector<Candidate> candidates;
+      std::vector<int32_t> shown(sectionCount, -1);
+      // Stories of one text are one: a producer may write a section's header again rather than
+      // leave it to follow its predecessor's. Texts are compared within a budget, past which a
+      // damaged table of many long stories takes each range for a story of its own.
+      constexpr size_t kTextBudget = size_t(1) << 24;
+      size_t spent = 0;
+      std::map<std::pair<uint32_t, uint32_t>, int32_t> byRange;
+      std::unordered_map<UStringView, int32_t> byText;
+      auto idOf = [&](const Story& AStory) {
+        auto [it, added] =
+            byRange.try_emplace({AStory.From, AStory.To}, static_cast<int32_t>(candidates.size()));
+        if (!added) return it->second;
+        if (spent + 2 * AStory.Text.size() <= kTextBudget) {
+          spent += 2 * AStory.Text.size();
+          auto [t, newText] = byText.try_emplace(AStory.Text, it->second);
+          if (!newText) return it->second = t->second;
+        }
+        candidates.push_back({AStory, 0});
+        return it->second;
+      };
+      int32_t last = -1;
+      for (size_t s = 0; s < sectionCount; ++s) {
+        if (std::optional<Story> own = storyOf(s, k.Slot)) last = idOf(*own);
+        const bool titlePage = s < FSections.size() && FSections[s].TitlePage;
+        if (k.Bit == 2 && !titlePage) continue;
+        shown[s] = last;
+        if (last >= 0 && k.Bit != 2 && seps[s]) candidates[last].Share += share[seps[s]];
+      }
+      // The first of the most shown stories with text; where no story of the kind has any, the
+      // first is kept as it is: an empty first-page footer is how a title page goes without one.
+      int32_t kept = -1;
+      if (k.Bit == 2) {
+        kept = shown[0];
+      } else {
+        for (int32_t i = 0; i < static_cast<int32_t>(candidates.size()); ++i)
+          if (kept < 0 || (candidates[i].St.HasText &&
+                           (!candidates[kept].St.HasText || candidates[i].Share > candidates[kept].Share)))
+            kept = i;
+      }
+      if (kept < 0) continue;
       TQuarnHeadersFooters* set = k.Footer ? FDoc->Footers() : FDoc->Headers();
-      TQuarnLogDocEditor* part = k.Slot == 1   ? set->AddFirst()
-                                 : k.Slot == 2 ? set->AddEven()
-                                               : set->AddDefault();
+      TQuarnLogDocEditor* part = k.Bit == 2   ? set->AddFirst()
+                                 : k.Bit == 0 ? set->AddEven()
+                                              : set->AddDefault();
       if (!part) continue;
       TQuarnLogParas* partParas = part->Paras();
       partParas->Clear();
       {
         TQuarnParasReadScope partUpdate(part, partParas);
-        buildStory(partParas, static_cast<uint32_t>(hddStart + from), static_cast<uint32_t>(hddStart + to),
-                   nullptr);
+        const Story& st = candidates[kept].St;
+        buildStory(partParas, static_cast<uint32_t>(hddStart + st.From),
+                   static_cast<uint32_t>(hddStart + st.To), nullptr);
       }
       // A story always holds a paragraph.
       if (partParas->Count() == 0) partParas->_Add()->Runs()->Add();
+      const uint8_t bit = QuarnHdrFtrBit(!k.Footer, k.Bit);
+      for (size_t s = 0; s < sectionCount; ++s) {
+        if (!seps[s] || shown[s] == kept) continue;
+        seps[s]->SetOtherHdrFtr(seps[s]->OtherHdrFtr() | bit);
+        if (shown[s] < 0 || !candidates[shown[s]].St.HasText) seps[s]->SetNoHdrFtr(seps[s]->NoHdrFtr() | bit);
+      }
     }
   }
   if (!editor) FDoc->CaretToBeginning();

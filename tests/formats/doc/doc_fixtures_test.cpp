@@ -371,6 +371,38 @@ TEST(DocFixtures, HeadersAndFootersOfTheFirstSection) {
   EXPECT_TRUE(testing_support::ModelInvariants(doc.Paras()));
 }
 
+// The one header set is the one over most of the body (make_cover_sections.py): a one-paragraph
+// cover with a header of its own and no footer, the long body with its header and footer, and a
+// short appendix with a header of its own that keeps the body's footer. The cover and the
+// appendix showed other headers than the set's, and the cover no footer: their pages go without.
+TEST(DocFixtures, TheHeaderSetIsTheOneOverMostOfTheBody) {
+  TQuarnErrorManager errors;
+  TQuarnLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQuarnReadDOC reader(&doc);
+  reader.LoadFromFile(Utf8ToUtf16(TestDataPath("doc/cover_sections.doc")));
+  auto text = [](const TQuarnLogDocEditor* APart) {
+    return APart ? Utf16ToUtf8(APart->Paras()->GetPlainText()) : std::string("<none>");
+  };
+  EXPECT_EQ(text(doc.Headers()->Default_()), "Body header\r\n");
+  EXPECT_EQ(text(doc.Footers()->Default_()), "Body footer\r\n");
+  EXPECT_EQ(doc.Headers()->First(), nullptr);
+  std::vector<const TQuarnSEP*> seps;
+  for (int32_t i = 0; i < doc.Paras()->Count(); ++i)
+    if (const TQuarnSEP* sep = doc.Paras()->Items(i)->AsPara()->SEP()) seps.push_back(sep);
+  seps.push_back(doc.SEP());
+  ASSERT_EQ(seps.size(), 3u);
+  const int header = QuarnHdrFtrBit(true, 1), footer = QuarnHdrFtrBit(false, 1);
+  struct Case {
+    const char* Name;
+    int Other, None;
+  } cases[] = {{"cover", header | footer, footer}, {"body", 0, 0}, {"appendix", header, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    EXPECT_EQ(seps[i]->OtherHdrFtr(), cases[i].Other);
+    EXPECT_EQ(seps[i]->NoHdrFtr(), cases[i].None);
+  }
+}
+
 // A section mark ends its paragraph, which carries the section's page and its own paragraph
 // properties (the first is centred with space before); the document's page is the last section's.
 // Neither section mark becomes a page break run.
