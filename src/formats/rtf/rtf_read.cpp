@@ -135,10 +135,15 @@ int32_t TRtfReader::Parse(TStream& AStream) {
     ec = DoParse(AStream);
   } catch (...) {
     AddText();
+    if (FRecording) EndHdrFtrRecord(false);
+    try {
+      ChooseHdrFtrs();
+    } catch (...) {}
     FinishSections();
     throw;
   }
   AddText();
+  ChooseHdrFtrs();
   FinishSections();
   return ec;
 }
@@ -148,13 +153,24 @@ int32_t TRtfReader::DoParse(TStream& AStream) {
   FIn = &in;
   // Where the reading stopped, for a failure's message.
   struct Forget {
-    const TRtfInput*& In;
+    TRtfInput*& In;
     int64_t& StoppedAt;
     ~Forget() {
       StoppedAt = In ? In->Consumed() : 0;
       In = nullptr;
     }
   } forget{FIn, FStoppedAt};
+  const int32_t ec = ParseInput(in);
+  // A header group the file leaves open is not kept.
+  if (FRecording) EndHdrFtrRecord(false);
+  if (ec != 0) return ec;
+  if (FRIS == risBin && cbBin > 0) return 8;
+  if (cGroup < 0) return 1;
+  if (cGroup > 0) return 3;
+  return 0;
+}
+
+int32_t TRtfReader::ParseInput(TRtfInput& in) {
   int hexDigits = 0, hexValue = 0;
   for (;;) {
     int ch = in.Get();
@@ -211,9 +227,6 @@ int32_t TRtfReader::DoParse(TStream& AStream) {
     }
     if (ec != 0) return ec;
   }
-  if (FRIS == risBin && cbBin > 0) return 8;
-  if (cGroup < 0) return 1;
-  if (cGroup > 0) return 3;
   return 0;
 }
 

@@ -110,20 +110,29 @@ class TRtfInput {
  public:
   explicit TRtfInput(TStream& AStream) : FStream(AStream) {}
   int Get() {
+    int c;
     if (FPushBack >= 0) {
-      int c = FPushBack;
+      c = FPushBack;
       FPushBack = -1;
-      return c;
+    } else {
+      if (FPos == FLen) {
+        FLen = static_cast<size_t>(FStream.Read(FBuf.data(), static_cast<int64_t>(FBuf.size())));
+        FPos = 0;
+        FTotal += static_cast<int64_t>(FLen);
+        if (FLen == 0) return -1;
+      }
+      c = FBuf[FPos++];
     }
-    if (FPos == FLen) {
-      FLen = static_cast<size_t>(FStream.Read(FBuf.data(), static_cast<int64_t>(FBuf.size())));
-      FPos = 0;
-      FTotal += static_cast<int64_t>(FLen);
-      if (FLen == 0) return -1;
-    }
-    return FBuf[FPos++];
+    if (FRecord) FRecord->push_back(static_cast<char>(c));
+    return c;
   }
-  void Unget(int AByte) { FPushBack = AByte; }
+  void Unget(int AByte) {
+    FPushBack = AByte;
+    if (FRecord && !FRecord->empty()) FRecord->pop_back();
+  }
+  // Keeps a copy of every byte taken from now on in ATo (none when null), for a group that is
+  // read again later.
+  void Record(std::string* ATo) { FRecord = ATo; }
   // Bytes taken from the stream so far.
   int64_t Consumed() const { return FTotal - static_cast<int64_t>(FLen - FPos) - (FPushBack >= 0 ? 1 : 0); }
 
@@ -134,6 +143,7 @@ class TRtfInput {
   size_t FPos = 0;
   size_t FLen = 0;
   int FPushBack = -1;
+  std::string* FRecord = nullptr;
 };
 
 inline bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -487,6 +497,21 @@ class TRtfReader {
   void LeaveHdrFtr(class TRtfDestHdrFtr* ADest);
   class TRtfDestHdrFtr* FHdrFtr = nullptr;
   bool FReplace = false;
+  // The document keeps one header of each kind, while each section of a file may show its own.
+  // The body is read first: each header group is kept as it was written, with the properties it
+  // starts from, and the section it stands in; at the end the one over most of the body is read
+  // into the document (ChooseHdrFtrs). FRecording is the group whose bytes are being kept.
+  struct THdrFtrGroup {
+    std::string Bytes;
+    std::unique_ptr<TQuarnCHPX> CHP;
+    std::unique_ptr<TQuarnPAPX> PAP;
+    int32_t UcCount = 1, FontCodePage = 0, Assoc = 0;
+    int64_t Share = 0;
+    bool Empty = false;  // read and found to show nothing
+  };
+  class TRtfDestHdrFtr* FRecording = nullptr;
+  void EndHdrFtrRecord(bool AKeep);
+  void ChooseHdrFtrs();
   // Shapes: the name of the shape property being read ("\\sn"), and whether a shape's
   // instructions were read, so its result for readers without shapes ("\\shprslt") is passed over.
   UString FShapePropName;
@@ -570,6 +595,18 @@ class TRtfReader {
 
  private:
   int32_t DoParse(TStream& AStream);
+  int32_t ParseInput(TRtfInput& AIn);
+  // Reads a kept header group into APart; whether it shows anything.
+  bool ReadHdrFtrGroup(int32_t ASlot, THdrFtrGroup& AGroup, TQuarnLogDocEditor* APart);
+  // Kept header groups by slot (footer * 3 + kind, the kinds as QuarnHdrFtrBit counts them), the
+  // group each section shows of each slot (-1 none of its own), the section breaks read, and the
+  // recording's slot and group.
+  std::array<std::vector<THdrFtrGroup>, 6> FHdrFtrGroups;
+  std::vector<std::array<int32_t, 6>> FSectHdrFtr;
+  std::vector<const TQuarnSEP*> FSectSEPs;
+  int32_t FRecordSlot = 0;
+  THdrFtrGroup FRecordGroup;
+  TQuarnLogDocEditor* FReplayPart = nullptr;
   // The current properties, about to change: the open group keeps the ones it started with.
   TQuarnCHPX* MutCHP();
   TQuarnPAPX* MutPAP();
@@ -676,7 +713,7 @@ class TRtfReader {
   std::vector<TRtfTableLevel> FTableStack;
   TRtfRowDef FRowDef;
   TQuarnTable* FCurrTable = nullptr;
-  const TRtfInput* FIn = nullptr;
+  TRtfInput* FIn = nullptr;
   int64_t FTablesOpened = 0;
   int64_t TableBudget() const { return 256 + (FIn ? FIn->Consumed() / 32 : 0); }
   TQuarnTableRow* FCurrRow = nullptr;
@@ -763,6 +800,8 @@ class TRtfDestFootnote : public TRtfDestStory {
 class TRtfDestHdrFtr : public TRtfDestStory {
  public:
   using TRtfDestStory::TRtfDestStory;
+  ~TRtfDestHdrFtr() override;
+  void EndDest() override;
   TQuarnLogDocEditor* FPart = nullptr;
 
  protected:

@@ -405,7 +405,8 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       TQuarnLogPara* p = GetPara();
       p->SetPilcrow(true);
       FHavePara = false;
-      ApplySection(FSect, p->SEP() ? p->SEP() : p->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+      if (!p->SEP()) FSectSEPs.push_back(p->AddSEP(FDoc->SEP(), nullptr, astUndefined));
+      ApplySection(FSect, p->SEP());
       break;
     }
     default:
@@ -529,29 +530,200 @@ void TRtfReader::EndParaWithText() {
 
 bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
   TQuarnLogDocEditor* editor = FDoc;
-  if (!FReplace || FNote || FHdrFtr || !editor || editor->IsSubDocument() || FParas != editor->Paras())
+  if (!FReplace || FNote || FHdrFtr || FRecording || !editor || editor->IsSubDocument() ||
+      FParas != editor->Paras())
     return false;
-  const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
-  TQuarnHeadersFooters* set = footer ? editor->Footers() : editor->Headers();
-  if (!set) return false;
-  // The document holds one header of each kind; a later section's header of a kind already read
-  // is passed over, so the first section's stays.
-  TQuarnLogDocEditor* part = nullptr;
-  if (AKind == idestHeaderFirst || AKind == idestFooterFirst) {
-    if (!set->First()) part = set->AddFirst();
-  } else if (AKind == idestHeaderEven || AKind == idestFooterEven) {
-    if (!set->Even()) part = set->AddEven();
-  } else if (!set->Default_()) {
-    part = set->AddDefault();
+  if (TQuarnLogDocEditor* part = FReplayPart) {
+    // The chosen group, read again at the end of the body.
+    FReplayPart = nullptr;
+    AddText();
+    part->Paras()->Clear();
+    EnterStory(ADest->FSaved, part->Paras());
+    ADest->FPart = part;
+    ADest->FActive = true;
+    FHdrFtr = ADest;
+    return true;
   }
-  if (!part) return false;
+  const bool footer = AKind == idestFooter || AKind == idestFooterFirst || AKind == idestFooterEven;
+  if (!(footer ? editor->Footers() : editor->Headers()) || !FIn) return false;
+  // While the body is read, the group is only kept: its text is passed over.
   AddText();
-  part->Paras()->Clear();
-  EnterStory(ADest->FSaved, part->Paras());
-  ADest->FPart = part;
-  ADest->FActive = true;
-  FHdrFtr = ADest;
-  return true;
+  const int32_t kind = AKind == idestHeaderEven || AKind == idestFooterEven     ? 0
+                       : AKind == idestHeaderFirst || AKind == idestFooterFirst ? 2
+                                                                                : 1;
+  FRecordSlot = (footer ? 3 : 0) + kind;
+  FRecordGroup = THdrFtrGroup();
+  FRecordGroup.CHP = std::make_unique<TQuarnCHPX>(FDoc->MasterCHP());
+  FRecordGroup.CHP->Assign(FCHP.get(), FDocStyles);
+  FRecordGroup.PAP = std::make_unique<TQuarnPAPX>(FDoc->MasterPAP());
+  FRecordGroup.PAP->Assign(FPAP.get(), FDocStyles);
+  FRecordGroup.PAP->SetRTL(FPAP->RTL());
+  FRecordGroup.UcCount = FUcCount;
+  FRecordGroup.FontCodePage = FFontCodePage;
+  FRecordGroup.Assoc = FAssoc;
+  FIn->Record(&FRecordGroup.Bytes);
+  FRecording = ADest;
+  return false;
+}
+
+void TRtfReader::EndHdrFtrRecord(bool AKeep) {
+  if (FIn) FIn->Record(nullptr);
+  FRecording = nullptr;
+  if (!AKeep) return;
+  const size_t section = FSectSEPs.size();
+  if (FSectHdrFtr.size() <= section) FSectHdrFtr.resize(section + 1, {-1, -1, -1, -1, -1, -1});
+  // A section's first group of a kind stands; another of the same kind in it is passed over.
+  int32_t& shown = FSectHdrFtr[section][FRecordSlot];
+  if (shown >= 0) return;
+  // Writers repeat a header in each section: a group written alike is the same header.
+  std::vector<THdrFtrGroup>& groups = FHdrFtrGroups[FRecordSlot];
+  for (size_t i = 0; i < groups.size() && shown < 0; ++i)
+    if (groups[i].Bytes == FRecordGroup.Bytes && groups[i].CHP->Equal(FRecordGroup.CHP.get()))
+      shown = static_cast<int32_t>(i);
+  if (shown >= 0) return;
+  shown = static_cast<int32_t>(groups.size());
+  groups.push_back(std::move(FRecordGroup));
+}
+
+TRtfDestHdrFtr::~TRtfDestHdrFtr() {
+  if (FReader->FRecording == this) FReader->EndHdrFtrRecord(false);
+}
+
+void TRtfDestHdrFtr::EndDest() {
+  if (FReader->FRecording == this) FReader->EndHdrFtrRecord(true);
+  TRtfDestStory::EndDest();
+}
+
+bool TRtfReader::ReadHdrFtrGroup(int32_t ASlot, THdrFtrGroup& AGroup, TQuarnLogDocEditor* APart) {
+  static constexpr const char* kWords[] = {"headerl", "header", "headerf", "footerl", "footer", "footerf"};
+  // The group is read as it stood, from the properties it started from, in a group of its own
+  // above whatever the file left open.
+  const TRtfRDS rds = FRDS;
+  const TRtfRIS ris = FRIS;
+  FRDS = rdsNorm;
+  FRIS = risNorm;
+  FSkipCount = 0;
+  FLastUnicodeChar = 0;
+  const int32_t depth = cGroup;
+  std::string bytes = std::string("{\\") + kWords[ASlot] + " ";
+  if (PushState() != 0) return false;
+  MutCHP()->Clear();
+  FCHP->Assign(AGroup.CHP.get(), FDocStyles);
+  MutPAP()->Clear();
+  FPAP->Assign(AGroup.PAP.get(), FDocStyles);
+  FPAP->SetRTL(AGroup.PAP->RTL());
+  FUcCount = AGroup.UcCount;
+  FFontCodePage = AGroup.FontCodePage;
+  FAssoc = AGroup.Assoc;
+  bytes += AGroup.Bytes;
+  TBytesStream stream(std::move(bytes));
+  TRtfInput in(stream);
+  TRtfInput* outer = FIn;
+  FIn = &in;
+  FReplayPart = APart;
+  try {
+    ParseInput(in);
+  } catch (...) {
+    FIn = outer;
+    FReplayPart = nullptr;
+    throw;
+  }
+  FIn = outer;
+  FReplayPart = nullptr;
+  // The kept group ends with its closing brace; a read that stopped early leaves its groups open.
+  while (cGroup > depth + 1 && PopState() == 0) {}
+  PopState();
+  FRDS = rds;
+  FRIS = ris;
+  return APart->Paras()->HasText();
+}
+
+// The set takes, kind by kind, the header with text that stands over most of the body: a cover or
+// title section of a page or two must not lend its header to the hundred pages after it. Each
+// section shows its own group of a kind or else its predecessor's; the body's share is measured in
+// text (a table row counts as a line) and ties go to the header the document starts with. A
+// first-page header shows once per section, so that kind takes the first section's header with
+// text. Sections that showed another header of a kind are marked in their OtherHdrFtr, and those
+// known to show none (no group yet, or one read and found empty) in their NoHdrFtr too.
+void TRtfReader::ChooseHdrFtrs() {
+  TQuarnLogDocEditor* editor = FDoc;
+  if (!FReplace || !editor || editor->IsSubDocument() || FHdrFtr || FNote) return;
+  bool any = false;
+  for (const auto& groups : FHdrFtrGroups) any = any || !groups.empty();
+  if (!any) return;
+  // Each section's share of the body and its set-up, by section index; the last is the document's.
+  const size_t sections = FSectSEPs.size() + 1;
+  std::vector<int64_t> share(sections, 0);
+  std::vector<TQuarnSEP*> seps(sections, nullptr);
+  seps[sections - 1] = editor->SEP();
+  std::unordered_map<const TQuarnSEP*, size_t> index;
+  for (size_t i = 0; i < FSectSEPs.size(); ++i) index.emplace(FSectSEPs[i], i);
+  if (TQuarnLogParas* paras = editor->Paras()) {
+    constexpr int64_t kRowShare = 80;
+    int64_t size = 0;
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      TQuarnLogParaItem* item = paras->Items(i);
+      if (item->Type_() != alptPara) {
+        if (TQuarnTableRows* rows = item->AsTable()->Rows()) size += kRowShare * rows->Count();
+        continue;
+      }
+      TQuarnLogPara* para = item->AsPara();
+      size += para->TextLength() + 1;
+      if (!para->SEP()) continue;
+      auto it = index.find(para->SEP());
+      if (it == index.end()) continue;
+      share[it->second] += size;
+      seps[it->second] = para->SEP();
+      size = 0;
+    }
+    share[sections - 1] += size;
+  }
+  FSectHdrFtr.resize(sections, {-1, -1, -1, -1, -1, -1});
+  for (int32_t slot = 0; slot < 6; ++slot) {
+    std::vector<THdrFtrGroup>& groups = FHdrFtrGroups[slot];
+    if (groups.empty()) continue;
+    const bool footer = slot >= 3;
+    const int32_t kind = slot % 3;
+    TQuarnHeadersFooters* set = footer ? editor->Footers() : editor->Headers();
+    if (!set) continue;
+    std::vector<int32_t> shows(sections, -1);
+    for (size_t k = 0, shown = size_t(-1); k < sections; ++k) {
+      if (FSectHdrFtr[k][slot] >= 0) shown = static_cast<size_t>(FSectHdrFtr[k][slot]);
+      if (shown == size_t(-1)) continue;
+      shows[k] = static_cast<int32_t>(shown);
+      if (kind != 2) groups[shown].Share += share[k];
+    }
+    std::vector<size_t> tries(groups.size());
+    for (size_t i = 0; i < tries.size(); ++i) tries[i] = i;
+    std::stable_sort(tries.begin(), tries.end(),
+                     [&](size_t a, size_t b) { return groups[a].Share > groups[b].Share; });
+    TQuarnLogDocEditor* part = kind == 2   ? (set->First() ? set->First() : set->AddFirst())
+                               : kind == 0 ? (set->Even() ? set->Even() : set->AddEven())
+                                           : (set->Default_() ? set->Default_() : set->AddDefault());
+    int32_t kept = -1;
+    for (size_t i : tries) {
+      if (ReadHdrFtrGroup(slot, groups[i], part)) {
+        kept = static_cast<int32_t>(i);
+        break;
+      }
+      groups[i].Empty = true;
+    }
+    // Where every header of the kind is empty, the first is kept as it is: an empty first-page
+    // footer is how a title page goes without one, and a save must keep saying so.
+    if (kept < 0) {
+      ReadHdrFtrGroup(slot, groups[0], part);
+      kept = 0;
+    }
+    // A story always holds a paragraph, also when its group could not be read.
+    if (part->Paras()->Count() == 0) part->Paras()->_Add()->Runs()->Add();
+    const uint8_t bit = QuarnHdrFtrBit(!footer, kind);
+    for (size_t k = 0; k < sections; ++k) {
+      if (shows[k] == kept || !seps[k]) continue;
+      seps[k]->SetOtherHdrFtr(seps[k]->OtherHdrFtr() | bit);
+      if (shows[k] < 0 || groups[shows[k]].Empty) seps[k]->SetNoHdrFtr(seps[k]->NoHdrFtr() | bit);
+    }
+  }
+  for (auto& groups : FHdrFtrGroups) groups.clear();
 }
 
 void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {

@@ -50,3 +50,16 @@ done
 if command -v convert >/dev/null 2>&1; then
   convert -size 1x1 xc:red -size 1x1 xc:lime +append two_pixels.gif
 fi
+# A cover section and a long body section, each with a header and footer of its own: a DOCX
+# written by a script, turned into RTF by LibreOffice.
+if command -v soffice >/dev/null 2>&1; then
+  tmp=$(mktemp -d)
+  python3 sources/make_cover_sections_docx.py "$tmp/cover_sections.docx"
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "rtf:Rich Text Format" \
+    --outdir "$tmp" "$tmp/cover_sections.docx" >/dev/null 2>&1
+  soffice -env:UserInstallation="file://$tmp/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
+    --outdir "$tmp" "$tmp/cover_sections.docx" >/dev/null 2>&1
+  cp "$tmp/cover_sections.rtf" cover_sections.libreoffice.rtf
+  cp "$tmp/cover_sections.txt" cover_sections.libreoffice.txt
+  rm -rf "$tmp"
+fi

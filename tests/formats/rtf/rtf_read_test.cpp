@@ -1421,6 +1421,55 @@ TEST_F(RtfRead, HeadersAndFootersGoToTheirKind) {
   EXPECT_EQ(pasted.GetPlainText().find(u"pasted head"), UString::npos);
 }
 
+TEST_F(RtfRead, HeaderSetIsTheOneOverMostOfTheBody) {
+  // LibreOffice's RTF of a one-paragraph cover section and a long body section, each with its own
+  // header and footer: the set takes the body's, and the cover's section is marked as showing
+  // another.
+  TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/cover_sections.libreoffice.rtf")));
+  EXPECT_EQ(PartText(doc->Headers()->Default_()), u"Body header");
+  EXPECT_EQ(PartText(doc->Footers()->Default_()), u"Body footer");
+  EXPECT_EQ(doc->GetPlainText().find(u"header"), UString::npos);
+  const TQuarnSEP* cover = nullptr;
+  for (int32_t i = 0; i < doc->Paras()->Count() && !cover; ++i)
+    if (doc->Paras()->Items(i)->Type_() == alptPara) cover = doc->Paras()->Items(i)->AsPara()->SEP();
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->OtherHdrFtr(), QuarnHdrFtrBit(true, 1) | QuarnHdrFtrBit(false, 1));
+  EXPECT_EQ(cover->NoHdrFtr(), 0);
+  EXPECT_EQ(doc->SEP()->OtherHdrFtr(), 0);
+
+  struct Case {
+    const char* Rtf;
+    const char16_t* Header;
+    uint8_t FirstOther, FirstNone;
+  };
+  const Case cases[] = {
+      // A later section without a group of its own shows its predecessor's; ties go to the first.
+      {"{\\rtf1{\\header\\pard A}a\\par\\sect{\\header\\pard B}long body text\\par\\sect more\\par}", u"B",
+       QuarnHdrFtrBit(true, 1), 0},
+      {"{\\rtf1{\\header\\pard A}body\\sect{\\header\\pard B}more\\par}", u"A", 0, 0},
+      // An empty header over most of the body gives way to one with text; its sections show none.
+      {"{\\rtf1{\\header\\pard A}a\\par\\sect{\\header\\pard\\par}long body text\\par}", u"A", 0, 0},
+      // A section before any header shows none; a header repeated alike is one header.
+      {"{\\rtf1 a\\par\\sect{\\header\\pard A}b\\par\\sect{\\header\\pard A}c\\par}", u"A",
+       QuarnHdrFtrBit(true, 1), QuarnHdrFtrBit(true, 1)},
+  };
+  for (const Case& c : cases) {
+    Load(c.Rtf);
+    SCOPED_TRACE(c.Rtf);
+    EXPECT_EQ(PartText(doc->Headers()->Default_()), c.Header);
+    const TQuarnSEP* first = nullptr;
+    for (int32_t i = 0; i < doc->Paras()->Count() && !first; ++i)
+      first = doc->Paras()->Items(i)->AsPara()->SEP();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->OtherHdrFtr(), c.FirstOther);
+    EXPECT_EQ(first->NoHdrFtr(), c.FirstNone);
+  }
+  // The last section of the empty-header case showed an empty header, not the set's.
+  Load("{\\rtf1{\\header\\pard A}a\\par\\sect{\\header\\pard\\par}long body text\\par}");
+  EXPECT_EQ(doc->SEP()->OtherHdrFtr(), QuarnHdrFtrBit(true, 1));
+  EXPECT_EQ(doc->SEP()->NoHdrFtr(), QuarnHdrFtrBit(true, 1));
+}
+
 }  // namespace
 }  // namespace quarn
 
