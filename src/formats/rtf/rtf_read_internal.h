@@ -602,6 +602,9 @@ class TRtfReader {
   // group each section shows of each slot (-1 none of its own), the section breaks read, and the
   // recording's slot and group.
   std::array<std::vector<THdrFtrGroup>, 6> FHdrFtrGroups;
+  // The kept groups of each slot by the hash of their bytes, so a file of many sections finds a
+  // repeated header without comparing it with every group before it.
+  std::array<std::unordered_map<size_t, std::vector<int32_t>>, 6> FHdrFtrByHash;
   std::vector<std::array<int32_t, 6>> FSectHdrFtr;
   std::vector<const TQuarnSEP*> FSectSEPs;
   int32_t FRecordSlot = 0;

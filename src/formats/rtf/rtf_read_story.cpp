@@ -577,11 +577,14 @@ void TRtfReader::EndHdrFtrRecord(bool AKeep) {
   if (shown >= 0) return;
   // Writers repeat a header in each section: a group written alike is the same header.
   std::vector<THdrFtrGroup>& groups = FHdrFtrGroups[FRecordSlot];
-  for (size_t i = 0; i < groups.size() && shown < 0; ++i)
-    if (groups[i].Bytes == FRecordGroup.Bytes && groups[i].CHP->Equal(FRecordGroup.CHP.get()))
-      shown = static_cast<int32_t>(i);
-  if (shown >= 0) return;
+  std::vector<int32_t>& alike = FHdrFtrByHash[FRecordSlot][std::hash<std::string>()(FRecordGroup.Bytes)];
+  for (int32_t i : alike)
+    if (groups[i].Bytes == FRecordGroup.Bytes && groups[i].CHP->Equal(FRecordGroup.CHP.get())) {
+      shown = i;
+      return;
+    }
   shown = static_cast<int32_t>(groups.size());
+  alike.push_back(shown);
   groups.push_back(std::move(FRecordGroup));
 }
 
@@ -724,6 +727,7 @@ void TRtfReader::ChooseHdrFtrs() {
     }
   }
   for (auto& groups : FHdrFtrGroups) groups.clear();
+  for (auto& byHash : FHdrFtrByHash) byHash.clear();
 }
 
 void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {
