@@ -997,27 +997,8 @@ void TQuarnReadDOCX::DoHeadersFooters() {
   std::vector<SectionRefs*> order;
   for (SectionRefs& r : FSectionRefs) order.push_back(&r);
   if (FFinalRefs.SEP) order.push_back(&FFinalRefs);
-  // Each section's share of the body; a section's paragraphs end with the one holding its break,
-  // and the rest of the body is the final section's.
-  std::map<const TQuarnSEP*, int64_t> share;
-  if (TQuarnLogParas* paras = FDoc.Paras()) {
-    constexpr int64_t kRowShare = 80;
-    int64_t size = 0;
-    for (int32_t i = 0; i < paras->Count(); ++i) {
-      TQuarnLogParaItem* item = paras->Items(i);
-      if (item->Type_() != alptPara) {
-        if (TQuarnTableRows* rows = item->AsTable()->Rows()) size += kRowShare * rows->Count();
-        continue;
-      }
-      TQuarnLogPara* para = item->AsPara();
-      size += para->TextLength() + 1;
-      if (para->SEP()) {
-        share[para->SEP()] += size;
-        size = 0;
-      }
-    }
-    share[FDoc.SEP()] += size;
-  }
+  std::unordered_map<const TQuarnSEP*, int64_t> share;
+  if (TQuarnLogParas* paras = FDoc.Paras()) share = QuarnSectionShares(*paras, FDoc.SEP());
   static constexpr uint16_t kKinds[] = {sthfEven, sthfDefault, sthfFirst};
   for (int32_t footer = 0; footer < 2; ++footer)
     for (int32_t kind = 0; kind < 3; ++kind) {

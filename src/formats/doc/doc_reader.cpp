@@ -2175,20 +2175,7 @@ void TQuarnReadDOC::BuildDoc() {
     seps.back() = FDoc->SEP();
     // Each section's share of the body: its paragraphs end with the one holding its mark, and the
     // rest of the body is the last section's.
-    std::map<const TQuarnSEP*, int64_t> share;
-    {
-      int64_t size = 0;
-      for (int32_t i = 0; i < paras->Count(); ++i) {
-        if (paras->Items(i)->Type_() != alptPara) continue;
-        TQuarnLogPara* para = paras->Items(i)->AsPara();
-        size += para->TextLength() + 1;
-        if (para->SEP()) {
-          share[para->SEP()] += size;
-          size = 0;
-        }
-      }
-      share[FDoc->SEP()] += size;
-    }
+    std::unordered_map<const TQuarnSEP*, int64_t> share = QuarnSectionShares(*paras, FDoc->SEP());
     // How many characters of the header stories before each are not paragraph or cell marks, so
     // whether a story has text is known at once.
     std::vector<uint32_t> textBefore(size_t(FFIB.ccpHdd) + 1, 0);

@@ -606,7 +606,7 @@ class TRtfReader {
   // repeated header without comparing it with every group before it.
   std::array<std::unordered_map<size_t, std::vector<int32_t>>, 6> FHdrFtrByHash;
   std::vector<std::array<int32_t, 6>> FSectHdrFtr;
-  std::vector<const TQuarnSEP*> FSectSEPs;
+  std::vector<TQuarnSEP*> FSectSEPs;
   int32_t FRecordSlot = 0;
   THdrFtrGroup FRecordGroup;
   TQuarnLogDocEditor* FReplayPart = nullptr;

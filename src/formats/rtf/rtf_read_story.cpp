@@ -659,27 +659,15 @@ void TRtfReader::ChooseHdrFtrs() {
   std::vector<int64_t> share(sections, 0);
   std::vector<TQuarnSEP*> seps(sections, nullptr);
   seps[sections - 1] = editor->SEP();
-  std::unordered_map<const TQuarnSEP*, size_t> index;
-  for (size_t i = 0; i < FSectSEPs.size(); ++i) index.emplace(FSectSEPs[i], i);
   if (TQuarnLogParas* paras = editor->Paras()) {
-    constexpr int64_t kRowShare = 80;
-    int64_t size = 0;
-    for (int32_t i = 0; i < paras->Count(); ++i) {
-      TQuarnLogParaItem* item = paras->Items(i);
-      if (item->Type_() != alptPara) {
-        if (TQuarnTableRows* rows = item->AsTable()->Rows()) size += kRowShare * rows->Count();
-        continue;
+    const std::unordered_map<const TQuarnSEP*, int64_t> shares = QuarnSectionShares(*paras, editor->SEP());
+    // A break's set-up counts only while a paragraph still holds it.
+    for (size_t i = 0; i < FSectSEPs.size(); ++i)
+      if (auto it = shares.find(FSectSEPs[i]); it != shares.end()) {
+        share[i] = it->second;
+        seps[i] = FSectSEPs[i];
       }
-      TQuarnLogPara* para = item->AsPara();
-      size += para->TextLength() + 1;
-      if (!para->SEP()) continue;
-      auto it = index.find(para->SEP());
-      if (it == index.end()) continue;
-      share[it->second] += size;
-      seps[it->second] = para->SEP();
-      size = 0;
-    }
-    share[sections - 1] += size;
+    if (auto it = shares.find(editor->SEP()); it != shares.end()) share[sections - 1] = it->second;
   }
   FSectHdrFtr.resize(sections, {-1, -1, -1, -1, -1, -1});
   for (int32_t slot = 0; slot < 6; ++slot) {

@@ -1346,4 +1346,26 @@ void TQuarnFieldSelectionImpl::SetPlainText(const UString& AText) {
   FLastPara->InvalidateFind();
 }
 
+std::unordered_map<const TQuarnSEP*, int64_t> QuarnSectionShares(const TQuarnLogParas& AParas,
+                                                                 const TQuarnSEP* AFinal) {
+  constexpr int64_t kRowShare = 80;
+  std::unordered_map<const TQuarnSEP*, int64_t> share;
+  int64_t size = 0;
+  for (int32_t i = 0; i < AParas.Count(); ++i) {
+    TQuarnLogParaItem* item = AParas.Items(i);
+    if (item->Type_() != alptPara) {
+      if (TQuarnTableRows* rows = item->AsTable()->Rows()) size += kRowShare * rows->Count();
+      continue;
+    }
+    TQuarnLogPara* para = item->AsPara();
+    size += para->TextLength() + 1;
+    if (para->SEP()) {
+      share[para->SEP()] += size;
+      size = 0;
+    }
+  }
+  share[AFinal] += size;
+  return share;
+}
+
 }  // namespace quarn

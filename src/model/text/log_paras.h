@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include "base/object_list.h"
 #include "base/string_list.h"
 #include "base/ustring.h"
@@ -364,5 +365,11 @@ class TQuarnFieldSelectionImpl : public TQuarnFieldSelection {
   TQuarnCharRunLinked* FLastRun = nullptr;
   TQuarnLogPara* FLastPara = nullptr;
 };
+
+// Each section's share of a body, for choosing what stands over most of it: a section's text
+// (with one for each paragraph mark, and a table row counted as a line of 80 characters) ends
+// with the paragraph holding its break, and the text after the last break is AFinal's.
+std::unordered_map<const TQuarnSEP*, int64_t> QuarnSectionShares(const TQuarnLogParas& AParas,
+                                                                 const TQuarnSEP* AFinal);
 
 }  // namespace quarn
