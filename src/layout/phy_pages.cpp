@@ -653,25 +653,32 @@ TQuarnPhyPageSplittedCell TQuarnPhyPage::HasSplittedCell() const {
   return appscNone;
 }
 
-void TQuarnPhyPage::GetSplittedRows(TQuarnTableRow*& ATopRow, TQuarnTableRow*& ABottomRow) const {
-  TQuarnTableRow* top = CellRowOf(FFirstPos.Para());
-  TQuarnTableRow* bottom = CellRowOf(FLastPos.Para());
-  ATopRow = ABottomRow = nullptr;
-  switch (HasSplittedCell()) {
-    case appscNone:
-      break;
-    case appscTop:
-      ATopRow = top;
-      break;
-    case appscBottom:
-      ABottomRow = bottom;
-      break;
-    case appscTopAndBottom:
-      ATopRow = top, ABottomRow = bottom;
-      break;
-    case appscBoth:
-      ATopRow = ABottomRow = top;
-      break;
+void TQuarnPhyPage::GetSplittedRows(std::vector<TQuarnTableRow*>& ATop,
+                                    std::vector<TQuarnTableRow*>& ABottom) const {
+  ATop.clear();
+  ABottom.clear();
+  // The rows around a paragraph, innermost first: its cell's, then each enclosing cell's.
+  auto chain = [](const TQuarnLogPara* APara, std::vector<TQuarnTableRow*>& AOut) {
+    AOut.clear();
+    int32_t depth = 0;
+    for (TQuarnTableCell* c = APara ? APara->Cell() : nullptr; c && depth < 64; c = c->ParentCell(), ++depth)
+      if (c->Row()) AOut.push_back(c->Row());
+  };
+  std::vector<TQuarnTableRow*> mine, theirs;
+  // A row that holds both sides of a page break runs over it.
+  auto shared = [&](std::vector<TQuarnTableRow*>& AOut) {
+    for (auto it = mine.rbegin(); it != mine.rend(); ++it)
+      if (std::find(theirs.begin(), theirs.end(), *it) != theirs.end()) AOut.push_back(*it);
+  };
+  if (FPages && FIndex > 0 && FIndex - 1 < FPages->Count()) {
+    chain(FFirstPos.Para(), mine);
+    chain(FPages->Items(FIndex - 1)->LastPos()->Para(), theirs);
+    shared(ATop);
+  }
+  if (FPages && FIndex + 1 < FPages->Count()) {
+    chain(FLastPos.Para(), mine);
+    chain(FPages->Items(FIndex + 1)->FirstPos()->Para(), theirs);
+    shared(ABottom);
   }
 }
 

@@ -220,7 +220,10 @@ class TQuarnPhyPage {
   }
   TQuarnGraphicObj* HitGraphic(double AX, double AY) const;
   TQuarnPhyPageSplittedCell HasSplittedCell() const;
-  void GetSplittedRows(TQuarnTableRow*& ATopRow, TQuarnTableRow*& ABottomRow) const;
+  // The table rows this page takes over from the previous page (ATop) and hands on to the next
+  // (ABottom), outermost first. A row whose cell holds a table that breaks here runs over the
+  // break too, as does every row around it.
+  void GetSplittedRows(std::vector<TQuarnTableRow*>& ATop, std::vector<TQuarnTableRow*>& ABottom) const;
   // The position under a point of the page; false when there is none.
   bool XYToLogPos(double AX, double AY, TQuarnLogPhyPosition& APos) const;
   // The start of the row holding APos (baseline y); false when APos is not on this page.

@@ -406,10 +406,29 @@ void TQuarnTextRender::PaintPage() {
   FLastParaY2 = 0;
   FBoxPara = nullptr;
   FDrawnCells.clear();
-  TQuarnTableRow* topRow = nullptr;
-  TQuarnTableRow* bottomRow = nullptr;
-  FPage->GetSplittedRows(topRow, bottomRow);
+  FPage->GetSplittedRows(FSplitTop, FSplitBottom);
   PaintRepeatedHeader();
+  // Rows split across pages: their cells reach the client edge they run into. Their fills go
+  // under everything the page draws (a cell's text, and the cells of a table nested in it, lie
+  // on top); their lines are drawn after the text, as the page's other cells draw theirs first.
+  auto splitCells = [&](TCellPart APart) {
+    auto paint = [&](TQuarnTableRow* ARow) {
+      const bool top = std::find(FSplitTop.begin(), FSplitTop.end(), ARow) != FSplitTop.end();
+      const bool bottom = std::find(FSplitBottom.begin(), FSplitBottom.end(), ARow) != FSplitBottom.end();
+      for (int32_t c = 0; c < ARow->Count(); ++c) {
+        TQuarnTableCell* cell = ARow->GetCells(c);
+        // Below the header rows the page repeats, when it does.
+        const double y1 = top ? FPage->AbsCY1() + (FPage->RepeatTable() ? FPage->RepeatHeight() : 0.0)
+                              : FPaintY1 + ARow->PixY1();
+        const double y2 = bottom ? FPage->AbsDocCY2() : FPaintY1 + ARow->PixY2();
+        DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), y1, cell->PixX2() + FPage->AbsCX1(), y2, cell, APart);
+      }
+    };
+    for (TQuarnTableRow* r : FSplitTop) paint(r);
+    for (TQuarnTableRow* r : FSplitBottom)
+      if (std::find(FSplitTop.begin(), FSplitTop.end(), r) == FSplitTop.end()) paint(r);
+  };
+  splitCells(TCellPart::Fill);
   TQuarnPhyRowsList* rows = FPage->Rows();
   TQuarnLogPara* prev = nullptr;
   TQuarnTableCell* unshown = nullptr;
@@ -458,7 +477,8 @@ void TQuarnTextRender::PaintPage() {
     // and a row split across pages is drawn as far as each page reaches.
     if (TQuarnTableRow* tableRow = cell ? cell->Row() : nullptr;
         tableRow && tableRow->HeightExact() && !cell->GetMergedRoot() && !cell->GetMerged() &&
-        tableRow != topRow && tableRow != bottomRow &&
+        std::find(FSplitTop.begin(), FSplitTop.end(), tableRow) == FSplitTop.end() &&
+        std::find(FSplitBottom.begin(), FSplitBottom.end(), tableRow) == FSplitBottom.end() &&
         y + (row->Descent() - row->Ascent()) / 2 >= tableRow->PixY2() + FPage->AbsCY1())
       continue;
     FPage->ClearTxtBoxInline();
@@ -469,24 +489,7 @@ void TQuarnTextRender::PaintPage() {
       RenderTextBoxInline(FPage->TxtBoxInline()->Items(k));
   }
 
-  // Rows split across pages: their cells reach the client edge they run into.
-  auto splitCells = [&](TQuarnTableRow* ARow, bool ATop, bool ABottom) {
-    if (!ARow) return;
-    for (int32_t c = 0; c < ARow->Count(); ++c) {
-      TQuarnTableCell* cell = ARow->GetCells(c);
-      // Below the header rows the page repeats, when it does.
-      const double y1 = ATop ? FPage->AbsCY1() + (FPage->RepeatTable() ? FPage->RepeatHeight() : 0.0)
-                             : FPaintY1 + ARow->PixY1();
-      const double y2 = ABottom ? FPage->AbsDocCY2() : FPaintY1 + ARow->PixY2();
-      DoCellBorders2(cell->PixX1() + FPage->AbsCX1(), y1, cell->PixX2() + FPage->AbsCX1(), y2, cell);
-    }
-  };
-  if (topRow && topRow == bottomRow) {
-    splitCells(topRow, true, true);
-  } else {
-    splitCells(topRow, true, false);
-    splitCells(bottomRow, false, true);
-  }
+  splitCells(TCellPart::Lines);
 }
 
 void TQuarnTextRender::PaintRepeatedHeader() {
@@ -545,15 +548,14 @@ void TQuarnTextRender::DrawCells(TQuarnTableCell* ACell) {
   TQuarnTableCell* chain[64];
   int32_t n = 0;
   for (TQuarnTableCell* c = ACell; c && n < 64; c = c->ParentCell()) chain[n++] = c;
-  TQuarnTableRow* topRow = nullptr;
-  TQuarnTableRow* bottomRow = nullptr;
-  FPage->GetSplittedRows(topRow, bottomRow);
   // Outermost first, so an inner cell's fill lies on top of the cell that holds it.
   for (int32_t i = n - 1; i >= 0; --i) {
     TQuarnTableCell* c = chain[i];
     if (!FDrawnCells.insert(c).second) continue;
     TQuarnTableRow* r = c->Row();
-    if (!r || r == topRow || r == bottomRow) continue;
+    if (!r || std::find(FSplitTop.begin(), FSplitTop.end(), r) != FSplitTop.end() ||
+        std::find(FSplitBottom.begin(), FSplitBottom.end(), r) != FSplitBottom.end())
+      continue;
     DoCellBorders2(c->PixX1() + FPage->AbsCX1(), r->PixY1() + FPage->AbsCY1(), c->PixX2() + FPage->AbsCX1(),
                    r->PixY2() + FPage->AbsCY1(), c);
   }
@@ -791,7 +793,7 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
 // --- table cells ----------------------------------------------------------------------------------
 
 void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double AY2,
-                                      TQuarnTableCell* ACell) {
+                                      TQuarnTableCell* ACell, TCellPart APart) {
   if (!ACell || !(AY2 >= AY1)) return;
   const int32_t X1 = QuarnRound(AX1), Y1 = QuarnRound(AY1), X2 = QuarnRound(AX2), Y2 = QuarnRound(AY2);
   const TCellSides sides = DrawnSides(ACell);
@@ -865,7 +867,7 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
     }
     uint32_t fill = ACell->GetSelected() ? QuarnSelectedCellColor : ACell->ShownFillColor();
     if (fill == 0xFF000000u && source != ACell) fill = source->ShownFillColor();
-    if (paint && fill != 0xFF000000u) {
+    if (paint && fill != 0xFF000000u && APart != TCellPart::Lines) {
       double fillLeft = X1 + reach(bl, wl), fillRight = X2 - reach(br, wr);
       double fillTop = Y1 + std::max(wt, 1) - 1;
       // The cell before this one in its row and the cell above it on this page are drawn first,
@@ -892,6 +894,7 @@ void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double
       FGDI->RectangleF(fillLeft, fillTop, fillRight, fillBottom);
     }
   }
+  if (APart == TCellPart::Fill) return;
   // A vertical side from AY1 to AY2 centred on AX, a horizontal one from AX1 to AX2 below AY.
   // A side narrower than a pixel keeps its place on the pixel grid but is stroked at its own width.
   // The pen keeps a thin width from side to side (a table's sides are mostly alike) and is set

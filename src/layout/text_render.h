@@ -52,7 +52,11 @@ class TQuarnTextRender {
   void PaintPage();
   void SetupPAPX(double ATop, double ABottom, TQuarnLogPara* APara);
   void PaintParaBorders(TQuarnLogPara* APara, double AX1, double AY1, double AX2, double AY2);
-  void DoCellBorders2(double AX1, double AY1, double AX2, double AY2, TQuarnTableCell* ACell);
+  // What of a cell DoCellBorders2 paints: a row that runs over the page's edge has its fill laid
+  // under all the page's text first and its lines drawn last.
+  enum class TCellPart : uint8_t { All, Fill, Lines };
+  void DoCellBorders2(double AX1, double AY1, double AX2, double AY2, TQuarnTableCell* ACell,
+                      TCellPart APart = TCellPart::All);
   void DoCellBorders(double AX, double AY1, double AY2, TQuarnTableCell* ACell);
   void PaintHorizCellBorder(double AX1, double AX2, double AY, double AWidth, uint32_t AColor);
   void PaintVertCellBorder(double AY1, double AY2, double AX, double AWidth, uint32_t AColor);
@@ -106,6 +110,9 @@ class TQuarnTextRender {
   TQuarnSEP* FSEP = nullptr;
   std::unique_ptr<TQuarnTextPrint> FTextPrint;
   std::unordered_set<const TQuarnTableCell*> FDrawnCells;
+  // The rows this page takes over from the previous page and hands on to the next, outermost
+  // first; their cells are painted to the page's edge, not from where the rows were laid out.
+  std::vector<TQuarnTableRow*> FSplitTop, FSplitBottom;
   // How deep text boxes are rendered inside text boxes: a box that (through a damaged file)
   // holds itself stops here instead of recursing without end.
   int32_t FDepth = 0;

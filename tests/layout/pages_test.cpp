@@ -440,10 +440,10 @@ TEST(TablePages, SplitRowsAcrossPages) {
   for (int i = 0; i < 5; ++i) {
     TQuarnPhyPage* page = d.Pages->GetItems(i);
     EXPECT_EQ(page->HasSplittedCell(), cases[i].split) << i;
-    TQuarnTableRow *top = r1, *bottom = r1;
+    std::vector<TQuarnTableRow*> top{r1}, bottom{r1};
     page->GetSplittedRows(top, bottom);
-    EXPECT_EQ(top, cases[i].top) << i;
-    EXPECT_EQ(bottom, cases[i].bottom) << i;
+    EXPECT_EQ(top, cases[i].top ? std::vector{cases[i].top} : std::vector<TQuarnTableRow*>{}) << i;
+    EXPECT_EQ(bottom, cases[i].bottom ? std::vector{cases[i].bottom} : std::vector<TQuarnTableRow*>{}) << i;
   }
   EXPECT_EQ(d.Pages->FindPage(para(1, 1)), d.Pages->GetItems(2))
       << "by the table's place: a page that holds it";

@@ -153,7 +153,8 @@
 #     a paragraph's indents (make_xml_shaded_indents.py); right-to-left tables with bordered cells
 #     and paragraphs (make_xml_rtl_tables.py); words joined by no-break spaces in a face without
 #     a glyph for them (make_xml_no_break_spaces.py); autofit columns of indented paragraphs
-#     (make_xml_indented_cell_words.py);
+#     (make_xml_indented_cell_words.py); shaded cells whose row runs over a page break, one
+#     holding a nested table (make_xml_split_cell_fills.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -433,6 +434,8 @@ made="$made xml_rtl_tables"
 made="$made xml_no_break_spaces"
 /usr/bin/python3 "$here/make_xml_indented_cell_words.py" "$work"
 made="$made xml_indented_cell_words"
+/usr/bin/python3 "$here/make_xml_split_cell_fills.py" "$work"
+made="$made xml_split_cell_fills"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
