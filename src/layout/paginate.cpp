@@ -696,9 +696,12 @@ bool TQuarnWordData::NextWord(TQuarnCharRun* CR, const UString& AText, int32_t& 
     int32_t cut = 0;
     if (lead == 0 && overRow && room > 0 && std::any_of(s + wordStart, s + wordStart + scanned, BreaksAround))
       cut = CutToRoom(s + wordStart, wordEnd - wordStart, room, w, FHangWidth);
-    // Word wrapping off: any other word that does not fit fills the row up to the character that
-    // would cross its end, and the rest goes on on the next row (as a line of a terminal does).
-    if (FBreaksInWords && lead == 0 && cut == 0 && overRow && room > 0)
+    // Word wrapping off: a Korean word that does not fit fills the row up to the character that
+    // would cross its end, and the rest goes on on the next row. Other words still go to the next
+    // row whole: the format's own producer applies the setting to Korean text only, and so do other
+    // readers, so a code block a converter marks this way keeps its words (and its page count).
+    if (FBreaksInWords && lead == 0 && cut == 0 && overRow && room > 0 &&
+        std::any_of(s + wordStart, s + wordEnd, IsHangul))
       cut = FillRoom(s + wordStart, wordEnd - wordStart, room, w);
     if (lead > 0) {
       kept = lead;
@@ -1243,9 +1246,8 @@ void TQuarnRowPaginateStack::Push() {
     const double need = FRowWidth + FLeadingSpaceWidth + FWidth + FSoftHyphenWidth - FHangWidth;
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
-    // The part of this word already on the row, from earlier runs with no break between them
-    // (none where words break between their characters: the row ends where its runs meet).
-    const double gluedPart = !footnoteRef && !FBreaksInWords && joined && FGlue.Valid &&
+    // The part of this word already on the row, from earlier runs with no break between them.
+    const double gluedPart = !footnoteRef && joined && FGlue.Valid &&
                                      FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
                                      (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore

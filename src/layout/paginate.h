@@ -225,8 +225,8 @@ class TQuarnWordData {
   double FRowWidth = 0;
   // The East Asian gaps FPara takes (QuarnAutoSpaceKinds).
   unsigned FAutoSpaceKinds = QuarnAutoSpaceAll;
-  // FPara has word wrapping off (QuarnBreaksInWords): a word the row cannot hold whole fills the
-  // row and goes on on the next one.
+  // FPara has word wrapping off (QuarnBreaksInWords): a Korean word the row cannot hold whole
+  // fills the row and goes on on the next one.
   bool FBreaksInWords = false;
   TQuarnCharRun* FCR1 = nullptr;
   TQuarnCharRun* FCR2 = nullptr;

@@ -374,12 +374,11 @@ TEST(LinePageBreaks, CombiningMarksTakeNoRoom) {
   EXPECT_EQ(marked.size(), plain.size()) << "words of letters with acutes wrap as the same words without";
 }
 
-// A paragraph whose style turns word wrapping off fills each 50-character line up to its right
-// edge (350 pt) and parts the word that crosses it there, whether the word is one run or a run per
-// token, and whether the style says so itself or through the style it is based on; the same line
-// of code where wrapping is on (turned back on by the paragraph, or never off) ends its lines at
-// spaces.
-TEST(LinePageBreaks, WordWrappingOffPartsTheWordCrossingTheLineEnd) {
+// Word wrapping off parts Korean words only: a line of code in a style that turns it off (itself
+// or through the style it is based on, in one run or a run per token) breaks at its spaces as it
+// does where wrapping is on; Korean text in that style fills its line to the right edge (350 pt)
+// and parts the word that crosses it, where with wrapping on the line ends after a whole word.
+TEST(LinePageBreaks, WordWrappingOffPartsKoreanWordsOnly) {
   const quarn::pdftest::TConvertedPage c = quarn::pdftest::ConvertFixture("xml_word_wrap_off.docx", "");
   if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
   // The page's lines, their words joined by a space, and where each line ends.
@@ -395,17 +394,23 @@ TEST(LinePageBreaks, WordWrappingOffPartsTheWordCrossingTheLineEnd) {
     lines.back() += (lines.back().empty() ? "" : " ") + text;
     ends.back() = std::max(ends.back(), box.x2);
   }
-  const std::vector<std::string> parted = {"total = compute(first_value, second_value) + scale",
-                                           "(amount_value, rounding_mode=HALF_EVEN) * weight_o", "f(item)"};
+  // Latin code breaks at its spaces, with wrapping off or on, in one run or a run per token.
   const std::vector<std::string> wrapped = {"total = compute(first_value, second_value) +",
                                             "scale(amount_value, rounding_mode=HALF_EVEN) *",
                                             "weight_of(item)"};
+  const std::string word = "\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC\uC544";  // eight syllables
+  const std::string three = word + " " + word + " " + word;
   std::vector<std::string> expected;
-  for (const auto* p : {&parted, &parted, &wrapped, &wrapped})
-    expected.insert(expected.end(), p->begin(), p->end());
+  for (int i = 0; i < 4; ++i) expected.insert(expected.end(), wrapped.begin(), wrapped.end());
+  // Korean with wrapping off fills its first line and parts the fourth word after four syllables.
+  expected.push_back(three + " " + word.substr(0, 12));
+  expected.push_back(word.substr(12) + " " + word + " " + word);
+  // With wrapping on the line ends after its last whole word.
+  expected.push_back(three);
+  expected.push_back(three);
   ASSERT_EQ(lines, expected);
-  for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_NEAR(ends[i], 350, 1) << lines[i];
-  EXPECT_NEAR(ends[6], 50 + 44 * 6, 1) << "a wrapped line ends at its last space";
+  EXPECT_NEAR(ends[12], 350, 2) << "the parted line fills to the margin";
+  EXPECT_NEAR(ends[1], 50 + 46 * 6, 1) << "a wrapped line ends at its last space";
 }
 
 // A paragraph style that says nothing of page breaking, based on one that breaks the page before

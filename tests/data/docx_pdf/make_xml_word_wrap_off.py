@@ -1,23 +1,26 @@
 #!/usr/bin/python3
 """Writes xml_word_wrap_off.docx: hand-written WordprocessingML with a code style that turns word
 wrapping off (w:wordWrap w:val="off" in its w:pPr, as converters from Markdown write their code
-blocks), for the end-to-end test of lines broken between characters.
+blocks), for the end-to-end test of where such lines break: Latin words still go to the next line
+whole, Korean words break between their syllables.
 
 The text area is 300 pt wide and the text is 10 pt Liberation Mono, 6 pt a character, so a line
-holds 50 characters. Every paragraph holds the same 107-character line of code,
+holds 50 characters. The first four paragraphs hold the same 107-character line of code,
 
     total = compute(first_value, second_value) + scale(amount_value, rounding_mode=HALF_EVEN) * weight_of(item)
 
 in turn:
 
-    SourceCode     one run, in the code style: lines of 50 characters, the word "scale(amount_value,"
-                   parted after "scale" and "weight_of(item)" after "weight_o"
+    SourceCode     one run, in the code style
     Tokens         the same in a run per token, as highlighting writes it, in a style based on the
-                   code style that says nothing of wrapping: the same lines, the first parted where
-                   the runs "scale" and "(" meet
-    Own on         the code style, turned back on by the paragraph's own <w:wordWrap/>: lines end
-                   at spaces
-    Normal         no style, the font given by the run: lines end at spaces
+                   code style that says nothing of wrapping
+    Own on         the code style, turned back on by the paragraph's own <w:wordWrap/>
+    Normal         no style, the font given by the run
+
+and all four break at the same spaces, before "scale(" and before "weight_of(". Then six Korean
+words of eight syllables, 10 pt each, apart by spaces, twice: in the code style, where the first
+line fills to the margin and parts the word that crosses it, and with no style, where the first
+line ends after its last whole word.
 
 Usage: make_xml_word_wrap_off.py OUTPUT_DIR
 """
@@ -28,6 +31,8 @@ from docx_package import W, write_docx
 
 XML = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
 MONO = '<w:rFonts w:ascii="Liberation Mono" w:hAnsi="Liberation Mono"/><w:sz w:val="20"/><w:szCs w:val="20"/>'
+# Eight syllables, a word of Korean; six of them make a paragraph of two lines.
+KOREAN_WORD = "\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC\uC544"
 TOKENS = ["total", " ", "=", " ", "compute", "(", "first_value", ",", " ", "second_value", ")", " ", "+", " ",
           "scale", "(", "amount_value", ",", " ", "rounding_mode", "=", "HALF_EVEN", ")", " ", "*", " ",
           "weight_of", "(", "item", ")"]
@@ -44,10 +49,13 @@ def para(runs, style=None, own=""):
 
 
 line = "".join(TOKENS)
+korean = " ".join([KOREAN_WORD] * 6)
 body = (para(run(line), "SourceCode") +
         para("".join(run(t) for t in TOKENS), "Tokens") +
         para(run(line), "SourceCode", "<w:wordWrap/>") +
-        para(run(line, MONO)))
+        para(run(line, MONO)) +
+        para(run(korean), "SourceCode") +
+        para(run(korean)))
 styles = (f'{XML}<w:styles {W}><w:docDefaults><w:pPrDefault><w:pPr>'
           '<w:spacing w:before="0" w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault>'
           '</w:docDefaults>'
