@@ -1247,9 +1247,8 @@ void TQuarnRowPaginateStack::Push() {
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them.
-    const double gluedPart = !footnoteRef && joined && FGlue.Valid &&
-                                     FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
-                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
+    const double gluedPart = !footnoteRef && joined && FGlue.Valid && FGlue.Row == FRowIndex &&
+                                     FGlue.WidthBefore > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {

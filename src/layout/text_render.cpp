@@ -792,8 +792,8 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
 
 // --- table cells ----------------------------------------------------------------------------------
 
-void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double AY2,
-                                      TQuarnTableCell* ACell, TCellPart APart) {
+void TQuarnTextRender::DoCellBorders2(double AX1, double AY1, double AX2, double AY2, TQuarnTableCell* ACell,
+                                      TCellPart APart) {
   if (!ACell || !(AY2 >= AY1)) return;
   const int32_t X1 = QuarnRound(AX1), Y1 = QuarnRound(AY1), X2 = QuarnRound(AX2), Y2 = QuarnRound(AY2);
   const TCellSides sides = DrawnSides(ACell);

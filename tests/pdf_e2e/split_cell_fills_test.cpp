@@ -39,7 +39,8 @@ TEST_F(SplitCellFills, TextStaysOnTopOfTheFillDownToThePageFoot) {
     ASSERT_GT(onFirst, 20);
     ASSERT_GT(onSecond, 0) << "the fixture's row no longer breaks";
     // The fill beside the last line on the page, right of its word inside the cell.
-    EXPECT_TRUE(filled(At(last.x2 + 30, (last.y1 + last.y2) / 2))) << At(last.x2 + 30, (last.y1 + last.y2) / 2);
+    EXPECT_TRUE(filled(At(last.x2 + 30, (last.y1 + last.y2) / 2)))
+        << At(last.x2 + 30, (last.y1 + last.y2) / 2);
   }
 }
 
