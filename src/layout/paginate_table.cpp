@@ -294,12 +294,12 @@ void TTableFit::BringWithinRoom(double AWidest) {
   // table's width was set) narrow alike to it, and columns that fall short of it (a grid written
   // without regard to the table's width, as some producers write a full width table over equal
   // columns) widen alike to fill it. Words that do not fit the narrowed columns widen theirs
-  // later, at the others' expense. A fixed layout keeps its columns.
-  if (!FTable->FixedLayout() && FTableWidth > 0 && AWidest > FPreferred + kSnap)
+  // later, at the others' expense. A fixed layout does not fit its columns to their words, but
+  // it too is as wide as the table says: a producer that keeps its columns as shares of the table
+  // writes a full width table over a grid in units of its own, wider or narrower than the page.
+  if (FTableWidth > 0 && AWidest > FPreferred + kSnap)
     target = target > 0 ? std::min(target, FTableWidth) : FTableWidth;
-  if (target == 0 && !FTable->FixedLayout() && FTableWidth > 0 && AWidest > 0 &&
-      AWidest < FTableWidth - kSnap)
-    target = FTableWidth;
+  if (target == 0 && FTableWidth > 0 && AWidest > 0 && AWidest < FTableWidth - kSnap) target = FTableWidth;
   if (target > 0) {
     const double f = target / AWidest;
     for (std::vector<double>& w : FWidths)

@@ -79,15 +79,15 @@ class TableShareWidth : public ::testing::Test {
 
 // The text runs from x 50 to 350; each table's grid is 390 pt wide. A table that is a share of
 // the text is that wide, its columns narrowed alike (its right-aligned last cell ends at the
-// share's edge); a table of no width of its own, or one whose layout is fixed, keeps the grid's
-// widths and reaches into the margin as its author laid it out.
+// share's edge), whether its layout is fixed or not; a table of no width of its own keeps the
+// grid's widths and reaches into the margin as its author laid it out.
 TEST_F(TableShareWidth, ATableThatIsAShareOfTheTextIsThatWide) {
   struct Case {
     const char* mid;
     double midLeft;
   };
   // Three equal columns from x 50: the middle one starts a third of the way across.
-  for (const Case& c : {Case{"Mid1", 150}, Case{"Mid2", 100}, Case{"Mid3", 180}, Case{"Mid4", 180}}) {
+  for (const Case& c : {Case{"Mid1", 150}, Case{"Mid2", 100}, Case{"Mid3", 180}, Case{"Mid4", 150}}) {
     SCOPED_TRACE(c.mid);
     EXPECT_NEAR(FindWord(All, c.mid).x1, c.midLeft, 1.5);
   }
@@ -96,29 +96,29 @@ TEST_F(TableShareWidth, ATableThatIsAShareOfTheTextIsThatWide) {
 }
 
 // The text runs from x 50 to 350; each table's grid is 180 pt wide (three columns of 60 pt), its
-// cells of no width of their own. An autofit table that prefers a wider width (the whole text, or
-// 240 pt) widens its columns alike to it; a fixed layout, or a table of no width of its own,
-// keeps the grid's widths.
+// cells of no width of their own. A table that prefers a wider width (the whole text, or 240 pt)
+// widens its columns alike to it, in a fixed layout too; a table of no width of its own keeps the
+// grid's widths.
 TEST(TableShortGrid, AnAutofitTableWidensToTheWidthItPrefers) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_short_grid.docx", "-f 1 -l 1").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   ExpectColumns(all, {{"Mid1", "Right1", 150, 350},
                       {"Mid2", "Right2", 130, 290},
-                      {"Mid3", "Right3", 110, 230},
+                      {"Mid3", "Right3", 150, 350},
                       {"Mid4", "Right4", 110, 230}});
 }
 
 // The text runs from x 50 to 350; each table's grid is 240 pt wide (three columns of 80 pt). An
 // autofit table that prefers 150 pt, in points or as half the text, or whose cells' own widths
-// agree with the grid, narrows its columns alike to it; a fixed layout, or a table of no width of
-// its own, keeps the grid's widths. A word too long for its narrowed column keeps that column as
+// agree with the grid, narrows its columns alike to it, as does a fixed layout; a table of no
+// width of its own keeps the grid's widths. A word too long for its narrowed column keeps that column as
 // wide as the word and its 5 pt margin, and the other columns give up the room, so the table
 // still ends 150 pt from its start (its last word 5 pt short of that, its cells' right margin).
 TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
   const Words all = quarn::pdftest::ConvertFixture("xml_table_narrow_width.docx", "-f 1 -l 1").Words;
   if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
   ExpectColumns(all, {{"Mid1", "Right1", 100, 200},
-                      {"Mid2", "Right2", 130, 290},
+                      {"Mid2", "Right2", 100, 200},
                       {"Mid3", "Right3", 100, 200},
                       {"Mid5", "Right5", 100, 200},
                       {"Mid6", "Right6", 130, 290}});

@@ -10,6 +10,8 @@
 #     merged cells, a table across pages, an inline picture, a page break, a landscape section.
 #   LibreOffice headless, from the hand-written flat ODT here: a newsletter with a two-column
 #     section, a text box, footnotes, dotted-leader tabs, a shaded table and a break before.
+#   LibreOffice headless, from the hand-written HTML here (lo_full_width_table.html): full width
+#     tables, which it writes in fixed layout over a grid wider than the page.
 #   hand-written WordprocessingML (make_xml_tables.py): tables as HTML converters, percentage
 #     widths, fixed grids and table styles give them, with row heights, merges and nesting;
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
@@ -154,7 +156,8 @@
 #     and paragraphs (make_xml_rtl_tables.py); words joined by no-break spaces in a face without
 #     a glyph for them (make_xml_no_break_spaces.py); autofit columns of indented paragraphs
 #     (make_xml_indented_cell_words.py); shaded cells whose row runs over a page break, one
-#     holding a nested table (make_xml_split_cell_fills.py);
+#     holding a nested table (make_xml_split_cell_fills.py); tables of fixed layout whose grid
+#     falls short of their width, or that state none (make_xml_fixed_table_widths.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -436,11 +439,15 @@ made="$made xml_no_break_spaces"
 made="$made xml_indented_cell_words"
 /usr/bin/python3 "$here/make_xml_split_cell_fills.py" "$work"
 made="$made xml_split_cell_fills"
+/usr/bin/python3 "$here/make_xml_fixed_table_widths.py" "$work"
+made="$made xml_fixed_table_widths"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
     --convert-to docx --outdir "$work" "$here/lo_newsletter_columns_textbox_notes.fodt" >/dev/null 2>&1
-  made="$made lo_newsletter_columns_textbox_notes"
+  soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
+    --convert-to 'docx:MS Word 2007 XML' --outdir "$work" "$here/lo_full_width_table.html" >/dev/null 2>&1
+  made="$made lo_newsletter_columns_textbox_notes lo_full_width_table"
 else
   echo "soffice not found: the LibreOffice document is kept as it is" >&2
 fi

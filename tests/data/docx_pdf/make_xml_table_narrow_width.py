@@ -9,7 +9,7 @@ cells, "LeftN" (or a long word), "MidN" and a right-aligned "RightN", with no ce
 for the 5 pt right margins of table 4, which keep its words apart):
 
     1  w:tblW dxa 3000 (150 pt), no layout named: narrowed to 150 pt, 50 pt a column
-    2  the same with a fixed layout (w:tblLayout fixed): the grid's widths stand
+    2  the same with a fixed layout (w:tblLayout fixed): 150 pt as well
     3  w:tblW pct 2500 (half the text): 150 pt
     4  w:tblW dxa 3000 with a word about 75 pt long in the first cell: that column keeps the
        word and its margin, the other two give up the room, the table stays 150 pt

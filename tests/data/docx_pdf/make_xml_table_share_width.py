@@ -9,7 +9,7 @@ columns of 130 pt (390 pt, wider than the text). Each table has one row of three
     1  w:tblW pct 5000 (the whole text width): narrowed to 300 pt
     2  w:tblW pct 2500 (half of it): 150 pt
     3  w:tblW auto: the grid's widths stand, into the right margin, as the author laid them out
-    4  pct 5000 with a fixed layout (w:tblLayout fixed): the grid's widths stand too
+    4  pct 5000 with a fixed layout (w:tblLayout fixed): narrowed to 300 pt as well
 
 Usage: make_xml_table_share_width.py OUTPUT_DIR
 """

@@ -9,7 +9,7 @@ columns of 60 pt (180 pt). Each table has one row of three cells with no width o
 
     1  w:tblW pct 5000 (the whole text width), no layout named: widened to 300 pt
     2  w:tblW dxa 4800 (240 pt): widened to 240 pt
-    3  pct 5000 with a fixed layout (w:tblLayout fixed): the grid's widths stand
+    3  pct 5000 with a fixed layout (w:tblLayout fixed): widened to 300 pt as well
     4  w:tblW auto: the grid's widths stand
 
 Usage: make_xml_table_short_grid.py OUTPUT_DIR
