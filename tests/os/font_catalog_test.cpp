@@ -261,6 +261,13 @@ TEST(FontResolver, ResolvesEveryNameToACatalogFace) {
       {u"DejaVu Sans", false, true, false, "DejaVu Sans", frExact, false, true},
       {u"DejaVu Serif", true, true, false, "DejaVu Serif", frExact, false, true},
       {u"SimHei", true, true, false, "WenQuanYi Zen Hei", frAlias, true, true},
+      // A list of alternatives: the first the catalog has, or has a stand-in made for; else the
+      // first one's, as any missing family's.
+      {u"Verdana;Arial;Helvetica", false, false, false, "DejaVu Sans", frClass, false, false},
+      {u"Kestrel;Arial", true, false, false, "Liberation Sans", frAlias, false, false},
+      {u" ; Liberation Serif ;Arial", false, false, false, "Liberation Serif", frExact, false, false},
+      {u"Listing Mono Nine;Quillmere", false, false, false, "Liberation Mono", frClass, false, false},
+      {u";;;", false, false, false, "DejaVu Sans", frDefault, false, false},
   };
   for (const Case& c : cases) {
     TResolvedFont r = ResolveFont({c.Name, c.Bold, c.Italic, c.Fixed});

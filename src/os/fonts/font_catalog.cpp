@@ -547,6 +547,26 @@ TFontClass ClassOfMissingFamily(UStringView AName, const TClassName* AKnown, boo
 }  // namespace
 
 TResolvedFont ResolveFont(const FontCatalog& catalog, const TFontRequest& request) {
+  // A list of alternatives ("Verdana;Arial;Helvetica", as one producer writes the font families of
+  // the HTML it converted): the first family the catalog has, by name, by alias or through a
+  // stand-in chosen for that family; else the first family's, as any missing family's.
+  if (request.Family.find(u';') != UString::npos) {
+    TFontRequest one = request;
+    UString first;
+    UStringView rest = request.Family;
+    for (int32_t tried = 0; !rest.empty() && tried < 16;) {
+      const size_t semi = rest.find(u';');
+      one.Family = Trim(rest.substr(0, semi));
+      rest = semi == UStringView::npos ? UStringView() : rest.substr(semi + 1);
+      if (one.Family.empty()) continue;
+      ++tried;
+      if (first.empty()) first = one.Family;
+      TResolvedFont r = ResolveFont(catalog, one);
+      if (r.Route == frExact || r.Route == frAlias || FindClassName(one.Family)) return r;
+    }
+    one.Family = first;
+    return ResolveFont(catalog, one);
+  }
   TResolvedFont result;
   UString name = Trim(request.Family);
   bool styleBold = false, styleItalic = false;
