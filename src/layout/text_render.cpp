@@ -749,8 +749,11 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
   const double by = AY2 + space(bb) + width(bb);
   if (const uint32_t colour = APara->ReadPAPX()->GetStyleColor(); colour != 0xFF000000u) {
     FGDI->SetPaintColor(colour);
-    // A shaded paragraph right below another continues its block.
-    ty = FLastParaY2 > 0 ? FLastParaY2 + 1 : AY1 - space(bt);
+    // A shaded paragraph right below another of its list continues its block; one beside it (in
+    // the next cell of a row) starts its own.
+    const bool below =
+        FLastParaY2 > 0 && FLastShaded && FLastShaded == QuarnParaBefore(APara) && FLastParaY2 <= AY1 + 1;
+    ty = below ? FLastParaY2 + 1 : AY1 - space(bt);
     // A top line is drawn over the shading from ty down; the fill begins at the line's inner
     // edge, so that however the line is rounded to whole pixels none of it shows above the line.
     const double fillTop = bt ? std::max(ty, double(QuarnRound(ty + std::max(width(bt), 1.0)))) : ty;
@@ -758,6 +761,7 @@ void TQuarnTextRender::PaintParaBorders(TQuarnLogPara* APara, double AX1, double
     // spacing, as the lines themselves stand (an indented paragraph is shaded where it stands).
     FGDI->RectangleF(gl + width(bl), fillTop, gr - width(br), AY2 + space(bb));
     FLastParaY2 = AY2 + space(bb);
+    FLastShaded = APara;
   } else {
     FLastParaY2 = 0;
   }

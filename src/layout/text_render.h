@@ -103,6 +103,8 @@ class TQuarnTextRender {
   TQuarnPhyPage* FPage = nullptr;
   double FPaintX = 0, FPaintY1 = 0, FPaintY2 = 0;
   double FLastParaY2 = 0;
+  // The paragraph whose shading ends at FLastParaY2.
+  const TQuarnLogPara* FLastShaded = nullptr;
   // The bordered paragraph painted last on this page and where its side borders end: the
   // paragraph after it, when it shares the box, carries them on from there.
   const TQuarnLogPara* FBoxPara = nullptr;

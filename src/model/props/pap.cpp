@@ -755,7 +755,14 @@ TQuarnPapTextAlign TQuarnPAPX::GetStyleAlignment() const {
 uint32_t TQuarnPAPX::GetStyleColor() const {
   uint32_t v;
   if (GetValue(oqpiColor, v)) return v;
-  if (TQuarnParaStyle* style = GetStyle()) return style->PAPX()->GetColor();
+  // The nearest style of the based-on chain that shades its paragraphs: a style that says nothing
+  // of shading takes its parent's, as its heading's colours and fonts are taken.
+  bool found = false;
+  WalkBasedOn(GetStyle(), [&](const TQuarnStyle* s) {
+    const TQuarnPAPX* papx = s->StylePAPX();
+    return found = papx && papx->GetValue(oqpiColor, v);
+  });
+  if (found) return v;
   // The defaults' shading, none unless they state one.
   return M().Color();
 }

@@ -157,7 +157,9 @@
 #     a glyph for them (make_xml_no_break_spaces.py); autofit columns of indented paragraphs
 #     (make_xml_indented_cell_words.py); shaded cells whose row runs over a page break, one
 #     holding a nested table (make_xml_split_cell_fills.py); tables of fixed layout whose grid
-#     falls short of their width, or that state none (make_xml_fixed_table_widths.py);
+#     falls short of their width, or that state none (make_xml_fixed_table_widths.py); shading a
+#     paragraph style takes from the style it is based on, side by side in a table row
+#     (make_xml_inherited_shading.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -441,6 +443,8 @@ made="$made xml_indented_cell_words"
 made="$made xml_split_cell_fills"
 /usr/bin/python3 "$here/make_xml_fixed_table_widths.py" "$work"
 made="$made xml_fixed_table_widths"
+/usr/bin/python3 "$here/make_xml_inherited_shading.py" "$work"
+made="$made xml_inherited_shading"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
