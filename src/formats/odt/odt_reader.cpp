@@ -12,6 +12,7 @@
 #include "formats/odt/odt_reader_helpers.h"
 #include "model/document/log_document.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
@@ -955,6 +956,11 @@ void TQuarnODT::EndTag() {
       break;
     case fkPart:
       Flush();
+      // A part that opened with a table has no paragraph before it.
+      if (TQuarnLogParas* paras = FTargets.back();
+          f.Start && paras->Count() > 1 && paras->Items(0) == f.Start && f.Start->Runs()->Empty() &&
+          (!f.Start->Graphics() || f.Start->Graphics()->Count() == 0))
+        paras->Delete(0);
       // Each paragraph of a header or footer holds a run, as layout expects: one holding only
       // a frame would otherwise show nothing, its frame neither.
       FTargets.back()->Validate();
@@ -1264,6 +1270,8 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
     FPara = Target()->_Add();  // a paragraph elsewhere (a cell) leaves the fill for its own list
   } else {
     FPara = FFillPara ? FFillPara : Target()->_Add();
+    for (TFrame& open : FStack)
+      if (open.Start == FPara) open.Start = nullptr;
     FFillPara = nullptr;
     FFillTarget = nullptr;
   }
@@ -1552,10 +1560,14 @@ void TQuarnODT::BeginPart(bool AFooter, int32_t AKind, TFrame& AFrame) {
   FTargets.push_back(part->Paras());
   ++FBodyDepth;
   AFrame.Kind = fkPart;
-  // A new part starts with one empty paragraph: the first paragraph read fills it.
+  // A new part starts with one empty paragraph: the first paragraph read into the part's own
+  // list fills it; one read into a table's cell (a part that opens with a table) is the cell's.
   TQuarnLogParas* paras = part->Paras();
-  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
+  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0) {
     FFillPara = paras->Items(0)->AsPara();
+    FFillTarget = paras;
+    AFrame.Start = FFillPara;
+  }
 }
 
 TQuarnODT::TTableContext::TDown* TQuarnODT::MergeFromAbove() {

@@ -158,6 +158,9 @@ class TQuarnODT : public TKivReadXML {
     TFrameKind Kind = fkOther;
     bool PushedFormat = false;  // a span or paragraph that pushed its formatting
     int32_t Repeat = 1;         // a cell's number-columns-repeated
+    // A page part's empty first paragraph, until a paragraph of the part's own list fills it: a part
+    // that opens with a table leaves it unfilled, and it goes when the part ends.
+    TQuarnLogPara* Start = nullptr;
   };
   struct TTableContext {
     TQuarnLogParas* Owner = nullptr;

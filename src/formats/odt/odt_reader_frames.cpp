@@ -637,8 +637,12 @@ bool TQuarnODT::OpenTextBox(double AMinHeight, double AMinWidth) {
   TQuarnLogParas* paras = doc->Paras();
   FTargets.push_back(paras);
   ++FBodyDepth;
-  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0)
+  // The box's empty first paragraph is filled by the first paragraph of the box's own list, not by
+  // one of a table the box opens with.
+  if (paras->Count() == 1 && paras->Items(0)->Type_() == alptPara && paras->TextLength() == 0) {
     FFillPara = paras->Items(0)->AsPara();
+    FFillTarget = paras;
+  }
   return true;
 }
 

@@ -1175,6 +1175,58 @@ TEST_F(OdtTest, PartParagraphsHoldingOnlyAFrameKeepARun) {
   }
 }
 
+// A page part or a text box that opens with a table keeps the text of the table's first cell in
+// that cell: the part's (or box's) empty first paragraph is not filled with it, and a part keeps
+// no empty paragraph above the table.
+TEST_F(OdtTest, PartsAndBoxesOpeningWithATableKeepTheirFirstCell) {
+  const std::string table =
+      "<table:table><table:table-column table:number-columns-repeated='2'/><table:table-row>"
+      "<table:table-cell><text:p>First cell</text:p></table:table-cell><table:table-cell><text:p>"
+      "Second cell</text:p></table:table-cell></table:table-row></table:table>";
+  const std::string ns =
+      "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+      "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+      "xmlns:draw='urn:oasis:names:tc:opendocument:xmlns:drawing:1.0' "
+      "xmlns:svg='urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0' "
+      "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
+      "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+      "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'";
+  const std::string styles =
+      "<?xml version='1.0' encoding='UTF-8'?><office:document-styles " + ns +
+      "><office:master-styles><style:master-page style:name='Standard'><style:footer>" + table +
+      "<text:p>Under</text:p></style:footer></style:master-page>"
+      "</office:master-styles></office:document-styles>";
+  const std::string body =
+      "<text:p>Body<draw:frame text:anchor-type='paragraph' svg:width='3in'><draw:text-box>" + table +
+      "</draw:text-box></draw:frame></text:p>";
+  TQuarnLogDocEditor doc(aldtMain, &Errors, nullptr);
+  TBytesStream odt(MakeZip({{u"mimetype", "application/vnd.oasis.opendocument.text"},
+                            {u"styles.xml", styles},
+                            {u"content.xml", Content(body)}}));
+  TQuarnReadODT(&doc).LoadFromStream(odt, false);
+  auto firstCell = [](TQuarnLogParas* AParas) -> std::u16string {
+    for (TQuarnLogParaItem* item : *AParas)
+      if (item->Type_() == alptTable) return item->AsTable()->GetCells(0, 0)->Paras()->GetParas(0)->GetText();
+    return u"(no table)";
+  };
+  TQuarnLogDocEditor* foot = doc.Footers()->Default_();
+  ASSERT_NE(foot, nullptr);
+  EXPECT_EQ(firstCell(foot->Paras()), u"First cell");
+  // The table, then the paragraph under it: no empty paragraph above the table.
+  ASSERT_EQ(foot->Paras()->Count(), 2);
+  EXPECT_EQ(foot->Paras()->Items(0)->Type_(), alptTable);
+  EXPECT_EQ(foot->Paras()->Items(1)->AsPara()->GetText(), u"Under");
+  EXPECT_TRUE(ModelInvariants(foot->Paras()));
+  TQuarnLogPara* holder = doc.Paras()->Items(0)->AsPara();
+  ASSERT_NE(holder->Graphics(), nullptr);
+  ASSERT_EQ(holder->Graphics()->Count(), 1);
+  auto* box = dynamic_cast<TQuarnGraphicShape*>(holder->Graphics()->Items(0));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->TextBox(), nullptr);
+  EXPECT_EQ(firstCell(box->TextBox()->Owner()->Paras()), u"First cell");
+  EXPECT_TRUE(ModelInvariants(box->TextBox()->Owner()->Paras()));
+}
+
 // A note's numbers take the citation styles the notes' configuration names, else the producer's
 // styles of the usual names: raised where the note stands in the text and before its own text.
 // A note paragraph holding only a frame (a table boxed in a note) keeps a run, as layout expects.
