@@ -1055,6 +1055,12 @@ void TQuarnTextRender::RenderBox(TQuarnLayoutDocument* ABoxDoc, double AX1, doub
   TQuarnPhyPage* page = pages->GetItems(0);
   page->SetAbs(AX1, AY1, AX2, AY2);
   page->SetAbsClient(AX1, AY1, AX2, AY2);
+  // The box's page numbers count the body page it is painted on: a footer's box shows each page's
+  // number, a box on the fifth page shows 5 (its own page is always the first of its story).
+  TQuarnPhyPage* owner = FPage;
+  for (int32_t i = 0; i < kMaxTextBoxDepth + 2 && owner->Pages() && owner->Pages()->OwnerPage(); ++i)
+    owner = owner->Pages()->OwnerPage();
+  if (owner != page) pages->SetOwnerPage(owner);
   TQuarnTextRender inner(FGDI, FDOP, FSysOptions);
   inner.FDepth = FDepth + 1;
   inner.FOuterClip = FClip;
