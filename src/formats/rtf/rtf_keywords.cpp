@@ -201,10 +201,26 @@ constexpr TRtfKeyword kTable[] = {
     P("lin", ipropLeftInd), P("rin", ipropRightInd),
     // A bar tab stop (a vertical line drawn at the position, which no text is set to) and the
     // middle-dot leader of the next tab stop.
-    P("tb", ipropTabBar), P("tlmdot", ipropTabLMidDot)};
+    P("tb", ipropTabBar), P("tlmdot", ipropTabLMidDot),
+    // A table floating where its rows place it: from the column, the margin or the page across
+    // ("\\tphcol", "\\tphmrg", "\\tphpg") and from the paragraph, the margin or the page down; at a
+    // distance in twips or aligned (left, centre, right, inside, outside; inline, top, centre,
+    // bottom, inside, outside); and the room it keeps from the text about it on each side.
+    P("tphcol", ipropTblPosAnchorH, 0, true), P("tphmrg", ipropTblPosAnchorH, 1, true),
+    P("tphpg", ipropTblPosAnchorH, 2, true), P("tpvpara", ipropTblPosAnchorV, 0, true),
+    P("tpvmrg", ipropTblPosAnchorV, 1, true), P("tpvpg", ipropTblPosAnchorV, 2, true),
+    P("tposx", ipropTblPosX), P("tposnegx", ipropTblPosX), P("tposxl", ipropTblPosXAlign, 0, true),
+    P("tposxc", ipropTblPosXAlign, 1, true), P("tposxr", ipropTblPosXAlign, 2, true),
+    P("tposxi", ipropTblPosXAlign, 3, true), P("tposxo", ipropTblPosXAlign, 4, true),
+    P("tposy", ipropTblPosY), P("tposnegy", ipropTblPosY), P("tposyil", ipropTblPosYAlign, 0, true),
+    P("tposyt", ipropTblPosYAlign, 1, true), P("tposyc", ipropTblPosYAlign, 2, true),
+    P("tposyb", ipropTblPosYAlign, 3, true), P("tposyin", ipropTblPosYAlign, 4, true),
+    P("tposyout", ipropTblPosYAlign, 5, true), P("tdfrmtxtleft", ipropTblFromTextL),
+    P("tdfrmtxttop", ipropTblFromTextT), P("tdfrmtxtright", ipropTblFromTextR),
+    P("tdfrmtxtbottom", ipropTblFromTextB)};
 
 constexpr size_t kCount = std::size(kTable);
-static_assert(kCount == 259 + 134, "the keyword table holds the 259 classic records and 134 more");
+static_assert(kCount == 259 + 159, "the keyword table holds the 259 classic records and 159 more");
 
 // Table indexes sorted by name, built once.
 const std::array<uint16_t, kCount>& SortedIndex() {

@@ -299,6 +299,16 @@ enum TRtfIPROP : uint8_t {
   ipropRowRTL,
   ipropTabBar,
   ipropTabLMidDot,
+  ipropTblPosAnchorH,
+  ipropTblPosAnchorV,
+  ipropTblPosX,
+  ipropTblPosXAlign,
+  ipropTblPosY,
+  ipropTblPosYAlign,
+  ipropTblFromTextL,
+  ipropTblFromTextT,
+  ipropTblFromTextR,
+  ipropTblFromTextB,
   ipropMax
 };
 

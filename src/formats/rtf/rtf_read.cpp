@@ -957,6 +957,58 @@ bool TRtfReader::ApplyTableKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropRowRTL:
       FRowDef.RTL = AValue != 0 ? 1 : 0;
       return true;
+    case ipropTblPosAnchorH:
+    case ipropTblPosAnchorV:
+    case ipropTblPosX:
+    case ipropTblPosXAlign:
+    case ipropTblPosY:
+    case ipropTblPosYAlign:
+    case ipropTblFromTextL:
+    case ipropTblFromTextT:
+    case ipropTblFromTextR:
+    case ipropTblFromTextB: {
+      TTAPXFloating& f = FRowDef.Floating;
+      FRowDef.Floats = true;
+      // Lengths within 22 inches either way, as a row's other lengths.
+      const int32_t length = std::clamp(AValue, -31680, 31680);
+      switch (AProp) {
+        case ipropTblPosAnchorH:
+          f.FHorzAnchor = std::clamp(AValue, 0, 2);
+          break;
+        case ipropTblPosAnchorV:
+          f.FVertAnchor = std::clamp(AValue, 0, 2);
+          break;
+        case ipropTblPosX:
+          f.FTblpX = length;
+          f.FTblpXSpec = 0;
+          break;
+        case ipropTblPosXAlign:
+          f.FTblpXSpec = std::clamp(AValue, 0, 4);
+          f.FTblpX = 0;
+          break;
+        case ipropTblPosY:
+          f.FTblpY = length;
+          f.FTblpYSpec = 0;
+          break;
+        case ipropTblPosYAlign:
+          f.FTblpYSpec = std::clamp(AValue, 0, 5);
+          f.FTblpY = 0;
+          break;
+        case ipropTblFromTextL:
+          f.FLeftFromText = std::max(length, 0);
+          break;
+        case ipropTblFromTextT:
+          f.FTopFromText = std::max(length, 0);
+          break;
+        case ipropTblFromTextR:
+          f.FRightFromText = std::max(length, 0);
+          break;
+        default:
+          f.FBottomFromText = std::max(length, 0);
+          break;
+      }
+      return true;
+    }
     case ipropCellVMerge:
       FRowDef.Pending.VMerge = AValue;
       return true;

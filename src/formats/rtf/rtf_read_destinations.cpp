@@ -118,6 +118,8 @@ void TRtfDestPict::AddBitmapFileHeader() {
 // A size in points that a page could hold; anything else falls back to the picture's own size.
 bool SaneSize(double APoints) { return std::isfinite(APoints) && APoints > 0 && APoints <= 20000; }
 
+bool ShapeFloats(const TRtfDestShapeInst* AShape);
+
 void TRtfDestPict::EndDest() {
   TRtfDestStream::EndDest();
   if (FTooLarge || FStream.Size() == 0 || FType_ == aptUnknown) return;
@@ -133,9 +135,16 @@ void TRtfDestPict::EndDest() {
   FStream.Clear();
   if (!pic) return;
   TQuarnLogPara* para = FReader->GetPara();
-  TQuarnCharRunGraphic* run = para->Runs()->AddGraphic(pic);
-  TQuarnGraphicObj* g = run->Graphic();
-  g->SetWrap(agowInLine);
+  TQuarnGraphicObj* g = nullptr;
+  if (FReader->FShape && FReader->FShapePropName == u"pib" && ShapeFloats(FReader->FShape)) {
+    // The picture of a shape floats where the shape's edges and wrap place it, anchored in the
+    // paragraph the shape stands in; the shape places it once all its properties are read.
+    g = para->AddGraphic(new TQuarnGraphicPicture(pic));
+    g->SetWrap(agowInFront);
+  } else {
+    g = para->Runs()->AddGraphic(pic)->Graphic();
+    g->SetWrap(agowInLine);
+  }
   double w = FGoalWidth * FScaleX, h = FGoalHeight * FScaleY;
   if (!SaneSize(w)) w = FWidth;
   if (!SaneSize(h)) h = FHeight;
@@ -605,6 +614,9 @@ class TRtfDestShapeInst : public TRtfDestination {
   // the document keeps no text boxes there (its text then goes where the shape stands).
   TQuarnGraphicShape* MakeBox();
   void SetPicture(TQuarnGraphicObj* APicture) { FPicture = APicture; }
+  // Whether the shape's picture floats: a shape with edges of its own on the page, neither a
+  // group's child nor inside a text box (where the model keeps no floats), does.
+  bool Floats() const { return !FOuter && !FReader->FInTextBox && FRight != FLeft && FBottom != FTop; }
 
  private:
   // A figure the model draws (a rectangle or a text box left empty, a rounded rectangle, an
@@ -623,6 +635,8 @@ class TRtfDestShapeInst : public TRtfDestination {
   bool FBehind = false;
   std::unordered_map<UString, UString> FProps;
 };
+
+bool ShapeFloats(const TRtfDestShapeInst* AShape) { return AShape->Floats(); }
 
 // A text box's text: the box's own paragraphs, read as the body's are while the group lasts. When
 // no box could be made, the text is read in paragraphs of its own where the shape stands, so its
@@ -1108,6 +1122,9 @@ void TRtfDestShapeInst::EndDest() {
     FPicture->SetWidth(w);
     FPicture->SetHeight(h);
   }
+  if (FPicture && FPicture->Wrap() != agowInLine) {
+    if (auto* floating = dynamic_cast<TQuarnGraphicLine*>(FPicture)) Place(floating);
+  }
   if (FBox)
     Place(FBox);
   else if (TQuarnGraphicLine* plain = MakePlain())
@@ -1135,14 +1152,17 @@ void TRtfDestShapeInst::Place(TQuarnGraphicLine* ABox) const {
   }
 
   // What the edges are measured from: the keywords name it, or leave it to the properties.
-  static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {agohprMargin, agohprPage, agohprColumn,
-                                                           agohprCharacter};
-  static constexpr TQuarnGrObjVertPosRelative kVert[] = {agovprMargin, agovprPage, agovprParagraph,
-                                                         agovprLine};
+  // The properties name one margin too: left, right, inside, outside; top, bottom, inside, outside.
+  static constexpr TQuarnGrObjHorizPosRelative kHoriz[] = {
+      agohprMargin,     agohprPage,        agohprColumn,       agohprCharacter,
+      agohprLeftMargin, agohprRightMargin, agohprInsideMargin, agohprOutsideMargin};
+  static constexpr TQuarnGrObjVertPosRelative kVert[] = {
+      agovprMargin,    agovprPage,         agovprParagraph,    agovprLine,
+      agovprTopMargin, agovprBottomMargin, agovprInsideMargin, agovprOutsideMargin};
   const int64_t bx = FBx >= 0 && FBx <= 2 ? FBx : Num(u"posrelh", 2);
   const int64_t by = FBy >= 0 && FBy <= 2 ? FBy : Num(u"posrelv", 2);
-  ABox->SetHorizPosRel(bx >= 0 && bx <= 3 ? kHoriz[bx] : agohprColumn);
-  ABox->SetVertPosRel(by >= 0 && by <= 3 ? kVert[by] : agovprParagraph);
+  ABox->SetHorizPosRel(bx >= 0 && bx <= 7 ? kHoriz[bx] : agohprColumn);
+  ABox->SetVertPosRel(by >= 0 && by <= 7 ? kVert[by] : agovprParagraph);
   // An alignment in the area replaces the offset: left, centre, right, inside, outside.
   static constexpr TQuarnGrObjHorizPos kHAlign[] = {agohpAbsolute, agohpLeft,   agohpCenter,
                                                     agohpRight,    agohpInside, agohpOutside};
@@ -1244,7 +1264,9 @@ TQuarnGraphicShape* TRtfDestShapeInst::MakeBox() {
   auto shape = std::make_unique<TQuarnGraphicShape>(types ? types->AddIfNotHasTextBox() : nullptr);
   shape->SetWrap(agowInFront);
   TQuarnGrTextBox* tb = shape->AddTextBox();
-  main->AddTextBox(para, tb);
+  TQuarnLogDocEditor* box = main->AddTextBox(para, tb);
+  if (FReader->FHdrFtr && FReader->FHdrFtr->FPart)
+    FReader->FHdrFtrBoxes.emplace_back(FReader->FHdrFtr->FPart, box);
   para->AddGraphic(shape.get());
   FBox = shape.release();
   return FBox;

@@ -247,6 +247,9 @@ struct TRtfRowDef {
   int32_t Align = -1;
   // The order of the row's cells: 1 right to left, 0 left to right, -1 when not given.
   int32_t RTL = -1;
+  // Where a floating table stands, as the model keeps it; Floats says the row named any of it.
+  bool Floats = false;
+  TTAPXFloating Floating;
   void Clear() { *this = TRtfRowDef(); }
 };
 
@@ -496,6 +499,11 @@ class TRtfReader {
   bool EnterHdrFtr(TRtfIDEST AKind, class TRtfDestHdrFtr* ADest);
   void LeaveHdrFtr(class TRtfDestHdrFtr* ADest);
   class TRtfDestHdrFtr* FHdrFtr = nullptr;
+  // The text boxes read into each header or footer: a header read again (the groups of a kind are
+  // tried in turn) lets go of the boxes of the paragraphs it clears, which would be left behind in
+  // the document's list of text boxes without their shapes.
+  std::vector<std::pair<TQuarnLogDocEditor*, TQuarnLogDocEditor*>> FHdrFtrBoxes;
+  void ClearHdrFtrPart(TQuarnLogDocEditor* APart);
   bool FReplace = false;
   // The document keeps one header of each kind, while each section of a file may show its own.
   // The body is read first: each header group is kept as it was written, with the properties it

@@ -1,5 +1,7 @@
 #include "formats/rtf/rtf_read_internal.h"
 
+#include "model/graphics/graphic_list.h"
+
 namespace quarn::rtf {
 
 // --- paragraphs, runs and tables ------------------------------------------------------------------
@@ -202,6 +204,7 @@ void TRtfReader::ApplyOnRow(TQuarnTableRow* ARow) {
   if (ARow->Index() == 0 && FRowDef.Align >= 0)
     ARow->Table()->TAPX()->SetAlignment(static_cast<TQuarnPapTextAlign>(std::clamp(FRowDef.Align, 0, 2)));
   if (ARow->Index() == 0 && FRowDef.RTL >= 0) ARow->Table()->SetRightToLeft(FRowDef.RTL == 1);
+  if (ARow->Index() == 0 && FRowDef.Floats) *ARow->Table()->TAPX()->CreateFloating() = FRowDef.Floating;
   for (int32_t i = 0; i < n; ++i) {
     const TRtfCellDef& d = FRowDef.Cells[i];
     TQuarnTableCell* cell = ARow->Items(i);
@@ -528,6 +531,16 @@ void TRtfReader::EndParaWithText() {
 
 // --- headers and footers ---------------------------------------------------------------------------
 
+void TRtfReader::ClearHdrFtrPart(TQuarnLogDocEditor* APart) {
+  TQuarnLogDocEditors* boxes = FDoc ? FDoc->TextBoxes() : nullptr;
+  std::erase_if(FHdrFtrBoxes, [&](const std::pair<TQuarnLogDocEditor*, TQuarnLogDocEditor*>& AItem) {
+    if (AItem.first != APart) return false;
+    if (boxes) boxes->Delete(AItem.second);
+    return true;
+  });
+  APart->Paras()->Clear();
+}
+
 bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
   TQuarnLogDocEditor* editor = FDoc;
   if (!FReplace || FNote || FHdrFtr || FRecording || !editor || editor->IsSubDocument() ||
@@ -537,7 +550,7 @@ bool TRtfReader::EnterHdrFtr(TRtfIDEST AKind, TRtfDestHdrFtr* ADest) {
     // The chosen group, read again at the end of the body.
     FReplayPart = nullptr;
     AddText();
-    part->Paras()->Clear();
+    ClearHdrFtrPart(part);
     EnterStory(ADest->FSaved, part->Paras());
     ADest->FPart = part;
     ADest->FActive = true;
@@ -638,7 +651,13 @@ bool TRtfReader::ReadHdrFtrGroup(int32_t ASlot, THdrFtrGroup& AGroup, TQuarnLogD
   PopState();
   FRDS = rds;
   FRIS = ris;
-  return APart->Paras()->HasText();
+  // A header shows something with text, or with a picture or shape floating from a paragraph.
+  if (APart->Paras()->HasText()) return true;
+  for (int32_t i = 0; i < APart->Paras()->Count(); ++i)
+    if (TQuarnLogParaItem* item = APart->Paras()->Items(i); item->Type_() == alptPara)
+      if (TQuarnGraphicObjList* floats = item->AsPara()->Graphics(); floats && floats->Count() > 0)
+        return true;
+  return false;
 }
 
 // The set takes, kind by kind, the header with text that stands over most of the body: a cover or

@@ -23,6 +23,7 @@
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
+#include "model/graphics/shape_types.h"
 #include "model/platform/platform_classes.h"
 #include "model/props/chp.h"
 #include "model/props/headings.h"
@@ -644,50 +645,170 @@ void TRtfWriter::DoPicture(const TQuarnPicture* /*APicture*/, const TMemoryStrea
   FOut += '}';
 }
 
+// The number of the standard outline a shape of the older drawing markup takes its type from
+// ("_x0000_t13"), 0 for a type of its own.
+int32_t StandardShapeNumber(const TQuarnGraphicObj* AGraphic) {
+  const auto* shape = dynamic_cast<const TQuarnGraphicShape*>(AGraphic);
+  const TQuarnShapeType* type = shape ? shape->ShapeType() : nullptr;
+  if (!type) return 0;
+  const UStringView prefix = u"_x0000_t";
+  const UString& id = type->Id();
+  if (id.size() <= prefix.size() || id.size() > prefix.size() + 3 || !UStringView(id).starts_with(prefix))
+    return 0;
+  int32_t n = 0;
+  for (size_t i = prefix.size(); i < id.size(); ++i) {
+    if (id[i] < u'0' || id[i] > u'9') return 0;
+    n = n * 10 + (id[i] - u'0');
+  }
+  return n;
+}
+
 // A graphic run is inline content whatever its wrap; graphics anchored to the paragraph float
 // unless they are inline.
 void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnchored) {
   auto* pic = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
-  if (!rot) return;
   bool floating = AAnchored && AGraphic->Wrap() != agowInLine;
+  // A line has no box of its own to turn or fill: it is drawn only where it floats.
+  auto* line = AGraphic->Type_() == agtLine ? static_cast<TQuarnGraphicLine*>(AGraphic) : nullptr;
+  if (!rot && !(line && floating && !AHasFrame)) return;
   if (AHasFrame && !pic) return;
   FOut += '{';
   if (floating && !AHasFrame) {
     Raw("\\shp{\\*\\shpinst");
-    KwN("shpleft", Twips(AGraphic->PosLeft()));
-    KwN("shptop", Twips(AGraphic->PosTop()));
-    KwN("shpright", Twips(AGraphic->PosLeft() + AGraphic->Width()));
-    KwN("shpbottom", Twips(AGraphic->PosTop() + AGraphic->Height()));
+    // The edges; a line runs from one corner of its box to the opposite one, from the top left
+    // down or, flipped, from the bottom left up (its run is kept with a positive height going up).
+    double left = AGraphic->PosLeft(), top = AGraphic->PosTop();
+    double width = AGraphic->Width(), height = AGraphic->Height();
+    bool flipped = false;
+    if (line) {
+      double dx = line->RawWidth(), dy = -line->RawHeight();  // the run down the page
+      if (dx < 0) {
+        left += dx;
+        top += dy;
+        dx = -dx;
+        dy = -dy;
+      }
+      flipped = dy < 0;
+      if (flipped) top += dy;
+      width = dx;
+      height = std::abs(dy);
+    }
+    KwN("shpleft", Twips(left));
+    KwN("shptop", Twips(top));
+    KwN("shpright", Twips(left + width));
+    KwN("shpbottom", Twips(top + height));
     bool isShape = AGraphic->Type_() == agtShape;
-    if (rot->TextBox() && !pic) DoShapeProp("shapeType", "202");
-    if (pic) DoShapeProp("shapeType", "75");
+    // The figure the shape draws: the model's own outlines by their number, any other holder of
+    // text as a text box.
+    const TQuarnGraphicType kind = AGraphic->Type_();
+    if (line)
+      DoShapeProp("shapeType", "20");
+    else if (pic)
+      DoShapeProp("shapeType", "75");
+    else if (kind == agtEllipse)
+      DoShapeProp("shapeType", "3");
+    else if (kind == agtRoundRect)
+      DoShapeProp("shapeType", "2");
+    else if (rot->TextBox())
+      DoShapeProp("shapeType", "202");
+    else if (kind == agtRectangle)
+      DoShapeProp("shapeType", "1");
+    else if (int32_t number = StandardShapeNumber(AGraphic); number > 0)
+      DoShapeProp("shapeType", std::to_string(number));
     TQuarnGrObjHorizPosRelative h = AGraphic->HorizPosRel();
     Kw(h == agohprMargin ? "shpbxmargin" : h == agohprPage ? "shpbxpage" : "shpbxcolumn");
     bool side = AGraphic->Wrap() == agow_ParaLeft || AGraphic->Wrap() == agow_ParaRight;
-    if (side) Kw("shpbxignore");
+    // What the edges are measured from goes in the properties too, where the keywords cannot
+    // name it (a character, a line, one margin) or where they are to be ignored.
+    const bool hIgnore = side || h > agohprColumn;
+    if (hIgnore) Kw("shpbxignore");
     TQuarnGrObjVertPosRelative v = AGraphic->VertPosRel();
     Kw(v == agovprMargin ? "shpbymargin" : v == agovprPage ? "shpbypage" : "shpbypara");
-    if (side) Kw("shpbyignore");
-    if (rot->Angle() != 0)
+    const bool vIgnore = side || v > agovprParagraph;
+    if (vIgnore) Kw("shpbyignore");
+    if (hIgnore) DoShapeProp("posrelh", std::to_string(static_cast<int>(h)));
+    if (vIgnore) DoShapeProp("posrelv", std::to_string(static_cast<int>(v)));
+    // An alignment in the area stands for the offset.
+    if (AGraphic->HorizPosType() == agoptAlignment && AGraphic->HorizPos() != agohpAbsolute)
+      DoShapeProp("posh", std::to_string(static_cast<int>(AGraphic->HorizPos())));
+    if (AGraphic->VertPosType() == agoptAlignment && AGraphic->VertPos() != agovpAbsolute)
+      DoShapeProp("posv", std::to_string(static_cast<int>(AGraphic->VertPos())));
+    // The wrap: text beside the shape on the sides the model names, or none, the shape in front
+    // of the text or behind it.
+    if (side) {
+      KwN("shpwr", 2);
+      int32_t sides = AGraphic->Wrap() == agow_ParaLeft ? 2 : 1;  // where the text runs
+      switch (AGraphic->WrapText()) {
+        case agowtBothSides:
+          sides = 0;
+          break;
+        case agowtLeft:
+          sides = 1;
+          break;
+        case agowtRight:
+          sides = 2;
+          break;
+        case agowtLargest:
+          sides = 3;
+          break;
+        default:
+          break;
+      }
+      KwN("shpwrk", sides);
+    } else {
+      KwN("shpwr", 3);
+      KwN("shpfblwtxt", AGraphic->Wrap() == agowBehind ? 1 : 0);
+    }
+    if (AGraphic->ZIndex() != 0) KwN("shpz", AGraphic->ZIndex());
+    if (AGraphic->Wrap() == agowBehind) DoShapeProp("fBehindDocument", "1");
+    if (rot && rot->Angle() != 0)
       DoShapeProp("rotation", std::to_string(std::llround(-rot->Angle() * 180 / std::numbers::pi * 65536)));
-    if (isShape) {
-      uint32_t fill = rot->FillColor();
-      auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
-      DoShapeProp("fillColor", std::to_string(bgr(fill & 0xFFFFFF)));
-      if (rot->StrokeColor() != 0)
-        DoShapeProp("lineColor", std::to_string(bgr(rot->StrokeColor() & 0xFFFFFF)));
-      if (rot->StrokeWeight() != 0)
-        DoShapeProp("lineWidth", std::to_string(std::llround(rot->StrokeWeight() * 12700)));
+    auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+    auto emu = [](double APoints) { return std::to_string(std::llround(APoints * 12700)); };
+    // The fill of every figure but a picture; the outline of every figure.
+    const bool figure = isShape || (rot && !pic);
+    if (figure) {
+      DoShapeProp("fillColor", std::to_string(bgr(rot->FillColor() & 0xFFFFFF)));
+      if (!rot->Filled()) DoShapeProp("fFilled", "0");
+      if (rot->FillAlpha() < 1 && rot->FillAlpha() >= 0)
+        DoShapeProp("fillOpacity", std::to_string(std::llround(rot->FillAlpha() * 65536)));
+      if (kind == agtRoundRect)
+        DoShapeProp("adjustValue",
+                    std::to_string(std::llround(
+                        std::clamp(static_cast<TQuarnGraphicRoundRect*>(rot)->ArcSize(), 0.0, 1.0) * 21600)));
+    }
+    if (auto* outline = figure || line ? static_cast<TQuarnGraphicLine*>(AGraphic) : nullptr) {
+      if (outline->StrokeColor() != 0)
+        DoShapeProp("lineColor", std::to_string(bgr(outline->StrokeColor() & 0xFFFFFF)));
+      if (outline->StrokeWeight() != 0) DoShapeProp("lineWidth", emu(outline->StrokeWeight()));
+      if (!outline->Stroked()) DoShapeProp("fLine", "0");
+    }
+    if (flipped) DoShapeProp("fFlipV", "1");
+    if (!AGraphic->Name().empty()) {
+      std::string saved;
+      saved.swap(FOut);
+      Text(AGraphic->Name());
+      saved.swap(FOut);
+      DoShapeProp("wzName", saved);
     }
     // Any graphic with a text box writes its text, also one that is not drawn as a shape (an
-    // older markup's text box frame).
-    if (rot->TextBox() && !pic)
-      if (TQuarnLogDocument* box = rot->TextBox()->Owner()) {
+    // older markup's text box frame), with the room around the text, its place from top to bottom
+    // and whether the box grows to fit it.
+    if (rot && rot->TextBox() && !pic) {
+      const TQuarnGrTextBox* tb = rot->TextBox();
+      DoShapeProp("dxTextLeft", emu(tb->MargLeft()));
+      DoShapeProp("dyTextTop", emu(tb->MargTop()));
+      DoShapeProp("dxTextRight", emu(tb->MargRight()));
+      DoShapeProp("dyTextBottom", emu(tb->MargBottom()));
+      if (tb->VertAlign() != atbvaTop) DoShapeProp("anchorText", tb->VertAlign() == atbvaCenter ? "1" : "2");
+      if (tb->FitToText()) DoShapeProp("fFitShapeToText", "1");
+      if (TQuarnLogDocument* box = tb->Owner()) {
         Raw("{\\shptxt ");
         DoParas(box->Paras(), 0);
         FOut += '}';
       }
+    }
     if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
   }
   if (pic && pic->Picture()) {
@@ -1149,6 +1270,28 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
   const bool aligned = tapx->GetAlignment() == oqptaCenter || tapx->GetAlignment() == oqptaRight;
   const double left = aligned ? 0 : std::clamp(ATable->TextIndent(), -kMaxIndent, kMaxIndent);
   if (Twips(left) != 0) KwN("trleft", Twips(left));
+  if (const TTAPXFloating* f = tapx->Floating()) {
+    // A floating table: what it is placed from across and down, at a distance or aligned, and the
+    // room it keeps from the text about it.
+    static constexpr const char* kAnchorH[] = {"tphcol", "tphmrg", "tphpg"};
+    static constexpr const char* kAnchorV[] = {"tpvpara", "tpvmrg", "tpvpg"};
+    static constexpr const char* kAlignX[] = {nullptr, "tposxc", "tposxr", "tposxi", "tposxo"};
+    static constexpr const char* kAlignY[] = {nullptr, "tposyt", "tposyc", "tposyb", "tposyin", "tposyout"};
+    Kw(kAnchorH[std::clamp(f->FHorzAnchor, 0, 2)]);
+    Kw(kAnchorV[std::clamp(f->FVertAnchor, 0, 2)]);
+    if (f->FTblpXSpec > 0 && f->FTblpXSpec < 5)
+      Kw(kAlignX[f->FTblpXSpec]);
+    else
+      KwN(f->FTblpX < 0 ? "tposnegx" : "tposx", f->FTblpX);
+    if (f->FTblpYSpec > 0 && f->FTblpYSpec < 6)
+      Kw(kAlignY[f->FTblpYSpec]);
+    else
+      KwN(f->FTblpY < 0 ? "tposnegy" : "tposy", f->FTblpY);
+    KwN("tdfrmtxtLeft", f->FLeftFromText);
+    KwN("tdfrmtxtTop", f->FTopFromText);
+    KwN("tdfrmtxtRight", f->FRightFromText);
+    KwN("tdfrmtxtBottom", f->FBottomFromText);
+  }
   bool first = ARow->Index() == 0, last = ARow->Index() == ATable->Count() - 1;
   double edge = before;
   const std::vector<double> widths = CellWidths(ATable, ARow);
@@ -1159,17 +1302,30 @@ void TRtfWriter::DoRowDefinition(TQuarnTable* ATable, TQuarnTableRow* ARow) {
       return ACell && ACell->Style() != stbNil ? ACell : ATableBorder;
     };
     TQuarnDocPropBorders* cb = props->Borders();
-    const TQuarnDocPropBorder* insideV = own(props->BorderInsideVert(), tapx->BorderInsideVert());
-    const TQuarnDocPropBorder* insideH = own(props->BorderInsideHoriz(), tapx->BorderInsideHoriz());
-    if (j == 0) DoCellBorder("clbrdrl", own(cb->Left(), tapx->BorderLeft()));
-    DoCellBorder("clbrdrr",
-                 j == ARow->Count() - 1 ? own(cb->Right(), tapx->BorderRight()) : own(cb->Right(), insideV));
-    if (first) DoCellBorder("clbrdrt", own(cb->Top(), tapx->BorderTop()));
-    DoCellBorder("clbrdrb", last ? own(cb->Bottom(), tapx->BorderBottom()) : own(cb->Bottom(), insideH));
-    if (uint32_t fill = cell->GetFillColor(); fill != kAutoColor) KwN("clcbpat", FillIndex(fill));
-    if (cell->AlignVert() == atcavCenter)
+    // A side the cell leaves open is drawn with what its table's style gives it (the style's
+    // conditional parts first, then the row's and the table's lines), so it is written so; a side
+    // the cell states nil takes the table's line.
+    TQuarnDocPropBorder* shown[4];
+    cell->EffectiveBorders(shown);
+    auto side = [&](int32_t ASide, const TQuarnDocPropBorder* ATable, const TQuarnDocPropBorder* AOwnInside) {
+      const TQuarnDocPropBorder* stated = cb->Side(ASide);
+      if (stated) return own(stated, own(AOwnInside, ATable));
+      return AOwnInside && AOwnInside->Style() != stbNil ? AOwnInside : shown[ASide];
+    };
+    const TQuarnDocPropBorder* insideV = props->BorderInsideVert();
+    const TQuarnDocPropBorder* insideH = props->BorderInsideHoriz();
+    const bool lastCell = j == ARow->Count() - 1;
+    if (j == 0) DoCellBorder("clbrdrl", side(0, tapx->BorderLeft(), nullptr));
+    DoCellBorder("clbrdrr", lastCell ? side(2, tapx->BorderRight(), nullptr)
+                                     : side(2, tapx->BorderInsideVert(), insideV));
+    if (first) DoCellBorder("clbrdrt", side(1, tapx->BorderTop(), nullptr));
+    DoCellBorder("clbrdrb",
+                 last ? side(3, tapx->BorderBottom(), nullptr) : side(3, tapx->BorderInsideHoriz(), insideH));
+    // The fill and the place of the text the cell shows, its own or its table style's.
+    if (uint32_t fill = cell->ShownFillColor(); fill != kAutoColor) KwN("clcbpat", FillIndex(fill));
+    if (cell->ShownAlignVert() == atcavCenter)
       Kw("clvertalc");
-    else if (cell->AlignVert() == atcavBottom)
+    else if (cell->ShownAlignVert() == atcavBottom)
       Kw("clvertalb");
     if (cell->GetMergedRoot())
       Kw("clvmgf");

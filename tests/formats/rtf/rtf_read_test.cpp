@@ -1506,7 +1506,13 @@ TQuarnGraphicShape* FloatingShape(TQuarnLogPara* APara) {
 TEST_F(RtfRead, ShapesKeepTheirPictureAndTextBoxText) {
   // LibreOffice writes a floating picture and a text box as shapes, the box inside a SHAPE field.
   TQuarnReadRTF(doc.get()).LoadFromFile(Utf8ToUtf16(TestDataPath("rtf/floating_shapes.libreoffice.rtf")));
-  EXPECT_EQ(GraphicRuns(doc->Paras()), 1);
+  // The picture floats where the shape stands, not in the line.
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 0);
+  int32_t pictures = 0;
+  for (int32_t i = 0; i < doc->Paras()->Count(); ++i)
+    if (TQuarnGraphicObjList* list = doc->Paras()->Items(i)->AsPara()->Graphics())
+      for (int32_t k = 0; k < list->Count(); ++k) pictures += list->GetItems(k)->Type_() == agtPicture;
+  EXPECT_EQ(pictures, 1);
   EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"Words inside the text box."});
   EXPECT_EQ(doc->GetPlainText().find(u"Words inside"), UString::npos) << Utf16ToUtf8(doc->GetPlainText());
 
@@ -1711,22 +1717,65 @@ TEST_F(RtfRead, WordArtIsDrawnWithItsText) {
   EXPECT_FALSE(body->IsWatermark());
 }
 
-// A shape's picture is shown in the line at the shape's size: a bitmap's "\\picw" counts pixels, and a
-// picture given no goal size must not take them for twips. A fill picture is no shape's picture.
-TEST_F(RtfRead, ShapePicturesTakeTheShapesSize) {
+// A shape's picture floats where the shape's edges, wrap and properties place it, at the shape's
+// size: a bitmap's "\\picw" counts pixels, and a picture given no goal size must not take them for
+// twips. A shape without edges of its own (a group's child) shows its picture in the line at its
+// picture's size. A fill picture is no shape's picture.
+TEST_F(RtfRead, ShapePicturesFloatAtTheShapesPlaceAndSize) {
   const std::string pict = std::string("{\\pict\\pngblip\\picw2816\\pich2112 ") + kPngHex + "}";
   Load(
-      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shptop-1440\\shpright2880\\shpbottom0{\\sp{\\sn shapeType}"
-      "{\\sv 75}}{\\sp{\\sn pib}{\\sv " +
+      "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft-600\\shptop-1440\\shpright2280\\shpbottom0\\shpbxcolumn"
+      "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr2\\shpwrk1\\shpz4{\\sp{\\sn shapeType}{\\sv 75}}"
+      "{\\sp{\\sn posrelh}{\\sv 2}}{\\sp{\\sn posrelv}{\\sv 1}}{\\sp{\\sn pib}{\\sv " +
       pict + "}}{\\sp{\\sn fillBlip}{\\sv " + pict + "}}}{\\shprslt " + pict + "}}b\\par}");
   TQuarnLogPara* p = Para(0);
-  std::vector<TQuarnGraphicObj*> graphics;
-  for (int32_t i = 0; i < p->Count(); ++i)
-    if (auto* g = dynamic_cast<TQuarnCharRunGraphic*>(p->GetItems(i))) graphics.push_back(g->Graphic());
-  ASSERT_EQ(graphics.size(), 1u);
-  EXPECT_DOUBLE_EQ(graphics[0]->Width(), 144.0);
-  EXPECT_DOUBLE_EQ(graphics[0]->Height(), 72.0);
-  EXPECT_EQ(FloatingShape(p), nullptr);
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 0);
+  EXPECT_EQ(Text(), u"ab");
+  TQuarnGraphicObjList* list = p->Graphics();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Count(), 1);
+  TQuarnGraphicObj* g = list->GetItems(0);
+  ASSERT_EQ(g->Type_(), agtPicture);
+  EXPECT_DOUBLE_EQ(g->Width(), 144.0);
+  EXPECT_DOUBLE_EQ(g->Height(), 72.0);
+  EXPECT_DOUBLE_EQ(g->PosLeft(), -30.0);
+  EXPECT_DOUBLE_EQ(g->PosTop(), -72.0);
+  EXPECT_EQ(g->HorizPosRel(), agohprColumn);
+  EXPECT_EQ(g->VertPosRel(), agovprPage);
+  EXPECT_EQ(g->Wrap(), agow_ParaRight);  // the text on its left only
+  EXPECT_EQ(g->ZIndex(), 4);
+
+  Load("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv " + pict +
+       "}}}{\\shprslt " + pict + "}}b\\par}");
+  EXPECT_EQ(GraphicRuns(doc->Paras()), 1);
+  EXPECT_EQ(FloatingShape(Para(0)), nullptr);
+}
+
+// A header or footer holding only a text box shows something; where its groups are read more than
+// once to choose among them, the text boxes of a reading it let go of leave the document too.
+TEST_F(RtfRead, TextBoxesOfHeadersAreKeptOnce) {
+  auto box = [](const std::string& AText) {
+    return "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2000\\shpbottom1000{\\sp{\\sn shapeType}{\\sv "
+           "202}}"
+           "{\\shptxt " +
+           AText + "\\par}}}";
+  };
+  for (const std::string& rtf :
+       {"{\\rtf1{\\header\\pard " + box("boxed") + "\\par}body\\par}",
+        // Two sections, each with a header of its own: the second stands over more of the body.
+        "{\\rtf1{\\header\\pard " + box("first") + "\\par}one\\par\\sect{\\header\\pard " + box("boxed") +
+            "\\par}two\\par three\\par four\\par}"}) {
+    SCOPED_TRACE(rtf);
+    Load(rtf);
+    ASSERT_TRUE(doc->Headers() && doc->Headers()->Default_());
+    TQuarnLogPara* para = doc->Headers()->Default_()->Paras()->Items(0)->AsPara();
+    TQuarnGraphicShape* shape = FloatingShape(para);
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(doc->TextBoxes()->Count(), 1);
+    EXPECT_EQ(shape->TextBox()->Owner(), doc->TextBoxes()->GetItems(0));
+    EXPECT_EQ(doc->TextBoxes()->GetItems(0)->OwnerPara(), para);
+    EXPECT_EQ(BoxTexts(doc.get()), std::vector<UString>{u"boxed"});
+  }
 }
 
 // Where no box can be made the text is not lost: a box inside a box keeps its text in the outer

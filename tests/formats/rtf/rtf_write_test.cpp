@@ -23,6 +23,7 @@
 #include "formats/rtf/rtf_write.h"
 #include "model/core/quarn_errors.h"
 #include "model/fields/fields.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/props/chp.h"
@@ -1315,6 +1316,206 @@ TEST_F(RtfWrite, RunsKeepTheirDirectionAndComplexScriptFont) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(rtf, m, std::regex(R"(\{([^{}]*) ordinary\})"))) << rtf;
   EXPECT_FALSE(std::regex_search(m[1].str(), std::regex(R"(\\(rtlch|ltrch|af|afs|ab|ai)\b)"))) << m[1];
+}
+
+// A DOCX body with the drawing namespaces, and a drawing anchored with the given place and wrap.
+std::string DrawingDocument(const std::string& ABody) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document") +
+         " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+         " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+         " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+         " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+         " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+         " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><w:body>" +
+         ABody + "</w:body></w:document>";
+}
+std::string AnchoredDrawing(const std::string& AAttrs, const std::string& APlace, const std::string& AWrap,
+                            const std::string& AGraphic) {
+  return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" " + AAttrs +
+         "><wp:simplePos x=\"0\" y=\"0\"/>" + APlace + "<wp:extent cx=\"1270000\" cy=\"635000\"/>" + AWrap +
+         "<wp:docPr id=\"1\" name=\"d\"/><a:graphic>" + AGraphic +
+         "</a:graphic></wp:anchor></w:drawing></w:r>";
+}
+std::string WordShape(const std::string& AGeometry, const std::string& AText, const std::string& ABody) {
+  return "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+         "<wps:cNvSpPr/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" "
+         "cy=\"635000\"/></a:xfrm>"
+         "<a:prstGeom prst=\"" +
+         AGeometry +
+         "\"/><a:solidFill><a:srgbClr val=\"336699\"/></a:solidFill><a:ln w=\"25400\"><a:solidFill>"
+         "<a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln></wps:spPr>" +
+         (AText.empty() ? ""
+                        : "<wps:txbx><w:txbxContent><w:p><w:r><w:t>" + AText +
+                              "</w:t></w:r></w:p></w:txbxContent></wps:txbx>") +
+         ABody + "</wps:wsp></a:graphicData>";
+}
+
+// Floating graphics keep what places and draws them: a picture floats (it is no picture in the
+// line) from the page or its column, beside the text on the side it names; a figure keeps its
+// outline, fill and line; a text box keeps its alignment, its room around the text and its fit.
+TEST_F(RtfWrite, FloatingGraphicsKeepTheirPlaceWrapAndLooks) {
+  const std::string pic =
+      "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+      "<pic:cNvPr id=\"1\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rImg\"/>"
+      "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr/></pic:pic></a:graphicData>";
+  const std::string body =
+      "<w:p>" +
+      AnchoredDrawing(
+          "behindDoc=\"0\" relativeHeight=\"5\"",
+          "<wp:positionH relativeFrom=\"column\"><wp:posOffset>-381000</wp:posOffset></wp:positionH>"
+          "<wp:positionV relativeFrom=\"page\"><wp:posOffset>254000</wp:posOffset></wp:positionV>",
+          "<wp:wrapSquare wrapText=\"right\"/>", pic) +
+      AnchoredDrawing(
+          "behindDoc=\"1\"",
+          "<wp:positionH relativeFrom=\"margin\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+          "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>12700</wp:posOffset></wp:positionV>",
+          "<wp:wrapNone/>", WordShape("ellipse", "", "<wps:bodyPr/>")) +
+      AnchoredDrawing(
+          "behindDoc=\"0\"",
+          "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
+          "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>",
+          "<wp:wrapTopAndBottom/>",
+          WordShape("rect", "boxed",
+                    "<wps:bodyPr lIns=\"0\" tIns=\"25400\" rIns=\"0\" bIns=\"0\" anchor=\"ctr\">"
+                    "<a:spAutoFit/></wps:bodyPr>")) +
+      "<w:r><w:t>text</w:t></w:r></w:p>";
+  docxtest::DocxPackage pkg(DrawingDocument(body));
+  pkg.Add("word/media/image1.png", docxtest::TinyPng())
+      .Rel("word/document.xml", "rImg", "image", "media/image1.png");
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  TQuarnLogPara* was = doc->Paras()->Items(0)->AsPara();
+  TQuarnLogPara* now = back->Paras()->Items(0)->AsPara();
+  ASSERT_TRUE(was->Graphics());
+  ASSERT_EQ(was->Graphics()->Count(), 3);
+  ASSERT_TRUE(now->Graphics()) << rtf;
+  ASSERT_EQ(now->Graphics()->Count(), 3) << rtf;
+  EXPECT_EQ(now->GetPlainText(), u"text");  // the picture is not in the line
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TQuarnGraphicObj* a = was->Graphics()->Items(i);
+    const TQuarnGraphicObj* b = now->Graphics()->Items(i);
+    // A text box comes back as the model's text box shape, whatever figure held it.
+    if (i < 2) EXPECT_EQ(b->Type_(), a->Type_()) << rtf;
+    EXPECT_NEAR(b->PosLeft(), a->PosLeft(), 0.05);
+    EXPECT_NEAR(b->PosTop(), a->PosTop(), 0.05);
+    EXPECT_NEAR(b->Width(), a->Width(), 0.05);
+    EXPECT_NEAR(b->Height(), a->Height(), 0.05);
+    EXPECT_EQ(b->HorizPosRel(), a->HorizPosRel());
+    EXPECT_EQ(b->VertPosRel(), a->VertPosRel());
+    EXPECT_EQ(b->HorizPos(), a->HorizPos());
+    EXPECT_EQ(b->Wrap(), a->Wrap());
+    EXPECT_EQ(b->WrapText(), a->WrapText());
+    EXPECT_EQ(b->ZIndex(), a->ZIndex());
+    auto* la = dynamic_cast<const TQuarnGraphicLine*>(a);
+    auto* lb = dynamic_cast<const TQuarnGraphicLine*>(b);
+    ASSERT_TRUE(la && lb);
+    if (a->Type_() == agtPicture) continue;
+    EXPECT_EQ(lb->StrokeColor(), la->StrokeColor());
+    EXPECT_DOUBLE_EQ(lb->StrokeWeight(), la->StrokeWeight());
+    auto* ra = static_cast<const TQuarnGraphicRotate*>(la);
+    auto* rb = static_cast<const TQuarnGraphicRotate*>(lb);
+    EXPECT_EQ(rb->FillColor(), ra->FillColor());
+  }
+  EXPECT_EQ(was->Graphics()->Items(0)->HorizPosRel(), agohprColumn);
+  EXPECT_EQ(was->Graphics()->Items(0)->VertPosRel(), agovprPage);
+  EXPECT_EQ(was->Graphics()->Items(1)->Wrap(), agowBehind);
+  EXPECT_EQ(was->Graphics()->Items(2)->HorizPos(), agohpCenter);
+  auto* box = static_cast<TQuarnGraphicRotate*>(now->Graphics()->Items(2))->TextBox();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->FitToText());
+  EXPECT_EQ(box->VertAlign(), atbvaCenter);
+  EXPECT_DOUBLE_EQ(box->MargLeft(), 0);
+  EXPECT_DOUBLE_EQ(box->MargTop(), 2);
+  ASSERT_TRUE(box->Owner());
+  EXPECT_EQ(box->Owner()->Paras()->Items(0)->GetPlainText(), u"boxed");
+}
+
+// A cell shows the fill, borders and vertical place its table style's parts give it; they are
+// written as the cell's own, so the white text on a dark heading row stays readable.
+TEST_F(RtfWrite, CellsKeepWhatTheirTableStyleGivesThem) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="table" w:styleId="Dark"><w:name w:val="Dark"/><w:tblPr><w:tblBorders>)"
+      R"(<w:bottom w:val="single" w:sz="8" w:space="0" w:color="0000FF"/></w:tblBorders></w:tblPr>)"
+      R"(<w:tcPr><w:vAlign w:val="bottom"/></w:tcPr>)"
+      R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:color w:val="FFFFFF"/></w:rPr><w:tcPr><w:tcBorders>)"
+      R"(<w:bottom w:val="double" w:sz="12" w:space="0" w:color="FF0000"/></w:tcBorders>)"
+      R"(<w:shd w:val="clear" w:color="auto" w:fill="1F3864"/><w:vAlign w:val="center"/></w:tcPr></w:tblStylePr>)"
+      R"(</w:style>)");
+  auto cell = [](const char* AText) {
+    return std::string(R"(<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>)") + AText +
+           "</w:t></w:r></w:p></w:tc>";
+  };
+  const std::string body =
+      R"(<w:tbl><w:tblPr><w:tblStyle w:val="Dark"/><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/>)"
+      R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid><w:tr>)" +
+      cell("Head") + cell("Line") + "</w:tr><w:tr>" + cell("a") + cell("b") + "</w:tr></w:tbl><w:p/>";
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  TQuarnTable* was = doc->Paras()->Items(0)->AsTable();
+  ASSERT_EQ(was->GetRows(0)->Items(0)->ShownFillColor(), 0x1F3864u);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Items(0)->Type_(), alptTable);
+  TQuarnTable* now = back->Paras()->Items(0)->AsTable();
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+      TQuarnTableCell* a = was->GetRows(r)->Items(c);
+      TQuarnTableCell* b = now->GetRows(r)->Items(c);
+      EXPECT_EQ(b->ShownFillColor(), a->ShownFillColor()) << rtf;
+      EXPECT_EQ(b->ShownAlignVert(), a->ShownAlignVert()) << rtf;
+      const TQuarnDocPropBorder* bottomA = a->BorderBottom();
+      const TQuarnDocPropBorder* bottomB = b->BorderBottom();
+      ASSERT_TRUE(bottomA && bottomB) << rtf;
+      EXPECT_NE(bottomB->Style(), stbNone) << rtf;  // our reader draws every style as one line
+      EXPECT_EQ(bottomB->Color(), bottomA->Color()) << rtf;
+      EXPECT_DOUBLE_EQ(bottomB->Width(), bottomA->Width()) << rtf;
+    }
+  EXPECT_EQ(was->GetRows(0)->Items(0)->ShownAlignVert(), atcavCenter);
+  EXPECT_EQ(was->GetRows(1)->Items(0)->ShownAlignVert(), atcavBottom);
+}
+
+// A table floating on its page keeps its place: from the page or the margin, at a distance or at
+// the page's bottom, and the room it keeps from the text.
+TEST_F(RtfWrite, FloatingTablesKeepTheirPlace) {
+  auto table = [](const char* ATblpPr, const char* AText) {
+    return std::string("<w:tbl><w:tblPr>") + ATblpPr +
+           R"(<w:tblW w:w="2000" w:type="dxa"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>)"
+           R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>)" +
+           AText + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
+  };
+  const std::string body =
+      table(
+          R"(<w:tblpPr w:topFromText="567" w:vertAnchor="page" w:horzAnchor="page" w:tblpX="1135" w:tblpYSpec="bottom"/>)",
+          "foot") +
+      table(
+          R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:vertAnchor="text" w:horzAnchor="margin" w:tblpXSpec="right" w:tblpY="-200"/>)",
+          "side") +
+      table("", "plain");
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body)).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  for (int32_t i : {0, 2, 4}) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(back->Paras()->Items(i)->Type_(), alptTable) << rtf;
+    const TTAPXFloating* a = doc->Paras()->Items(i)->AsTable()->TAPX()->Floating();
+    const TTAPXFloating* b = back->Paras()->Items(i)->AsTable()->TAPX()->Floating();
+    ASSERT_EQ(b != nullptr, a != nullptr) << rtf;
+    if (!a) continue;
+    EXPECT_EQ(std::tie(b->FHorzAnchor, b->FVertAnchor, b->FTblpXSpec, b->FTblpX, b->FTblpYSpec, b->FTblpY),
+              std::tie(a->FHorzAnchor, a->FVertAnchor, a->FTblpXSpec, a->FTblpX, a->FTblpYSpec, a->FTblpY))
+        << rtf;
+    EXPECT_EQ(std::tie(b->FLeftFromText, b->FTopFromText, b->FRightFromText, b->FBottomFromText),
+              std::tie(a->FLeftFromText, a->FTopFromText, a->FRightFromText, a->FBottomFromText))
+        << rtf;
+  }
+  EXPECT_EQ(doc->Paras()->Items(0)->AsTable()->TAPX()->Floating()->FTblpYSpec, 3);  // bottom
 }
 
 }  // namespace
