@@ -1221,9 +1221,11 @@ void TQuarnRowPaginateStack::Push() {
   const int32_t logPosBefore = FLogPos;
   // No break between this word and the text before it: a word split into runs, or a closing mark
   // opening the word, or an opening mark ending the text before.
-  const bool joined = FLastEndsText && FLeadingSpaceCount == 0 &&
-                      ((FStartsGlued && FLastEndsGlued) || FStartsClosing ||
-                       (FLastEndsOpening && FCharCount > 0 && RunTypeIsTextLike(type)));
+  // A note mark right after a word belongs to it: the two go to the next row together.
+  const bool joined =
+      FLastEndsText && FLeadingSpaceCount == 0 &&
+      ((FStartsGlued && FLastEndsGlued) || FStartsClosing || (footnoteRef && FLastEndsGlued) ||
+       (FLastEndsOpening && FCharCount > 0 && RunTypeIsTextLike(type)));
   if (isBreak && (FCR1->IsLineBreak() || pageBreak)) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
@@ -1247,8 +1249,8 @@ void TQuarnRowPaginateStack::Push() {
     const bool tabAligned =
         FTabStop && (FTabStop->Alignment() == atsaCenter || FTabStop->Alignment() == atsaRight);
     // The part of this word already on the row, from earlier runs with no break between them.
-    const double gluedPart = !footnoteRef && joined && FGlue.Valid && FGlue.Row == FRowIndex &&
-                                     FGlue.WidthBefore > 0 && (!FTabStop || FTabStop->Alignment() == atsaLeft)
+    const double gluedPart = joined && FGlue.Valid && FGlue.Row == FRowIndex && FGlue.WidthBefore > 0 &&
+                                     (!FTabStop || FTabStop->Alignment() == atsaLeft)
                                  ? FRowWidth - FGlue.WidthBefore
                                  : 0.0;
     if ((need > limit && FCharCount > 0) || tabAligned) {

@@ -9,8 +9,9 @@
 // (make_xml_split_row_height.py), Chinese text in a font that lacks it
 // (make_xml_fallback_line_height.py), words wider than their line or cell
 // (make_xml_long_words.py), text holding combining marks (make_xml_combining_marks.py),
-// continuous sections that change the page size (make_xml_continuous_page_sizes.py), and code in
-// a style that turns word wrapping off (make_xml_word_wrap_off.py).
+// continuous sections that change the page size (make_xml_continuous_page_sizes.py), code in
+// a style that turns word wrapping off (make_xml_word_wrap_off.py), and a note's mark after the
+// word that fills a line (make_xml_note_mark_wrap.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -411,6 +412,18 @@ TEST(LinePageBreaks, WordWrappingOffPartsKoreanWordsOnly) {
   ASSERT_EQ(lines, expected);
   EXPECT_NEAR(ends[12], 350, 2) << "the parted line fills to the margin";
   EXPECT_NEAR(ends[1], 50 + 46 * 6, 1) << "a wrapped line ends at its last space";
+}
+
+// A footnote's mark written right after a word belongs to it: when the mark does not fit the line
+// the word fills, the word goes to the next line with it, rather than the mark starting that line
+// alone (make_xml_note_mark_wrap.py).
+TEST(LinePageBreaks, ANoteMarkGoesToTheNextLineWithItsWord) {
+  const quarn::pdftest::TConvertedPage c =
+      quarn::pdftest::ConvertFixture("xml_note_mark_wrap.docx", "-f 1 -l 1");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftotext or pdftoppm missing, or the conversion failed";
+  const auto word = quarn::pdftest::FindWord(c.Words, "WordX");
+  EXPECT_NEAR(word.x1, 50, 1) << "the word and its mark start the second line";
+  EXPECT_GT(word.y1, quarn::pdftest::FindWord(c.Words, "iiii").y1 + 5);
 }
 
 // A paragraph style that says nothing of page breaking, based on one that breaks the page before
