@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "docx/docx_write.h"
 #include "editor/log_editor.h"
 #include "model/graphics/barcode.h"
+#include "model/graphics/gradient_fill.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
@@ -218,13 +220,14 @@ UString VmlSizeShares(const TQuarnGraphicObj& AGraphic) {
   return style;
 }
 
-// The alignments and shares of a floating drawing's place, each as ";name:value".
-UString VmlPlacement(const TQuarnGraphicObj& AGraphic) {
+// The alignments and shares of a floating drawing's place, each as ";name:value". AHeld: the
+// place is written as it is held, whichever side of the text the drawing keeps to.
+UString VmlPlacement(const TQuarnGraphicObj& AGraphic, bool AHeld = false) {
   UString style;
   // A drawing kept to the right of the text it wraps says so by its alignment; the reader takes a
   // wrapped drawing without one for left.
-  const bool right = AGraphic.Wrap() == agow_ParaRight;
-  const bool left = AGraphic.Wrap() == agow_ParaLeft;
+  const bool right = !AHeld && AGraphic.Wrap() == agow_ParaRight;
+  const bool left = !AHeld && AGraphic.Wrap() == agow_ParaLeft;
   const char16_t* horiz = right ? u"right" : VmlHorizAlign(AGraphic.HorizPos());
   if (left && AGraphic.HorizPos() == agohpRight) horiz = nullptr;
   if (horiz) style += UString(u";mso-position-horizontal:") + horiz;
@@ -254,6 +257,80 @@ UString VmlTurnAndTextAnchor(const TQuarnGraphicObj& AGraphic) {
     if (box->VertAlign() == atbvaBottom) style += u";v-text-anchor:bottom";
   }
   return style;
+}
+
+// The distances a float keeps from the text around it, each as ";name:value": without them a
+// drawing read back took VML's defaults (none above and below), and the text came up to it.
+UString VmlWrapDistances(const TQuarnGraphicObj& AGraphic) {
+  auto pt = [](double AValue) { return TwoDecimals(std::max(0.0, Finite(AValue))) + u"pt"; };
+  return u";mso-wrap-distance-left:" + pt(AGraphic.OMargLeft()) + u";mso-wrap-distance-top:" +
+         pt(AGraphic.OMargTop()) + u";mso-wrap-distance-right:" + pt(AGraphic.OMargRight()) +
+         u";mso-wrap-distance-bottom:" + pt(AGraphic.OMargBottom());
+}
+
+// The z-index of a floating drawing: the stacking order the file gave it where it has one (a
+// negative one behind the text), else ADefault, behind the text the behind-text index.
+int32_t VmlZIndex(const TQuarnGraphicObj& AGraphic, int32_t ADefault) {
+  if (AGraphic.Wrap() == agowBehind) return AGraphic.ZIndex() < 0 ? AGraphic.ZIndex() : kBehindTextZIndex;
+  return AGraphic.ZIndex() > 0 ? AGraphic.ZIndex() : ADefault;
+}
+
+// A number in the fewest digits that read back as the same, with "." whatever the locale.
+UString ShortNumber(double AValue) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, Finite(AValue));
+  return U(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+// A fill one sees through, and a blend: what a fill colour alone does not say.
+double SeeThroughAlpha(const TQuarnGraphicRotate& AObj) {
+  const double alpha = AObj.FillAlpha();
+  return std::isfinite(alpha) && alpha >= 0 && alpha < 1 ? alpha : 1;
+}
+bool DrawnBlend(const TQuarnGraphicRotate& AObj) {
+  const TQuarnGrGradient& g = AObj.Gradient();
+  return g.Valid() && (g.Type == aggrLinear || g.Type == aggrRadial);
+}
+
+// The attributes of v:fill for what the fill colour alone does not say, spelt as the reader reads
+// them back: its opacity and its blend. Nothing for no fill at all.
+void SetVmlFill(TKivDOMNode& AFill, const TQuarnGraphicRotate& AObj) {
+  if (!AObj.Filled()) return;
+  if (const double alpha = SeeThroughAlpha(AObj); alpha < 1)
+    AFill.Attributes().Update(u"opacity", ShortNumber(alpha));
+  if (!DrawnBlend(AObj)) return;
+  const TQuarnGrGradient& g = AObj.Gradient();
+  // VML lists a radial blend from its edge in; the model keeps it from the centre out.
+  const bool radial = g.Type == aggrRadial;
+  std::vector<TQuarnGrGradientStop> stops = g.Stops;
+  if (radial) {
+    std::reverse(stops.begin(), stops.end());
+    for (TQuarnGrGradientStop& stop : stops) stop.Position = 1 - stop.Position;
+  }
+  UString colors;
+  for (const TQuarnGrGradientStop& stop : stops) {
+    if (!colors.empty()) colors += u';';
+    colors += ShortNumber(stop.Position) + u" " + VmlHex(stop.Color & 0xFFFFFFu);
+  }
+  AFill.Attributes().Update(u"type", radial ? u"gradientRadial" : u"gradient");
+  AFill.Attributes().Update(u"color", VmlHex(stops.front().Color & 0xFFFFFFu));
+  AFill.Attributes().Update(u"color2", VmlHex(stops.back().Color & 0xFFFFFFu));
+  AFill.Attributes().Update(u"colors", colors);
+  if (radial) {
+    AFill.Attributes().Update(u"focusposition", ShortNumber(std::clamp(Finite(g.CenterX), 0.0, 1.0)) + u"," +
+                                                    ShortNumber(std::clamp(Finite(g.CenterY), 0.0, 1.0)));
+  } else {
+    // The model's direction is clockwise from left to right; VML's angle turns the other way from
+    // a blend running bottom to top.
+    const double angle = std::fmod(270 - std::fmod(Finite(g.Angle), 360.0) + 720, 360.0);
+    AFill.Attributes().Update(u"angle", ShortNumber(angle));
+  }
+}
+
+// v:fill under AShape when the fill says more than its colour.
+void AddVmlFill(TKivDOMNode& AShape, const TQuarnGraphicRotate& AObj) {
+  if (AObj.Filled() && (SeeThroughAlpha(AObj) < 1 || DrawnBlend(AObj)))
+    SetVmlFill(*AShape.AddChild(u"v:fill"), AObj);
 }
 
 // --- shape types as VML text ------------------------------------------------------------------
@@ -635,7 +712,9 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
   // is written inside the drawing, with its inset and its vertical alignment in the style.
   TQuarnGrTextBox* textBox = rotate ? rotate->TextBox() : nullptr;
   style += VmlTurnAndTextAnchor(*AGraphic);
-  style += u";z-index:" + Int(AGraphic->Wrap() == agowBehind ? kBehindTextZIndex : FShapeId);
+  // Floats keep the stacking order their file gave them; others stack in the order written.
+  style += u";z-index:" +
+           Int(inLine && AGraphic->Wrap() != agowBehind ? FShapeId : VmlZIndex(*AGraphic, FShapeId));
   if (inLine) {
     style +=
         u";mso-position-horizontal:absolute;mso-position-horizontal-relative:char"
@@ -644,6 +723,7 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
     style += UString(u";mso-position-horizontal-relative:") + HorizRelative(AGraphic->HorizPosRel());
     style += UString(u";mso-position-vertical-relative:") + VertRelative(AGraphic->VertPosRel());
     style += VmlPlacement(*AGraphic);
+    style += VmlWrapDistances(*AGraphic);
   }
   e->AddAttribute(u"style", style);
   if (type == agtLine) {
@@ -672,6 +752,7 @@ void TQuarnWriteDOCX::DoVmlDrawing(TQuarnGraphicObj* AGraphic, bool AInline, TCT
       e->AddAttribute(u"fillcolor", VmlHex(rotate->FillColor() & 0xFFFFFFu));
     else
       e->AddAttribute(u"filled", u"f");
+    AddVmlFill(*e, *rotate);
   }
   if (!AGraphic->TQuarnGraphicObj::Title().empty())
     e->AddAttribute(u"title", AGraphic->TQuarnGraphicObj::Title());
@@ -786,7 +867,12 @@ void TQuarnWriteDOCX::DoPictInline(TQuarnGraphicRotate* AGraphic, TQuarnPicture*
   inl->SetDistB(PositiveEmu(AGraphic->OMargBottom()));
   inl->Create_Extent()->SetCx(PositiveEmu(AGraphic->Width()));
   inl->Extent()->SetCy(PositiveEmu(AGraphic->Height()));
-  const double w = AGraphic->Stroked() && Finite(AGraphic->StrokeWeight()) > 0 ? AGraphic->StrokeWeight() : 0;
+  // A shape showing a picture (a VML picture frame) is shown without an outline: the outline a
+  // picture object gets from its line would frame it once read back.
+  const double w =
+      AGraphic->Type_() != agtShape && AGraphic->Stroked() && Finite(AGraphic->StrokeWeight()) > 0
+          ? AGraphic->StrokeWeight()
+          : 0;
   // The rotated box widened by the line, or the room a file gave the effects where that is more
   // (a file's room already holds the line it drew, so a second save writes the same room).
   const double rx = Finite(AGraphic->GetRotXOffs()) + w, ry = Finite(AGraphic->GetRotYOffs()) + w;
@@ -824,7 +910,15 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     pict->FShapeTop = Finite(AShape->PosTop());
     pict->FShapeMsoPositionHorizontalRelative = HorizRelative(AShape->HorizPosRel());
     pict->FShapeMsoPositionVerticalRelative = VertRelative(AShape->VertPosRel());
-    if (AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) {
+    if ((AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) &&
+        AShape->WrapText() != agowtAuto) {
+      // The file named the text's side, so the box stands where its position puts it, and that
+      // position is written as it is held (frames, offsets, alignments, shares of the page): its
+      // place in the column alone lost a box placed on the page. The reader finds its side from
+      // that place again.
+      pict->FShapew10Wrap = stw10wSquare;
+      pict->FShapeStyleExtra = VmlPlacement(*AShape, true);
+    } else if (AShape->Wrap() == agow_ParaLeft || AShape->Wrap() == agow_ParaRight) {
       // A box the text wraps beside is written where the layout puts it: its alignment when the
       // layout keeps it, else its left edge in the column; its top below the paragraph's. The
       // reader finds its side from that place again.
@@ -849,8 +943,9 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
     } else {
       // A box in front of or behind the text keeps its alignments and shares in its frames.
       pict->FShapeStyleExtra = VmlPlacement(*AShape);
-      if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = kBehindTextZIndex;
+      if (AShape->Wrap() == agowBehind) pict->FShapeZIndex = VmlZIndex(*AShape, 0);
     }
+    pict->FShapeStyleExtra += VmlWrapDistances(*AShape);
   }
   // A floating box in front of the text keeps its place in the stack of the drawings the file
   // ordered (as it was read), not its place in the text: boxes over one another stay in order.
@@ -864,6 +959,8 @@ void TQuarnWriteDOCX::DoShape(TQuarnGraphicRotate* AShape, bool AInline, TCT_R& 
   pict->FShapeFillColor = AShape->Filled() ? AShape->FillColor() & 0xFFFFFFu : 0xFF000000u;
   pict->FShapeFilled = AShape->Filled();
   pict->FShapeFitToText = AShape->TextBox()->FitToText();
+  // A box filled with a blend or a fill one sees through says so in a v:fill of its own.
+  AddVmlFill(*pict->CreateShapeChildren()->Root(), *AShape);
   TCT_TextBox* box = pict->Create_TextBox();
   // The box's margins: without them VML's default inset moved the text of a box read with its
   // own (often none) by a tenth and a twentieth of an inch.
@@ -906,6 +1003,40 @@ void TQuarnWriteDOCX::DoInjectShape(TQuarnGraphicShape* AShape, TCT_R& AR) {
   // The text is a value of the tree: the writer escapes it like any attribute.
   if (TKivDOMNode* path = dom->Root()->Find(u"v:shape/v:textpath", false))
     path->Attributes().Update(u"string", AShape->TextPath());
+  // A watermark read from a file (it has the shape type it was drawn with, and a box) keeps its
+  // box, turn, place, stacking, colour, opacity and face; one the editor made from its text alone
+  // is the template's.
+  TKivDOMNode* shape = dom->Root()->Find(u"v:shape", false);
+  if (!shape || !AShape->ShapeType() || !(Finite(AShape->Width()) > 0 && Finite(AShape->Height()) > 0))
+    return;
+  auto pt = [](double AValue) { return TwoDecimals(Finite(AValue)) + u"pt"; };
+  UString style = u"position:absolute;margin-left:" + pt(AShape->PosLeft()) + u";margin-top:" +
+                  pt(AShape->PosTop()) + u";width:" + pt(AShape->Width()) + u";height:" +
+                  pt(AShape->Height());
+  style += VmlTurnAndTextAnchor(*AShape);
+  style += u";z-index:" + Int(VmlZIndex(*AShape, FShapeId));
+  style += UString(u";mso-position-horizontal-relative:") + HorizRelative(AShape->HorizPosRel());
+  style += UString(u";mso-position-vertical-relative:") + VertRelative(AShape->VertPosRel());
+  style += VmlPlacement(*AShape);
+  shape->Attributes().Update(u"style", style);
+  if (AShape->Filled()) {
+    shape->Attributes().Update(u"fillcolor", VmlHex(AShape->FillColor() & 0xFFFFFFu));
+    if (TKivDOMNode* fill = shape->Find(u"v:fill", false)) {
+      fill->Attributes().Update(u"opacity", ShortNumber(SeeThroughAlpha(*AShape)));
+      SetVmlFill(*fill, *AShape);
+    }
+  } else {
+    shape->Attributes().Update(u"filled", u"f");
+  }
+  if (TKivDOMNode* path = shape->Find(u"v:textpath", false); path && !AShape->TextPathFont().empty()) {
+    // The face as a quoted family name: a quote inside it would end the name early.
+    UString face = AShape->TextPathFont();
+    std::erase(face, u'"');
+    UString font = u"font-family:\"" + face + u"\";font-size:1pt";
+    if (AShape->TextPathBold()) font += u";font-weight:bold";
+    if (AShape->TextPathItalic()) font += u";font-style:italic";
+    path->Attributes().Update(u"style", font);
+  }
 }
 
 }  // namespace quarn

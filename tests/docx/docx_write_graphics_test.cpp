@@ -21,6 +21,7 @@
 #include "model/core/quarn_errors.h"
 #include "model/graphics/barcode.h"
 #include "model/graphics/graphic_list.h"
+#include "model/graphics/gradient_fill.h"
 #include "model/graphics/graphics.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
@@ -191,9 +192,9 @@ void DumpGraphic(TQuarnGraphicObj* AObj, bool AInline, std::ostringstream& AOut,
   const bool pictureFrame = shape && shape->Picture() && !shape->TextBox() && !shape->IsWatermark();
   AOut << (AInline ? "inline " : "floating ") << (pictureFrame ? int(agtPicture) : int(AObj->Type_()))
        << " wrap " << int(AObj->Wrap()) << " size " << Num(AObj->Width()) << "x" << Num(AObj->Height());
-  // A documented loss: VML drawings carry no wrap distances, so a drawing read from DrawingML
-  // takes the default ones once saved. Pictures (DrawingML both ways) keep theirs.
-  if (pictureFrame || dynamic_cast<TQuarnGraphicPicture*>(AObj))
+  // Pictures (DrawingML both ways) and floating drawings and text boxes (in their VML style) keep
+  // their distances from the text; VML in the line carries none.
+  if (pictureFrame || dynamic_cast<TQuarnGraphicPicture*>(AObj) || (!AInline && AObj->Wrap() != agowInLine))
     AOut << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << ","
          << Num(AObj->OMargRight()) << "," << Num(AObj->OMargBottom());
   // Pictures are drawings both ways, so a float's stacking order and the sides its file names
@@ -673,6 +674,100 @@ TEST(DocxWriteGraphics, DrawingsWithoutTextBoxesComeBackFromASave) {
   EXPECT_TRUE(Has(xml, "<v:f eqn=\"sum height 0 #1\"")) << xml;
   EXPECT_TRUE(Has(xml, "<v:stroke dashstyle=\"longDashDot\"")) << xml;
   EXPECT_TRUE(Has(header(saved), "<v:shapetype ")) << header(saved);
+}
+
+// What a drawing shows and where, beyond what the dump above compares: the blend and opacity of
+// its fill, its distances from the text, its place by shares and frames, its stacking, whether an
+// outline is drawn (a shape showing a picture draws none, whatever its line says) and a
+// watermark's box, turn, colour and face. A text box is written as the standard box whatever
+// kind held it, and a picture frame as a picture: those are named by what they show.
+std::string Shown(TQuarnGraphicObj* AObj) {
+  std::ostringstream out;
+  auto* shape = dynamic_cast<TQuarnGraphicShape*>(AObj);
+  auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AObj);
+  const bool frame = shape && shape->Picture() && !shape->TextBox();
+  const bool picture = frame || dynamic_cast<TQuarnGraphicPicture*>(AObj);
+  out << (picture                 ? "picture"
+          : rot && rot->TextBox() ? "box"
+                                  : "drawing")
+      << " wrap " << int(AObj->Wrap()) << " size " << Num(AObj->Width()) << "x" << Num(AObj->Height())
+      << " at " << Num(AObj->PosLeft()) << "," << Num(AObj->PosTop()) << " rel " << int(AObj->HorizPosRel())
+      << "," << int(AObj->VertPosRel()) << " by " << int(AObj->HorizPosType()) << int(AObj->VertPosType())
+      << " " << Num(AObj->PercentLeft()) << "," << Num(AObj->PercentTop()) << " z " << AObj->ZIndex()
+      << " dist " << Num(AObj->OMargLeft()) << "," << Num(AObj->OMargTop()) << "," << Num(AObj->OMargRight())
+      << "," << Num(AObj->OMargBottom());
+  if (auto* line = dynamic_cast<TQuarnGraphicLine*>(AObj))
+    out << " outline " << (!frame && line->Stroked() && line->StrokeWeight() > 0);
+  if (rot && !picture) {
+    out << " angle " << Num(rot->Angle()) << " fill " << rot->Filled();
+    if (rot->Filled()) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "%06X", unsigned(rot->FillColor() & 0xFFFFFFu));
+      out << " " << colour << " alpha " << Num(rot->FillAlpha());
+      const TQuarnGrGradient& g = rot->Gradient();
+      out << " blend " << int(g.Type);
+      if (g.Valid()) {
+        out << " angle " << Num(g.Angle) << " centre " << Num(g.CenterX) << "," << Num(g.CenterY);
+        for (const TQuarnGrGradientStop& stop : g.Stops) {
+          std::snprintf(colour, sizeof colour, "%06X", unsigned(stop.Color & 0xFFFFFFu));
+          out << " " << Num(stop.Position) << ":" << colour;
+        }
+      }
+    }
+  }
+  if (shape && shape->IsWatermark())
+    out << " watermark '" << S(shape->TextPath()) << "' face " << S(shape->TextPathFont()) << " "
+        << shape->TextPathBold() << shape->TextPathItalic() << " pos " << int(AObj->HorizPos()) << ","
+        << int(AObj->VertPos());
+  return out.str();
+}
+
+std::string ShownIn(TQuarnLogDocEditor& AEditor) {
+  std::ostringstream out;
+  auto paras = [&](TQuarnLogParas* AParas) {
+    for (int32_t i = 0; AParas && i < AParas->Count(); ++i) {
+      if (AParas->Items(i)->Type_() != alptPara) continue;
+      TQuarnLogPara* p = AParas->Items(i)->AsPara();
+      for (int32_t r = 0; r < p->Count(); ++r)
+        if (p->GetItems(r)->Type_() == acrtGraphic)
+          out << "inline " << Shown(static_cast<TQuarnCharRunGraphic*>(p->GetItems(r))->Graphic()) << "\n";
+      if (TQuarnGraphicObjList* list = p->Graphics())
+        for (int32_t g = 0; g < list->Count(); ++g) out << "floating " << Shown(list->Items(g)) << "\n";
+    }
+  };
+  paras(AEditor.Paras());
+  if (TQuarnHeadersFooters* headers = AEditor.Headers(); headers && headers->Default_()) {
+    out << "-- header\n";
+    paras(headers->Default_()->Paras());
+  }
+  return out.str();
+}
+
+// VML drawings whose fills, distances, places and faces a save dropped
+// (make_xml_fills_wraps_watermark.py says what the fixture holds): a watermark keeps its box, turn,
+// colour, opacity and face rather than the template's; a text box its distances from the text and
+// its place by shares of the page; boxes their linear and radial blends, opacity and stacking; a
+// picture frame stays without an outline. The file read again shows the same, and a second save
+// writes the same parts.
+TEST(DocxWriteGraphics, FillsDistancesPlacesAndWatermarksComeBackFromASave) {
+  Doc a;
+  a.Load(ReadFile(fs::path(TestDataPath("docx")) / "xml_roundtrip_fills_wraps_watermark.docx"));
+  const std::string before = ShownIn(a.Editor);
+  // The fixture reads as meant: what the save is to keep is there to lose.
+  for (const char* part :
+       {"watermark 'DRAFT' face Arial 11", "size 400.00x120.00", "alpha 0.50", "by 22 0.45,0.30",
+        "dist 9.00,3.60,9.00,3.60", "blend 1 angle 210.00", "0.25:5B9BD5", "blend 2", "alpha 0.40",
+        "z -251654656", "z 251660288", "inline picture wrap 0 size 96.00x48.00"})
+    ASSERT_TRUE(Has(before, part)) << part << "\n" << before;
+  const std::string saved = a.Save();
+  for (int32_t i = 0; i < a.Warnings.Count(); ++i) ADD_FAILURE() << S(a.Warnings[i]);
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(before, ShownIn(b.Editor)) << Main(saved);
+  const std::string again = b.Save();
+  EXPECT_EQ(Entry(saved, u"word/document.xml"), Entry(again, u"word/document.xml"));
+  for (const char16_t* part : {u"word/header1.xml", u"word/header2.xml", u"word/header3.xml"})
+    EXPECT_EQ(Entry(saved, part), Entry(again, part));
 }
 
 // Shapes built in code whose types hold what the VML text of a type must carry exactly: named

@@ -79,6 +79,11 @@ TKivSimpleDOM* TCT_Picture::CreateDOM() {
   return FDOM.get();
 }
 
+TKivSimpleDOM* TCT_Picture::CreateShapeChildren() {
+  if (!FShapeChildren) FShapeChildren = std::make_unique<TKivSimpleDOM>();
+  return FShapeChildren.get();
+}
+
 TVMLReader* TCT_Picture::Create_VML() {
   if (!FVMLReader) FVMLReader = std::make_unique<TVMLReader>(FOwner, this);
   return FVMLReader.get();
@@ -202,6 +207,10 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
     if (FShapeStrokeColor < 0xFF000000u) writer.AddAttribute(u"strokecolor", HexColour(FShapeStrokeColor));
     if (FShapeStrokeWeight > 0) writer.AddAttribute(u"strokeweight", Fixed("%.2fpt", FShapeStrokeWeight));
   };
+  auto children = [&] {
+    TKivDOMNode* root = FShapeChildren ? FShapeChildren->Root() : nullptr;
+    for (int32_t i = 0; root && i < root->Count(); ++i) WriteDOMNode(writer, root->GetItems(i));
+  };
   if (FShapeWriteType) {
     writer.AddAttribute(u"id", FShapeTypeId);
     writer.AddAttribute(u"coordsize", u"21600,21600");
@@ -233,6 +242,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.AddAttribute(u"style", style);
       colours();
       writer.BeginTag(u"v:shape");
+      children();
       writer.AddAttribute(u"style",
                           FShapeFitToText ? u"mso-fit-shape-to-text:t" : u"mso-fit-shape-to-text:f");
       if (!FTextBox->Finset.empty()) writer.AddAttribute(u"inset", FTextBox->Finset);
@@ -247,6 +257,7 @@ void TCT_Picture::WriteGenerated(TKivWriteXML& writer) {
       writer.AddAttribute(u"style", style);
       colours();
       writer.BeginTag(u"v:rect");
+      children();
       writer.EndTag();
     }
   } else {

@@ -50,6 +50,9 @@ class TCT_Picture : public TKIVBase {
   // The kept copy of VML markup, made empty on first use; when present it and the text box are
   // all Write writes.
   TKivSimpleDOM* CreateDOM();
+  // Elements written inside the generated shape (a v:fill saying what its colours alone do not),
+  // made empty on first use; the root's children are written as they are.
+  TKivSimpleDOM* CreateShapeChildren();
   TVMLReader* VML() const { return FVMLReader.get(); }
   TVMLReader* Create_VML();  // first use
   TCT_TextBox* TextBox() const { return FTextBox.get(); }
@@ -118,6 +121,7 @@ class TCT_Picture : public TKIVBase {
   bool FTextBoxInShape = false;
   bool FLoadingFragment = false;
   std::unique_ptr<TKivSimpleDOM> FDOM;
+  std::unique_ptr<TKivSimpleDOM> FShapeChildren;
   std::unique_ptr<TCT_ChoiceDrawing> FChoice;
 };
 

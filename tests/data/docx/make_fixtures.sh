@@ -24,6 +24,9 @@
 #     writes back (VML lines, ovals, rounded rectangles, paths of their own, shape types with
 #     formulas; DrawingML ellipses and rounded rectangles), floating, wrapped, behind the text, in
 #     the line and in a header.
+#   Hand-written XML (make_xml_fills_wraps_watermark.py): VML drawings whose fills (blends, opacity),
+#     wrap distances, places by shares of the page, stacking and faces a save used to drop: a
+#     watermark in a header, a text box, boxes filled with blends, a picture frame in the line.
 #   python-docx with raw XML (make_writer_roundtrip_fixtures.py): more of what a save used to lose
 #     (automatic spacing, the page background, list restarts, text boxes of ovals and rounded
 #     rectangles, picture names, a diagram's fallback picture).
@@ -43,6 +46,8 @@ made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roun
 made="$made xml_roundtrip_second_save xml_roundtrip_padded_numbers"
 "$py" "$here/make_xml_drawn_shapes.py" "$work"
 made="$made xml_roundtrip_drawn_shapes"
+"$py" "$here/make_xml_fills_wraps_watermark.py" "$work"
+made="$made xml_roundtrip_fills_wraps_watermark"
 "$py" "$here/make_writer_roundtrip_fixtures.py" "$work"
 made="$made pydocx_xml_writer_roundtrip"
 "$py" "$here/make_pydocx_shape_fixtures.py" "$work"
