@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/exception.h"
 #include "base/output_file.h"
@@ -15,6 +16,7 @@
 #include "editor/log_editor.h"
 #include "model/core/quarn_errors.h"
 #include "model/document/revisions.h"
+#include "model/graphics/graphic_list.h"
 #include "model/graphics/pictures.h"
 #include "model/fields/fields.h"
 #include "model/props/chp.h"
@@ -534,15 +536,37 @@ void TQuarnWriteDOCX::DoFootnotesEndnotesCommon(TCT_Footnotes& ANotes) {
 namespace {
 
 // The paragraphs of each note of AList, from its start to its end paragraph, as notes 1, 2, ...
+//
+// A note stored with no paragraph at all is read as one empty paragraph without a mark or
+// properties (its own paragraph). Written as that paragraph, it would come back as a note of an empty line
+// (given a hidden mark, as a note written without one is) and show a line the source did not: it goes back as
+// it came, with none. Nor does that paragraph go with a neighbour: the range of a note reaches from the mark
+// before it to the next, so it may take in the empty paragraph of such a note beside it, which would then be
+// written twice and grow by a line at every save.
 template <class TWriter>
 void WriteNotes(TWriter& AWriter, TCT_Footnotes& ANotes, TQuarnFootnotesList* AList, TQuarnLogParas* AParas) {
+  std::unordered_set<const TQuarnLogParaItem*> own;
+  for (int32_t i = 0; i < AList->Count(); ++i)
+    if (TQuarnLogPara* p = AList->GetItems(i)->FNotePara()) own.insert(p);
   for (int32_t i = 0; i < AList->Count(); ++i) {
     TQuarnFootnoteItem* item = AList->GetItems(i);
     TCT_Footnote* note = ANotes.Add();
     note->FId = i + 1;
     TCT_Body* body = note->Create_Body();
-    if (item->StartPara() && item->EndPara())
-      AWriter.DoParas(AParas, body->BlockContents(), item->EndPara()->Index(), item->StartPara()->Index());
+    TQuarnLogPara* self = item->FNotePara();
+    if (self && self->Empty() && !self->Runs()->FindFootnoteEndnote(item->IsEndnote()) && !self->OwnPAPX() &&
+        !(self->Graphics() && self->Graphics()->Count() > 0))
+      continue;
+    if (!item->StartPara() || !item->EndPara()) continue;
+    int32_t first = item->StartPara()->Index();
+    int32_t last = item->EndPara()->Index();
+    auto another = [&](int32_t AIndex) {
+      const TQuarnLogParaItem* p = AParas->Items(AIndex);
+      return p != self && own.count(p) > 0;
+    };
+    while (first < last && another(first)) ++first;
+    while (last > first && another(last)) --last;
+    AWriter.DoParas(AParas, body->BlockContents(), last, first);
   }
 }
 

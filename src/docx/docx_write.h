@@ -114,7 +114,9 @@ class TQuarnWriteDOCX {
   // differ. PutCHPX / PutPAPX below create the element, write once and drop it when empty.
   bool DoCHPX(const TQuarnCHPX* ACHPX, TEG_RPrBase& ARPr);
   bool DoCHPXRevision(const TQuarnCHPX* ACHPX, TEG_RPrContent& ARPr);
-  bool DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr);
+  // AParagraph: the list is a paragraph's (not a style's), whose direction a reader takes from the
+  // default paragraph style when the paragraph names none.
+  bool DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr, bool AParagraph = false);
   // The list's own paragraph items alone into ABase (the document defaults' w:pPr has no mark,
   // change or section of its own).
   void DoPAPXItems(const TQuarnPAPX* APAPX, TCT_PPrBase& ABase);

@@ -475,7 +475,7 @@ void TQuarnWriteDOCX::DoPAPXItems(const TQuarnPAPX* APAPX, TCT_PPrBase& ABase) {
   if (APAPX) WriteItems(*this, *APAPX, ABase, kParaPlacesById, PapRow);
 }
 
-bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
+bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr, bool AParagraph) {
   TCT_PPrBase& base = *APPr.PPrBase();
   // A section or change the element already holds counts as written: it is kept either way.
   auto wrote = [&] {
@@ -486,9 +486,11 @@ bool TQuarnWriteDOCX::DoPAPX(const TQuarnPAPX* APAPX, TCT_PPr& APPr) {
   DoPAPXItems(APAPX, base);
   // The direction is no item: the reader takes a paragraph's own w:bidi, else its style chain's,
   // so it is written where the list's differs from what its style would give (a style's own list
-  // names no style, so there it is written when on).
+  // names no style, so there it is written when on). A paragraph naming no style is of the
+  // default paragraph style: where that one runs right to left, a left-to-right paragraph says so.
   bool styled = false;
   const TQuarnStyle* style = APAPX->GetStyle();
+  if (!style && AParagraph && FDoc.Styles()) style = FDoc.Styles()->DefaultPara();
   for (int32_t depth = 0; style && depth < QuarnMaxStyleChain && !styled; ++depth, style = style->BasedOn())
     if (const TQuarnPAPX* sp = style->Type_() == astPara ? style->StylePAPX() : nullptr) styled = sp->RTL();
   if (APAPX->RTL() != styled) base.Create_Bidi()->SetVal(APAPX->RTL() ? stooOn : stooOff);
@@ -604,6 +606,15 @@ void TQuarnWriteDOCX::DoPara(TQuarnLogPara* APara, TCT_P& AP) {
   // typing into the empty line still takes them after the file is opened again.
   if (const TQuarnCHPX* kept = APara->EmptyRunCHPX(); kept && APara->ShowsOnlyMark())
     PutCHPX(kept, contents.Add()->EG_ContentRunContent().AddRun()->EG_RPr());
+  // A paragraph ending a section that holds nothing, after a paragraph that ends none, would read
+  // back as a bare section break, which a reader folds into the paragraph before it: the empty line
+  // would be lost on every save. An empty run, which shows nothing, keeps it a paragraph of its own
+  // (it is given an empty text, as a run without any child is not written).
+  if (APara->SEP() && contents.CheckAssigned() == 0 && APara->Paras() && APara->Index() > 0) {
+    const TQuarnLogParaItem* before = APara->Paras()->Items(APara->Index() - 1);
+    if (before->Type_() == alptPara && !before->AsPara()->SEP())
+      contents.Add()->EG_ContentRunContent().AddRun()->EG_RunInnerContent().Create_T();
+  }
   if (TQuarnPAPX* papx = APara->OwnPAPX()) DoParaMark(papx, AP);
   if (TQuarnParaFrame* f = APara->Frame()) DoFrame(*f, *AP.Create_PPr()->PPrBase()->Create_FramePr());
 }
@@ -748,7 +759,7 @@ void TQuarnWriteDOCX::DoParaMark(TQuarnPAPX* APAPX, TCT_P& AP) {
   // "none" is written.
   const bool noList = !APAPX->Has(oqpiNumbering) && StyleCarriesList(APAPX->GetStyle());
   TCT_PPr* ppr = AP.Create_PPr();
-  const bool wrote = DoPAPX(APAPX, *ppr);
+  const bool wrote = DoPAPX(APAPX, *ppr, true);
   if (noList)
     ppr->PPrBase()->Create_NumPr()->Create_NumId()->SetVal(0);
   else if (!wrote)

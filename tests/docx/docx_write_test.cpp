@@ -33,6 +33,7 @@
 #include "model/props/tap.h"
 #include "model/text/char_runs.h"
 #include "model/text/log_para.h"
+#include "model/text/log_paras.h"
 #include "model/text/tables.h"
 #include "package/zip_archive_intf.h"
 #include "support/docx_package.h"
@@ -413,6 +414,43 @@ TEST(DocxWriteRoundTrip, EveryFixtureSavesToAFixedPoint) {
       EXPECT_EQ(Entry(first, part.c_str()), Entry(second, part.c_str())) << Utf16ToUtf8(part);
   }
   QuarnRemoveDocxDefaultStyles();
+}
+
+// What a save used to change in the notes, breaks and direction fixture (make_xml_roundtrip_fixtures.py)
+// when the file was opened again: a note stored with no paragraph came back as a note of one empty
+// line; an empty paragraph ending a section was written as a bare section break, which folds into the
+// paragraph before it, so a line went at every save; a left-to-right paragraph naming no style came
+// back right to left, the direction of the default paragraph style.
+TEST(DocxWriteRoundTrip, NotesSectionEndsAndDirectionReadBackAsTheyWere) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx/xml_roundtrip_notes_breaks_direction.docx")));
+  Doc b;
+  b.Load(a.Save());
+  for (Doc* d : {&a, &b}) {
+    SCOPED_TRACE(d == &a ? "source" : "saved");
+    TQuarnFootnotesList* notes = d->Editor.FootnotesList();
+    ASSERT_TRUE(notes && notes->Count() == 2);
+    // The note of no paragraph holds one empty paragraph without a mark, which lays out as no line.
+    TQuarnFootnoteItem* bare = notes->GetItems(0);
+    ASSERT_TRUE(bare->StartPara() && bare->StartPara() == bare->EndPara());
+    EXPECT_TRUE(bare->StartPara()->Empty());
+    EXPECT_EQ(bare->StartPara()->Runs()->FindFootnoteEndnote(false), nullptr);
+    EXPECT_NE(notes->GetItems(1)->GetPlainText().find(u"The text of the second note."), UString::npos);
+    // The body: the notes' paragraph, the left-to-right one, two empty lines (the second ending the
+    // first section) and the second section's.
+    TQuarnLogParas* paras = d->Editor.Paras();
+    ASSERT_EQ(paras->Count(), 5);
+    std::vector<bool> rtl, ends;
+    for (int32_t i = 0; i < paras->Count(); ++i) {
+      TQuarnLogPara* p = paras->Items(i)->AsPara();
+      ASSERT_NE(p, nullptr);
+      rtl.push_back(p->OwnPAPX() && p->OwnPAPX()->RTL());
+      ends.push_back(p->SEP() != nullptr);
+    }
+    EXPECT_EQ(rtl, (std::vector<bool>{true, false, true, true, true}));
+    EXPECT_EQ(ends, (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_TRUE(paras->Items(3)->AsPara()->Empty());
+  }
 }
 
 // A style the file states takes its flags from the file, also where the built-in sheet has a style

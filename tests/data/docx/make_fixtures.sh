@@ -19,7 +19,8 @@
 #     style links, sections with headers of their own, page numbering, VML drawings, alt text,
 #     explicit "off" overrides, East Asian faces alone, a bold field, a list style's non-item,
 #     bookmarks side by side; what a second save wrote otherwise than the first; list counts padded
-#     with zeros).
+#     with zeros; a note of no paragraph, an empty line ending a section, a left-to-right paragraph
+#     among right-to-left ones).
 #   Hand-written XML (make_xml_drawn_shapes.py): drawings without text boxes of every kind a save
 #     writes back (VML lines, ovals, rounded rectangles, paths of their own, shape types with
 #     formulas; DrawingML ellipses and rounded rectangles), floating, wrapped, behind the text, in
@@ -43,7 +44,7 @@ made=""
 made="$made pydocx_styles_runs_hyperlink pydocx_sections_headers_table pydocx_inline_and_header_pictures"
 "$py" "$here/make_xml_roundtrip_fixtures.py" "$work"
 made="$made xml_roundtrip_styles_sections xml_roundtrip_shapes_pictures xml_roundtrip_overrides_markers"
-made="$made xml_roundtrip_second_save xml_roundtrip_padded_numbers"
+made="$made xml_roundtrip_second_save xml_roundtrip_padded_numbers xml_roundtrip_notes_breaks_direction"
 "$py" "$here/make_xml_drawn_shapes.py" "$work"
 made="$made xml_roundtrip_drawn_shapes"
 "$py" "$here/make_xml_fills_wraps_watermark.py" "$work"

@@ -40,6 +40,12 @@ tests (open, save, open again):
     - list levels padded to three, four and five digits ("001", "0001", "00001": custom formats
       in alternate content with a decimal fallback), one of two digits (decimalZero) and one of a
       custom sample that pads nothing ("1, 2, 3, ...").
+  xml_roundtrip_notes_breaks_direction.docx
+    - a footnote stored with no paragraph at all (<w:footnote w:id="1"/>) beside one with text;
+    - two empty paragraphs before a paragraph holding nothing but a continuous section's
+      properties, which ends the section with the empty paragraph before it;
+    - a default paragraph style running right to left, a paragraph of it naming no style that
+      turns back to left to right (w:bidi w:val="0") and one that keeps the style's direction.
 
 Usage: make_xml_roundtrip_fixtures.py OUTPUT_DIR
 """
@@ -113,6 +119,8 @@ def package(path, document, styles, rels, parts):
             overrides["/" + name] = f"{CT_MAIN}.footer+xml"
         elif name == "word/numbering.xml":
             overrides["/" + name] = f"{CT_MAIN}.numbering+xml"
+        elif name == "word/footnotes.xml":
+            overrides["/" + name] = f"{CT_MAIN}.footnotes+xml"
         elif name.startswith("word/theme/"):
             overrides["/" + name] = "application/vnd.openxmlformats-officedocument.theme+xml"
     ct = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
@@ -394,6 +402,41 @@ def padded_numbers(out):
             {"word/numbering.xml": numbering})
 
 
+def notes_breaks_direction(out):
+    styles = (
+        '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/>'
+        '<w:pPr><w:bidi/></w:pPr></w:style>'
+        '<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont">'
+        '<w:name w:val="Default Paragraph Font"/></w:style>'
+        '<w:style w:type="character" w:styleId="FootnoteReference"><w:name w:val="footnote reference"/>'
+        '<w:basedOn w:val="DefaultParagraphFont"/><w:rPr><w:vertAlign w:val="superscript"/></w:rPr></w:style>'
+    )
+    ref = '<w:r><w:rPr><w:rStyle w:val="FootnoteReference"/></w:rPr><w:footnoteReference w:id="{}"/></w:r>'
+    page = ('<w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" '
+            'w:left="1440" w:header="720" w:footer="720" w:gutter="0"/>')
+    body = (
+        '<w:p><w:r><w:t>A note of no paragraph</w:t></w:r>' + ref.format(1)
+        + '<w:r><w:t xml:space="preserve"> and one of text</w:t></w:r>' + ref.format(2) + '</w:p>'
+        + para("Left to right in a document of right-to-left paragraphs.", '<w:bidi w:val="0"/>')
+        + '<w:p/><w:p/>'
+        + f'<w:p><w:pPr><w:sectPr><w:type w:val="continuous"/>{page}</w:sectPr></w:pPr></w:p>'
+        + para("The second section.")
+        + f'<w:sectPr>{page}</w:sectPr>')
+    notes = (
+        f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:footnotes {NS}>'
+        '<w:footnote w:type="separator" w:id="-1"><w:p><w:pPr><w:spacing w:after="0" w:line="240" '
+        'w:lineRule="auto"/></w:pPr><w:r><w:separator/></w:r></w:p></w:footnote>'
+        '<w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:pPr><w:spacing w:after="0" '
+        'w:line="240" w:lineRule="auto"/></w:pPr><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>'
+        '<w:footnote w:id="1"/>'
+        '<w:footnote w:id="2"><w:p><w:r><w:rPr><w:rStyle w:val="FootnoteReference"/></w:rPr><w:footnoteRef/></w:r>'
+        '<w:r><w:t xml:space="preserve"> The text of the second note.</w:t></w:r></w:p></w:footnote>'
+        '</w:footnotes>')
+    rels = [("rIdNotes", "footnotes", "footnotes.xml")]
+    package(os.path.join(out, "xml_roundtrip_notes_breaks_direction.docx"), body, styles, rels,
+            {"word/footnotes.xml": notes})
+
+
 if __name__ == "__main__":
     out = sys.argv[1]
     styles_sections(out)
@@ -401,3 +444,4 @@ if __name__ == "__main__":
     overrides_markers(out)
     second_save(out)
     padded_numbers(out)
+    notes_breaks_direction(out)
