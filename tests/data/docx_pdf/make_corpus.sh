@@ -158,6 +158,8 @@
 #     (make_xml_indented_cell_words.py); shaded cells whose row runs over a page break, one
 #     holding a nested table (make_xml_split_cell_fills.py); tables of fixed layout whose grid
 #     falls short of their width, or that state none (make_xml_fixed_table_widths.py);
+#     a table whose rows put their cells' edges on different lines of an uneven grid, skipping
+#     columns before and after their cells (make_xml_table_grid_lines.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -441,6 +443,8 @@ made="$made xml_indented_cell_words"
 made="$made xml_split_cell_fills"
 /usr/bin/python3 "$here/make_xml_fixed_table_widths.py" "$work"
 made="$made xml_fixed_table_widths"
+/usr/bin/python3 "$here/make_xml_table_grid_lines.py" "$work"
+made="$made xml_table_grid_lines"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
