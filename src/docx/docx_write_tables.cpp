@@ -228,13 +228,19 @@ void TQuarnWriteDOCX::DoTAPX(const TQuarnTAPX* ATAPX, TCT_TblPrBase& ATblPr) {
 
 void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& ATcPr) {
   if (!AProps) return;
-  if (AProps->HasBorders()) {
+  // The inside lines and diagonals a cell states go back with its sides, as read.
+  if (AProps->HasBorders() || AProps->BorderInsideHoriz() || AProps->BorderInsideVert() ||
+      AProps->BorderTl2br() || AProps->BorderTr2bl()) {
     TCT_TcBorders* b = ATcPr.Create_TcBorders();
     TQuarnDocPropBorders* s = AProps->Borders();
     if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
     if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
     if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
     if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
+    if (AProps->BorderInsideHoriz()) DoBorder(AProps->BorderInsideHoriz(), *b->Create_InsideH());
+    if (AProps->BorderInsideVert()) DoBorder(AProps->BorderInsideVert(), *b->Create_InsideV());
+    if (AProps->BorderTl2br()) DoBorder(AProps->BorderTl2br(), *b->Create_Tl2br());
+    if (AProps->BorderTr2bl()) DoBorder(AProps->BorderTr2bl(), *b->Create_Tr2bl());
   }
   if (AProps->FillColor() != 0xFF000000u) {
     TCT_Shd* shd = ATcPr.Create_Shd();
