@@ -198,8 +198,13 @@ void TQuarnWriteDOCX::DoStyles() {
     fonts->SetCs(chp->CsFont());
   else if (!named)
     fonts->SetCstheme(sttMinorBidi);
-  rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven(chp->Size() * 2));
-  if (chp->SizeCs() > 0) rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(chp->SizeCs() * 2));
+  // The master record took the default paragraph style's size in; where a styled table's text
+  // starts from the defaults' own size instead, that size is the one the defaults state.
+  const TQuarnDOP* dop = FDoc.DOP();
+  const bool tableSizes = dop && dop->TableTextSize() > 0;
+  rpr->Create_Sz()->SetVal(QuarnDocxRoundHalfEven((tableSizes ? dop->TableTextSize() : chp->Size()) * 2));
+  if (const double cs = tableSizes ? dop->TableTextCsSize() : chp->SizeCs(); cs > 0)
+    rpr->Create_SzCs()->SetVal(QuarnDocxRoundHalfEven(cs * 2));
   if (!chp->Language().empty()) {
     TST_Lang lang;
     ReadUnionTST_Lang(chp->Language(), lang);

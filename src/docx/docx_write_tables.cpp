@@ -1,6 +1,10 @@
 // Tables of the DOCX writer: table, row and cell properties, the grid, vertical merges and the
 // editable-cell permissions of protected rows; every cell's paragraphs go back to DoParas.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "docx/docx_write.h"
@@ -50,6 +54,23 @@ struct RowGrid {
   int32_t Before = 0, End = 0, WidthBefore = 0, WidthAfter = 0;
 };
 
+// The indent that keeps a table where it stood under settings that name no compatibility mode.
+// A right-to-left table takes its indent from the right edge, where under such settings its first
+// cell's leading margin (the file's left one, at the cell's right) stands out past the indent as
+// a left-to-right table's does at the left: its border stood at the indent, so that margin is
+// added as it is for the others.
+double WrittenIndent(const TQuarnTable* ATable) {
+  const TQuarnTAPX* tapx = ATable->TAPX();
+  if (!ATable->RightToLeft() || !ATable->EdgeAtIndent() || tapx->Floating() ||
+      tapx->GetAlignment() == oqptaCenter || tapx->GetAlignment() == oqptaRight)
+    return ATable->TextIndent();
+  const double indent = std::isfinite(tapx->GetIndent()) ? tapx->GetIndent() : 0;
+  const TQuarnTableCell* first =
+      ATable->Count() > 0 && ATable->GetRows(0)->Count() > 0 ? ATable->GetCells(0, 0) : nullptr;
+  const double margin = first ? tapx->CalcCellMargLeft(first->ReadProps()) : tapx->GetCellMargLeft();
+  return std::isfinite(margin) ? indent + margin : indent;
+}
+
 // The table's look, stated under a table style even when all off.
 void DoTableLook(const TQuarnTable* ATable, TCT_TblPrBase& ATblPr) {
   // Under a table style the look is always stated, all-off included: a file without one leaves
@@ -71,17 +92,19 @@ void DoTableLook(const TQuarnTable* ATable, TCT_TblPrBase& ATblPr) {
 // The table's grid (written into ATbl) and where each row's cells stand on it; AColumns is the
 // grid's width in columns.
 std::vector<RowGrid> DoTableGrid(TQuarnTable* ATable, TCT_Tbl& ATbl, int32_t& AColumns) {
-  // One grid column per column of the widest row, sized in twips from the laid-out cell widths:
-  // a cell spanning one column gives that column its width, columns only ever spanned share
-  // what the spanning cell has beyond its columns already sized. Consumers that size rows by
-  // the grid need every column, and a reader sizes a spanning cell by the sum of its columns,
-  // so that sum must be the cell's width to the twip (shares of the whole width each rounded
-  // made the cell a twip narrower with every save). The room a row leaves empty before its
-  // first cell and after its last takes grid columns of its own, sized the same way, so a
-  // reader that places cells by the grid finds them where they stood.
-  struct TSpan {
-    int32_t First, Count, Width;
-  };
+  // Each row puts its cells' edges at known grid lines: the room it leaves before its first cell
+  // ends at the line its first cell starts on, each cell's end at the line its span reaches, the
+  // room after its last cell at the grid's end, all in twips from the table's left edge. Every
+  // row of a table whose rows agree gives its lines the same places, and the grid is the steps
+  // between them: a reader that sizes a cell (or a row's room) by the sum of its columns finds
+  // its width to the twip, and cells that stood side by side in one row and apart in another
+  // keep their columns (widths shared out evenly over spans sized a column at a time made a row
+  // that skipped columns, or a cell spanning them, start where the others' columns did not).
+  // The room a row leaves empty before its first cell and after its last takes grid columns of
+  // its own, so a reader that places cells by the grid finds them where they stood. Rows that
+  // disagree (a table part way through an edit) leave a line where the first row to reach it put
+  // it; a line a later row would put out of order with those is not taken. Lines no row places
+  // (inside every row's spanning cells) share what lies between their neighbours evenly.
   std::vector<RowGrid> rows(static_cast<size_t>(ATable->Count()));
   for (int32_t r = 0; r < ATable->Count(); ++r) {
     TQuarnTableRow* row = ATable->GetRows(r);
@@ -95,56 +118,55 @@ std::vector<RowGrid> DoTableGrid(TQuarnTable* ATable, TCT_Tbl& ATbl, int32_t& AC
     g.WidthAfter = std::max(after, 0);
     AColumns = std::max(AColumns, n + (after > 0 ? 1 : 0));
   }
-  // Empty room after the last cell runs to the grid's end, as readers take it from there.
-  auto spans = [&](int32_t ARow, std::vector<TSpan>& AOut) {
-    AOut.clear();
-    const RowGrid& g = rows[static_cast<size_t>(ARow)];
-    TQuarnTableRow* row = ATable->GetRows(ARow);
-    if (g.Before > 0) AOut.push_back({0, g.Before, g.WidthBefore});
-    int32_t col = g.Before;
+  // Each grid line's place in twips, or -1 where no row has put one yet; the lines placed, to
+  // find a line's placed neighbours.
+  std::vector<int64_t> at(static_cast<size_t>(AColumns) + 1, -1);
+  std::set<int32_t> placed{0};
+  at[0] = 0;
+  // Puts line ALine at AX unless a row put it already, or a line placed before it would stand
+  // on the wrong side of it.
+  auto place = [&](int32_t ALine, int64_t AX) {
+    if (ALine <= 0 || ALine > AColumns || at[static_cast<size_t>(ALine)] >= 0) return;
+    const auto above = placed.upper_bound(ALine);
+    if (at[static_cast<size_t>(*std::prev(above))] > AX) return;
+    if (above != placed.end() && at[static_cast<size_t>(*above)] < AX) return;
+    at[static_cast<size_t>(ALine)] = AX;
+    placed.insert(ALine);
+  };
+  for (int32_t r = 0; r < ATable->Count(); ++r) {
+    const RowGrid& g = rows[static_cast<size_t>(r)];
+    TQuarnTableRow* row = ATable->GetRows(r);
+    int32_t line = g.Before;
+    int64_t x = g.Before > 0 ? g.WidthBefore : 0;
+    place(line, x);
     for (int32_t c = 0; c < row->Count(); ++c) {
       TQuarnTableCell* cell = row->Items(c);
-      AOut.push_back({col, Span(cell), std::max(Twips(cell->LayoutWidth()), 0)});
-      col += Span(cell);
+      line += Span(cell);
+      x += std::max(Twips(cell->LayoutWidth()), 0);
+      place(line, x);
     }
-    if (g.WidthAfter > 0 && AColumns > col) AOut.push_back({col, AColumns - col, g.WidthAfter});
-  };
-  std::vector<int32_t> widths(static_cast<size_t>(AColumns), -1);
-  std::vector<TSpan> row_spans;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int32_t r = 0; r < ATable->Count(); ++r) {
-      spans(r, row_spans);
-      for (const TSpan& sp : row_spans) {
-        const int32_t col = sp.First, span = sp.Count, width = sp.Width;
-        if (pass == 0 && span == 1 && widths[col] < 0) widths[col] = width;
-        if (pass == 1 && span > 1) {
-          int64_t known = 0;
-          int32_t open = 0;
-          for (int32_t k = col; k < col + span; ++k) {
-            if (widths[k] < 0)
-              ++open;
-            else
-              known += widths[k];
-          }
-          // The last open column takes what the even shares leave, so the sum is exact. Columns
-          // already as wide as the cell leave nothing to share: each open one then takes an even
-          // share of the whole cell.
-          const bool room = width > known;
-          const int64_t rest = room ? width - known : width;
-          const int64_t share = rest / (room ? std::max(open, 1) : span);
-          int64_t given = 0;
-          for (int32_t k = col; k < col + span && open > 0; ++k)
-            if (widths[k] < 0) {
-              widths[k] = static_cast<int32_t>(--open > 0 || !room ? share : rest - given);
-              given += share;
-            }
-        }
-      }
+    if (g.WidthAfter > 0 && AColumns > line) place(AColumns, x + g.WidthAfter);
+  }
+  // The grid's end, where the row reaching it put it out of order with another row's lines,
+  // stands at the furthest line placed.
+  if (at.back() < 0) at.back() = *std::max_element(at.begin(), at.end());
+  for (int32_t k = 1; k <= AColumns;) {
+    if (at[static_cast<size_t>(k)] >= 0) {
+      ++k;
+      continue;
     }
+    int32_t next = k;
+    while (next < AColumns && at[static_cast<size_t>(next)] < 0) ++next;
+    const int64_t from = at[static_cast<size_t>(k - 1)];
+    const int64_t to = std::max(from, at[static_cast<size_t>(next)]);
+    const int64_t steps = next - k + 1;
+    for (int32_t j = k; j < next; ++j) at[static_cast<size_t>(j)] = from + (to - from) * (j - k + 1) / steps;
+    k = next + 1;
   }
   TKIVList<TCT_TblGridCol>* grid = ATbl.Create_TblGrid()->Create_GridColKivList();
-  for (int32_t w : widths) grid->Add()->SetW(std::max(w, 0));
-
+  for (int32_t k = 0; k < AColumns; ++k)
+    grid->Add()->SetW(static_cast<int32_t>(
+        std::clamp<int64_t>(at[static_cast<size_t>(k) + 1] - at[static_cast<size_t>(k)], 0, INT32_MAX)));
   return rows;
 }
 
@@ -206,13 +228,19 @@ void TQuarnWriteDOCX::DoTAPX(const TQuarnTAPX* ATAPX, TCT_TblPrBase& ATblPr) {
 
 void TQuarnWriteDOCX::DoCellProps(const TQuarnTableCellProps* AProps, TCT_TcPr& ATcPr) {
   if (!AProps) return;
-  if (AProps->HasBorders()) {
+  // The inside lines and diagonals a cell states go back with its sides, as read.
+  if (AProps->HasBorders() || AProps->BorderInsideHoriz() || AProps->BorderInsideVert() ||
+      AProps->BorderTl2br() || AProps->BorderTr2bl()) {
     TCT_TcBorders* b = ATcPr.Create_TcBorders();
     TQuarnDocPropBorders* s = AProps->Borders();
     if (s->Left()) DoBorder(s->Left(), *b->Create_Left());
     if (s->Top()) DoBorder(s->Top(), *b->Create_Top());
     if (s->Right()) DoBorder(s->Right(), *b->Create_Right());
     if (s->Bottom()) DoBorder(s->Bottom(), *b->Create_Bottom());
+    if (AProps->BorderInsideHoriz()) DoBorder(AProps->BorderInsideHoriz(), *b->Create_InsideH());
+    if (AProps->BorderInsideVert()) DoBorder(AProps->BorderInsideVert(), *b->Create_InsideV());
+    if (AProps->BorderTl2br()) DoBorder(AProps->BorderTl2br(), *b->Create_Tl2br());
+    if (AProps->BorderTr2bl()) DoBorder(AProps->BorderTr2bl(), *b->Create_Tr2bl());
   }
   if (AProps->FillColor() != 0xFF000000u) {
     TCT_Shd* shd = ATcPr.Create_Shd();
@@ -317,7 +345,7 @@ void TQuarnWriteDOCX::DoTable(TQuarnTable* ATable, TCT_Tbl& ATbl) {
   // The settings written name no compatibility mode, under which the indent places the first
   // cell's text: a table whose border stood at its indent keeps its place with the cell margin
   // added.
-  if (const double indent = ATable->TextIndent(); ATable->EdgeAtIndent() && indent != tapx->GetIndent())
+  if (const double indent = WrittenIndent(ATable); ATable->EdgeAtIndent() && indent != tapx->GetIndent())
     DoTblWidth(*ATbl.TblPr()->Create_TblInd(), indent);
   if (ATable->FixedLayout()) ATbl.TblPr()->Create_TblLayout()->SetType_(sttltFixed);
   DoTableLook(ATable, *ATbl.TblPr());

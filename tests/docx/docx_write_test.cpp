@@ -1173,6 +1173,99 @@ TEST(DocxWriteTables, RoomBeforeAndAfterTheCellsIsKept) {
   EXPECT_DOUBLE_EQ(back->Items(0)->Props()->Width(), 150);
 }
 
+// Rows that put their cells' edges on different lines of an uneven grid, skipping columns before
+// and after their cells, get that grid back from a save (tests/data/docx_pdf/
+// make_xml_table_grid_lines.py): every line is some row's cell edge, and every cell and skipped
+// room reads back as wide as it was.
+TEST(DocxWriteTables, TheGridKeepsTheLinesTheRowsPutTheirCellsOn) {
+  // Each row's room before, cell widths and room after, in twips.
+  auto widths = [](TQuarnLogDocEditor& ADoc) {
+    std::vector<std::vector<long>> out;
+    for (TQuarnTableRow* row : *ADoc.Paras()->Items(1)->AsTable()->Rows()) {
+      out.push_back({std::lround(row->WidthBefore() * 20)});
+      for (TQuarnTableCell* cell : *row) out.back().push_back(std::lround(cell->GetWidth() * 20));
+      out.back().push_back(std::lround(row->WidthAfter() * 20));
+    }
+    return out;
+  };
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_table_grid_lines.docx")));
+  ASSERT_EQ(widths(a.Editor), (std::vector<std::vector<long>>{
+                                  {0, 2200, 1700, 2100}, {0, 1800, 3000, 1200, 0}, {500, 1700, 2600, 1200}}));
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  std::string grid;
+  const std::regex col(R"re(<w:gridCol w:w="(\d+)")re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), col); it != std::sregex_iterator(); ++it)
+    grid += (*it)[1].str() + " ";
+  EXPECT_EQ(grid, "500 1300 400 1700 900 1200 ") << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(widths(b.Editor), widths(a.Editor));
+  EXPECT_EQ(ModelDump().Of(a.Editor), ModelDump().Of(b.Editor));
+}
+
+// A cell's inside lines and diagonals come back from a save with its sides, also in a cell that
+// states no side.
+TEST(DocxWriteTables, CellInsideLinesAndDiagonalsAreKept) {
+  auto rule = [](const char* ASide, const char* AStyle) {
+    return std::string("<w:") + ASide + R"( w:val=")" + AStyle +
+           R"(" w:sz="8" w:space="0" w:color="C00000"/>)";
+  };
+  const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:tcBorders>";
+  const std::string tbl =
+      R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>)"
+      R"(<w:gridCol w:w="2000"/></w:tblGrid><w:tr>)" +
+      cell + rule("top", "single") + rule("insideH", "dashed") + rule("insideV", "dotted") +
+      rule("tl2br", "double") + "</w:tcBorders></w:tcPr>" + Para("a") + "</w:tc>" + cell +
+      rule("tr2bl", "single") + "</w:tcBorders></w:tcPr>" + Para("b") + "</w:tc></w:tr></w:tbl>";
+  // Each cell's stated sides, inside lines and diagonals by their styles ('-' for none).
+  auto sides = [](TQuarnLogDocEditor& ADoc) {
+    std::vector<std::string> out;
+    const TQuarnTable* table = ADoc.Paras()->Items(0)->AsTable();
+    for (int32_t c = 0; c < 2; ++c) {
+      const TQuarnTableCellProps* p = table->GetCells(c, 0)->ReadProps();
+      std::string s;
+      for (const TQuarnDocPropBorder* b : {p->Borders()->Top(), p->BorderInsideHoriz(), p->BorderInsideVert(),
+                                           p->BorderTl2br(), p->BorderTr2bl()})
+        s += b ? std::to_string(int(b->Style())) + " " : "- ";
+      out.push_back(s);
+    }
+    return out;
+  };
+  Doc a;
+  a.Load(Package(tbl + Para("after")));
+  const std::vector<std::string> read = sides(a.Editor);
+  ASSERT_NE(read[0].find_first_not_of("- "), std::string::npos);
+  ASSERT_EQ(read[1].substr(0, 8), "- - - - ");
+  ASSERT_NE(read[1].substr(8), "- ");
+  const std::string saved = a.Save();
+  const std::string xml = DocumentPart(saved);
+  for (const char* side : {"<w:insideH ", "<w:insideV ", "<w:tl2br ", "<w:tr2bl "})
+    EXPECT_EQ(Count(xml, side), 1u) << side << xml;
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(sides(b.Editor), read);
+}
+
+// A document whose styled tables start their text from the defaults' size, not the default
+// paragraph style's 12 pt (tests/data/docx_pdf/make_xml_table_text_size.py), saves the defaults'
+// own 11 pt, so its tables keep that size when it is opened again.
+TEST(DocxWriteTables, StyledTablesKeepTheDefaultsSize) {
+  Doc a;
+  a.Load(ReadFile(TestDataPath("docx_pdf/xml_table_size_older.docx")));
+  ASSERT_DOUBLE_EQ(a.Editor.DOP()->TableTextSize(), 11);
+  const std::string saved = a.Save();
+  const std::string styles = Entry(saved, u"word/styles.xml");
+  const size_t defaults = styles.find("<w:rPrDefault>");
+  ASSERT_NE(defaults, std::string::npos) << styles;
+  EXPECT_EQ(styles.find(R"(<w:sz w:val="22")", defaults), styles.find("<w:sz ", defaults)) << styles;
+  Doc b;
+  b.Load(saved);
+  EXPECT_DOUBLE_EQ(b.Editor.DOP()->TableTextSize(), 11);
+  EXPECT_DOUBLE_EQ(b.Editor.MasterCHP()->Size(), 12);
+}
+
 // A right-to-left table (its cells ordered from the right) is read as such and written back so.
 TEST(DocxWriteTables, RightToLeftTablesKeepTheirDirection) {
   const std::string cell =

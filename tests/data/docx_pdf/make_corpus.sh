@@ -162,7 +162,8 @@
 #     falls short of their width, or that state none (make_xml_fixed_table_widths.py); shading a
 #     paragraph style takes from the style it is based on, side by side in a table row
 #     (make_xml_inherited_shading.py); a note's mark right after the word that fills a line
-#     (make_xml_note_mark_wrap.py);
+#     (make_xml_note_mark_wrap.py); a table whose rows put their cells' edges on different lines
+#     of an uneven grid, skipping columns before and after their cells (make_xml_table_grid_lines.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, and tables whose first cell asks for a new page;
@@ -450,6 +451,8 @@ made="$made xml_fixed_table_widths"
 made="$made xml_inherited_shading"
 /usr/bin/python3 "$here/make_xml_note_mark_wrap.py" "$work"
 made="$made xml_note_mark_wrap"
+/usr/bin/python3 "$here/make_xml_table_grid_lines.py" "$work"
+made="$made xml_table_grid_lines"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
