@@ -49,6 +49,8 @@ int64_t Twips(double APoints) { return std::llround(APoints * 20); }
 
 // The farthest a table's indent is written either way, points: 22 inches, the widest page.
 constexpr double kMaxIndent = 1584;
+// The farthest a header or footer is written from its page's edge, points: the height of that page.
+constexpr double kMaxPageDistance = 1584;
 
 // Font data that also answers the size before a sub- or superscript reduction, which is the
 // size the file states.
@@ -201,6 +203,11 @@ class TRtfWriter {
   void DoHeadersFooters();
   void DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen);
   void DoSection(const TQuarnSEP* ASEP);
+  // Whether the document has a header or footer of a kind (First, Even), and whether a section's
+  // first page and the even pages show theirs.
+  bool HasHdrFtr(TQuarnLogDocEditor* (TQuarnHeadersFooters::*AKind)() const) const;
+  bool TitlePageShown(const TQuarnSEP* ASEP) const;
+  bool EvenPagesShown() const;
   // The widths of a row's cells: points as stated, percentages of the table's width and automatic
   // cells sharing what is left, so every cell has a right edge of its own.
   std::vector<double> CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const;
@@ -1067,7 +1074,31 @@ void TRtfWriter::DoSection(const TQuarnSEP* ASEP) {
   KwN("margrsxn", Twips(ASEP->GetMargRight()));
   KwN("margtsxn", Twips(ASEP->GetMargTop()));
   KwN("margbsxn", Twips(ASEP->GetMargBottom()));
-  if (ASEP->TitlePg()) Kw("titlepg");
+  // How the section starts: a continuous break keeps its text on the page before it.
+  switch (ASEP->Type_()) {
+    case astContinous:
+      Kw("sbknone");
+      break;
+    case astNextColumn:
+      Kw("sbkcol");
+      break;
+    case astEvenPage:
+      Kw("sbkeven");
+      break;
+    case astOddPage:
+      Kw("sbkodd");
+      break;
+    case astNextPage:
+      Kw("sbkpage");
+      break;
+    default:
+      break;
+  }
+  // The header's and footer's distances from the page's edges.
+  for (const auto& [word, value] :
+       {std::pair{"headery", ASEP->GetMargHeader()}, {"footery", ASEP->GetMargFooter()}})
+    if (std::isfinite(value) && value >= 0) KwN(word, Twips(std::min(value, kMaxPageDistance)));
+  if (TitlePageShown(ASEP)) Kw("titlepg");
   if (ASEP->Cols() && ASEP->Cols()->Count() > 1) {
     int32_t n = ASEP->Cols()->Count();
     double space = 0;
@@ -1606,17 +1637,38 @@ void TRtfWriter::DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen) {
   FOut += '}';
 }
 
+bool TRtfWriter::HasHdrFtr(TQuarnLogDocEditor* (TQuarnHeadersFooters::*AKind)() const) const {
+  if (!FEditor || FEditor->IsSubDocument()) return false;
+  TQuarnHeadersFooters* h = FEditor->Headers();
+  TQuarnHeadersFooters* f = FEditor->Footers();
+  return (h && (h->*AKind)()) || (f && (f->*AKind)());
+}
+
+// A reader shows the first-page header only on a section that says it has a title page, and the
+// even-page one only where the document says it has facing pages; a header group alone says
+// neither. A document that keeps those switches itself (one read from a file that has them) says
+// them as it has them; otherwise every header it has is shown, as the layout does.
+bool TRtfWriter::TitlePageShown(const TQuarnSEP* ASEP) const {
+  const TQuarnDOP* dop = FDoc->DOP();
+  return ASEP->TitlePg() || (!(dop && dop->HeadersBySettings()) && HasHdrFtr(&TQuarnHeadersFooters::First));
+}
+
+bool TRtfWriter::EvenPagesShown() const {
+  const TQuarnDOP* dop = FDoc->DOP();
+  return dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders() : HasHdrFtr(&TQuarnHeadersFooters::Even);
+}
+
 void TRtfWriter::DoHeadersFooters() {
   if (!FEditor || FEditor->IsSubDocument()) return;
   if (TQuarnHeadersFooters* h = FEditor->Headers()) {
-    DoSubDoc(h->First(), "{\\headerf \\titlepg ");
+    DoSubDoc(h->First(), "{\\headerf ");
     DoSubDoc(h->Default_(), "{\\header ");
-    DoSubDoc(h->Even(), "{\\headerl \\facingp ");
+    DoSubDoc(h->Even(), "{\\headerl ");
   }
   if (TQuarnHeadersFooters* f = FEditor->Footers()) {
-    DoSubDoc(f->First(), "{\\footerf \\titlepg ");
+    DoSubDoc(f->First(), "{\\footerf ");
     DoSubDoc(f->Default_(), "{\\footer ");
-    DoSubDoc(f->Even(), "{\\footerl \\facingp ");
+    DoSubDoc(f->Even(), "{\\footerl ");
   }
 }
 
@@ -1681,6 +1733,7 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   // document's.
   if (const TQuarnDOP* dop = FDoc->DOP(); dop && dop->TabWidth() > 0 && std::isfinite(dop->TabWidth()))
     KwN("deftab", Twips(std::min(dop->TabWidth(), 1584.0)));
+  if (EvenPagesShown()) Kw("facingp");
   Raw("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   Raw("{\\fonttbl");
   for (size_t i = 0; i < FFonts.size(); ++i) {

@@ -1518,5 +1518,85 @@ TEST_F(RtfWrite, FloatingTablesKeepTheirPlace) {
   EXPECT_EQ(doc->Paras()->Items(0)->AsTable()->TAPX()->Floating()->FTblpYSpec, 3);  // bottom
 }
 
+// A page shows the header and footer the loaded file chose: a first-page one only on a title page
+// and an even-page one only with facing pages, also when the file holds such a header unused.
+// Each section keeps how it starts and its header's and footer's distances from the page's edges.
+TEST_F(RtfWrite, PagesShowTheHeadersTheFileChoseAndSectionsKeepTheirSetUp) {
+  struct Case {
+    const char* Name;
+    bool TitlePg, EvenAndOdd, First, Even;
+  } cases[] = {
+      {"unswitched", false, false, true, true},  {"title_no_first", true, false, false, false},
+      {"both_switches", true, true, true, true}, {"even_not_defined", false, true, false, false},
+      {"title_only", true, false, true, true},
+  };
+  auto ref = [](bool AHeader, const char* AKind, const char* AId) {
+    return std::string("<w:") + (AHeader ? "headerReference" : "footerReference") + " w:type=\"" + AKind +
+           "\" r:id=\"" + AId + "\"/>";
+  };
+  auto choices = [](TQuarnLogDocEditor* ADoc) {
+    std::string out;
+    for (bool footer : {false, true})
+      for (int32_t page = 0; page < 3; ++page) {
+        TQuarnHeadersFooters* set = footer ? ADoc->Footers() : ADoc->Headers();
+        out += std::to_string(
+            QuarnChooseHeaderFooter(page, ADoc->SEP(), ADoc->DOP(), set->First(), set->Even(), footer));
+      }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string refs = ref(true, "default", "rH1") + ref(false, "default", "rF1");
+    if (c.First) refs += ref(true, "first", "rH2") + ref(false, "first", "rF2");
+    if (c.Even) refs += ref(true, "even", "rH3") + ref(false, "even", "rF3");
+    const std::string body =
+        "<w:p><w:pPr><w:sectPr><w:type "
+        "w:val=\"nextPage\"/></w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+        docxtest::Para("two");
+    const std::string sect =
+        "<w:sectPr>" + refs +
+        "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar "
+        "w:top=\"2880\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"2000\" "
+        "w:footer=\"300\" w:gutter=\"0\"/>" +
+        (c.TitlePg ? "<w:titlePg/>" : "") + "</w:sectPr>";
+    docxtest::DocxPackage p(docxtest::DocumentXml(body, sect));
+    p.Word("header", "rH1", "header1.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrDefault")));
+    p.Word("footer", "rF1", "footer1.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrDefault")));
+    if (c.First) {
+      p.Word("header", "rH2", "header2.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrFirst")));
+      p.Word("footer", "rF2", "footer2.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrFirst")));
+    }
+    if (c.Even) {
+      p.Word("header", "rH3", "header3.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrEven")));
+      p.Word("footer", "rF3", "footer3.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrEven")));
+    }
+    p.Word("settings", "rS", "settings.xml",
+           docxtest::WordXml("w:settings", c.EvenAndOdd ? "<w:evenAndOddHeaders/>" : ""));
+    TBytesStream in(p.Build());
+    doc = NewDoc();
+    TQuarnReadDOCX(*doc).LoadFromStream(in);
+    const std::string rtf = Save();
+    Editor back = Reload(rtf);
+    EXPECT_EQ(choices(back.get()), choices(doc.get())) << rtf;
+    EXPECT_EQ(back->SEP()->Type_(), astContinous) << rtf;
+    EXPECT_DOUBLE_EQ(back->SEP()->GetMargHeader(), 100) << rtf;
+    EXPECT_DOUBLE_EQ(back->SEP()->GetMargFooter(), 15) << rtf;
+    ASSERT_TRUE(back->Paras()->Items(0)->AsPara()->SEP()) << rtf;
+    EXPECT_EQ(back->Paras()->Items(0)->AsPara()->SEP()->Type_(), astNextPage) << rtf;
+  }
+  // A document made here shows every header it has, and says so to other readers.
+  doc = NewDoc();
+  Add(u"body");
+  doc->Headers()->AddFirst()->AppendPara(u"first");
+  doc->Headers()->AddEven();
+  doc->Headers()->AddDefault();
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  EXPECT_EQ(choices(back.get()).substr(0, 3), "120") << rtf;  // first, even, default: as made
+  EXPECT_EQ(choices(doc.get()).substr(0, 3), "120");
+}
+
 }  // namespace
 }  // namespace quarn
