@@ -675,11 +675,20 @@ int32_t StandardShapeNumber(const TQuarnGraphicObj* AGraphic) {
 void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnchored) {
   auto* pic = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  auto* shape = AGraphic->Type_() == agtShape ? static_cast<TQuarnGraphicShape*>(AGraphic) : nullptr;
+  // A shape that shows a picture and holds no text (an older markup's picture frame, the picture
+  // an embedded object shows) is written as the picture it shows: readers draw a shape's outline
+  // only for the types they know, but every one shows a picture.
+  TQuarnPicture* shown = pic ? pic->Picture() : nullptr;
+  if (shape && !shape->TextBox() && shape->TextPath().empty() && shape->Picture() &&
+      shape->Picture()->OrigData().Size() > 0)
+    shown = shape->Picture();
+  const bool isPicture = pic || shown;
   bool floating = AAnchored && AGraphic->Wrap() != agowInLine;
   // A line has no box of its own to turn or fill: it is drawn only where it floats.
   auto* line = AGraphic->Type_() == agtLine ? static_cast<TQuarnGraphicLine*>(AGraphic) : nullptr;
   if (!rot && !(line && floating && !AHasFrame)) return;
-  if (AHasFrame && !pic) return;
+  if (AHasFrame && !isPicture) return;
   FOut += '{';
   if (floating && !AHasFrame) {
     Raw("\\shp{\\*\\shpinst");
@@ -705,13 +714,13 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     KwN("shptop", Twips(top));
     KwN("shpright", Twips(left + width));
     KwN("shpbottom", Twips(top + height));
-    bool isShape = AGraphic->Type_() == agtShape;
+    bool isShape = AGraphic->Type_() == agtShape && !isPicture;
     // The figure the shape draws: the model's own outlines by their number, any other holder of
     // text as a text box.
     const TQuarnGraphicType kind = AGraphic->Type_();
     if (line)
       DoShapeProp("shapeType", "20");
-    else if (pic)
+    else if (isPicture)
       DoShapeProp("shapeType", "75");
     else if (kind == agtEllipse)
       DoShapeProp("shapeType", "3");
@@ -774,7 +783,7 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
     auto emu = [](double APoints) { return std::to_string(std::llround(APoints * 12700)); };
     // The fill of every figure but a picture; the outline of every figure.
-    const bool figure = isShape || (rot && !pic);
+    const bool figure = isShape || (rot && !isPicture);
     if (figure) {
       DoShapeProp("fillColor", std::to_string(bgr(rot->FillColor() & 0xFFFFFF)));
       if (!rot->Filled()) DoShapeProp("fFilled", "0");
@@ -792,17 +801,31 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
       if (!outline->Stroked()) DoShapeProp("fLine", "0");
     }
     if (flipped) DoShapeProp("fFlipV", "1");
-    if (!AGraphic->Name().empty()) {
+    auto textProp = [this](const char* AName, const UString& AValue) {
       std::string saved;
       saved.swap(FOut);
-      Text(AGraphic->Name());
+      Text(AValue);
       saved.swap(FOut);
-      DoShapeProp("wzName", saved);
+      DoShapeProp(AName, saved);
+    };
+    // A watermark is known by its name; one that has none is named as readers know watermarks.
+    static constexpr UStringView kWatermarkName = u"PowerPlusWaterMarkObject";
+    if (!AGraphic->Name().empty())
+      textProp("wzName", AGraphic->Name());
+    else if (shape && shape->IsWatermark())
+      textProp("wzName", UStringView(shape->ShapeId()).starts_with(kWatermarkName) ? shape->ShapeId()
+                                                                                   : UString(kWatermarkName));
+    // The text a word-art shape draws in its box, in its face, bold or italic.
+    if (shape && !shape->TextPath().empty()) {
+      textProp("gtextUNICODE", shape->TextPath());
+      if (!shape->TextPathFont().empty()) textProp("gtextFont", shape->TextPathFont());
+      if (shape->TextPathBold()) DoShapeProp("gtextFBold", "1");
+      if (shape->TextPathItalic()) DoShapeProp("gtextFItalic", "1");
     }
     // Any graphic with a text box writes its text, also one that is not drawn as a shape (an
     // older markup's text box frame), with the room around the text, its place from top to bottom
     // and whether the box grows to fit it.
-    if (rot && rot->TextBox() && !pic) {
+    if (rot && rot->TextBox() && !isPicture) {
       const TQuarnGrTextBox* tb = rot->TextBox();
       DoShapeProp("dxTextLeft", emu(tb->MargLeft()));
       DoShapeProp("dyTextTop", emu(tb->MargTop()));
@@ -816,15 +839,13 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
         FOut += '}';
       }
     }
-    if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
+    if (isPicture) Raw("{\\sp{\\sn pib}{\\sv ");
   }
-  if (pic && pic->Picture()) {
-    TQuarnPicture* p = pic->Picture();
-    DoPicture(p, p->OrigData(), p->OrigType(), AGraphic->Width(), AGraphic->Height(), p->Width(), p->Height(),
-              pic);
-  }
+  if (shown)
+    DoPicture(shown, shown->OrigData(), shown->OrigType(), AGraphic->Width(), AGraphic->Height(),
+              shown->Width(), shown->Height(), pic);
   if (floating && !AHasFrame) {
-    if (pic) Raw("}}");
+    if (isPicture) Raw("}}");
     FOut += '}';
   }
   FOut += '}';

@@ -1598,5 +1598,93 @@ TEST_F(RtfWrite, PagesShowTheHeadersTheFileChoseAndSectionsKeepTheirSetUp) {
   EXPECT_EQ(choices(doc.get()).substr(0, 3), "120");
 }
 
+// A shape that shows a picture (an older markup's picture frame, the picture an embedded object
+// shows) comes back as that picture, in the line or floating where it stood; word art keeps its
+// text, face and weight, and a watermark stays one.
+TEST_F(RtfWrite, PictureFramesAndWordArtKeepWhatTheyShow) {
+  const std::string ns =
+      " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+      " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+  const std::string body =
+      "<w:p><w:r><w:t>in line</w:t></w:r><w:r><w:pict><v:shape id=\"i1\" type=\"#_x0000_t75\" "
+      "style=\"width:60pt;height:30pt\"><v:imagedata r:id=\"rImg\" "
+      "o:title=\"\"/></v:shape></w:pict></w:r></w:p>"
+      "<w:p><w:r><w:pict><v:shape id=\"f1\" type=\"#_x0000_t75\" style=\"position:absolute;margin-left:20pt;"
+      "margin-top:10pt;width:50pt;height:40pt;z-index:5\"><v:imagedata "
+      "r:id=\"rImg\"/></v:shape></w:pict></w:r>"
+      "<w:r><w:t>floating</w:t></w:r></w:p>"
+      "<w:p><w:r><w:pict><v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" "
+      "adj=\"10800\" "
+      "path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:textpath on=\"t\" fitshape=\"t\"/></v:shapetype>"
+      "<v:shape id=\"PowerPlusWaterMarkObject1\" type=\"#_x0000_t136\" style=\"position:absolute;"
+      "margin-left:0;margin-top:0;width:400pt;height:100pt;rotation:315;z-index:-1;"
+      "mso-position-horizontal:center;mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+      "mso-position-vertical-relative:margin\" fillcolor=\"silver\" stroked=\"f\"><v:textpath "
+      "style=\"font-family:&quot;Calibri&quot;;font-size:1pt;font-weight:bold\" string=\"DRAFT\"/></v:shape>"
+      "</w:pict></w:r><w:r><w:t>marked</w:t></w:r></w:p>";
+  docxtest::DocxPackage pkg(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document") + ns +
+                            "><w:body>" + body + "</w:body></w:document>");
+  pkg.Add("word/media/image1.png", docxtest::TinyPng())
+      .Rel("word/document.xml", "rImg", "image", "media/image1.png");
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  auto shownPicture = [](const TQuarnGraphicObj* AGraphic) -> const TQuarnPicture* {
+    if (auto* p = dynamic_cast<const TQuarnGraphicPicture*>(AGraphic)) return p->Picture();
+    if (auto* s = dynamic_cast<const TQuarnGraphicShape*>(AGraphic)) return s->Picture();
+    return nullptr;
+  };
+  auto inlineGraphic = [](TQuarnLogPara* APara) -> TQuarnGraphicObj* {
+    for (int32_t i = 0; i < APara->Count(); ++i)
+      if (APara->GetItems(i)->Type_() == acrtGraphic)
+        return static_cast<TQuarnCharRunGraphic*>(APara->GetItems(i))->Graphic();
+    return nullptr;
+  };
+  auto floating = [](TQuarnLogPara* APara) -> TQuarnGraphicObj* {
+    return APara->Graphics() && APara->Graphics()->Count() == 1 ? APara->Graphics()->Items(0) : nullptr;
+  };
+  std::vector<TQuarnLogPara*> was, now;
+  for (TQuarnLogDocEditor* d : {doc.get(), back.get()})
+    for (int32_t i = 0; i < d->Paras()->Count(); ++i)
+      if (d->Paras()->Items(i)->Type_() == alptPara &&
+          !d->Paras()->Items(i)->AsPara()->GetPlainText().empty())
+        (d == doc.get() ? was : now).push_back(d->Paras()->Items(i)->AsPara());
+  ASSERT_EQ(was.size(), 3u);
+  ASSERT_EQ(now.size(), 3u) << rtf;
+
+  const TQuarnGraphicObj* a = inlineGraphic(was[0]);
+  const TQuarnGraphicObj* b = inlineGraphic(now[0]);
+  ASSERT_TRUE(a && shownPicture(a));
+  ASSERT_TRUE(b && shownPicture(b)) << rtf;
+  EXPECT_NEAR(b->Width(), 60, 0.05);
+  EXPECT_NEAR(b->Height(), 30, 0.05);
+
+  a = floating(was[1]);
+  b = floating(now[1]);
+  ASSERT_TRUE(a && shownPicture(a));
+  ASSERT_TRUE(b && shownPicture(b)) << rtf;
+  EXPECT_EQ(shownPicture(b)->OrigData().DataString(), shownPicture(a)->OrigData().DataString());
+  EXPECT_NEAR(b->PosLeft(), a->PosLeft(), 0.05);
+  EXPECT_NEAR(b->PosTop(), a->PosTop(), 0.05);
+  EXPECT_NEAR(b->Width(), 50, 0.05);
+  EXPECT_NEAR(b->Height(), 40, 0.05);
+  EXPECT_EQ(b->ZIndex(), a->ZIndex());
+
+  auto* artWas = dynamic_cast<const TQuarnGraphicShape*>(floating(was[2]));
+  auto* art = dynamic_cast<const TQuarnGraphicShape*>(floating(now[2]));
+  ASSERT_TRUE(artWas && artWas->IsWatermark());
+  ASSERT_TRUE(art) << rtf;
+  EXPECT_EQ(art->TextPath(), u"DRAFT");
+  EXPECT_EQ(art->TextPathFont(), u"Calibri");
+  EXPECT_TRUE(art->TextPathBold());
+  EXPECT_FALSE(art->TextPathItalic());
+  EXPECT_TRUE(art->IsWatermark());
+  EXPECT_EQ(art->FillColor(), artWas->FillColor());
+  EXPECT_NEAR(art->Angle(), artWas->Angle(), 1e-3);
+  EXPECT_EQ(art->HorizPos(), agohpCenter);
+}
+
 }  // namespace
 }  // namespace quarn
