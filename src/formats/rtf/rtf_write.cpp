@@ -372,11 +372,24 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   // A paragraph of a style writes its lengths even where they are 0: a reader gives a length left
   // out the style's, which the paragraph may have set back to 0.
   const bool styled = style != nullptr;
-  if (d.IndentLeft() != 0 || styled) KwN("li", Twips(d.IndentLeft()));
-  if (d.IndentRight() != 0 || styled) KwN("ri", Twips(d.IndentRight()));
-  if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
-  if (d.IndentHanging() != 0) KwN("fi", -Twips(d.IndentHanging()));
-  if (styled && d.IndentFirstLine() == 0 && d.IndentHanging() == 0) KwN("fi", 0);
+  // The indents the lines take: a paragraph of a list keeps the ones it states itself over its
+  // level's, as the layout places it.
+  double left = d.IndentLeft(), right = d.IndentRight(), first = d.IndentFirstLine(),
+         hanging = d.IndentHanging();
+  if (papx && papx->GetNumbering()) {
+    auto own = [papx](int32_t AId, double AShown, double (TQuarnPAPX::*AOwn)() const) {
+      return papx->Has(AId) ? (papx->*AOwn)() : AShown;
+    };
+    left = own(oqpiIndentLeft, left, &TQuarnPAPX::GetIndentLeft);
+    right = own(oqpiIndentRight, right, &TQuarnPAPX::GetIndentRight);
+    first = own(oqpiIndentFirstLine, first, &TQuarnPAPX::GetIndentFirstLine);
+    hanging = own(oqpiIndentHanging, hanging, &TQuarnPAPX::GetIndentHanging);
+  }
+  if (left != 0 || styled) KwN("li", Twips(left));
+  if (right != 0 || styled) KwN("ri", Twips(right));
+  if (first != 0) KwN("fi", Twips(first));
+  if (hanging != 0) KwN("fi", -Twips(hanging));
+  if (styled && first == 0 && hanging == 0) KwN("fi", 0);
   if (d.LineSpacing() == 0 && styled) {
     KwN("sl", 0);
     Kw("slmult0");
@@ -404,6 +417,8 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
     request(oqpiKeepLines, "keep");
     request(oqpiKeepNext, "keepn");
     request(oqpiPageBreakBefore, "pagebb");
+    // No space between paragraphs of one style (the items of a list) where it is asked for.
+    request(oqpiContextualSpacing, "contextualspace");
   }
   TQuarnDocPropBorders* b = d.Borders();
   if (b->Left()) DoBorder("brdrl", b->Left());
@@ -1606,6 +1621,10 @@ void TRtfWriter::DoStylePAPX(const TQuarnPAPX* APAPX, const TQuarnStyle* ABase) 
     Kw("pagebb");
   else if (own(oqpiPageBreakBefore))
     KwN("pagebb", 0);
+  if (pap->GetContextualSpacing())
+    Kw("contextualspace");
+  else if (own(oqpiContextualSpacing))
+    KwN("contextualspace", 0);
   DoTabStops(pap->GetTabStops());
 }
 

@@ -1686,5 +1686,62 @@ TEST_F(RtfWrite, PictureFramesAndWordArtKeepWhatTheyShow) {
   EXPECT_EQ(art->HorizPos(), agohpCenter);
 }
 
+// A list paragraph keeps the indents it states over its level's, and paragraphs of a style that
+// leaves out the space between its paragraphs (a list's items) keep doing so, unless one turns it
+// off against its style.
+TEST_F(RtfWrite, ListParagraphsKeepTheirOwnIndentsAndTheirStylesContextualSpacing) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:pPr>)"
+      R"(<w:spacing w:after="200"/></w:pPr></w:style><w:style w:type="paragraph" w:styleId="ListParagraph">)"
+      R"(<w:name w:val="List Paragraph"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/>)"
+      R"(<w:contextualSpacing/></w:pPr></w:style>)");
+  const std::string numbering = docxtest::WordXml(
+      "w:numbering",
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+      R"(<w:lvlText w:val="%1."/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>)"
+      R"(</w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
+  auto item = [](const std::string& AOwn, const char* AText) {
+    return R"(<w:p><w:pPr><w:pStyle w:val="ListParagraph"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/>)"
+           R"(</w:numPr>)" +
+           AOwn + "</w:pPr><w:r><w:t>" + AText + "</w:t></w:r></w:p>";
+  };
+  const std::string body = item("", "level's indents") +
+                           item(R"(<w:ind w:left="360" w:firstLine="0"/>)", "own") +
+                           item(R"(<w:ind w:left="360" w:firstLine="360"/>)", "first line") +
+                           item(R"(<w:contextualSpacing w:val="0"/>)", "spaced");
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body))
+                      .Word("styles", "rS", "styles.xml", styles)
+                      .Word("numbering", "rN", "numbering.xml", numbering)
+                      .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count()) << rtf;
+  // The indents a line of the paragraph takes: its own where it states them, else its level's.
+  auto indents = [](TQuarnLogPara* APara) {
+    TQuarnParaData d;
+    APara->SetupParaData(&d);
+    const TQuarnPAPX* own = APara->ReadPAPX();
+    auto pick = [&](int32_t AId, double AShown, double (TQuarnPAPX::*AOwn)() const) {
+      return own && own->Has(AId) ? (own->*AOwn)() : AShown;
+    };
+    const double first = pick(oqpiIndentFirstLine, d.IndentFirstLine(), &TQuarnPAPX::GetIndentFirstLine);
+    const double hanging = pick(oqpiIndentHanging, d.IndentHanging(), &TQuarnPAPX::GetIndentHanging);
+    return std::pair{pick(oqpiIndentLeft, d.IndentLeft(), &TQuarnPAPX::GetIndentLeft), first - hanging};
+  };
+  const std::pair<double, double> expected[] = {{36, -18}, {18, 0}, {18, 18}, {36, -18}};
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* was = doc->Paras()->Items(i)->AsPara();
+    TQuarnLogPara* now = back->Paras()->Items(i)->AsPara();
+    ASSERT_TRUE(now->ReadPAPX() && now->ReadPAPX()->GetNumbering()) << rtf;
+    EXPECT_EQ(indents(was), expected[i]);
+    EXPECT_EQ(indents(now), expected[i]) << rtf;
+    EXPECT_EQ(now->ReadPAPX()->StyledBoolean(oqpiContextualSpacing, false), i < 3) << rtf;
+    EXPECT_EQ(was->ReadPAPX()->StyledBoolean(oqpiContextualSpacing, false), i < 3);
+  }
+}
+
 }  // namespace
 }  // namespace quarn
