@@ -139,11 +139,13 @@ int32_t TRtfReader::Parse(TStream& AStream) {
     try {
       ChooseHdrFtrs();
     } catch (...) {}
+    ApplyHdrFtrSwitches();
     FinishSections();
     throw;
   }
   AddText();
   ChooseHdrFtrs();
+  ApplyHdrFtrSwitches();
   FinishSections();
   return ec;
 }
@@ -739,6 +741,9 @@ void TRtfReader::ApplyReaderKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropDefTab:
       SetDefaultTab(AValue);
+      break;
+    case ipropFacingp:
+      FFacingPages = AValue != 0;
       break;
     case ipropAbsH:
     case ipropAbsW:

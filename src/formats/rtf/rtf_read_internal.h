@@ -740,6 +740,12 @@ class TRtfReader {
   bool ListIndentStands(TRtfIPROP AProp, int32_t AValue);
   void SectionKeyword(TRtfIPROP AProp, int32_t AValue);
   void ApplySection(const TRtfSection& ASect, TQuarnSEP* ASEP) const;
+  // Which headers a page shows, as the file says it: the first-page ones on a section with a
+  // title page ("\titlepg"), the even-page ones with facing pages ("\facingp"). This
+  // program's older files said "\titlepg" inside the first-page header itself, meaning that
+  // every header there is shows.
+  bool FFacingPages = false, FTitlePgInHdrFtr = false;
+  void ApplyHdrFtrSwitches();
 };
 
 // Picture data: hexadecimal digit pairs or "\bin" bytes.

@@ -398,6 +398,7 @@ void TRtfReader::SectionKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropTitlePg:
       FSect.TitlePg = AValue != 0;
+      if (AValue != 0 && FHdrFtr) FTitlePgInHdrFtr = true;
       break;
     case ipropCols:
       FSect.Cols = std::max(1, AValue);
@@ -735,6 +736,13 @@ void TRtfReader::ChooseHdrFtrs() {
   }
   for (auto& groups : FHdrFtrGroups) groups.clear();
   for (auto& byHash : FHdrFtrByHash) byHash.clear();
+}
+
+void TRtfReader::ApplyHdrFtrSwitches() {
+  TQuarnLogDocEditor* editor = FDoc;
+  if (!FReplace || !editor || editor->IsSubDocument() || !editor->DOP()) return;
+  editor->DOP()->SetHeadersBySettings(!FTitlePgInHdrFtr);
+  editor->DOP()->SetEvenAndOddHeaders(FFacingPages);
 }
 
 void TRtfReader::LeaveHdrFtr(TRtfDestHdrFtr* ADest) {

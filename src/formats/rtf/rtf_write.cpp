@@ -49,6 +49,8 @@ int64_t Twips(double APoints) { return std::llround(APoints * 20); }
 
 // The farthest a table's indent is written either way, points: 22 inches, the widest page.
 constexpr double kMaxIndent = 1584;
+// The farthest a header or footer is written from its page's edge, points: the height of that page.
+constexpr double kMaxPageDistance = 1584;
 
 // Font data that also answers the size before a sub- or superscript reduction, which is the
 // size the file states.
@@ -201,6 +203,11 @@ class TRtfWriter {
   void DoHeadersFooters();
   void DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen);
   void DoSection(const TQuarnSEP* ASEP);
+  // Whether the document has a header or footer of a kind (First, Even), and whether a section's
+  // first page and the even pages show theirs.
+  bool HasHdrFtr(TQuarnLogDocEditor* (TQuarnHeadersFooters::*AKind)() const) const;
+  bool TitlePageShown(const TQuarnSEP* ASEP) const;
+  bool EvenPagesShown() const;
   // The widths of a row's cells: points as stated, percentages of the table's width and automatic
   // cells sharing what is left, so every cell has a right edge of its own.
   std::vector<double> CellWidths(TQuarnTable* ATable, TQuarnTableRow* ARow) const;
@@ -365,11 +372,24 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   // A paragraph of a style writes its lengths even where they are 0: a reader gives a length left
   // out the style's, which the paragraph may have set back to 0.
   const bool styled = style != nullptr;
-  if (d.IndentLeft() != 0 || styled) KwN("li", Twips(d.IndentLeft()));
-  if (d.IndentRight() != 0 || styled) KwN("ri", Twips(d.IndentRight()));
-  if (d.IndentFirstLine() != 0) KwN("fi", Twips(d.IndentFirstLine()));
-  if (d.IndentHanging() != 0) KwN("fi", -Twips(d.IndentHanging()));
-  if (styled && d.IndentFirstLine() == 0 && d.IndentHanging() == 0) KwN("fi", 0);
+  // The indents the lines take: a paragraph of a list keeps the ones it states itself over its
+  // level's, as the layout places it.
+  double left = d.IndentLeft(), right = d.IndentRight(), first = d.IndentFirstLine(),
+         hanging = d.IndentHanging();
+  if (papx && papx->GetNumbering()) {
+    auto own = [papx](int32_t AId, double AShown, double (TQuarnPAPX::*AOwn)() const) {
+      return papx->Has(AId) ? (papx->*AOwn)() : AShown;
+    };
+    left = own(oqpiIndentLeft, left, &TQuarnPAPX::GetIndentLeft);
+    right = own(oqpiIndentRight, right, &TQuarnPAPX::GetIndentRight);
+    first = own(oqpiIndentFirstLine, first, &TQuarnPAPX::GetIndentFirstLine);
+    hanging = own(oqpiIndentHanging, hanging, &TQuarnPAPX::GetIndentHanging);
+  }
+  if (left != 0 || styled) KwN("li", Twips(left));
+  if (right != 0 || styled) KwN("ri", Twips(right));
+  if (first != 0) KwN("fi", Twips(first));
+  if (hanging != 0) KwN("fi", -Twips(hanging));
+  if (styled && first == 0 && hanging == 0) KwN("fi", 0);
   if (d.LineSpacing() == 0 && styled) {
     KwN("sl", 0);
     Kw("slmult0");
@@ -397,6 +417,8 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
     request(oqpiKeepLines, "keep");
     request(oqpiKeepNext, "keepn");
     request(oqpiPageBreakBefore, "pagebb");
+    // No space between paragraphs of one style (the items of a list) where it is asked for.
+    request(oqpiContextualSpacing, "contextualspace");
   }
   TQuarnDocPropBorders* b = d.Borders();
   if (b->Left()) DoBorder("brdrl", b->Left());
@@ -668,11 +690,20 @@ int32_t StandardShapeNumber(const TQuarnGraphicObj* AGraphic) {
 void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnchored) {
   auto* pic = dynamic_cast<TQuarnGraphicPicture*>(AGraphic);
   auto* rot = dynamic_cast<TQuarnGraphicRotate*>(AGraphic);
+  auto* shape = AGraphic->Type_() == agtShape ? static_cast<TQuarnGraphicShape*>(AGraphic) : nullptr;
+  // A shape that shows a picture and holds no text (an older markup's picture frame, the picture
+  // an embedded object shows) is written as the picture it shows: readers draw a shape's outline
+  // only for the types they know, but every one shows a picture.
+  TQuarnPicture* shown = pic ? pic->Picture() : nullptr;
+  if (shape && !shape->TextBox() && shape->TextPath().empty() && shape->Picture() &&
+      shape->Picture()->OrigData().Size() > 0)
+    shown = shape->Picture();
+  const bool isPicture = pic || shown;
   bool floating = AAnchored && AGraphic->Wrap() != agowInLine;
   // A line has no box of its own to turn or fill: it is drawn only where it floats.
   auto* line = AGraphic->Type_() == agtLine ? static_cast<TQuarnGraphicLine*>(AGraphic) : nullptr;
   if (!rot && !(line && floating && !AHasFrame)) return;
-  if (AHasFrame && !pic) return;
+  if (AHasFrame && !isPicture) return;
   FOut += '{';
   if (floating && !AHasFrame) {
     Raw("\\shp{\\*\\shpinst");
@@ -698,13 +729,13 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     KwN("shptop", Twips(top));
     KwN("shpright", Twips(left + width));
     KwN("shpbottom", Twips(top + height));
-    bool isShape = AGraphic->Type_() == agtShape;
+    bool isShape = AGraphic->Type_() == agtShape && !isPicture;
     // The figure the shape draws: the model's own outlines by their number, any other holder of
     // text as a text box.
     const TQuarnGraphicType kind = AGraphic->Type_();
     if (line)
       DoShapeProp("shapeType", "20");
-    else if (pic)
+    else if (isPicture)
       DoShapeProp("shapeType", "75");
     else if (kind == agtEllipse)
       DoShapeProp("shapeType", "3");
@@ -767,7 +798,7 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
     auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
     auto emu = [](double APoints) { return std::to_string(std::llround(APoints * 12700)); };
     // The fill of every figure but a picture; the outline of every figure.
-    const bool figure = isShape || (rot && !pic);
+    const bool figure = isShape || (rot && !isPicture);
     if (figure) {
       DoShapeProp("fillColor", std::to_string(bgr(rot->FillColor() & 0xFFFFFF)));
       if (!rot->Filled()) DoShapeProp("fFilled", "0");
@@ -785,17 +816,31 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
       if (!outline->Stroked()) DoShapeProp("fLine", "0");
     }
     if (flipped) DoShapeProp("fFlipV", "1");
-    if (!AGraphic->Name().empty()) {
+    auto textProp = [this](const char* AName, const UString& AValue) {
       std::string saved;
       saved.swap(FOut);
-      Text(AGraphic->Name());
+      Text(AValue);
       saved.swap(FOut);
-      DoShapeProp("wzName", saved);
+      DoShapeProp(AName, saved);
+    };
+    // A watermark is known by its name; one that has none is named as readers know watermarks.
+    static constexpr UStringView kWatermarkName = u"PowerPlusWaterMarkObject";
+    if (!AGraphic->Name().empty())
+      textProp("wzName", AGraphic->Name());
+    else if (shape && shape->IsWatermark())
+      textProp("wzName", UStringView(shape->ShapeId()).starts_with(kWatermarkName) ? shape->ShapeId()
+                                                                                   : UString(kWatermarkName));
+    // The text a word-art shape draws in its box, in its face, bold or italic.
+    if (shape && !shape->TextPath().empty()) {
+      textProp("gtextUNICODE", shape->TextPath());
+      if (!shape->TextPathFont().empty()) textProp("gtextFont", shape->TextPathFont());
+      if (shape->TextPathBold()) DoShapeProp("gtextFBold", "1");
+      if (shape->TextPathItalic()) DoShapeProp("gtextFItalic", "1");
     }
     // Any graphic with a text box writes its text, also one that is not drawn as a shape (an
     // older markup's text box frame), with the room around the text, its place from top to bottom
     // and whether the box grows to fit it.
-    if (rot && rot->TextBox() && !pic) {
+    if (rot && rot->TextBox() && !isPicture) {
       const TQuarnGrTextBox* tb = rot->TextBox();
       DoShapeProp("dxTextLeft", emu(tb->MargLeft()));
       DoShapeProp("dyTextTop", emu(tb->MargTop()));
@@ -809,15 +854,13 @@ void TRtfWriter::DoGraphic(TQuarnGraphicObj* AGraphic, bool AHasFrame, bool AAnc
         FOut += '}';
       }
     }
-    if (pic) Raw("{\\sp{\\sn pib}{\\sv ");
+    if (isPicture) Raw("{\\sp{\\sn pib}{\\sv ");
   }
-  if (pic && pic->Picture()) {
-    TQuarnPicture* p = pic->Picture();
-    DoPicture(p, p->OrigData(), p->OrigType(), AGraphic->Width(), AGraphic->Height(), p->Width(), p->Height(),
-              pic);
-  }
+  if (shown)
+    DoPicture(shown, shown->OrigData(), shown->OrigType(), AGraphic->Width(), AGraphic->Height(),
+              shown->Width(), shown->Height(), pic);
   if (floating && !AHasFrame) {
-    if (pic) Raw("}}");
+    if (isPicture) Raw("}}");
     FOut += '}';
   }
   FOut += '}';
@@ -1067,7 +1110,31 @@ void TRtfWriter::DoSection(const TQuarnSEP* ASEP) {
   KwN("margrsxn", Twips(ASEP->GetMargRight()));
   KwN("margtsxn", Twips(ASEP->GetMargTop()));
   KwN("margbsxn", Twips(ASEP->GetMargBottom()));
-  if (ASEP->TitlePg()) Kw("titlepg");
+  // How the section starts: a continuous break keeps its text on the page before it.
+  switch (ASEP->Type_()) {
+    case astContinous:
+      Kw("sbknone");
+      break;
+    case astNextColumn:
+      Kw("sbkcol");
+      break;
+    case astEvenPage:
+      Kw("sbkeven");
+      break;
+    case astOddPage:
+      Kw("sbkodd");
+      break;
+    case astNextPage:
+      Kw("sbkpage");
+      break;
+    default:
+      break;
+  }
+  // The header's and footer's distances from the page's edges.
+  for (const auto& [word, value] :
+       {std::pair{"headery", ASEP->GetMargHeader()}, {"footery", ASEP->GetMargFooter()}})
+    if (std::isfinite(value) && value >= 0) KwN(word, Twips(std::min(value, kMaxPageDistance)));
+  if (TitlePageShown(ASEP)) Kw("titlepg");
   if (ASEP->Cols() && ASEP->Cols()->Count() > 1) {
     int32_t n = ASEP->Cols()->Count();
     double space = 0;
@@ -1554,6 +1621,10 @@ void TRtfWriter::DoStylePAPX(const TQuarnPAPX* APAPX, const TQuarnStyle* ABase) 
     Kw("pagebb");
   else if (own(oqpiPageBreakBefore))
     KwN("pagebb", 0);
+  if (pap->GetContextualSpacing())
+    Kw("contextualspace");
+  else if (own(oqpiContextualSpacing))
+    KwN("contextualspace", 0);
   DoTabStops(pap->GetTabStops());
 }
 
@@ -1606,17 +1677,38 @@ void TRtfWriter::DoSubDoc(TQuarnLogDocEditor* ADoc, const char* AOpen) {
   FOut += '}';
 }
 
+bool TRtfWriter::HasHdrFtr(TQuarnLogDocEditor* (TQuarnHeadersFooters::*AKind)() const) const {
+  if (!FEditor || FEditor->IsSubDocument()) return false;
+  TQuarnHeadersFooters* h = FEditor->Headers();
+  TQuarnHeadersFooters* f = FEditor->Footers();
+  return (h && (h->*AKind)()) || (f && (f->*AKind)());
+}
+
+// A reader shows the first-page header only on a section that says it has a title page, and the
+// even-page one only where the document says it has facing pages; a header group alone says
+// neither. A document that keeps those switches itself (one read from a file that has them) says
+// them as it has them; otherwise every header it has is shown, as the layout does.
+bool TRtfWriter::TitlePageShown(const TQuarnSEP* ASEP) const {
+  const TQuarnDOP* dop = FDoc->DOP();
+  return ASEP->TitlePg() || (!(dop && dop->HeadersBySettings()) && HasHdrFtr(&TQuarnHeadersFooters::First));
+}
+
+bool TRtfWriter::EvenPagesShown() const {
+  const TQuarnDOP* dop = FDoc->DOP();
+  return dop && dop->HeadersBySettings() ? dop->EvenAndOddHeaders() : HasHdrFtr(&TQuarnHeadersFooters::Even);
+}
+
 void TRtfWriter::DoHeadersFooters() {
   if (!FEditor || FEditor->IsSubDocument()) return;
   if (TQuarnHeadersFooters* h = FEditor->Headers()) {
-    DoSubDoc(h->First(), "{\\headerf \\titlepg ");
+    DoSubDoc(h->First(), "{\\headerf ");
     DoSubDoc(h->Default_(), "{\\header ");
-    DoSubDoc(h->Even(), "{\\headerl \\facingp ");
+    DoSubDoc(h->Even(), "{\\headerl ");
   }
   if (TQuarnHeadersFooters* f = FEditor->Footers()) {
-    DoSubDoc(f->First(), "{\\footerf \\titlepg ");
+    DoSubDoc(f->First(), "{\\footerf ");
     DoSubDoc(f->Default_(), "{\\footer ");
-    DoSubDoc(f->Even(), "{\\footerl \\facingp ");
+    DoSubDoc(f->Even(), "{\\footerl ");
   }
 }
 
@@ -1681,6 +1773,7 @@ void TRtfWriter::Write(TQuarnLogParas* ABody, TStream& AStream) {
   // document's.
   if (const TQuarnDOP* dop = FDoc->DOP(); dop && dop->TabWidth() > 0 && std::isfinite(dop->TabWidth()))
     KwN("deftab", Twips(std::min(dop->TabWidth(), 1584.0)));
+  if (EvenPagesShown()) Kw("facingp");
   Raw("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   Raw("{\\fonttbl");
   for (size_t i = 0; i < FFonts.size(); ++i) {

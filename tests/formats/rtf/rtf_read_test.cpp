@@ -1421,6 +1421,38 @@ TEST_F(RtfRead, HeadersAndFootersGoToTheirKind) {
   EXPECT_EQ(pasted.GetPlainText().find(u"pasted head"), UString::npos);
 }
 
+// A page shows the first-page header only on a section with a title page and the even-page one
+// only with facing pages; files of this program that said "\titlepg" inside the first-page
+// header (and "\facingp" inside the even-page one) meant every header there is.
+TEST_F(RtfRead, TitlePageAndFacingPagesChooseTheHeaderAPageShows) {
+  const std::string parts = "{\\header default}{\\footer default}";
+  struct Case {
+    const char* Name;
+    std::string Rtf;
+    // The kind (TQuarnHdrFtrChoice) the header and the footer of pages 1 to 3 show.
+    const char* Shown;
+  } cases[] = {
+      {"unswitched", "{\\rtf1" + parts + "{\\headerf first}{\\headerl even}body}", "000000"},
+      {"title page", "{\\rtf1\\sectd\\titlepg" + parts + "{\\headerf first}{\\headerl even}body}", "100300"},
+      {"title page, none of its own", "{\\rtf1\\sectd\\titlepg" + parts + "body}", "300300"},
+      {"facing pages", "{\\rtf1\\facingp\\sectd" + parts + "{\\headerl even}{\\footerl even}body}", "020020"},
+      {"older files", "{\\rtf1" + parts + "{\\headerf \\titlepg first}{\\headerl \\facingp even}body}",
+       "120300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(c.Rtf);
+    std::string shown;
+    for (bool footer : {false, true})
+      for (int32_t page = 0; page < 3; ++page) {
+        TQuarnHeadersFooters* set = footer ? doc->Footers() : doc->Headers();
+        shown += std::to_string(
+            QuarnChooseHeaderFooter(page, doc->SEP(), doc->DOP(), set->First(), set->Even(), footer));
+      }
+    EXPECT_EQ(shown, c.Shown);
+  }
+}
+
 TEST_F(RtfRead, HeaderSetIsTheOneOverMostOfTheBody) {
   // LibreOffice's RTF of a one-paragraph cover section and a long body section, each with its own
   // header and footer: the set takes the body's, and the cover's section is marked as showing

@@ -1518,5 +1518,230 @@ TEST_F(RtfWrite, FloatingTablesKeepTheirPlace) {
   EXPECT_EQ(doc->Paras()->Items(0)->AsTable()->TAPX()->Floating()->FTblpYSpec, 3);  // bottom
 }
 
+// A page shows the header and footer the loaded file chose: a first-page one only on a title page
+// and an even-page one only with facing pages, also when the file holds such a header unused.
+// Each section keeps how it starts and its header's and footer's distances from the page's edges.
+TEST_F(RtfWrite, PagesShowTheHeadersTheFileChoseAndSectionsKeepTheirSetUp) {
+  struct Case {
+    const char* Name;
+    bool TitlePg, EvenAndOdd, First, Even;
+  } cases[] = {
+      {"unswitched", false, false, true, true},  {"title_no_first", true, false, false, false},
+      {"both_switches", true, true, true, true}, {"even_not_defined", false, true, false, false},
+      {"title_only", true, false, true, true},
+  };
+  auto ref = [](bool AHeader, const char* AKind, const char* AId) {
+    return std::string("<w:") + (AHeader ? "headerReference" : "footerReference") + " w:type=\"" + AKind +
+           "\" r:id=\"" + AId + "\"/>";
+  };
+  auto choices = [](TQuarnLogDocEditor* ADoc) {
+    std::string out;
+    for (bool footer : {false, true})
+      for (int32_t page = 0; page < 3; ++page) {
+        TQuarnHeadersFooters* set = footer ? ADoc->Footers() : ADoc->Headers();
+        out += std::to_string(
+            QuarnChooseHeaderFooter(page, ADoc->SEP(), ADoc->DOP(), set->First(), set->Even(), footer));
+      }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string refs = ref(true, "default", "rH1") + ref(false, "default", "rF1");
+    if (c.First) refs += ref(true, "first", "rH2") + ref(false, "first", "rF2");
+    if (c.Even) refs += ref(true, "even", "rH3") + ref(false, "even", "rF3");
+    const std::string body =
+        "<w:p><w:pPr><w:sectPr><w:type "
+        "w:val=\"nextPage\"/></w:sectPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>" +
+        docxtest::Para("two");
+    const std::string sect =
+        "<w:sectPr>" + refs +
+        "<w:type w:val=\"continuous\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar "
+        "w:top=\"2880\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"2000\" "
+        "w:footer=\"300\" w:gutter=\"0\"/>" +
+        (c.TitlePg ? "<w:titlePg/>" : "") + "</w:sectPr>";
+    docxtest::DocxPackage p(docxtest::DocumentXml(body, sect));
+    p.Word("header", "rH1", "header1.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrDefault")));
+    p.Word("footer", "rF1", "footer1.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrDefault")));
+    if (c.First) {
+      p.Word("header", "rH2", "header2.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrFirst")));
+      p.Word("footer", "rF2", "footer2.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrFirst")));
+    }
+    if (c.Even) {
+      p.Word("header", "rH3", "header3.xml", docxtest::WordXml("w:hdr", docxtest::Para("HdrEven")));
+      p.Word("footer", "rF3", "footer3.xml", docxtest::WordXml("w:ftr", docxtest::Para("FtrEven")));
+    }
+    p.Word("settings", "rS", "settings.xml",
+           docxtest::WordXml("w:settings", c.EvenAndOdd ? "<w:evenAndOddHeaders/>" : ""));
+    TBytesStream in(p.Build());
+    doc = NewDoc();
+    TQuarnReadDOCX(*doc).LoadFromStream(in);
+    const std::string rtf = Save();
+    Editor back = Reload(rtf);
+    EXPECT_EQ(choices(back.get()), choices(doc.get())) << rtf;
+    EXPECT_EQ(back->SEP()->Type_(), astContinous) << rtf;
+    EXPECT_DOUBLE_EQ(back->SEP()->GetMargHeader(), 100) << rtf;
+    EXPECT_DOUBLE_EQ(back->SEP()->GetMargFooter(), 15) << rtf;
+    ASSERT_TRUE(back->Paras()->Items(0)->AsPara()->SEP()) << rtf;
+    EXPECT_EQ(back->Paras()->Items(0)->AsPara()->SEP()->Type_(), astNextPage) << rtf;
+  }
+  // A document made here shows every header it has, and says so to other readers.
+  doc = NewDoc();
+  Add(u"body");
+  doc->Headers()->AddFirst()->AppendPara(u"first");
+  doc->Headers()->AddEven();
+  doc->Headers()->AddDefault();
+  const std::string rtf = Save();
+  EXPECT_NE(rtf.find("\\titlepg"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\facingp"), std::string::npos) << rtf;
+  Editor back = Reload(rtf);
+  EXPECT_EQ(choices(back.get()).substr(0, 3), "120") << rtf;  // first, even, default: as made
+  EXPECT_EQ(choices(doc.get()).substr(0, 3), "120");
+}
+
+// A shape that shows a picture (an older markup's picture frame, the picture an embedded object
+// shows) comes back as that picture, in the line or floating where it stood; word art keeps its
+// text, face and weight, and a watermark stays one.
+TEST_F(RtfWrite, PictureFramesAndWordArtKeepWhatTheyShow) {
+  const std::string ns =
+      " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+      " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+  const std::string body =
+      "<w:p><w:r><w:t>in line</w:t></w:r><w:r><w:pict><v:shape id=\"i1\" type=\"#_x0000_t75\" "
+      "style=\"width:60pt;height:30pt\"><v:imagedata r:id=\"rImg\" "
+      "o:title=\"\"/></v:shape></w:pict></w:r></w:p>"
+      "<w:p><w:r><w:pict><v:shape id=\"f1\" type=\"#_x0000_t75\" style=\"position:absolute;margin-left:20pt;"
+      "margin-top:10pt;width:50pt;height:40pt;z-index:5\"><v:imagedata "
+      "r:id=\"rImg\"/></v:shape></w:pict></w:r>"
+      "<w:r><w:t>floating</w:t></w:r></w:p>"
+      "<w:p><w:r><w:pict><v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" "
+      "adj=\"10800\" "
+      "path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:textpath on=\"t\" fitshape=\"t\"/></v:shapetype>"
+      "<v:shape id=\"PowerPlusWaterMarkObject1\" type=\"#_x0000_t136\" style=\"position:absolute;"
+      "margin-left:0;margin-top:0;width:400pt;height:100pt;rotation:315;z-index:-1;"
+      "mso-position-horizontal:center;mso-position-horizontal-relative:margin;mso-position-vertical:center;"
+      "mso-position-vertical-relative:margin\" fillcolor=\"silver\" stroked=\"f\"><v:textpath "
+      "style=\"font-family:&quot;Calibri&quot;;font-size:1pt;font-weight:bold\" string=\"DRAFT\"/></v:shape>"
+      "</w:pict></w:r><w:r><w:t>marked</w:t></w:r></w:p>";
+  docxtest::DocxPackage pkg(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document") + ns +
+                            "><w:body>" + body + "</w:body></w:document>");
+  pkg.Add("word/media/image1.png", docxtest::TinyPng())
+      .Rel("word/document.xml", "rImg", "image", "media/image1.png");
+  TBytesStream in(pkg.Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  auto shownPicture = [](const TQuarnGraphicObj* AGraphic) -> const TQuarnPicture* {
+    if (auto* p = dynamic_cast<const TQuarnGraphicPicture*>(AGraphic)) return p->Picture();
+    if (auto* s = dynamic_cast<const TQuarnGraphicShape*>(AGraphic)) return s->Picture();
+    return nullptr;
+  };
+  auto inlineGraphic = [](TQuarnLogPara* APara) -> TQuarnGraphicObj* {
+    for (int32_t i = 0; i < APara->Count(); ++i)
+      if (APara->GetItems(i)->Type_() == acrtGraphic)
+        return static_cast<TQuarnCharRunGraphic*>(APara->GetItems(i))->Graphic();
+    return nullptr;
+  };
+  auto floating = [](TQuarnLogPara* APara) -> TQuarnGraphicObj* {
+    return APara->Graphics() && APara->Graphics()->Count() == 1 ? APara->Graphics()->Items(0) : nullptr;
+  };
+  std::vector<TQuarnLogPara*> was, now;
+  for (TQuarnLogDocEditor* d : {doc.get(), back.get()})
+    for (int32_t i = 0; i < d->Paras()->Count(); ++i)
+      if (d->Paras()->Items(i)->Type_() == alptPara &&
+          !d->Paras()->Items(i)->AsPara()->GetPlainText().empty())
+        (d == doc.get() ? was : now).push_back(d->Paras()->Items(i)->AsPara());
+  ASSERT_EQ(was.size(), 3u);
+  ASSERT_EQ(now.size(), 3u) << rtf;
+
+  const TQuarnGraphicObj* a = inlineGraphic(was[0]);
+  const TQuarnGraphicObj* b = inlineGraphic(now[0]);
+  ASSERT_TRUE(a && shownPicture(a));
+  ASSERT_TRUE(b && shownPicture(b)) << rtf;
+  EXPECT_NEAR(b->Width(), 60, 0.05);
+  EXPECT_NEAR(b->Height(), 30, 0.05);
+
+  a = floating(was[1]);
+  b = floating(now[1]);
+  ASSERT_TRUE(a && shownPicture(a));
+  ASSERT_TRUE(b && shownPicture(b)) << rtf;
+  EXPECT_EQ(shownPicture(b)->OrigData().DataString(), shownPicture(a)->OrigData().DataString());
+  EXPECT_NEAR(b->PosLeft(), a->PosLeft(), 0.05);
+  EXPECT_NEAR(b->PosTop(), a->PosTop(), 0.05);
+  EXPECT_NEAR(b->Width(), 50, 0.05);
+  EXPECT_NEAR(b->Height(), 40, 0.05);
+  EXPECT_EQ(b->ZIndex(), a->ZIndex());
+
+  auto* artWas = dynamic_cast<const TQuarnGraphicShape*>(floating(was[2]));
+  auto* art = dynamic_cast<const TQuarnGraphicShape*>(floating(now[2]));
+  ASSERT_TRUE(artWas && artWas->IsWatermark());
+  ASSERT_TRUE(art) << rtf;
+  EXPECT_EQ(art->TextPath(), u"DRAFT");
+  EXPECT_EQ(art->TextPathFont(), u"Calibri");
+  EXPECT_TRUE(art->TextPathBold());
+  EXPECT_FALSE(art->TextPathItalic());
+  EXPECT_TRUE(art->IsWatermark());
+  EXPECT_EQ(art->FillColor(), artWas->FillColor());
+  EXPECT_NEAR(art->Angle(), artWas->Angle(), 1e-3);
+  EXPECT_EQ(art->HorizPos(), agohpCenter);
+}
+
+// A list paragraph keeps the indents it states over its level's, and paragraphs of a style that
+// leaves out the space between its paragraphs (a list's items) keep doing so, unless one turns it
+// off against its style.
+TEST_F(RtfWrite, ListParagraphsKeepTheirOwnIndentsAndTheirStylesContextualSpacing) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:pPr>)"
+      R"(<w:spacing w:after="200"/></w:pPr></w:style><w:style w:type="paragraph" w:styleId="ListParagraph">)"
+      R"(<w:name w:val="List Paragraph"/><w:basedOn w:val="Normal"/><w:pPr><w:ind w:left="720"/>)"
+      R"(<w:contextualSpacing/></w:pPr></w:style>)");
+  const std::string numbering = docxtest::WordXml(
+      "w:numbering",
+      R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+      R"(<w:lvlText w:val="%1."/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>)"
+      R"(</w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
+  auto item = [](const std::string& AOwn, const char* AText) {
+    return R"(<w:p><w:pPr><w:pStyle w:val="ListParagraph"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/>)"
+           R"(</w:numPr>)" +
+           AOwn + "</w:pPr><w:r><w:t>" + AText + "</w:t></w:r></w:p>";
+  };
+  const std::string body = item("", "level's indents") +
+                           item(R"(<w:ind w:left="360" w:firstLine="0"/>)", "own") +
+                           item(R"(<w:ind w:left="360" w:firstLine="360"/>)", "first line") +
+                           item(R"(<w:contextualSpacing w:val="0"/>)", "spaced");
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body))
+                      .Word("styles", "rS", "styles.xml", styles)
+                      .Word("numbering", "rN", "numbering.xml", numbering)
+                      .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string rtf = Save();
+  Editor back = Reload(rtf);
+  ASSERT_EQ(back->Paras()->Count(), doc->Paras()->Count()) << rtf;
+  // The indents a line of the paragraph takes: its own where it states them, else its level's.
+  auto indents = [](TQuarnLogPara* APara) {
+    TQuarnParaData d;
+    APara->SetupParaData(&d);
+    const TQuarnPAPX* own = APara->ReadPAPX();
+    auto pick = [&](int32_t AId, double AShown, double (TQuarnPAPX::*AOwn)() const) {
+      return own && own->Has(AId) ? (own->*AOwn)() : AShown;
+    };
+    const double first = pick(oqpiIndentFirstLine, d.IndentFirstLine(), &TQuarnPAPX::GetIndentFirstLine);
+    const double hanging = pick(oqpiIndentHanging, d.IndentHanging(), &TQuarnPAPX::GetIndentHanging);
+    return std::pair{pick(oqpiIndentLeft, d.IndentLeft(), &TQuarnPAPX::GetIndentLeft), first - hanging};
+  };
+  const std::pair<double, double> expected[] = {{36, -18}, {18, 0}, {18, 18}, {36, -18}};
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TQuarnLogPara* was = doc->Paras()->Items(i)->AsPara();
+    TQuarnLogPara* now = back->Paras()->Items(i)->AsPara();
+    ASSERT_TRUE(now->ReadPAPX() && now->ReadPAPX()->GetNumbering()) << rtf;
+    EXPECT_EQ(indents(was), expected[i]);
+    EXPECT_EQ(indents(now), expected[i]) << rtf;
+    EXPECT_EQ(now->ReadPAPX()->StyledBoolean(oqpiContextualSpacing, false), i < 3) << rtf;
+    EXPECT_EQ(was->ReadPAPX()->StyledBoolean(oqpiContextualSpacing, false), i < 3);
+  }
+}
+
 }  // namespace
 }  // namespace quarn
