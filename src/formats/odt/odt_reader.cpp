@@ -1270,8 +1270,11 @@ void TQuarnODT::BeginPara(TFrame& AFrame, bool AHeading) {
     FPara = Target()->_Add();  // a paragraph elsewhere (a cell) leaves the fill for its own list
   } else {
     FPara = FFillPara ? FFillPara : Target()->_Add();
-    for (TFrame& open : FStack)
-      if (open.Start == FPara) open.Start = nullptr;
+    // A part's first paragraph is filled: the part keeps it (only a fill is looked for, not every
+    // paragraph of the text).
+    if (FFillPara)
+      for (TFrame& open : FStack)
+        if (open.Start == FPara) open.Start = nullptr;
     FFillPara = nullptr;
     FFillTarget = nullptr;
   }
