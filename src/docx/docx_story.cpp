@@ -307,6 +307,7 @@ void TQuarnDocxStoryReader::DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas&
 
 void TQuarnDocxStoryReader::DoBlock(TCT_BlockContent* item, TQuarnLogParas& AParas, BlockPending& pending) {
   if (TCT_P* p = item->P()) {
+    NoteSectionBlock(AParas, false);
     if (EndsSectionOfPrevious(p, AParas, pending)) return;
     TQuarnLogPara* para = AParas._Add();
     for (TEG_RunLevelElts* l : pending.Perms) DoPermissions(l, para);
@@ -316,6 +317,7 @@ void TQuarnDocxStoryReader::DoBlock(TCT_BlockContent* item, TQuarnLogParas& APar
     pending.Group = nullptr;
     DoPara(p, para);
   } else if (TCT_Tbl* tbl = item->Tbl()) {
+    NoteSectionBlock(AParas, true);
     DoTable(tbl, AParas);
   } else if (TCT_SdtBlock* sdt = item->Sdt()) {
     // Paragraphs, tables and nested controls of a block content control stand in the story
@@ -362,7 +364,9 @@ void TQuarnDocxStoryReader::FinishBlocks(TQuarnLogParas& AParas, BlockPending& p
 // formatting of its own) is how producers that keep sections apart from the text have to write a
 // section break: the format puts a section's properties on the paragraph that ends it. It is no line
 // of text, so the section ends with the paragraph before it instead. A paragraph that states anything
-// else, or follows a table or another section's end, stays a paragraph of its own.
+// else, or follows a table or another section's end, stays a paragraph of its own. So does one
+// ending a section that opens with a table: the line between the section's content and its end is
+// then shown by the format's producers and by other office suites reading it alike.
 bool TQuarnDocxStoryReader::EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& AParas, BlockPending& APending) {
   TCT_PPr* ppr = AP->PPr();
   TCT_SectPr* sect = ppr ? ppr->SectPr() : nullptr;
@@ -372,6 +376,7 @@ bool TQuarnDocxStoryReader::EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& APa
       ppr->PPrBase()->CheckAssigned() > 1)
     return false;
   if (!FContext.Doc || CurrDoc() != FContext.Doc || AParas.Cell() || AParas.Empty()) return false;
+  if (FS.SectionOpensWithTable) return false;
   if (APending.Group || !APending.Perms.empty() || !FS.PendingMarkup.empty()) return false;
   TQuarnLogParaItem* last = AParas._Last();
   if (last->Type_() != alptPara) return false;
@@ -379,7 +384,14 @@ bool TQuarnDocxStoryReader::EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& APa
   if (before->SEP()) return false;
   TQuarnSEP* sep = before->AddSEP(FContext.Doc->SEP(), nullptr, astUndefined);
   if (FContext.DoSEP) FContext.DoSEP(sect, sep);
+  FS.SectionBegun = false;
   return true;
+}
+
+void TQuarnDocxStoryReader::NoteSectionBlock(const TQuarnLogParas& AParas, bool ATable) {
+  if (!FContext.Doc || CurrDoc() != FContext.Doc || AParas.Cell() || FS.SectionBegun) return;
+  FS.SectionBegun = true;
+  FS.SectionOpensWithTable = ATable;
 }
 
 void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
@@ -391,6 +403,7 @@ void TQuarnDocxStoryReader::DoPara(TCT_P* AP, TQuarnLogPara* APara) {
       // meaning and is not read.
       TQuarnSEP* sep = APara->AddSEP(FContext.Doc->SEP(), nullptr, astUndefined);
       if (FContext.DoSEP) FContext.DoSEP(sect, sep);
+      FS.SectionBegun = false;
     }
     ApplyParaProps(ppr, APara);
   } else {

@@ -272,6 +272,10 @@ class TQuarnDocxStoryReader {
     // them when it ends up showing nothing.
     const TQuarnLogPara* EmptyRunPara = nullptr;
     std::shared_ptr<TQuarnCHPX> EmptyRunCHPX;
+    // Of the main body's section being read: whether a block of it was read yet, and whether the
+    // first one was a table (EndsSectionOfPrevious).
+    bool SectionBegun = false;
+    bool SectionOpensWithTable = false;
   };
   struct BlockPending {
     TEG_RangeMarkupElements* Group = nullptr;
@@ -280,6 +284,7 @@ class TQuarnDocxStoryReader {
   void DoBlocks(TCT_BlockContents& ABlocks, TQuarnLogParas& AParas, BlockPending* AOuter);
   void DoBlock(TCT_BlockContent* AItem, TQuarnLogParas& AParas, BlockPending& APending);
   bool EndsSectionOfPrevious(TCT_P* AP, TQuarnLogParas& AParas, BlockPending& APending);
+  void NoteSectionBlock(const TQuarnLogParas& AParas, bool ATable);
   // Imported external content: the part the chunk's relationship names, read by its format's
   // reader into AParas after its items (docx_story_chunks.cpp).
   void DoAltChunk(TCT_AltChunk* AChunk, TQuarnLogParas& AParas);

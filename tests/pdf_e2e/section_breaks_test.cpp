@@ -1,6 +1,7 @@
 // Section breaks and page breaks written where the format leaves them no other place, from
 // tests/data/docx_pdf/make_pydocx_section_breaks.py: a paragraph holding nothing but a section's
-// properties is no line of text, and a table whose first cell asks for a new page starts one whole.
+// properties is no line of text, unless its section opens with a table, and a table whose first cell
+// asks for a new page starts one whole.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,6 +58,25 @@ TEST_F(TablePageBreaks, ATableWhoseFirstCellAsksForAPageStartsOneWhole) {
     EXPECT_EQ(b[c.After].page, c.Page) << c.After;
     EXPECT_LT(b[c.First].y1, 90) << c.First << " not at the page's top";
   }
+}
+
+class TableSections : public TConvertedSuite<TableSections> {
+ public:
+  static constexpr const char* Fixture = "pydocx_table_sections.docx";
+  static constexpr const char* WordPages = "";
+};
+
+TEST_F(TableSections, ABreakEndingASectionThatOpensWithATableIsALine) {
+  std::map<std::string, TWordBox> b = FirstBoxes(Converted.Words);
+  for (const char* w : {"One", "Cell", "Before", "Next"}) ASSERT_TRUE(b.count(w)) << w;
+  // From the table's one row to the paragraph after it: one line.
+  const double line = b["Before"].y1 - b["Cell"].y1;
+  ASSERT_GT(line, 5);
+  // The break after "One" ends a section of text: the table follows on the next line.
+  EXPECT_LT(b["Cell"].y1 - b["One"].y1, 1.5 * line);
+  // The break after "Before" ends the section that the table opens: an empty line parts them.
+  EXPECT_GT(b["Next"].y1 - b["Before"].y1, 1.8 * line);
+  for (const auto& [word, box] : b) EXPECT_EQ(box.page, 1) << word;
 }
 
 }  // namespace

@@ -166,7 +166,8 @@
 #     of an uneven grid, skipping columns before and after their cells (make_xml_table_grid_lines.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
-#     the section, and tables whose first cell asks for a new page;
+#     the section, also ending a section that opens with a table, and tables whose first cell asks
+#     for a new page;
 #   python-docx (make_pydocx_keep_chain.py): a chain of paragraphs kept with the next one, longer
 #     than a page; (make_pydocx_list_indent_fixtures.py) list paragraphs whose indents come from
 #     their style, their level and their own w:ind; (make_pydocx_textbox_place.py, with

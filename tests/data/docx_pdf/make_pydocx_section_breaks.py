@@ -10,6 +10,11 @@ pydocx_table_page_breaks.docx: "Intro", then a table whose first cell's paragrap
 (page break before), "Middle", then a table whose first cell opens with a page break character, and
 "End". Each table starts a page whole, its other cell beside the first.
 
+pydocx_table_sections.docx: "One", a continuous section break, then a section that opens with a
+table ("Cell") and holds "Before", a second continuous break, and "Next". The first break, in a
+section of text, takes no line; the second, ending a section that opens with a table, is a line of
+its own between "Before" and "Next".
+
 Usage: make_pydocx_section_breaks.py OUTPUT_DIR
 """
 import os
@@ -53,3 +58,14 @@ opening.add_run("Broken")
 second.cell(0, 1).paragraphs[0].add_run("Next")
 plain(doc, "End")
 doc.save(os.path.join(sys.argv[1], "pydocx_table_page_breaks.docx"))
+
+doc = Document()
+plain(doc, "One")
+doc.add_section(WD_SECTION.CONTINUOUS)
+table = doc.add_table(rows=1, cols=1)
+table.cell(0, 0).paragraphs[0].add_run("Cell")
+table.cell(0, 0).paragraphs[0].paragraph_format.space_after = Pt(0)
+plain(doc, "Before")
+doc.add_section(WD_SECTION.CONTINUOUS)
+plain(doc, "Next")
+doc.save(os.path.join(sys.argv[1], "pydocx_table_sections.docx"))
