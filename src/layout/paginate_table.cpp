@@ -96,13 +96,14 @@ class TTableFit {
  public:
   using Lay = std::function<void(TQuarnTableCell*, double)>;
   TTableFit(TQuarnTable* ATable, double AWidth, double APpx, TQuarnPaginatorImpl* APag, Lay ALay,
-            bool AMeasure)
+            bool AMeasure, bool ANested)
       : FTable(ATable),
         FTapx(ATable->TAPX()),
         FPpx(APpx),
         FPag(APag),
         FLay(std::move(ALay)),
         FMeasure(AMeasure),
+        FNested(ANested),
         // Asked of the table and its style once, not for every cell.
         FMargins{FTapx->GetCellMargLeft(), FTapx->GetCellMargRight()} {
     FIndent = std::isfinite(FTapx->GetIndent()) ? std::clamp(FTapx->GetIndent(), -kMaxWidth, kMaxWidth) : 0;
@@ -182,6 +183,8 @@ class TTableFit {
   Lay FLay;
   // Whether cells left to their content are laid out to measure it, and words may widen columns.
   bool FMeasure;
+  // A table inside a cell: its room is the cell's, with the cell's neighbours beside it.
+  bool FNested;
   TSideMargins FMargins;
   double FIndent = 0, FText = 0, FAvail = 1, FTableWidth = 0;
   // The width the file prefers for the table before it is brought within the room (0: none).
@@ -287,6 +290,9 @@ void TTableFit::BringWithinRoom(double AWidest) {
   // Columns the cells prefer (not a grid laid out for the page) are no author's placing in the
   // margin: like columns sized to their content, they give way to the room.
   sized = sized || (FTable->PreferredColumns() && !FTable->FixedLayout());
+  // A table inside a cell has no margin to stand out into, only the next cells: one whose columns
+  // may give way (no fixed layout) is brought within its cell.
+  sized = sized || (FNested && !FTable->FixedLayout());
   double target = 0;
   if (AWidest > FAvail && (sized || AWidest > 2 * FAvail)) target = FAvail;
   // An autofit table is laid out at the width the file prefers for it, in points or as a share of
@@ -502,10 +508,12 @@ void TQuarnPaginatorDoc::PlaceUnshownCell(TQuarnPhyPage* APage, TQuarnTableCell*
 void TQuarnPaginatorDoc::FitTable(TQuarnTable* ATable, double AWidth, int32_t ADepth, const TQuarnSEP* ASEP) {
   const double ppx = (FGDI->PixelsPerInchX() > 0 ? FGDI->PixelsPerInchX() : 72) / 72.0;
   const double outerWords = FPaginator->MaxWordWidth();
+  const bool measured = ADepth < kMeasuredDepth;
+  const bool nested = ADepth > 0;
   TTableFit fit(
       ATable, AWidth, ppx, FPaginator.get(),
       [this, ADepth](TQuarnTableCell* ACell, double AW) { DoPaginate(ACell->Paras(), AW, ADepth + 1); },
-      ADepth < kMeasuredDepth);
+      measured, nested);
   fit.SizeByKind();
   fit.BringWithinRoom(fit.ShareOpenRoom());
   fit.LayOutCells();

@@ -1,7 +1,8 @@
 // Tables of fixed layout are as wide as they say (tests/data/docx_pdf/
 // make_xml_fixed_table_widths.py, and lo_full_width_table.docx, which LibreOffice writes from
 // lo_full_width_table.html): columns that fall short of the stated width widen alike to fill it,
-// columns wider than it narrow alike, and a table of no width keeps its grid.
+// columns wider than it narrow alike, and a table of no width keeps its grid. A table inside a
+// cell stays within it (make_xml_nested_table_room.py).
 #include <gtest/gtest.h>
 
 #include "pdf_e2e/raster_words.h"
@@ -31,6 +32,18 @@ TEST(FixedTableWidths, AGridWiderThanTheTableNarrowsToIt) {
   // The long name in the wide column stays whole on its line.
   EXPECT_NEAR(FindWord(c.Words, "gsf_output_iochannel_new_with_a_long_name").y1,
               FindWord(c.Words, "LeftCell").y1, 1);
+}
+
+TEST(FixedTableWidths, ANestedTableNarrowsToItsCell) {
+  const quarn::pdftest::TConvertedPage c = ConvertFixture("xml_nested_table_room.docx", "");
+  if (c.Words.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  // Four 54 pt columns in a 144 pt cell: they share the cell alike, short of the next one.
+  const double a = FindWord(c.Words, "InA").x1, b = FindWord(c.Words, "InB").x1;
+  const double cc = FindWord(c.Words, "InC").x1, d = FindWord(c.Words, "InD").x1;
+  EXPECT_LT(b - a, 40);
+  EXPECT_NEAR(cc - b, b - a, 1);
+  EXPECT_NEAR(d - cc, b - a, 1);
+  EXPECT_LT(FindWord(c.Words, "InD").x2, FindWord(c.Words, "Right").x1 - 10);
 }
 
 }  // namespace

@@ -164,6 +164,7 @@
 #     (make_xml_inherited_shading.py); a note's mark right after the word that fills a line
 #     (make_xml_note_mark_wrap.py); a table whose rows put their cells' edges on different lines
 #     of an uneven grid, skipping columns before and after their cells (make_xml_table_grid_lines.py);
+#     a table inside a cell, its grid wider than the cell (make_xml_nested_table_room.py);
 #     the make_xml_*.py generators share the package writer docx_package.py.
 #   python-docx (make_pydocx_section_breaks.py): section breaks written as paragraphs holding only
 #     the section, also ending a section that opens with a table, and tables whose first cell asks
@@ -454,6 +455,8 @@ made="$made xml_inherited_shading"
 made="$made xml_note_mark_wrap"
 /usr/bin/python3 "$here/make_xml_table_grid_lines.py" "$work"
 made="$made xml_table_grid_lines"
+/usr/bin/python3 "$here/make_xml_nested_table_room.py" "$work"
+made="$made xml_nested_table_room"
 
 if command -v soffice >/dev/null 2>&1; then
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
