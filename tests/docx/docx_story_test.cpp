@@ -219,6 +219,9 @@ TEST(DocxStory, ParagraphsAndRunsInDocumentOrder) {
        "Ex\xc2\xadtra\xc2\xad\xc2\xad\xc2\xad\xe2\x80\x91"
        "x"},
       {"two tabs in one run are two tabs", P(R("<w:tab/><w:tab/><w:t>x</w:t>")), "<tab> <tab> x"},
+      {"breaks, tabs and text written straight into the paragraph are runs of their own",
+       P(T("a") + "<w:br w:type=\"textWrapping\"/>" + T("b") + "<w:tab/><w:cr/><w:t>c</w:t>"),
+       "a <br> b <tab> <br> c"},
       {"every break, symbol and hyphen of one run is read in order",
        P(R("<w:t>a</w:t>") + R("<w:cr/><w:br/><w:br w:type=\"column\"/><w:sym w:char=\"0041\"/>"
                                "<w:sym w:char=\"0042\"/><w:noBreakHyphen/><w:t>c</w:t>")),

@@ -148,6 +148,13 @@ TKIVBase* TEG_ContentRunContent::HandleElement(TKivReadXML& reader) {
     wrapper->MarkRead();
     return wrapper;
   }
+  if (name == "br" || name == "cr" || name == "tab" || name == "t") {
+    // Content that only a run holds, written straight into the paragraph (HTML converters put
+    // their line breaks there): read as a run of its own, so the break or text is not lost.
+    TCT_R* run = FRuns.Add();
+    run->MarkRead();
+    return run->HandleElement(reader);
+  }
   return EG_RunLevelElts().HandleElement(reader);
 }
 
