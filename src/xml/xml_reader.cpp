@@ -959,7 +959,10 @@ void TKivReadXML::Scan(char* b, char* e) {
 }
 
 void TKivReadXML::Declaration() {
-  if (!CmpTag(u"xml")) return;
+  // A page read as HTML was decoded before the scan, by the rules of HTML (byte-order mark, the
+  // charset its head names): an XML declaration at its top (XHTML saved as such) names the
+  // encoding of the bytes before that, so it neither applies nor refuses the page.
+  if (FHtml || !CmpTag(u"xml")) return;
   for (int32_t i = 0; i < FAttrCount; ++i) {
     const TKivXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
     if (a.Attribute.View() == "encoding") {

@@ -174,6 +174,13 @@ TEST(HtmlDom, DecodingDecision) {
       {"<p>" + eUtf8 + "</p>", 0, hcsDetected, 65001, u"\u00e9"},
       {"<p>" + e1252 + "\x80</p>", 0, hcsDetected, 1252, u"\u00e9\u20ac"},
       {std::string("<p>a\0b</p>\0", 12), 0, hcsDetected, 65001, u"a\ufffdb"},
+      // XHTML saved with an XML declaration: the page is read by HTML's rules, whatever it names.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<html><head><meta http-equiv=\"Content-Type\" "
+       "content=\"text/html; charset=ISO-8859-1\" /></head><body><p>" +
+           e1252 + "</p></body></html>",
+       0, hcsMeta, 1252, u"\u00e9"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><p>" + eUtf8 + "</p>", 0, hcsDetected, 65001,
+       u"\u00e9"},
   };
   for (const Case& c : cases) {
     Dom d(c.Html, c.Default);
