@@ -369,6 +369,21 @@ TKivWordShape* ChoiceShape(TCT_WordDrawing* AChoice) {
 // The anchor of an alternate-content choice kept beside a VML fallback; nullptr for none.
 TCT_Anchor* ChoiceAnchor(TCT_WordDrawing* AChoice) { return AChoice ? AChoice->Anchor() : nullptr; }
 
+// The insets (EMU) a shape's text body states, as the margins of its text box; each one left out
+// keeps the box's.
+void ApplyBodyInsets(TCT_TextBodyProperties* ABody, TQuarnGrTextBox* ABox) {
+  auto inset = [](int32_t AValue, double ADefault) {
+    return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
+  };
+  ABox->SetMargLeft(inset(ABody->LIns(), ABox->MargLeft()));
+  ABox->SetMargTop(inset(ABody->TIns(), ABox->MargTop()));
+  ABox->SetMargRight(inset(ABody->RIns(), ABox->MargRight()));
+  ABox->SetMargBottom(inset(ABody->BIns(), ABox->MargBottom()));
+}
+
+// Whether an alternate-content choice kept beside a VML fallback is a drawing in the line.
+bool InlineChoice(TCT_WordDrawing* AChoice) { return AChoice && !AChoice->Anchor() && AChoice->Inline(); }
+
 // The wrap a VML shape or group written as the fallback of an anchored drawing is read with: the
 // type its own w10:wrap names, else its anchor's (ApplyAnchorWrap then gives the rest of it).
 // Some producers write a group's wrap on its shapes alone, where it counts for nothing; the group
@@ -1049,13 +1064,7 @@ void TQuarnDocxGraphicsReader::FillWordShapeBox(TQuarnGraphicRotate* obj, TCT_Te
   TQuarnGrTextBox* box = FillTextBox(obj, textBox, APara, at);
   if (!box || !body) return;
   if (body->EG_TextAutofit()->A_SpAutoFit()) box->SetFitToText(true);
-  auto inset = [](int32_t AValue, double ADefault) {
-    return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
-  };
-  box->SetMargLeft(inset(body->LIns(), box->MargLeft()));
-  box->SetMargTop(inset(body->TIns(), box->MargTop()));
-  box->SetMargRight(inset(body->RIns(), box->MargRight()));
-  box->SetMargBottom(inset(body->BIns(), box->MargBottom()));
+  ApplyBodyInsets(body, box);
 }
 
 struct TQuarnDocxGraphicsReader::TGroupPlace {
@@ -1439,6 +1448,13 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     if (!anchorWrap && sided && shape->Fw10WrapBothSides &&
         (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight))
       obj->SetWrapText(agowtBothSides);
+    if (InlineChoice(AGroup ? nullptr : AChoice)) {
+      // The drawing stands in the line: some producers write the fallback of a shape bound to its
+      // character as one placed from the text, with offsets that mean nothing in the line.
+      obj->SetWrap(agowInLine);
+      obj->SetPosLeft(0);
+      obj->SetPosTop(0);
+    }
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
         case oqcvTOP:
@@ -1582,7 +1598,13 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   // Of the kinds read here only a shape keeps alternative text.
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj); gs && !shape->FCommon.FAlt.empty())
     gs->SetAlt(shape->FCommon.FAlt);
-  if (ATextBox && rot) FillTextBox(obj, ATextBox, APara, anchorText);
+  if (ATextBox && rot) {
+    TQuarnGrTextBox* box = FillTextBox(obj, ATextBox, APara, anchorText);
+    // A fallback that leaves its text box's insets to VML's defaults was written from the shape
+    // beside it, whose text body states the insets its producer chose.
+    TKivWordShape* choice = AGroup ? nullptr : ChoiceShape(AChoice);
+    if (box && choice && choice->BodyPr() && ATextBox->Finset.empty()) ApplyBodyInsets(choice->BodyPr(), box);
+  }
 
   made.release();
   if (obj->Wrap() == agowInLine) {

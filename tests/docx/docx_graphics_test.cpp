@@ -957,6 +957,53 @@ TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
   EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Fallback text|");
 }
 
+// A fallback placed from the text (as some producers write one for a shape bound to its
+// character) stands in the line when its choice is a drawing in the line, and floats when the
+// choice is anchored. A fallback text box without insets of its own takes those its shape's text
+// body states; one that states them keeps its own.
+TEST(DocxVml, AlternateContentInTheLineAndTheShapesInsets) {
+  struct Case {
+    const char* Drawing;
+    const char* TextBox;
+    bool InLine;
+    double Left, Top;
+  } cases[] = {
+      {"wp:inline", "<v:textbox>", true, 0, 0},
+      {"wp:anchor", "<v:textbox>", false, 0, 0},
+      {"wp:inline", "<v:textbox inset=\"2pt,3pt,4pt,5pt\">", true, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Drawing) + " " + c.TextBox);
+    const std::string drawing = c.Drawing;
+    const std::string choice =
+        "<mc:Choice Requires=\"wps\"><w:drawing><" + drawing +
+        "><wp:extent cx=\"1828800\" cy=\"914400\"/><a:graphic><a:graphicData><wps:wsp><wps:spPr/>"
+        "<wps:bodyPr lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"/></wps:wsp></a:graphicData></a:graphic></" +
+        drawing + "></w:drawing></mc:Choice>";
+    const std::string fallback =
+        "<mc:Fallback><w:pict>" + std::string(kTextBoxType) +
+        "<v:rect "
+        "style=\"position:absolute;width:144pt;height:72pt;margin-top:-72pt;mso-position-vertical:top;"
+        "mso-position-vertical-relative:text;margin-left:0pt;mso-position-horizontal-relative:text\">" +
+        c.TextBox + "<w:txbxContent>" + P(T("Card")) +
+        "</w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback>";
+    Story s(P(T("Lead") + R("<mc:AlternateContent>" + choice + fallback + "</mc:AlternateContent>")));
+    TQuarnGraphicObj* inLine = InlineGraphic(s.Para(0));
+    TQuarnGraphicObj* g = inLine ? inLine : Floating(s.Para(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(inLine != nullptr, c.InLine);
+    EXPECT_EQ(g->Wrap() == agowInLine, c.InLine);
+    EXPECT_DOUBLE_EQ(g->Width(), 144);
+    auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
+    ASSERT_NE(rot, nullptr);
+    ASSERT_NE(rot->TextBox(), nullptr);
+    EXPECT_DOUBLE_EQ(rot->TextBox()->MargLeft(), c.Left);
+    EXPECT_DOUBLE_EQ(rot->TextBox()->MargTop(), c.Top);
+    ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+    EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Card|");
+  }
+}
+
 // A text box whose shape type the document never declares keeps its box and its text: the
 // shape is drawn as a rectangle of the size and place its style gives.
 TEST(DocxVml, ATextBoxWithoutADeclaredTypeKeepsItsText) {
