@@ -384,6 +384,14 @@ void ApplyBodyInsets(TCT_TextBodyProperties* ABody, TQuarnGrTextBox* ABox) {
 // Whether an alternate-content choice kept beside a VML fallback is a drawing in the line.
 bool InlineChoice(TCT_WordDrawing* AChoice) { return AChoice && !AChoice->Anchor() && AChoice->Inline(); }
 
+// Whether a VML shape or group that VML's style puts in front of the text, written as the fallback
+// of an anchored drawing, stands behind it instead: VML puts a shape behind the text by a negative
+// z-index alone, which some producers leave out of the fallback of a drawing anchored behind it.
+bool BehindByChoice(const TQuarnGraphicObj* AObj, bool AStacked, TCT_Anchor* AAnchor) {
+  return AAnchor && !AStacked && AObj->Wrap() == agowInFront && AAnchor->BehindDoc() &&
+         AAnchor->EG_WrapType()->WrapNone();
+}
+
 // The wrap a VML shape or group written as the fallback of an anchored drawing is read with: the
 // type its own w10:wrap names, else its anchor's (ApplyAnchorWrap then gives the rest of it).
 // Some producers write a group's wrap on its shapes alone, where it counts for nothing; the group
@@ -1208,6 +1216,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
       const TST_w10Wrap wrap = FallbackWrap(AGroup->Fw10Wrap, AGroup->Fw10WrapStated, choiceAnchor);
       ApplyStyle(sel->Props(), &proto, wrap, false, frame);
       stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+      if (BehindByChoice(&proto, stacked, choiceAnchor)) proto.SetWrap(agowBehind);
       if (choiceAnchor && !AGroup->Fw10WrapStated && wrap != stw10wNone)
         ApplyAnchorWrap(&proto, choiceAnchor);
       else if (wrap != stw10wNone && wrap != stw10wTopAndBottom && AGroup->Fw10WrapBothSides &&
@@ -1439,6 +1448,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     const bool anchorWrap = choiceAnchor && !shape->Fw10WrapStated && wrap != stw10wNone;
     ApplyStyle(sel->Props(), obj, wrap, isLine, frame);
     stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+    if (BehindByChoice(obj, stacked, choiceAnchor)) obj->SetWrap(agowBehind);
     if (anchorWrap) ApplyAnchorWrap(obj, choiceAnchor);
     if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
