@@ -1574,6 +1574,11 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
+  // A fill element turned off (on="f") says the same.
+  if (TKIVList<TCT_Fill>* fills = shape->V_EG_ShapeElements()->V_FillKivList(); rot && fills->Count() > 0) {
+    const uint16_t on = fills->Items(0)->On();
+    if (on != KIV_NOTSET_ENUM && !TrueFalse(on)) rot->SetFilled(false);
+  }
   if (pathless) {
     // VML strokes and fills a shape's path; one with neither path nor type has none, so the
     // defaults (a black frame, a white fill) draw nothing. A frame or fill the shape states is

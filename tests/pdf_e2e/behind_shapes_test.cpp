@@ -1,7 +1,8 @@
 // Shapes written twice, as word-processing shapes and as VML (lo_behind_shapes.docx, which
 // LibreOffice writes from tests/data/docx_pdf/lo_behind_shapes.fodt): a light grey rectangle whose
 // fallback gives no stacking order stands behind the text, as its drawing's anchor says, so the
-// body's words show over it.
+// body's words show over it; a text frame over it whose fallback turns its fill off by a fill
+// element lets the grey show through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,15 @@ TEST(BehindShapes, ARectangleAnchoredBehindTheTextLeavesTheWordsShowing) {
     SCOPED_TRACE(word);
     EXPECT_LT(Darkest(c.Page, FindWord(c.Words, word)), 100);
   }
+}
+
+TEST(BehindShapes, AFrameWhoseFillIsTurnedOffShowsWhatIsBehindIt) {
+  const TConvertedPage c = ConvertFixture("lo_behind_shapes.docx", "-f 1 -l 1");
+  if (c.Words.empty() || c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing";
+  // Inside the frame (288 to 504 pt across, 216 to 288 pt down), below and right of its word.
+  const TWordBox boxed = FindWord(c.Words, "Boxed");
+  EXPECT_GT(boxed.x1, 287);
+  EXPECT_NEAR(GreyAt(c.Page.W, c.Page.H, c.Page.Grey, 450, 265), 192, 8);
 }
 
 }  // namespace
