@@ -1536,6 +1536,15 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStrokeWeight.empty())
     line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(shape->FStrokeWeight, 0), 0.0, EmuToPts(kMaxEmu)));
   if (TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke()) {
+    // The stroke element's switch, colour and weight stand for the shape's own attributes.
+    const UString on = LowerCase(Trim(stroke->On()));
+    if (on == u"f" || on == u"false")
+      line->SetStroked(false);
+    else if (on == u"t" || on == u"true")
+      line->SetStroked(true);
+    if (!Trim(stroke->Color()).empty()) line->SetStrokeColor(QuarnDocxVmlColor(stroke->Color()));
+    if (!Trim(stroke->Weight()).empty())
+      line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(stroke->Weight(), 0), 0.0, EmuToPts(kMaxEmu)));
     const UString& dash = stroke->Dashstyle();
     if (dash == u"1 1")
       line->SetLineDashStyle(SameText(stroke->Endcap(), u"round") ? agldsDashDot : agldsSquareDot);

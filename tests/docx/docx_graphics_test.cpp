@@ -734,6 +734,38 @@ TEST(DocxVml, FilledOffIsRead) {
   }
 }
 
+// A stroke element's on, colour and weight stand for the shape's stroked, strokecolor and
+// strokeweight; what it leaves out keeps the shape's own.
+TEST(DocxVml, StrokeElementSettingsStandForTheShapes) {
+  struct Case {
+    const char* pict;
+    bool stroked;
+    uint32_t color;
+    double weight;
+  } cases[] = {
+      {"<v:rect style=\"width:10pt;height:5pt\" strokecolor=\"red\" strokeweight=\"1pt\">"
+       "<v:stroke color=\"#3465a4\" weight=\"25400\"/></v:rect>",
+       true, 0x3465A4, 2},
+      {"<v:rect style=\"width:10pt;height:5pt\" stroked=\"t\" strokecolor=\"red\"><v:stroke "
+       "on=\"false\"/></v:rect>",
+       false, 0xFF0000, 0.75},
+      {"<v:rect style=\"width:10pt;height:5pt\" stroked=\"f\" strokeweight=\"3pt\"><v:stroke "
+       "on=\"t\"/></v:rect>",
+       true, 0x000000, 3},
+      {"<v:rect style=\"width:10pt;height:5pt\" strokecolor=\"red\"><v:stroke dashstyle=\"dash\"/></v:rect>",
+       true, 0xFF0000, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pict);
+    Story s(P(Pict(c.pict)));
+    auto* g = dynamic_cast<TQuarnGraphicLine*>(s.Graphic());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Stroked(), c.stroked);
+    EXPECT_EQ(g->StrokeColor(), c.color);
+    EXPECT_DOUBLE_EQ(g->StrokeWeight(), c.weight);
+  }
+}
+
 // A VML fill of type gradient or gradientRadial becomes the graphic's blend, its fill colour kept
 // for whatever cannot draw one. focus moves where the blend turns (100% runs it backwards, 50% out
 // and back); a linear blend runs at right angles to its angle, counter-clockwise from bottom to top;
