@@ -369,6 +369,29 @@ TKivWordShape* ChoiceShape(TCT_WordDrawing* AChoice) {
 // The anchor of an alternate-content choice kept beside a VML fallback; nullptr for none.
 TCT_Anchor* ChoiceAnchor(TCT_WordDrawing* AChoice) { return AChoice ? AChoice->Anchor() : nullptr; }
 
+// The insets (EMU) a shape's text body states, as the margins of its text box; each one left out
+// keeps the box's.
+void ApplyBodyInsets(TCT_TextBodyProperties* ABody, TQuarnGrTextBox* ABox) {
+  auto inset = [](int32_t AValue, double ADefault) {
+    return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
+  };
+  ABox->SetMargLeft(inset(ABody->LIns(), ABox->MargLeft()));
+  ABox->SetMargTop(inset(ABody->TIns(), ABox->MargTop()));
+  ABox->SetMargRight(inset(ABody->RIns(), ABox->MargRight()));
+  ABox->SetMargBottom(inset(ABody->BIns(), ABox->MargBottom()));
+}
+
+// Whether an alternate-content choice kept beside a VML fallback is a drawing in the line.
+bool InlineChoice(TCT_WordDrawing* AChoice) { return AChoice && !AChoice->Anchor() && AChoice->Inline(); }
+
+// Whether a VML shape or group that VML's style puts in front of the text, written as the fallback
+// of an anchored drawing, stands behind it instead: VML puts a shape behind the text by a negative
+// z-index alone, which some producers leave out of the fallback of a drawing anchored behind it.
+bool BehindByChoice(const TQuarnGraphicObj* AObj, bool AStacked, TCT_Anchor* AAnchor) {
+  return AAnchor && !AStacked && AObj->Wrap() == agowInFront && AAnchor->BehindDoc() &&
+         AAnchor->EG_WrapType()->WrapNone();
+}
+
 // The wrap a VML shape or group written as the fallback of an anchored drawing is read with: the
 // type its own w10:wrap names, else its anchor's (ApplyAnchorWrap then gives the rest of it).
 // Some producers write a group's wrap on its shapes alone, where it counts for nothing; the group
@@ -1049,13 +1072,7 @@ void TQuarnDocxGraphicsReader::FillWordShapeBox(TQuarnGraphicRotate* obj, TCT_Te
   TQuarnGrTextBox* box = FillTextBox(obj, textBox, APara, at);
   if (!box || !body) return;
   if (body->EG_TextAutofit()->A_SpAutoFit()) box->SetFitToText(true);
-  auto inset = [](int32_t AValue, double ADefault) {
-    return AValue == KIV_NOTSET_INT ? ADefault : ClampedEmuToPts(AValue, true);
-  };
-  box->SetMargLeft(inset(body->LIns(), box->MargLeft()));
-  box->SetMargTop(inset(body->TIns(), box->MargTop()));
-  box->SetMargRight(inset(body->RIns(), box->MargRight()));
-  box->SetMargBottom(inset(body->BIns(), box->MargBottom()));
+  ApplyBodyInsets(body, box);
 }
 
 struct TQuarnDocxGraphicsReader::TGroupPlace {
@@ -1199,6 +1216,7 @@ void TQuarnDocxGraphicsReader::DoGroup(TCT_Group* AGroup, TQuarnLogPara* APara, 
       const TST_w10Wrap wrap = FallbackWrap(AGroup->Fw10Wrap, AGroup->Fw10WrapStated, choiceAnchor);
       ApplyStyle(sel->Props(), &proto, wrap, false, frame);
       stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+      if (BehindByChoice(&proto, stacked, choiceAnchor)) proto.SetWrap(agowBehind);
       if (choiceAnchor && !AGroup->Fw10WrapStated && wrap != stw10wNone)
         ApplyAnchorWrap(&proto, choiceAnchor);
       else if (wrap != stw10wNone && wrap != stw10wTopAndBottom && AGroup->Fw10WrapBothSides &&
@@ -1430,6 +1448,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     const bool anchorWrap = choiceAnchor && !shape->Fw10WrapStated && wrap != stw10wNone;
     ApplyStyle(sel->Props(), obj, wrap, isLine, frame);
     stacked = sel->Props().Find(oqcpZ_INDEX) != nullptr;
+    if (BehindByChoice(obj, stacked, choiceAnchor)) obj->SetWrap(agowBehind);
     if (anchorWrap) ApplyAnchorWrap(obj, choiceAnchor);
     if (!AGroup) ApplyWrapDistances(shape->FStyle, obj);
     if (!AGroup && VmlAllowsInCell(shape->FCommon)) PlaceInCell(obj, APara);
@@ -1439,6 +1458,13 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     if (!anchorWrap && sided && shape->Fw10WrapBothSides &&
         (obj->Wrap() == agow_ParaLeft || obj->Wrap() == agow_ParaRight))
       obj->SetWrapText(agowtBothSides);
+    if (InlineChoice(AGroup ? nullptr : AChoice)) {
+      // The drawing stands in the line: some producers write the fallback of a shape bound to its
+      // character as one placed from the text, with offsets that mean nothing in the line.
+      obj->SetWrap(agowInLine);
+      obj->SetPosLeft(0);
+      obj->SetPosTop(0);
+    }
     if (const TOqCSSPropValue* v = sel->Props().Find(oqcpV_TEXT_ANCHOR)) {
       switch (v->ValUnit) {
         case oqcvTOP:
@@ -1510,6 +1536,15 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   if (!shape->FStrokeWeight.empty())
     line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(shape->FStrokeWeight, 0), 0.0, EmuToPts(kMaxEmu)));
   if (TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke()) {
+    // The stroke element's switch, colour and weight stand for the shape's own attributes.
+    const UString on = LowerCase(Trim(stroke->On()));
+    if (on == u"f" || on == u"false")
+      line->SetStroked(false);
+    else if (on == u"t" || on == u"true")
+      line->SetStroked(true);
+    if (!Trim(stroke->Color()).empty()) line->SetStrokeColor(QuarnDocxVmlColor(stroke->Color()));
+    if (!Trim(stroke->Weight()).empty())
+      line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(stroke->Weight(), 0), 0.0, EmuToPts(kMaxEmu)));
     const UString& dash = stroke->Dashstyle();
     if (dash == u"1 1")
       line->SetLineDashStyle(SameText(stroke->Endcap(), u"round") ? agldsDashDot : agldsSquareDot);
@@ -1548,6 +1583,11 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   }
   // filled="f": no fill at all (a text box over a picture or a coloured page must not hide it).
   if (rot && shape->FFilled != KIV_NOTSET_BOOL) rot->SetFilled(shape->FFilled != 0);
+  // A fill element turned off (on="f") says the same.
+  if (TKIVList<TCT_Fill>* fills = shape->V_EG_ShapeElements()->V_FillKivList(); rot && fills->Count() > 0) {
+    const uint16_t on = fills->Items(0)->On();
+    if (on != KIV_NOTSET_ENUM && !TrueFalse(on)) rot->SetFilled(false);
+  }
   if (pathless) {
     // VML strokes and fills a shape's path; one with neither path nor type has none, so the
     // defaults (a black frame, a white fill) draw nothing. A frame or fill the shape states is
@@ -1582,7 +1622,13 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   // Of the kinds read here only a shape keeps alternative text.
   if (auto* gs = dynamic_cast<TQuarnGraphicShape*>(obj); gs && !shape->FCommon.FAlt.empty())
     gs->SetAlt(shape->FCommon.FAlt);
-  if (ATextBox && rot) FillTextBox(obj, ATextBox, APara, anchorText);
+  if (ATextBox && rot) {
+    TQuarnGrTextBox* box = FillTextBox(obj, ATextBox, APara, anchorText);
+    // A fallback that leaves its text box's insets to VML's defaults was written from the shape
+    // beside it, whose text body states the insets its producer chose.
+    TKivWordShape* choice = AGroup ? nullptr : ChoiceShape(AChoice);
+    if (box && choice && choice->BodyPr() && ATextBox->Finset.empty()) ApplyBodyInsets(choice->BodyPr(), box);
+  }
 
   made.release();
   if (obj->Wrap() == agowInLine) {

@@ -734,6 +734,38 @@ TEST(DocxVml, FilledOffIsRead) {
   }
 }
 
+// A stroke element's on, colour and weight stand for the shape's stroked, strokecolor and
+// strokeweight; what it leaves out keeps the shape's own.
+TEST(DocxVml, StrokeElementSettingsStandForTheShapes) {
+  struct Case {
+    const char* pict;
+    bool stroked;
+    uint32_t color;
+    double weight;
+  } cases[] = {
+      {"<v:rect style=\"width:10pt;height:5pt\" strokecolor=\"red\" strokeweight=\"1pt\">"
+       "<v:stroke color=\"#3465a4\" weight=\"25400\"/></v:rect>",
+       true, 0x3465A4, 2},
+      {"<v:rect style=\"width:10pt;height:5pt\" stroked=\"t\" strokecolor=\"red\"><v:stroke "
+       "on=\"false\"/></v:rect>",
+       false, 0xFF0000, 0.75},
+      {"<v:rect style=\"width:10pt;height:5pt\" stroked=\"f\" strokeweight=\"3pt\"><v:stroke "
+       "on=\"t\"/></v:rect>",
+       true, 0x000000, 3},
+      {"<v:rect style=\"width:10pt;height:5pt\" strokecolor=\"red\"><v:stroke dashstyle=\"dash\"/></v:rect>",
+       true, 0xFF0000, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pict);
+    Story s(P(Pict(c.pict)));
+    auto* g = dynamic_cast<TQuarnGraphicLine*>(s.Graphic());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Stroked(), c.stroked);
+    EXPECT_EQ(g->StrokeColor(), c.color);
+    EXPECT_DOUBLE_EQ(g->StrokeWeight(), c.weight);
+  }
+}
+
 // A VML fill of type gradient or gradientRadial becomes the graphic's blend, its fill colour kept
 // for whatever cannot draw one. focus moves where the blend turns (100% runs it backwards, 50% out
 // and back); a linear blend runs at right angles to its angle, counter-clockwise from bottom to top;
@@ -955,6 +987,53 @@ TEST(DocxVml, AlternateContentGivesTheVmlFallbackOfATextBox) {
   ASSERT_NE(g, nullptr);
   ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
   EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Fallback text|");
+}
+
+// A fallback placed from the text (as some producers write one for a shape bound to its
+// character) stands in the line when its choice is a drawing in the line, and floats when the
+// choice is anchored. A fallback text box without insets of its own takes those its shape's text
+// body states; one that states them keeps its own.
+TEST(DocxVml, AlternateContentInTheLineAndTheShapesInsets) {
+  struct Case {
+    const char* Drawing;
+    const char* TextBox;
+    bool InLine;
+    double Left, Top;
+  } cases[] = {
+      {"wp:inline", "<v:textbox>", true, 0, 0},
+      {"wp:anchor", "<v:textbox>", false, 0, 0},
+      {"wp:inline", "<v:textbox inset=\"2pt,3pt,4pt,5pt\">", true, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Drawing) + " " + c.TextBox);
+    const std::string drawing = c.Drawing;
+    const std::string choice =
+        "<mc:Choice Requires=\"wps\"><w:drawing><" + drawing +
+        "><wp:extent cx=\"1828800\" cy=\"914400\"/><a:graphic><a:graphicData><wps:wsp><wps:spPr/>"
+        "<wps:bodyPr lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"/></wps:wsp></a:graphicData></a:graphic></" +
+        drawing + "></w:drawing></mc:Choice>";
+    const std::string fallback =
+        "<mc:Fallback><w:pict>" + std::string(kTextBoxType) +
+        "<v:rect "
+        "style=\"position:absolute;width:144pt;height:72pt;margin-top:-72pt;mso-position-vertical:top;"
+        "mso-position-vertical-relative:text;margin-left:0pt;mso-position-horizontal-relative:text\">" +
+        c.TextBox + "<w:txbxContent>" + P(T("Card")) +
+        "</w:txbxContent></v:textbox></v:rect></w:pict></mc:Fallback>";
+    Story s(P(T("Lead") + R("<mc:AlternateContent>" + choice + fallback + "</mc:AlternateContent>")));
+    TQuarnGraphicObj* inLine = InlineGraphic(s.Para(0));
+    TQuarnGraphicObj* g = inLine ? inLine : Floating(s.Para(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(inLine != nullptr, c.InLine);
+    EXPECT_EQ(g->Wrap() == agowInLine, c.InLine);
+    EXPECT_DOUBLE_EQ(g->Width(), 144);
+    auto* rot = dynamic_cast<TQuarnGraphicRotate*>(g);
+    ASSERT_NE(rot, nullptr);
+    ASSERT_NE(rot->TextBox(), nullptr);
+    EXPECT_DOUBLE_EQ(rot->TextBox()->MargLeft(), c.Left);
+    EXPECT_DOUBLE_EQ(rot->TextBox()->MargTop(), c.Top);
+    ASSERT_EQ(s.doc.TextBoxes()->Count(), 1);
+    EXPECT_EQ(TextOf(s.doc.TextBoxes()->GetItems(0)), "Card|");
+  }
 }
 
 // A text box whose shape type the document never declares keeps its box and its text: the

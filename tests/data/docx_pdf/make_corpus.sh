@@ -13,7 +13,9 @@
 #   LibreOffice headless, from the hand-written HTML here (lo_full_width_table.html): full width
 #     tables, which it writes in fixed layout over a grid wider than the page; and from the
 #     hand-written flat ODT lo_boxed_page_numbers.fodt, page numbers in a text box in the footer
-#     and in one on the second page.
+#     and in one on the second page; from lo_character_frames.fodt, two text frames bound to their
+#     characters in one line; from lo_behind_shapes.fodt, a rectangle behind the text and a frame
+#     of no fill over it.
 #   hand-written WordprocessingML (make_xml_tables.py): tables as HTML converters, percentage
 #     widths, fixed grids and table styles give them, with row heights, merges and nesting;
 #     (make_xml_paragraphs.py) automatic spacing, a phonetic guide, hidden text, a page background;
@@ -465,7 +467,12 @@ if command -v soffice >/dev/null 2>&1; then
     --convert-to 'docx:MS Word 2007 XML' --outdir "$work" "$here/lo_full_width_table.html" >/dev/null 2>&1
   soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
     --convert-to docx --outdir "$work" "$here/lo_boxed_page_numbers.fodt" >/dev/null 2>&1
-  made="$made lo_newsletter_columns_textbox_notes lo_full_width_table lo_boxed_page_numbers"
+  soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
+    --convert-to docx --outdir "$work" "$here/lo_character_frames.fodt" >/dev/null 2>&1
+  soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
+    --convert-to docx --outdir "$work" "$here/lo_behind_shapes.fodt" >/dev/null 2>&1
+  made="$made lo_newsletter_columns_textbox_notes lo_full_width_table lo_boxed_page_numbers lo_character_frames"
+  made="$made lo_behind_shapes"
 else
   echo "soffice not found: the LibreOffice document is kept as it is" >&2
 fi
