@@ -1661,9 +1661,14 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
         rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(bmp->Height())));
       break;
-    case acrtLinked:
-      textMaxima(true);
+    case acrtLinked: {
+      // A bookmark's, a comment's or a permission's marker prints nothing: a line is as tall as
+      // what it shows, so a marker left in the paragraph's font (a heading's, before code text)
+      // does not raise it. A line of nothing but markers is measured by the paragraph mark's font.
+      const TQuarnCharRunLinkedType linked = static_cast<const TQuarnCharRunLinked*>(CR)->LinkedType();
+      if (linked != acrltBookmark && linked != acrltComment && linked != acrltPermission) textMaxima(true);
       break;
+    }
     default:
       break;
   }
