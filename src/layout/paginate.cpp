@@ -1748,6 +1748,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FloatSize()->StartLine();
   rs.FloatSize()->SetGraphicWidth();
   rs.BeginRow(runs->Items(0), 1, true);
+  const bool labelled = MeasureLabelLine();
   for (int32_t i = 0; i < runs->Count(); ++i) {
     TQuarnCharRun* CR = runs->Items(i);
     if (CR->Type_() == acrtSimpleField) CalcField(APara, static_cast<TQuarnCharRunSimpleField*>(CR));
@@ -1790,7 +1791,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
-  FMarkMeasured = SizeEmptyRows();
+  FMarkMeasured = SizeEmptyRows() || labelled;
   // The room above the first row's text, as at-least spacing gives it: the floats stand there.
   if (below > 0 && !rows->Empty()) {
     TQuarnPhyRow* first = rows->First();
@@ -1922,6 +1923,21 @@ bool TQuarnPaginator::ApplyMarkFont() {
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
   return !(FFontData->Hidden() && !FShowHidden);
+}
+
+bool TQuarnPaginator::MeasureLabelLine() {
+  const TQuarnPAPX* papx = nullptr;
+  TQuarnNumbering* level = nullptr;
+  if (const UString* label = LabelText(papx, level); !label || label->empty()) return false;
+  if (!ApplyMarkFont()) return false;
+  FGDI->SetFont(FFontData.get());
+  FGDI->GetTextMetric();
+  const TQuarnTextmetrics& tm = FGDI->TM();
+  TQuarnRowPaginateStack& rs = *FRowStack;
+  rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(tm.Ascent));
+  rs.FMaxDescent = std::max(rs.FMaxDescent, SaneLength(tm.Descent));
+  rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, FontLineHeight(tm, NoFontLeading(FPara)));
+  return true;
 }
 
 bool TQuarnPaginator::SizeEmptyRows() {
