@@ -1617,6 +1617,13 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
     rs.FMaxDescent = std::max(rs.FMaxDescent, descent);
     if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, lineHeight);
   };
+  // An object in the line stands on the baseline and takes its own height above it. One lower than
+  // a line of its run's font (a horizontal rule, a small icon) leaves the line as tall as that
+  // line, as the same run's text would; a taller one makes the line its height alone.
+  auto inlineObject = [&](double AHeight) {
+    rs.FMaxAscent = std::max(rs.FMaxAscent, AHeight);
+    if (AHeight < lineHeight) textMaxima(true);
+  };
   const TQuarnCharRunType type = CR->Type_();
   rs.FHiddenRun = false;
   if (RunTypeIsTextLike(type)) {
@@ -1653,13 +1660,13 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       FText = u"\b";
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic()) {
         g->Precalc();
-        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(g->RoomHeight())));
+        inlineObject(SaneLength(FGDI->PtToPixYF(g->RoomHeight())));
       }
       break;
     case acrtPicture:
       FText = u"\b";
       if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
-        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(bmp->Height())));
+        inlineObject(SaneLength(FGDI->PtToPixYF(bmp->Height())));
       break;
     case acrtLinked: {
       // A bookmark's, a comment's or a permission's marker prints nothing: a line is as tall as
