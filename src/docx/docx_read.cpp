@@ -907,6 +907,16 @@ void TQuarnReadDOCX::DoSEP(TCT_SectPr* ASectPr, TQuarnSEP& ASEP) {
     if (IsSet(m->Header())) ASEP.SetMargHeader(margin(m->Header()));
     if (IsSet(m->Footer())) ASEP.SetMargFooter(margin(m->Footer()));
     if (IsSet(m->Gutter())) ASEP.SetGutter(margin(m->Gutter()));
+  } else if (&ASEP == FDoc.SEP()) {
+    // A document whose last section states no margins (converters often write a bare w:sectPr)
+    // has the margins the format's producers give a new document: an inch on every side, the
+    // header and footer half an inch from the edge.
+    ASEP.SetMargLeft(72.0);
+    ASEP.SetMargTop(72.0);
+    ASEP.SetMargRight(72.0);
+    ASEP.SetMargBottom(72.0);
+    ASEP.SetMargHeader(36.0);
+    ASEP.SetMargFooter(36.0);
   }
   if (TCT_VerticalJc* va = c.VAlign(); va && IsSet(va->Val())) {
     switch (va->Val()) {

@@ -355,7 +355,10 @@ void TQuarnGDI::DrawHorizLine(double AX, double AY, TQuarnGraphicHorizLine* AHor
   if (!AHorizLine) return;
   const bool stroked = AHorizLine->Stroked();
   SetPaintColor(stroked ? AHorizLine->StrokeColor() : AHorizLine->FillColor());
-  const int32_t thickness = PtToPixY(stroked ? AHorizLine->StrokeWeight() : AHorizLine->Height());
+  // The rule is a band as thick as it says (1.5 points for the standard rule), not rounded to whole
+  // pixels and widened by an outline: at least a pixel, so a hairline still shows.
+  const double thickness =
+      std::max(1.0, PtToPixYF(stroked ? AHorizLine->StrokeWeight() : AHorizLine->Height()));
   const double full = AHorizLine->FullWidth();
   double w;
   if (AHorizLine->IsFullWidth())
@@ -368,7 +371,7 @@ void TQuarnGDI::DrawHorizLine(double AX, double AY, TQuarnGraphicHorizLine* AHor
     AX = AX + full / 2 - w / 2;
   else if (AHorizLine->Align() == agohatRight)
     AX = AX + full - w;
-  RectangleF(AX, AY, AX + w, std::max(1.0, AY + thickness));
+  FillRectF(AX, AY, AX + w, AY + thickness);
 }
 
 void TQuarnGDI::DrawRotateBox(const TQuarnGrEditCoords& AGrCoords) {

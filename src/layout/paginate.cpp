@@ -1617,6 +1617,13 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
     rs.FMaxDescent = std::max(rs.FMaxDescent, descent);
     if (ALineHeight) rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, lineHeight);
   };
+  // An object in the line stands on the baseline and takes its own height above it. One lower than
+  // a line of its run's font (a horizontal rule, a small icon) leaves the line as tall as that
+  // line, as the same run's text would; a taller one makes the line its height alone.
+  auto inlineObject = [&](double AHeight) {
+    rs.FMaxAscent = std::max(rs.FMaxAscent, AHeight);
+    if (AHeight < lineHeight) textMaxima(true);
+  };
   const TQuarnCharRunType type = CR->Type_();
   rs.FHiddenRun = false;
   if (RunTypeIsTextLike(type)) {
@@ -1653,17 +1660,22 @@ void TQuarnPaginator::BeginCharRun(int32_t AIndex) {
       FText = u"\b";
       if (TQuarnGraphicObj* g = static_cast<TQuarnCharRunGraphic*>(CR)->Graphic()) {
         g->Precalc();
-        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(g->RoomHeight())));
+        inlineObject(SaneLength(FGDI->PtToPixYF(g->RoomHeight())));
       }
       break;
     case acrtPicture:
       FText = u"\b";
       if (TQuarnBitmap* bmp = static_cast<TQuarnCharRunPicture*>(CR)->Bitmap())
-        rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(FGDI->PtToPixYF(bmp->Height())));
+        inlineObject(SaneLength(FGDI->PtToPixYF(bmp->Height())));
       break;
-    case acrtLinked:
-      textMaxima(true);
+    case acrtLinked: {
+      // A bookmark's, a comment's or a permission's marker prints nothing: a line is as tall as
+      // what it shows, so a marker left in the paragraph's font (a heading's, before code text)
+      // does not raise it. A line of nothing but markers is measured by the paragraph mark's font.
+      const TQuarnCharRunLinkedType linked = static_cast<const TQuarnCharRunLinked*>(CR)->LinkedType();
+      if (linked != acrltBookmark && linked != acrltComment && linked != acrltPermission) textMaxima(true);
       break;
+    }
     default:
       break;
   }
@@ -1743,6 +1755,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   rs.FloatSize()->StartLine();
   rs.FloatSize()->SetGraphicWidth();
   rs.BeginRow(runs->Items(0), 1, true);
+  const bool labelled = MeasureLabelLine();
   for (int32_t i = 0; i < runs->Count(); ++i) {
     TQuarnCharRun* CR = runs->Items(i);
     if (CR->Type_() == acrtSimpleField) CalcField(APara, static_cast<TQuarnCharRunSimpleField*>(CR));
@@ -1785,7 +1798,7 @@ void TQuarnPaginator::Paginate(TQuarnGDI* AGDI, TQuarnLogPara* APara, double APa
   // Rows left over from a longer layout go before the last row is flagged, so the flag never lands
   // on a row about to be deleted.
   rs.Cleanup();
-  FMarkMeasured = SizeEmptyRows();
+  FMarkMeasured = SizeEmptyRows() || labelled;
   // The room above the first row's text, as at-least spacing gives it: the floats stand there.
   if (below > 0 && !rows->Empty()) {
     TQuarnPhyRow* first = rows->First();
@@ -1917,6 +1930,21 @@ bool TQuarnPaginator::ApplyMarkFont() {
   if (TQuarnParaStyle* s = papx->GetStyle()) FFontData->Apply(static_cast<const TQuarnStyle*>(s));
   if (papx->CHPX()) FFontData->Apply(papx->CHPX());
   return !(FFontData->Hidden() && !FShowHidden);
+}
+
+bool TQuarnPaginator::MeasureLabelLine() {
+  const TQuarnPAPX* papx = nullptr;
+  TQuarnNumbering* level = nullptr;
+  if (const UString* label = LabelText(papx, level); !label || label->empty()) return false;
+  if (!ApplyMarkFont()) return false;
+  FGDI->SetFont(FFontData.get());
+  FGDI->GetTextMetric();
+  const TQuarnTextmetrics& tm = FGDI->TM();
+  TQuarnRowPaginateStack& rs = *FRowStack;
+  rs.FMaxAscent = std::max(rs.FMaxAscent, SaneLength(tm.Ascent));
+  rs.FMaxDescent = std::max(rs.FMaxDescent, SaneLength(tm.Descent));
+  rs.FMaxLineSpacing = std::max(rs.FMaxLineSpacing, FontLineHeight(tm, NoFontLeading(FPara)));
+  return true;
 }
 
 bool TQuarnPaginator::SizeEmptyRows() {

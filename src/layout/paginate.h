@@ -533,6 +533,11 @@ class TQuarnPaginator {
   // Rows that hold nothing but hidden text take the paragraph mark's height, unless the mark is
   // hidden too: then the paragraph takes no room at all. Answers whether there was such a row.
   bool SizeEmptyRows();
+  // The first line of a list paragraph holds its label, which the format gives the paragraph
+  // mark's font: the line is at least as tall as that font's line, however small the text after
+  // the label (a list item of code text alone), though the label may be printed smaller. Seeds the
+  // first row's extents so; answers whether it did (the mark's font measured the row).
+  bool MeasureLabelLine();
   // Floating graphics were handed in for the next paragraph (SetPixGr...).
   bool FloatsGiven() const { return FRowStack->FPixGrHeightL > 0 || FRowStack->FPixGrHeightR > 0; }
   bool FShowHidden = false;

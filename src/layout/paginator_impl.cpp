@@ -511,6 +511,9 @@ bool TQuarnPaginatorImpl::CensusFonts(TQuarnGDI* AGDI, TQuarnLogPara* APara, con
     const int32_t face = CensusSetFont(AProbe);
     if (CensusMayAdd(face, *label, AProbe)) return unknown();
     if (level->Suffix() == QuarnListSuffixSpace && CensusMayAdd(face, u" ", AProbe)) return unknown();
+    // The label's line is measured by the mark's font next (MeasureLabelLine).
+    CatchUpCensusFont();
+    if (ApplyMarkFont()) CensusSetFont(AProbe);
   }
   TQuarnCharRuns* runs = APara->Runs();
   if (runs->Empty()) return true;

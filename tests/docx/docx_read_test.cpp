@@ -124,6 +124,31 @@ TEST(DocxReadSections, PageLayoutHeadersAndFooters) {
   EXPECT_TRUE(ModelInvariants(doc.Headers()->Default_()->Paras()));
 }
 
+// A document whose last section states no margins, as converters write it (a bare w:sectPr, or a
+// page size alone), has an inch on every side and its header and footer half an inch from the
+// edge; a break that states none takes the document's.
+TEST(DocxReadSections, ADocumentStatingNoMarginsHasAnInchOnEverySide) {
+  const std::string breakSect =
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr></w:pPr>"
+      "<w:r><w:t>First</w:t></w:r></w:p>";
+  for (const char* finalSect :
+       {"<w:sectPr/>", "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>"}) {
+    SCOPED_TRACE(finalSect);
+    Doc d;
+    d.Load(DocxPackage(DocumentXml(breakSect + Para("Last"), finalSect)).Build());
+    const TQuarnSEP* master = d.Editor.SEP();
+    const double margins[] = {master->MargLeft(), master->MargTop(), master->MargRight(),
+                              master->MargBottom()};
+    for (double m : margins) EXPECT_DOUBLE_EQ(m, 72);
+    EXPECT_DOUBLE_EQ(master->MargHeader(), 36);
+    EXPECT_DOUBLE_EQ(master->MargFooter(), 36);
+    ASSERT_GE(d.Editor.Paras()->Count(), 1);
+    const TQuarnSEP* brk = d.Editor.Paras()->Items(0)->AsPara()->SEP();
+    ASSERT_NE(brk, nullptr);
+    EXPECT_DOUBLE_EQ(brk->MargLeft(), 72);
+  }
+}
+
 // A break whose margins leave out the header and footer distances keeps the document's, so its
 // pages' header does not stand on the paper's edge.
 TEST(DocxReadSections, ABreakWithoutHeaderDistancesKeepsTheDocuments) {

@@ -250,20 +250,25 @@ TEST(SurfaceGraphics, HorizontalRuleTakesItsWidthAlignmentAndThickness) {
     rule.SetPercent(k.percent);
     rule.SetAlign(k.align);
     g.DrawHorizLine(10, 5, &rule);
-    auto rects = g.OpsNamed("RectangleF");
+    // A band of the rule's thickness, with no outline widening it.
+    auto rects = g.OpsNamed("FillRectF");
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0]->Args, k.rect);
     EXPECT_EQ(rects[0]->State.BrushColor, 0x808080u);
   }
-  // The rule's bottom never lies above pixel row 1.
-  TQuarnGDITest g(72);
-  TQuarnGraphicHorizLine rule;
-  rule.SetStroked(false);
-  rule.SetHeight(2);
-  rule.SetIsFullWidth(true);
-  rule.SetFullWidth(50);
-  g.DrawHorizLine(0, -10, &rule);
-  EXPECT_EQ(g.OpsNamed("RectangleF")[0]->Args, (std::vector<double>{0, -10, 50, 1}));
+  // A rule thinner than a pixel still shows as one pixel row, wherever it stands; one of a point
+  // and a half is as thick as that, not rounded to whole pixels.
+  for (const auto& [height, bottom] : {std::pair{0.0, -9.0}, std::pair{1.5, -8.5}}) {
+    TQuarnGDITest g(72);
+    TQuarnGraphicHorizLine rule;
+    rule.SetStroked(false);
+    rule.SetHeight(height);
+    rule.SetIsFullWidth(true);
+    rule.SetFullWidth(50);
+    g.DrawHorizLine(0, -10, &rule);
+    ASSERT_EQ(g.OpsNamed("FillRectF").size(), 1u);
+    EXPECT_EQ(g.OpsNamed("FillRectF")[0]->Args, (std::vector<double>{0, -10, 50, bottom})) << height;
+  }
 }
 
 TEST(SurfaceGraphics, RotateBoxBoundsTheTurnedRectangle) {

@@ -180,7 +180,10 @@
 #   lines set without their fonts' external leading, and the same setting switched off
 #     (make_xml_no_leading.py).
 #   pandoc, from the Markdown here: an article with notes, nested lists, an aligned table, a quote
-#     and code; a code block whose line breaks are left in the body font (pandoc_code_lines).
+#     and code; a code block whose line breaks are left in the body font (pandoc_code_lines);
+#     headings of code text, each opened by a bookmark left in the heading's larger font
+#     (pandoc_marker_lines); list items of nothing but code text (pandoc_code_list_items);
+#     paragraphs holding only a horizontal rule or a picture lower than a line (pandoc_small_objects).
 #
 # A producer that is missing is skipped with a message and its committed outputs stay.
 set -eu
@@ -480,7 +483,11 @@ fi
 if command -v pandoc >/dev/null 2>&1; then
   pandoc -o "$work/pandoc_article_notes_lists_table.docx" "$here/pandoc_article_notes_lists_table.md"
   pandoc -o "$work/pandoc_code_lines.docx" "$here/pandoc_code_lines.md"
-  made="$made pandoc_article_notes_lists_table pandoc_code_lines"
+  pandoc -o "$work/pandoc_marker_lines.docx" "$here/pandoc_marker_lines.md"
+  pandoc -o "$work/pandoc_code_list_items.docx" "$here/pandoc_code_list_items.md"
+  pandoc --resource-path "$here" -o "$work/pandoc_small_objects.docx" "$here/pandoc_small_objects.md"
+  made="$made pandoc_article_notes_lists_table pandoc_code_lines pandoc_marker_lines"
+  made="$made pandoc_code_list_items pandoc_small_objects"
 else
   echo "pandoc not found: the pandoc document is kept as it is" >&2
 fi
