@@ -281,7 +281,9 @@ TEST(GDIPDF, SeeThroughFillsUseThePagesTransparencyOrAreLaidOnWhite) {
       }
       TPdfDictionary* states = p->PdfDictionaryByName("Resources")->PdfDictionaryByName("ExtGState");
       EXPECT_EQ(states != nullptr, !pdfA);
-      if (states) EXPECT_EQ(states->ItemCount(), 1) << "one entry for the one opacity";
+      if (states) {
+        EXPECT_EQ(states->ItemCount(), 1) << "one entry for the one opacity";
+      }
     }
 }
 

@@ -518,7 +518,9 @@ TEST(GDIWin, SeeThroughFillsShowWhatLiesUnder) {
       EXPECT_EQ(centre >> 8 & 0xFF, 0u) << std::hex << centre;
       EXPECT_LE(std::abs(int(centre & 0xFF) - 0x80), 2) << std::hex << centre;
       EXPECT_EQ(g->Image()->Rgb(20, 60), kRed) << "beside the figure";
-      if (stroked) EXPECT_EQ(g->Image()->Rgb(50, 60), 0x00FF00u) << "the outline is solid";
+      if (stroked) {
+        EXPECT_EQ(g->Image()->Rgb(50, 60), 0x00FF00u) << "the outline is solid";
+      }
       if (c.Figure == &rect && !stroked) {
         EXPECT_EQ(g->Image()->Rgb(50, 60), centre) << "its left edge";
         EXPECT_EQ(g->Image()->Rgb(150, 60), kRed) << "no rim past its right edge";
