@@ -2138,7 +2138,7 @@ double TQuarnPaginatorDoc::WholeRowHeight(const TTableWalk& AWalk, TQuarnTableRo
 
 bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage, TQuarnTableRow* ARow,
                                         int32_t AIndex, double ABorder, double& AY) {
-  // A row none of whose cells can show a first line below goes to the next page whole, so no
+  // A row one of whose cells cannot show its first line below goes to the next page whole, so no
   // page ends with a row of empty cells and the next one starts with text outside its borders.
   if (APage->Rows()->Empty()) return false;
   double need = 0;
@@ -2148,7 +2148,10 @@ bool TQuarnPaginatorDoc::BreakBeforeRow(TTableWalk& AWalk, TQuarnPhyPage*& APage
     TQuarnLogPara* p = cell->Paras()->Count() > 0 ? ParaOf(cell->Paras()->GetItems(0)) : nullptr;
     if (!p || p->Rows()->Empty()) continue;
     if (!firstPara) firstPara = p;
-    need = std::max(need, CellMargins(cell, AWalk).Top + Finite(p->Rows()->GetItems(0)->Height()));
+    // The cell places its first line below that paragraph's space before, so the line fits only
+    // where both do.
+    const double before = Collapsed(p) ? 0.0 : SpaceBefore(p, false);
+    need = std::max(need, CellMargins(cell, AWalk).Top + before + Finite(p->Rows()->GetItems(0)->Height()));
   }
   // The rule under the row is drawn below its edge: where the row ends the page, the page keeps
   // room for that too, so the rule does not run into the bottom margin.
