@@ -346,7 +346,7 @@ std::string TPdfDocument::CreateOrGetImage(const TPdfBitmap& bitmap, const TPdfB
 
 // --- forms ----------------------------------------------------------------------------------------
 
-TPdfFormWithCanvas::TPdfFormWithCanvas(TPdfDocument* doc, int32_t width, int32_t height)
+TPdfFormWithCanvas::TPdfFormWithCanvas(TPdfDocument* doc, double width, double height)
     : TPdfXObject(doc, true) {
   auto* resources = new TPdfDictionary(doc ? doc->Xref() : nullptr);
   FFontList = new TPdfDictionary(nullptr);
@@ -358,7 +358,7 @@ TPdfFormWithCanvas::TPdfFormWithCanvas(TPdfDocument* doc, int32_t width, int32_t
   FCanvas->FFactor = FCanvas->FFactorX = FCanvas->FFactorY = 1;
   Attributes()->AddItem("Type", "XObject");
   Attributes()->AddItem("Subtype", "Form");
-  Attributes()->AddItem("BBox", new TPdfArray(nullptr, {0, 0, width, height}));
+  Attributes()->AddItem("BBox", new TPdfArray(nullptr, {0.0, 0.0, width, height}));
   Attributes()->AddItem("Matrix", new TPdfRawText("[1 0 0 1 0 0]"));
   Attributes()->AddItem("Resources", resources);
 }

@@ -78,10 +78,11 @@ std::unique_ptr<TPdfImage> CreateJpegDirectFromFile(TPdfDocument* doc, const std
                                                     bool dontAddToXref);
 
 // A form XObject whose content is drawn with a canvas of its own. Register it with AddXObject
-// after CloseCanvas, then place it with the page canvas's DrawXObject.
+// after CloseCanvas, then place it with the page canvas's DrawXObject. Its box may be a fraction
+// of a unit wide: content drawn to its edges is not cut by rounding.
 class TPdfFormWithCanvas : public TPdfXObject {
  public:
-  TPdfFormWithCanvas(TPdfDocument* doc, int32_t width, int32_t height);
+  TPdfFormWithCanvas(TPdfDocument* doc, double width, double height);
   ~TPdfFormWithCanvas() override;
   TPdfCanvas* Canvas() const { return FCanvas.get(); }
   TPdfDictionary* FontList() const { return FFontList; }

@@ -1460,11 +1460,14 @@ void TPdfDocumentGDI::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
 
 namespace {
 
-// The form's size: the metafile's in whole pixels of the document's screen.
-int32_t FormSide(TPdfDocument* doc, std::string_view emf, bool height) {
+// The form's size: the metafile's in pixels of the document's screen, as exact as the frame gives
+// it. Rounded to whole pixels, the box cut off what the picture draws along its lower or right
+// edge, and the picture, turned upright about the rounded height, slid by up to half a pixel.
+double FormSide(TPdfDocument* doc, std::string_view emf, bool height) {
   double w = 0, h = 0;
   if (!PdfMetaFileSize(emf, doc ? doc->ScreenLogPixels() : 96, w, h)) throw EPdfInvalidValue("TPdfForm");
-  return std::max(1, int32_t(std::lround(height ? h : w)));
+  const double side = height ? h : w;
+  return std::isfinite(side) ? std::max(1.0, side) : 1.0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/wmf_to_emf.h"
 #include "os/draw/dc.h"
 #include "os/draw/image32.h"
 #include "os/metafile/emf_player.h"
@@ -807,6 +808,35 @@ bool ReadPpm(const std::string& bytes, int& w, int& h, std::string& rgb) {
   if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &maxv, &n) != 3 || maxv != 255) return false;
   rgb = bytes.substr(size_t(n) + 1);
   return rgb.size() >= size_t(w) * h * 3;
+}
+
+// A form is as large as its metafile's frame to the fraction of a pixel: a picture 96.48 pixels
+// high, black to its edges, placed four times its size, is black from its top to its bottom and
+// nowhere beyond. Rounded to 96, the box cut its top off and the picture slid down by its loss.
+TEST(PdfMetaFile, FormKeepsAFractionalFrame) {
+  QUARN_REQUIRE_TOOL("pdftoppm");
+  std::string emf, error;
+  ASSERT_TRUE(WmfToEmf(ReadTestFile(TestDataPath("wmf/edge_fill.wmf")), emf, error)) << error;
+  TPdfDocument doc;
+  doc.SetDefaultPageWidth(400);
+  doc.SetDefaultPageHeight(400);
+  doc.AddPage();
+  doc.AddXObject("Pic", new TPdfForm(&doc, emf));
+  doc.Canvas()->DrawXObject(8, 8, 4, 4, "Pic");  // 384 x 385.92 points, its bottom 8 up
+  const std::string pdf = pdftest::WriteTemp("edge.pdf", pdftest::SaveToBytes(doc));
+  const pdftest::TRun ppm = pdftest::RunTool("pdftoppm -r 72 '" + pdf + "'");
+  std::remove(pdf.c_str());
+  int w = 0, h = 0;
+  std::string rgb;
+  ASSERT_TRUE(ReadPpm(ppm.Output, w, h, rgb));
+  ASSERT_EQ(h, 400);
+  auto dark = [&](int y) { return uint8_t(rgb[3 * (size_t(y) * size_t(w) + 200)]) < 128; };
+  // Rows of one point from the top: the picture's top edge is at 6.08, its bottom at 392.
+  EXPECT_FALSE(dark(5));
+  EXPECT_TRUE(dark(7));
+  EXPECT_TRUE(dark(200));
+  EXPECT_TRUE(dark(391));
+  EXPECT_FALSE(dark(392));
 }
 
 // The same metafile played onto a picture by our raster player and rendered to PDF then
