@@ -627,8 +627,9 @@ void TQuarnGDIPDF::RectOutlineF(double AX1, double AY1, double AX2, double AY2) 
   FCanvas->LineTo(AX2, Y(AY1));
   FCanvas->LineTo(AX2, Y(AY2));
   FCanvas->LineTo(AX1, Y(AY2));
-  FCanvas->LineTo(AX1, Y(AY1));
-  FCanvas->Stroke();
+  // Closed, so the corner it starts from is joined like the others: left open, a thick frame
+  // showed a notch there.
+  FCanvas->ClosePathStroke();
 }
 
 void TQuarnGDIPDF::CircleF(double AX, double AY, double ARadius) {

@@ -51,7 +51,7 @@ TEST(GDIPDF, FiguresFlipYAgainstThePageHeight) {
       {"LineF", [](TQuarnGDIPDF& g) { g.LineF(10, 10, 110, 10); }, "n\n10 832 m\n110 832 l\nS\n"},
       {"RectangleF", [](TQuarnGDIPDF& g) { g.RectangleF(10, 10, 110, 60); }, "n\n10 832 100 -50 re\nB\n"},
       {"RectOutlineF", [](TQuarnGDIPDF& g) { g.RectOutlineF(10, 10, 20, 30); },
-       "n\n10 832 m\n20 832 l\n20 812 l\n10 812 l\n10 832 l\nS\n"},
+       "n\n10 832 m\n20 832 l\n20 812 l\n10 812 l\ns\n"},
       {"MoveToF writes nothing", [](TQuarnGDIPDF& g) { g.MoveToF(5, 5); }, ""},
       {"colours reach the page as RGB",
        [](TQuarnGDIPDF& g) {
@@ -425,7 +425,7 @@ TEST(GDIPDF, PicturesWithoutAnImageDrawACrossedBox) {
   p.SetWidth(10), p.SetHeight(10);
   const std::string ops = OpsOf([&](TQuarnGDIPDF& g) { g.DrawF(0, 0, &p); });
   // The frame and both diagonals of the picture's box.
-  EXPECT_NE(ops.find("0 842 m\n10 842 l\n10 832 l\n0 832 l\n0 842 l\nS"), std::string::npos) << ops;
+  EXPECT_NE(ops.find("0 842 m\n10 842 l\n10 832 l\n0 832 l\ns"), std::string::npos) << ops;
   EXPECT_NE(ops.find("0 842 m\n10 832 l\nS"), std::string::npos) << ops;
   EXPECT_NE(ops.find("0 832 m\n10 842 l\nS"), std::string::npos) << ops;
 }
