@@ -317,6 +317,10 @@ void TQuarnGDI::LineVertStyled(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWi
   });
 }
 
+void TQuarnGDI::LineVertStyledF(int32_t AY1, int32_t AY2, double AX, double AWidth, TQuarnLineStyle AStyle) {
+  WalkDashes(AY1, AY2, AStyle, [&](double p, int32_t, double end) { FillRectF(AX, p, AX + AWidth, end); });
+}
+
 // A zig-zag whose step would be 0 (a width under 2) or negative would never end; the step is at
 // least one pixel.
 void TQuarnGDI::Zigzag(int32_t AX1, int32_t AX2, int32_t AY, int64_t ARise, int64_t ADrop) {

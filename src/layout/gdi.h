@@ -181,6 +181,7 @@ class TQuarnGDI {
   // The same dashes as filled bands from AY to AY + AWidth, each exactly that tall.
   void LineHorizStyledF(int32_t AX1, int32_t AX2, double AY, double AWidth, TQuarnLineStyle AStyle);
   void LineVertStyled(int32_t AY1, int32_t AY2, int32_t AX, int32_t AWidth, TQuarnLineStyle AStyle);
+  void LineVertStyledF(int32_t AY1, int32_t AY2, double AX, double AWidth, TQuarnLineStyle AStyle);
   void LineHorizWave(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth);
   void LineHorizWaveSmall(int32_t AX1, int32_t AX2, int32_t AY, int32_t AWidth);
   void DrawHandle(int32_t AX, int32_t AY, const TQuarnGraphicHandle* AHandle);

@@ -134,10 +134,46 @@ bool DrawnStyled(const TQuarnDocPropBorder* ABorder) {
     case stbDotDash:
     case stbDashDotStroked:
     case stbDotDotDash:
+    case stbThreeDEmboss:
+    case stbThreeDEngrave:
       return true;
     default:
       return ABorder->LineCount() >= 2;
   }
+}
+
+// The colour ATint sixths of the way from AColor (the automatic colour as black) to white.
+uint32_t Lighter(uint32_t AColor, int32_t ATint) {
+  const uint32_t rgb = (AColor & 0xFF000000u) ? 0 : AColor;
+  uint32_t out = 0;
+  for (int32_t shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = (rgb >> shift) & 0xFFu;
+    out |= (c + (255u - c) * uint32_t(ATint) / 6u) << shift;
+  }
+  return out;
+}
+
+// An embossed or engraved border: its band in three stages of its colour, the darkest next to the
+// text for an embossed one and away from it for an engraved one, so the line reads as raised or
+// sunk. The text is at the band's low end where the border grows towards higher coordinates
+// (AGrow > 0), else at its high end.
+void ThreeDBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHoriz, double ALo, double AHi,
+                  double AS, double AW, int32_t AGrow) {
+  // From the text outwards: the colour itself, then a sixth and a third of the way to white.
+  constexpr std::array<int32_t, 3> kTints{0, 1, 2};
+  const bool darkInside = ABorder->Style() == stbThreeDEmboss;
+  const double stage = AW / 3;
+  for (int32_t i = 0; i < 3; ++i) {
+    // Stage i counted from the band's low end.
+    const int32_t fromText = AGrow > 0 ? i : 2 - i;
+    AGDI->SetPaintColor(Lighter(ABorder->Color(), kTints[size_t(darkInside ? fromText : 2 - fromText)]));
+    const double a = AS + stage * i, b = AS + stage * (i + 1);
+    if (AHoriz)
+      AGDI->FillRectF(ALo, a, AHi, b);
+    else
+      AGDI->FillRectF(a, ALo, b, AHi);
+  }
+  AGDI->SetPaintColor(ABorder->Color());
 }
 
 // Draws a border whose style is more than one plain line along [A1, A2] (pixels) in the band the
@@ -145,8 +181,9 @@ bool DrawnStyled(const TQuarnDocPropBorder* ABorder) {
 // lines of the border's width with gaps as wide, the band grown to hold them about its middle
 // (AGrow 0), towards lower coordinates keeping its far end (AGrow < 0) or towards higher ones
 // keeping its near end (AGrow > 0), so a paragraph's border grows away from its text; broken
-// styles as dashes and dots in multiples of the width (at least a point or two). Answers false for a
-// plain line, which the caller draws as before.
+// styles as dashes and dots in multiples of the width (at least a point or two), each as thick as
+// the border; embossed and engraved ones in shades of their colour. Answers false for a plain
+// line, which the caller draws as before.
 bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHoriz, double A1, double A2,
                   double AS, double AW, int32_t AGrow = 0, bool AMitreLo = false, bool AMitreHi = false) {
   int32_t lines = 1;
@@ -174,6 +211,9 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       dash = {3, 2, 1, 2, 1, 2};
       dashes = 6;
       break;
+    case stbThreeDEmboss:
+    case stbThreeDEngrave:
+      break;
     default:
       lines = ABorder->LineCount();
       if (lines < 2) return false;
@@ -182,6 +222,10 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
   const double lo = std::min(A1, A2), hi = std::max(A1, A2);
   if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(AS) || !std::isfinite(AW)) return true;
   const int32_t t = std::max(1, QuarnRound(AW));
+  if (ABorder->Style() == stbThreeDEmboss || ABorder->Style() == stbThreeDEngrave) {
+    ThreeDBorder(AGDI, ABorder, AHoriz, lo, hi, AS, AW, AGrow);
+    return true;
+  }
 
   if (dashes > 0) {
     // Dots are as long as the line is wide; dashes of a thin line are still long enough to read
@@ -190,10 +234,16 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
     const int32_t unit = std::max(t, std::max(1, QuarnRound(least)));
     for (size_t i = 0; i < dashes; ++i) dash[i] *= unit;
     const TQuarnLineStyle style(dash.data(), dashes);
+    // Each dash is filled as thick as the border, in the middle of its band: a half-point border
+    // is drawn half a point thick though its band (a cell's side) is a whole pixel, and nothing
+    // strokes the dash's outline on top of its fill.
+    const double own = AGDI->PtToPixXF(QuarnFinite(ABorder->Width()));
+    const double thick = own > 0 && own < AW ? own : AW;
+    const double at = AS + (AW - thick) / 2;
     if (AHoriz)
-      AGDI->LineHorizStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
+      AGDI->LineHorizStyledF(QuarnRound(lo), QuarnRound(hi), at, thick, style);
     else
-      AGDI->LineVertStyled(QuarnRound(lo), QuarnRound(hi), QuarnRound(AS), t, style);
+      AGDI->LineVertStyledF(QuarnRound(lo), QuarnRound(hi), at, thick, style);
     return true;
   }
   // The lines keep their own widths, thinner than a pixel if need be (a half-point double border

@@ -115,6 +115,59 @@ TEST(TextLook, ADoubleBorderClosesItsCorners) {
   EXPECT_GT(Darkest(c.Page, left + 4, top + 4, left + 5, top + 5), 200) << "a line crosses the corner's gap";
 }
 
+// The grey levels down a column of the page from AY1 to AY2 (points), in half points, of the
+// pixels with any ink.
+std::vector<int> InkDown(const TGreyPage& APage, double AX, double AY1, double AY2) {
+  std::vector<int> inked;
+  for (double y = AY1; y <= AY2; y += 0.5)
+    if (const int g = GreyAt(APage.W, APage.H, APage.Grey, AX, y); g < 250) inked.push_back(g);
+  return inked;
+}
+
+// make_xml_border_looks.py: paragraphs boxed by dashes with small gaps of half a point and of a
+// point, and by embossed and engraved lines of 3 pt. A dash is as thick as its border (each was
+// filled and then stroked with a pen's width around it: two points for either); an embossed line
+// is darkest next to the text and an engraved one darkest away from it (both were plain black).
+TEST(TextLook, DashedAndRaisedBordersKeepTheirWidthAndShades) {
+  const TConvertedPage c = ConvertFixture("xml_border_looks.docx", "-f 1 -l 1");
+  if (c.Page.Grey.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  for (const char* word : {"Dashes", "Heavier"}) {
+    const TWordBox box = FindWord(c.Words, word);
+    // The dashes' thickness: the most dark pixels any column above the word holds.
+    size_t thickest = 0;
+    for (double x = box.x1; x <= box.x2; x += 0.5) {
+      size_t dark = 0;
+      for (int g : InkDown(c.Page, x, box.y1 - 12, box.y1 - 0.5)) dark += g < 160 ? 1 : 0;
+      thickest = std::max(thickest, dark);
+    }
+    EXPECT_GE(thickest, 1u) << word << ": no dashes drawn above the text";
+    EXPECT_LE(thickest, 3u) << word << ": the dashes are " << thickest / 2.0 << " pt thick";
+  }
+  // A band's outermost and innermost greys, above the word (the band runs from the outside in)
+  // and below it (from the inside out).
+  struct Case {
+    const char* Word;
+    bool DarkInside;
+  };
+  for (const Case& test : {Case{"Raised", true}, Case{"Sunk", false}}) {
+    const TWordBox box = FindWord(c.Words, test.Word);
+    const double x = box.x1 + 5;
+    const std::vector<int> top = InkDown(c.Page, x, box.y1 - 14, box.y1 - 0.5);
+    const std::vector<int> bottom = InkDown(c.Page, x, box.y2 + 0.5, box.y2 + 14);
+    ASSERT_GE(top.size(), 4u) << test.Word << ": no line above the text";
+    ASSERT_GE(bottom.size(), 4u) << test.Word << ": no line below the text";
+    const int topOuter = top[1], topInner = top[top.size() - 2];
+    const int bottomInner = bottom[1], bottomOuter = bottom[bottom.size() - 2];
+    if (test.DarkInside) {
+      EXPECT_GT(topOuter, topInner + 20) << test.Word << ": the line above is not darkest inside";
+      EXPECT_GT(bottomOuter, bottomInner + 20) << test.Word << ": the line below is not darkest inside";
+    } else {
+      EXPECT_GT(topInner, topOuter + 20) << test.Word << ": the line above is not darkest outside";
+      EXPECT_GT(bottomInner, bottomOuter + 20) << test.Word << ": the line below is not darkest outside";
+    }
+  }
+}
+
 // make_xml_symbol_bullet.py: a 48 pt list item whose label is the symbol family's bullet, 36 pt by
 // the label's size rule. That bullet is a dot a third of its em across (12 pt here); the face that
 // stood in for the family drew a dot a quarter of the em, visibly smaller than the item's text

@@ -87,7 +87,8 @@
 #     (make_xml_cell_groups.py); a table of
 #     contents whose entries are links in the link style (make_xml_toc_links.py); automatic
 #     spacing at the top of the document (make_xml_auto_space_top.py); a paragraph boxed by a
-#     double border (make_xml_double_border.py); a list bullet in the symbol family
+#     double border (make_xml_double_border.py); paragraphs boxed by dashed, embossed and engraved
+#     borders (make_xml_border_looks.py); a list bullet in the symbol family
 #     (make_xml_symbol_bullet.py); bold Chinese characters in a family that lacks them
 #     (make_xml_fallback_bold.py); Chinese lines in a Latin face, as tall as the face that prints
 #     them (make_xml_fallback_line_height.py); italic Chinese characters in a family that lacks
@@ -298,6 +299,8 @@ made="$made xml_toc_links"
 made="$made xml_auto_space_top"
 /usr/bin/python3 "$here/make_xml_double_border.py" "$work"
 made="$made xml_double_border"
+/usr/bin/python3 "$here/make_xml_border_looks.py" "$work"
+made="$made xml_border_looks"
 /usr/bin/python3 "$here/make_xml_symbol_bullet.py" "$work"
 made="$made xml_symbol_bullet"
 /usr/bin/python3 "$here/make_xml_fallback_bold.py" "$work"
