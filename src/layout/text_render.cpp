@@ -213,6 +213,9 @@ bool StyledBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHor
       break;
     case stbThreeDEmboss:
     case stbThreeDEngrave:
+      // A cell's side does not say on which side its text lies, so it keeps the plain line rather
+      // than shade half its sides the wrong way round.
+      if (AGrow == 0) return false;
       break;
     default:
       lines = ABorder->LineCount();
