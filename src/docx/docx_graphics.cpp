@@ -1533,8 +1533,10 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
   auto* line = static_cast<TQuarnGraphicLine*>(obj);
   line->SetStroked(shape->FStroked);
   if (!shape->FStrokeColor.empty()) line->SetStrokeColor(QuarnDocxVmlColor(shape->FStrokeColor));
-  if (!shape->FStrokeWeight.empty())
-    line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(shape->FStrokeWeight, 0), 0.0, EmuToPts(kMaxEmu)));
+  auto strokeWeight = [&](const UString& AWeight) {
+    line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(AWeight, 0), 0.0, EmuToPts(kMaxEmu)));
+  };
+  if (!shape->FStrokeWeight.empty()) strokeWeight(shape->FStrokeWeight);
   if (TCT_StrokeChild* stroke = shape->V_EG_ShapeElements()->V_Stroke()) {
     // The stroke element's switch, colour and weight stand for the shape's own attributes.
     const UString on = LowerCase(Trim(stroke->On()));
@@ -1543,8 +1545,7 @@ TQuarnGraphicObj* TQuarnDocxGraphicsReader::DoShapeElement(TCT_ShapeStd* shape, 
     else if (on == u"t" || on == u"true")
       line->SetStroked(true);
     if (!Trim(stroke->Color()).empty()) line->SetStrokeColor(QuarnDocxVmlColor(stroke->Color()));
-    if (!Trim(stroke->Weight()).empty())
-      line->SetStrokeWeight(std::clamp(QuarnDocxVmlLength(stroke->Weight(), 0), 0.0, EmuToPts(kMaxEmu)));
+    if (!Trim(stroke->Weight()).empty()) strokeWeight(stroke->Weight());
     const UString& dash = stroke->Dashstyle();
     if (dash == u"1 1")
       line->SetLineDashStyle(SameText(stroke->Endcap(), u"round") ? agldsDashDot : agldsSquareDot);

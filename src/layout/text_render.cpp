@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/colors.h"
 #include "layout/gdi.h"
 #include "layout/gdi_round.h"
 #include "layout/layout_document.h"
@@ -142,31 +143,22 @@ bool DrawnStyled(const TQuarnDocPropBorder* ABorder) {
   }
 }
 
-// The colour ATint sixths of the way from AColor (the automatic colour as black) to white.
-uint32_t Lighter(uint32_t AColor, int32_t ATint) {
-  const uint32_t rgb = (AColor & 0xFF000000u) ? 0 : AColor;
-  uint32_t out = 0;
-  for (int32_t shift = 0; shift <= 16; shift += 8) {
-    const uint32_t c = (rgb >> shift) & 0xFFu;
-    out |= (c + (255u - c) * uint32_t(ATint) / 6u) << shift;
-  }
-  return out;
-}
-
 // An embossed or engraved border: its band in three stages of its colour, the darkest next to the
 // text for an embossed one and away from it for an engraved one, so the line reads as raised or
 // sunk. The text is at the band's low end where the border grows towards higher coordinates
 // (AGrow > 0), else at its high end.
 void ThreeDBorder(TQuarnGDI* AGDI, const TQuarnDocPropBorder* ABorder, bool AHoriz, double ALo, double AHi,
                   double AS, double AW, int32_t AGrow) {
-  // From the text outwards: the colour itself, then a sixth and a third of the way to white.
-  constexpr std::array<int32_t, 3> kTints{0, 1, 2};
+  // The shades are the colour itself, then a sixth and a third of the way to white (the automatic
+  // colour shades from black).
+  const uint32_t rgb = (ABorder->Color() & 0xFF000000u) ? 0 : ABorder->Color();
   const bool darkInside = ABorder->Style() == stbThreeDEmboss;
   const double stage = AW / 3;
   for (int32_t i = 0; i < 3; ++i) {
-    // Stage i counted from the band's low end.
+    // Stage i counted from the band's low end, then from the text outwards.
     const int32_t fromText = AGrow > 0 ? i : 2 - i;
-    AGDI->SetPaintColor(Lighter(ABorder->Color(), kTints[size_t(darkInside ? fromText : 2 - fromText)]));
+    const int32_t sixths = darkInside ? fromText : 2 - fromText;
+    AGDI->SetPaintColor(LighterColor(rgb, 1.0 - sixths / 6.0));
     const double a = AS + stage * i, b = AS + stage * (i + 1);
     if (AHoriz)
       AGDI->FillRectF(ALo, a, AHi, b);
