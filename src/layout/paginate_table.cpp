@@ -398,8 +398,11 @@ std::vector<double> TTableFit::FitColumns(const std::vector<double>& AColW,
       const double f = (total - room) / slack;
       for (size_t k = 0; k < cols; ++k) fit[k] -= (fit[k] - AFloor[k]) * f;
     } else {
-      // Even the words do not fit: every column gets its words' share of the room.
-      for (size_t k = 0; k < cols; ++k) fit[k] = floors > 0 ? AFloor[k] * room / floors : room / double(cols);
+      // Even the words do not fit, so some must break. Every column narrows alike from its width
+      // or its words' width, whichever is more: a column the file made wide for its long text
+      // stays the widest, and a column of short words keeps room for them, rather than each
+      // getting only its words' share and the long text running down the page a word a line.
+      for (size_t k = 0; k < cols; ++k) fit[k] = total > 0 ? fit[k] * room / total : room / double(cols);
     }
   }
   return fit;

@@ -7,6 +7,7 @@
 // Where pdftotext finds the words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -128,6 +129,21 @@ TEST(TableNarrowWidth, AnAutofitTableNarrowsToTheWidthItPrefers) {
   EXPECT_GE(mid.x1, word.x2 + 4);
   EXPECT_LT(mid.x1, word.x2 + 10);
   EXPECT_NEAR(FindWord(all, "Right4").x2, 195, 1.5);
+}
+
+// The text runs from x 50 to 350. A full-width autofit table whose narrow columns' words need
+// far more than the text's width breaks words wherever its columns stand; its first column, which
+// the grid makes by far the widest, stays so and holds "Row one" on one line, and the table keeps
+// within the text.
+TEST(TableCrowdedWords, TheWidestColumnStaysWidestWhenWordsCannotAllFit) {
+  const Words all = quarn::pdftest::ConvertFixture("xml_table_crowded_words.docx", "-f 1 -l 1").Words;
+  if (all.empty()) GTEST_SKIP() << "pdftoppm or pdftotext missing, or the conversion failed";
+  const auto row = FindWord(all, "Row"), one = FindWord(all, "one");
+  EXPECT_NEAR(row.y1, one.y1, 1.0);
+  EXPECT_GT(one.x1, row.x2);
+  double right = 0;
+  for (const auto& [text, box] : all) right = std::max(right, box.x2);
+  EXPECT_LE(right, 350.5);
 }
 
 // The text runs from x 50 to 350. A fixed-layout table without a grid (or with one of empty

@@ -115,7 +115,8 @@
 #     (make_xml_choice_lines.py); autofit tables that prefer a width wider than their grid, as a
 #     converter writes a full-width table over columns that do not fill it (make_xml_table_short_grid.py);
 #     autofit tables that prefer a width narrower than their grid, one with a word that keeps its
-#     column wide (make_xml_table_narrow_width.py); autofit tables whose cells prefer widths that
+#     column wide (make_xml_table_narrow_width.py); a full-width autofit table whose words cannot all
+#     fit, its wide first column kept the widest (make_xml_table_crowded_words.py); autofit tables whose cells prefer widths that
 #     their grid of placeholders does not have, some wider than their room, and a fixed one
 #     (make_xml_table_cell_widths.py);
 #     cells aligned down by their table style, whole or by its first-row part (make_xml_style_cell_valign.py);
@@ -357,6 +358,8 @@ made="$made xml_choice_picture"
 made="$made xml_table_short_grid"
 /usr/bin/python3 "$here/make_xml_table_narrow_width.py" "$work"
 made="$made xml_table_narrow_width"
+/usr/bin/python3 "$here/make_xml_table_crowded_words.py" "$work"
+made="$made xml_table_crowded_words"
 /usr/bin/python3 "$here/make_xml_table_cell_widths.py" "$work"
 made="$made xml_table_cell_widths"
 /usr/bin/python3 "$here/make_xml_style_cell_valign.py" "$work"
