@@ -60,6 +60,25 @@ double ClampedEmuToPts(int64_t AEmu, bool APositive) {
   return EmuToPts(std::clamp<int64_t>(AEmu, APositive ? 0 : -kMaxEmu, kMaxEmu));
 }
 
+// A picture whose blip names no image of its own but carries an SVG extension: producers that
+// cannot make a raster copy write the SVG alone. Pictures are read as raster images and
+// metafiles only, so such a picture is left out; the warning says why.
+bool OnlySvgImage(TCT_Blip* ABlip) {
+  TCT_OfficeArtExtensionList* list = ABlip ? ABlip->A_ExtLst() : nullptr;
+  if (!list) return false;
+  TKIVList<TCT_OfficeArtExtension>* exts = list->A_EG_OfficeArtExtensionList()->A_Ext();
+  for (int32_t i = 0; i < exts->Count(); ++i) {
+    TKIVAnyElements* any = exts->Items(i)->AnyElements();
+    for (int32_t k = 0; any && k < any->Count(); ++k) {
+      const UString& name = any->Items(k)->ElementName();
+      const UStringView tail = u"svgBlip";
+      if (name.size() >= tail.size() && UStringView(name).substr(name.size() - tail.size()) == tail)
+        return true;
+    }
+  }
+  return false;
+}
+
 // The side a float the text wraps beside keeps to. Aligned left or right, it keeps to that side
 // even when it is wider than the column; otherwise the text runs on the wider side: a float in the
 // column's left half (or its middle) keeps the text to its right.
@@ -877,8 +896,9 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   TQuarnPicture* picture =
       rid.empty() || !FContext.Manager ? nullptr : FContext.Manager->FindPictureByRId(rid);
   if (!picture) {
-    Warn(rid.empty() ? UString(u"Picture skipped: it names no embedded image")
-                     : Format(u"Picture skipped: no image for relationship \"%s\"", rid));
+    Warn(!rid.empty()         ? Format(u"Picture skipped: no image for relationship \"%s\"", rid)
+         : OnlySvgImage(blip) ? UString(u"Picture skipped: its only image is SVG, which is not read")
+                              : UString(u"Picture skipped: it names no embedded image"));
     return;
   }
   TCT_WPPositiveSize2D* extent = anchor ? anchor->Extent() : inl->Extent();

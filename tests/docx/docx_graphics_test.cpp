@@ -284,6 +284,19 @@ TEST(DocxPictures, MissingImagesAndHostileNumbers) {
   EXPECT_EQ(InlineGraphic(missing.Para(0)), nullptr);
   EXPECT_TRUE(missing.Warned("names no embedded image"));
   EXPECT_TRUE(missing.Warned("rNone"));
+  EXPECT_FALSE(missing.Warned("SVG"));
+
+  // A picture whose only image is an SVG extension (as converters without a rasteriser write
+  // it): left out, and the warning says why rather than that it names no image.
+  std::string svgOnly = Pic("");
+  svgOnly.replace(svgOnly.find("<a:blip/>"), 9,
+                  "<a:blip><a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\">"
+                  "<asvg:svgBlip xmlns:asvg=\"http://schemas.microsoft.com/office/drawing/2016/SVG/main\" "
+                  "r:embed=\"rSvg\"/></a:ext></a:extLst></a:blip>");
+  Loaded svg(WithImage(P(T("a") + Inline("cx=\"12700\" cy=\"12700\"", svgOnly) + T("b"))));
+  EXPECT_EQ(InlineGraphic(svg.Para(0)), nullptr);
+  EXPECT_TRUE(svg.Warned("its only image is SVG"));
+  EXPECT_FALSE(svg.Warned("names no embedded image"));
 
   // Extents, crops, distances and rotations beyond any sense are clamped, never infinite.
   Loaded hostile(WithImage(
