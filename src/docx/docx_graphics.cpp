@@ -898,7 +898,9 @@ void TQuarnDocxGraphicsReader::DoPict(TCT_WordDrawing* ADrawing, TQuarnLogPara* 
   if (!picture) {
     Warn(!rid.empty()         ? Format(u"Picture skipped: no image for relationship \"%s\"", rid)
          : OnlySvgImage(blip) ? UString(u"Picture skipped: its only image is SVG, which is not read")
-                              : UString(u"Picture skipped: it names no embedded image"));
+         : blip && !blip->R_Link().empty()
+             ? UString(u"Picture skipped: its image is linked from outside the package, not embedded")
+             : UString(u"Picture skipped: it names no embedded image"));
     return;
   }
   TCT_WPPositiveSize2D* extent = anchor ? anchor->Extent() : inl->Extent();

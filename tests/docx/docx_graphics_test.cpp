@@ -298,6 +298,13 @@ TEST(DocxPictures, MissingImagesAndHostileNumbers) {
   EXPECT_TRUE(svg.Warned("its only image is SVG"));
   EXPECT_FALSE(svg.Warned("names no embedded image"));
 
+  // A picture linked to a file outside the package (r:link) is not fetched; the warning says so.
+  std::string linked = Pic("");
+  linked.replace(linked.find("<a:blip/>"), 9, "<a:blip r:link=\"rFar\"/>");
+  Loaded far(WithImage(P(T("a") + Inline("cx=\"12700\" cy=\"12700\"", linked) + T("b"))));
+  EXPECT_EQ(InlineGraphic(far.Para(0)), nullptr);
+  EXPECT_TRUE(far.Warned("linked from outside the package"));
+
   // Extents, crops, distances and rotations beyond any sense are clamped, never infinite.
   Loaded hostile(WithImage(
       P(Inline("cx=\"2147483647\" cy=\"-5\"",
