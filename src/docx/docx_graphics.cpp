@@ -69,12 +69,8 @@ bool OnlySvgImage(TCT_Blip* ABlip) {
   TKIVList<TCT_OfficeArtExtension>* exts = list->A_EG_OfficeArtExtensionList()->A_Ext();
   for (int32_t i = 0; i < exts->Count(); ++i) {
     TKIVAnyElements* any = exts->Items(i)->AnyElements();
-    for (int32_t k = 0; any && k < any->Count(); ++k) {
-      const UString& name = any->Items(k)->ElementName();
-      const UStringView tail = u"svgBlip";
-      if (name.size() >= tail.size() && UStringView(name).substr(name.size() - tail.size()) == tail)
-        return true;
-    }
+    for (int32_t k = 0; any && k < any->Count(); ++k)
+      if (EndsText(u"svgBlip", any->Items(k)->ElementName())) return true;
   }
   return false;
 }

@@ -11,9 +11,7 @@ import os
 import struct
 import sys
 
-
-def wmf_record(function, words):
-    return struct.pack("<IH", 3 + len(words) // 2, function) + words
+from wmf_bytes import wmf_record, with_placeable_header
 
 
 def main():
@@ -32,13 +30,8 @@ def main():
     words = 9 + len(body) // 2
     largest = max(len(r) // 2 for r in records)
     standard = struct.pack("<HHHIHIH", 1, 9, 0x0300, words, 2, largest, 0)
-    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 1000, 1005, 1000, 0)
-    check = 0
-    for (w,) in struct.iter_unpack("<H", placeable):
-        check ^= w
-    placeable += struct.pack("<H", check)
     with open(os.path.join(out_dir, "edge_fill.wmf"), "wb") as f:
-        f.write(placeable + standard + body)
+        f.write(with_placeable_header(standard + body, 1000, 1005, 1000))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ import os
 import struct
 import sys
 
+from wmf_bytes import wmf_record, with_placeable_header
+
 
 def emf_record(kind, payload):
     return struct.pack("<II", kind, 8 + len(payload)) + payload
@@ -33,10 +35,6 @@ def enhanced_metafile():
     header += struct.pack("<HHIII", 2, 0, 0, 0, 0)
     header += struct.pack("<iiii", 1000, 1000, 254, 254)  # 100 device units per inch
     return header + body
-
-
-def wmf_record(function, words):
-    return struct.pack("<IH", 3 + len(words) // 2, function) + words
 
 
 def comment_chunks(emf, size):
@@ -74,13 +72,8 @@ def main():
     at = 18 + 6 + 4 + 12
     total = sum(struct.unpack_from("<%dH" % (len(metafile) // 2), metafile)) & 0xFFFF
     struct.pack_into("<H", metafile, at, (-total) & 0xFFFF)
-    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 100, 100, 100, 0)
-    check = 0
-    for (w,) in struct.iter_unpack("<H", placeable):
-        check ^= w
-    placeable += struct.pack("<H", check)
     with open(os.path.join(out_dir, "embedded_emf.wmf"), "wb") as f:
-        f.write(placeable + bytes(metafile))
+        f.write(with_placeable_header(metafile, 100, 100, 100))
 
 
 if __name__ == "__main__":
