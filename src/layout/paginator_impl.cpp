@@ -687,7 +687,9 @@ void TQuarnPaginatorImpl::CalcField(TQuarnLogPara* APara, TQuarnCharRunSimpleFie
   const TQuarnParameterList& params = field->Params();
   switch (field->Type_()) {
     case asftAuthor: {
-      if (!props) return;
+      // A document that names no author keeps the name its field was saved with: an empty
+      // result would take printed text away and put nothing in its place.
+      if (!props || props->Author().empty()) return;
       ACharRun->SetText(QuarnFieldCaseFormat(params, props->Author()));
       break;
     }

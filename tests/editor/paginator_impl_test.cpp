@@ -357,6 +357,15 @@ TEST_F(FieldTexts, DocumentFieldsTakeTheirCurrentValues) {
   EXPECT_EQ(cached->GetText(), u"7");
 }
 
+TEST_F(FieldTexts, AnAuthorFieldKeepsItsSavedNameWhenTheDocumentNamesNoAuthor) {
+  TQuarnCharRunSimpleField* author = Field(u"AUTHOR \\* Upper");
+  Layout();
+  EXPECT_EQ(author->GetText(), u"old");
+  doc->DocumentProps()->SetAuthor(u"ann");
+  Layout();
+  EXPECT_EQ(author->GetText(), u"ANN");
+}
+
 TEST_F(FieldTexts, LegalNumbersFollowTheOutlineLevels) {
   struct Step {
     int32_t level;

@@ -231,6 +231,22 @@ TEST_F(DocRootTest, BreaksInsideAParagraphEndLinesOfTheFileText) {
   EXPECT_EQ(p->GetFileText(), u"words\r\nafter\r\npage");
 }
 
+// A simple field's result is text of the page and goes into the text file, as the result of a
+// field written with begin and end marks does; a page number, which a file of no pages cannot
+// hold, does not.
+TEST_F(DocRootTest, SimpleFieldResultsGoIntoTheFileTextButPageNumbersDoNot) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnLogPara* p = doc.Paras()->AppendPara(u"Dated ");
+  p->AppendField(u"May 1, 2020", u"DATE \\@ \"MMMM d, yyyy\"");
+  p->AppendTextUncond(nullptr, u" by ");
+  p->AppendField(u"Ann", u"DOCVARIABLE Writer");
+  p->AppendTextUncond(nullptr, u", page ");
+  p->AppendField(u"3", u"PAGE");
+  p->AppendTextUncond(nullptr, u" of ");
+  p->AppendField(u"9", u"NUMPAGES");
+  EXPECT_EQ(p->GetFileText(), u"Dated May 1, 2020 by Ann, page  of ");
+}
+
 // A formula engine stand-in: the value is the byte count of the code, and the mask is shown
 // so the test sees that the field's mask reaches the formatter.
 class FakeFormulaContext : public TQuarnFormulaContext {

@@ -10,6 +10,7 @@
 #include "base/exception.h"
 #include "base/number_utils.h"
 #include "model/core/text_chars.h"
+#include "model/fields/fields.h"
 #include "model/graphics/graphic_list.h"
 #include "model/graphics/pictures.h"
 #include "model/graphics/shape_types.h"
@@ -497,11 +498,25 @@ UString TQuarnLogPara::GetPlainText() const {
   return s;
 }
 
+namespace {
+
+// A simple field's result is text of the page (a date, a name, a merged value), so the text file
+// keeps it, as it keeps the result of a field written as begin, result and end marks. A page
+// number or count is the exception: it has no one value in a file that has no pages, and while
+// laid out its run holds only a placeholder for the painter.
+bool ShowsFieldText(const TQuarnCharRun* ARun) {
+  if (ARun->Type_() != acrtSimpleField) return false;
+  const TQuarnSimpleField* f = static_cast<const TQuarnCharRunSimpleField*>(ARun)->SimpField();
+  return !f || (f->Type_() != asftPage && f->Type_() != asftNumpages);
+}
+
+}  // namespace
+
 UString TQuarnLogPara::GetFileText() const {
   UString s;
   TQuarnFontDataDoc font;
   for (TQuarnCharRun* r : RunList()) {
-    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink) {
+    if (r->Type_() == acrtText || r->Type_() == acrtHyperlink || ShowsFieldText(r)) {
       // Hidden text is not printed, so the text file leaves it out as well.
       r->SetupFontData(&font, PAPXRecord());
       if (!font.Hidden()) s += r->GetText();
