@@ -247,6 +247,25 @@ TEST_F(DocRootTest, SimpleFieldResultsGoIntoTheFileTextButPageNumbersDoNot) {
   EXPECT_EQ(p->GetFileText(), u"Dated May 1, 2020 by Ann, page  of ");
 }
 
+// Capitals are written as printed whether the run or its style asks for them; small capitals
+// keep the letters as typed, and a line between them in lower case would lose its capitals.
+TEST_F(DocRootTest, TheFileTextWritesCapitalsAsPrintedWhereverTheyAreAskedFor) {
+  TQuarnLogDocument doc(&Errors, nullptr);
+  TQuarnCharStyle* capsStyle = doc.Styles()->AddChar(u"Shout");
+  capsStyle->CHPX()->SetAllCaps(true);
+  TQuarnCHPX styled(doc.Styles()->MasterCHP());
+  styled.SetStyle(capsStyle);
+  TQuarnCHPX direct(doc.Styles()->MasterCHP());
+  direct.SetAllCaps(true);
+  TQuarnCHPX small(doc.Styles()->MasterCHP());
+  small.SetSmallCaps(true);
+  TQuarnLogPara* p = doc.Paras()->AppendPara();
+  p->AppendTextUncond(&styled, u"Styled ");
+  p->AppendTextUncond(&direct, u"Direct ");
+  p->AppendTextUncond(&small, u"Small Caps");
+  EXPECT_EQ(p->GetFileText(), u"STYLED DIRECT Small Caps");
+}
+
 // A formula engine stand-in: the value is the byte count of the code, and the mask is shown
 // so the test sees that the field's mask reaches the formatter.
 class FakeFormulaContext : public TQuarnFormulaContext {

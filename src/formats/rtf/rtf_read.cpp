@@ -768,6 +768,7 @@ bool TRtfReader::ApplyTextKeyword(TRtfIPROP AProp, int32_t AValue) {
   switch (AProp) {
     case ipropPar: {
       TQuarnLogPara* p = GetPara();
+      KeepMarkFormat(p);
       p->SetPilcrow(true);
       if (FLoose.Table && !FLoose.Row) FLoose = {};
       FHavePara = false;
@@ -1095,9 +1096,17 @@ void TRtfReader::EndCell() {
   CheckCell();
   TQuarnLogParas* list = FCurrCell ? FCurrCell->Paras() : nullptr;
   bool afterTable = list && list->Count() > 0 && list->Items(list->Count() - 1)->Type_() == alptTable;
-  if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) GetPara();
+  if (FInTable && list && (!afterTable || FPardCount != FPardAtRowEnd)) KeepMarkFormat(GetPara());
   FCurrCell = nullptr;
   FHavePara = false;
+}
+
+void TRtfReader::KeepMarkFormat(TQuarnLogPara* APara) {
+  // The formatting in force at a paragraph's mark is the mark's. An empty paragraph is as tall
+  // as its mark, so an empty line of small text keeps its height only with it; a paragraph with
+  // text is measured by its text and keeps its model as it was.
+  if (!APara || APara->TextLength() > 0 || FCHP->Count() == 0 || !FDoc) return;
+  APara->PAPX()->AddCHPX(FDoc->MasterCHP())->Assign(FCHP.get(), FDocStyles);
 }
 
 namespace {

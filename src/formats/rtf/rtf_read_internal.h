@@ -662,6 +662,7 @@ class TRtfReader {
   TQuarnTableRow* FLastRow = nullptr;
   std::vector<std::pair<int32_t, bool>> FLastRowCells;
   void EndCell();
+  void KeepMarkFormat(TQuarnLogPara* APara);
   // Cell and row marks of text not marked as in a table ("\\cell" without "\\intbl", as some
   // writers put tables in notes): the paragraphs since the last mark become the cell.
   bool EndLooseCell();

@@ -47,6 +47,19 @@ constexpr uint32_t kAutoColor = 0xFF000000u;
 
 int64_t Twips(double APoints) { return std::llround(APoints * 20); }
 
+// Whether the paragraph stands in a cell of a table with a style: the style's formatting (the
+// header row's bold, a banded column's colour, the cells' spacing) reaches its text there, and
+// the file has no table styles to carry it, so the paragraph and its runs state it themselves.
+bool InStyledTable(const TQuarnLogPara* APara) {
+  const TQuarnTableCell* cell = APara ? APara->Cell() : nullptr;
+  const TQuarnTable* table = cell ? cell->Table() : nullptr;
+  return table && table->TAPX() && table->TAPX()->GetStyle();
+}
+
+bool InStyledTable(const TQuarnCharRun* ARun) {
+  return ARun && ARun->Parent() && InStyledTable(ARun->Parent()->OwnerPara());
+}
+
 // The farthest a table's indent is written either way, points: 22 inches, the widest page.
 constexpr double kMaxIndent = 1584;
 // The farthest a header or footer is written from its page's edge, points: the height of that page.
@@ -370,8 +383,10 @@ void TRtfWriter::DoPAPX(TQuarnLogPara* APara) {
   const bool shaded = (d.Color() & 0xFFFFFFu) != 0xFFFFFFu || (papx && papx->GetStyleColor() != kAutoColor);
   if (int32_t c = shaded ? FillIndex(d.Color()) : 0; c > 0) KwN("cbpat", c);
   // A paragraph of a style writes its lengths even where they are 0: a reader gives a length left
-  // out the style's, which the paragraph may have set back to 0.
-  const bool styled = style != nullptr;
+  // out the style's, which the paragraph may have set back to 0. So does one in a table with a
+  // style, whose spacing the file has no table style to carry: left out, a reader would give it
+  // the default paragraph style's.
+  const bool styled = style != nullptr || InStyledTable(APara);
   // The indents the lines take: a paragraph of a list keeps the ones it states itself over its
   // level's, as the layout places it.
   double left = d.IndentLeft(), right = d.IndentRight(), first = d.IndentFirstLine(),
@@ -527,7 +542,8 @@ void TRtfWriter::DoCHPX(const TQuarnPAPX* APAPX, const TQuarnCharRun* ARun) {
   const TQuarnCHPX& defaults = m->DefaultItems();
   const bool csDefaults = !m->CsFont().empty() || m->SizeCs() > 0 || m->RTL() ||
                           defaults.Find(oqciBoldCs) >= 0 || defaults.Find(oqciItalicCs) >= 0;
-  if (!spacedDefaults && !csDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle())) {
+  if (!spacedDefaults && !csDefaults && (!ARun || !ARun->CHPX()) && (!APAPX || !APAPX->GetStyle()) &&
+      !InStyledTable(ARun)) {
     KwN("f", FontIndex(m->FontName()));
     KwN("fs", std::llround(m->Size() * 2));
     return;
@@ -1058,17 +1074,28 @@ void TRtfWriter::DoPara(TQuarnLogPara* APara, int32_t ALevel) {
   if (TQuarnGraphicObjList* gl = APara->Graphics())
     for (int32_t i = 0; i < gl->Count(); ++i)
       if (TQuarnGraphicObj* g = gl->Items(i)) DoGraphic(g, false, true);
-  // The paragraph mark's own formatting (an empty paragraph takes its height from it) stands at
-  // paragraph level after the runs' groups, where the mark that ends the paragraph takes it.
-  if (const TQuarnCHPX* mark = own ? own->CHPX() : nullptr; mark && mark->Count() > 0) {
-    TRtfFontData d;
+  // The paragraph mark's formatting (an empty paragraph takes its height from it) stands at
+  // paragraph level after the runs' groups, where the mark that ends the paragraph takes it. It
+  // is written for every paragraph, resolved as the layout resolves it (the document's defaults,
+  // a table style's, the paragraph style's, the mark's own): after "\plain" a reader gives the
+  // mark twelve points of the default font, and every empty line of a document set in another
+  // size would come back taller or shorter.
+  const TQuarnCHPX* mark = own ? own->CHPX() : nullptr;
+  if (mark && mark->Count() == 0) mark = nullptr;
+  TRtfFontData d;
+  if (APara->Count() > 0) {
+    const TQuarnCharRun* first = APara->GetItems(0);
+    TQuarnRunFontInputs in;
+    first->FontInputs(own, in);
+    in.Own = nullptr;
+    in.Mark = mark;
+    first->SetupFontData(&d, in, false);
+  } else {
     d.Apply(FDoc->MasterCHP());
-    if (own->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(own->GetStyle()));
-    TRtfToggles below;
-    below.Add(d);
-    d.Apply(mark);
-    DoFontData(d, mark, below, mark);
+    if (own && own->GetStyle()) d.Apply(static_cast<const TQuarnStyle*>(own->GetStyle()));
+    if (mark) d.Apply(mark);
   }
+  DoFontData(d, mark, {}, mark);
 }
 
 void TRtfWriter::DoParas(TQuarnLogParas* AParas, int32_t ALevel) {

@@ -514,12 +514,15 @@ bool ShowsFieldText(const TQuarnCharRun* ARun) {
 
 UString TQuarnLogPara::GetFileText() const {
   UString s;
-  TQuarnFontDataDoc font;
   for (TQuarnCharRun* r : RunList()) {
     if (r->Type_() == acrtText || r->Type_() == acrtHyperlink || ShowsFieldText(r)) {
-      // Hidden text is not printed, so the text file leaves it out as well.
+      // Each run's formatting from scratch: what one run asked for must not carry to the next.
+      TQuarnFontDataDoc font;
+      // Hidden text is not printed, so the text file leaves it out as well. Text in capitals is
+      // written in capitals whether the run or its style asks for them; small capitals keep the
+      // letters as typed, since a capital among them prints as a full-size one.
       r->SetupFontData(&font, PAPXRecord());
-      if (!font.Hidden()) s += r->GetText();
+      if (!font.Hidden()) s += font.AllCaps() ? UpperCase(r->GetStoredText()) : r->GetStoredText();
     } else if (r->Type_() == acrtTab)
       s += u'\t';
     else if (r->Type_() == acrtBreak)

@@ -372,7 +372,8 @@ TEST_F(RtfWrite, NoteParagraphsAndListLevelText) {
   size_t fn = rtf.find("{\\footnote");
   ASSERT_NE(fn, std::string::npos) << rtf;
   std::string noteText = rtf.substr(fn, rtf.find('}', rtf.find("second", fn)) - fn);
-  EXPECT_NE(noteText.find("first}\\par"), std::string::npos) << noteText;
+  // The first paragraph ends after its run, the mark's formatting between them.
+  EXPECT_TRUE(std::regex_search(noteText, std::regex(R"(first\}[^{}]*\\par\\pard)"))) << noteText;
   // The level text states two characters and gives two: the number and its period.
   EXPECT_NE(rtf.find("{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"), std::string::npos) << rtf;
 }
@@ -696,7 +697,30 @@ TEST_F(RtfWrite, TheParagraphMarkKeepsItsFormatting) {
   const std::string empty = mark(""), marked = mark("marked"), plain = mark("ordinary");
   EXPECT_TRUE(has(empty, "b") && has(empty, "fs48")) << empty;
   EXPECT_TRUE(has(marked, "i") && !has(marked, "b")) << marked;
-  EXPECT_TRUE(!has(plain, "i") && !has(plain, "b") && !has(plain, "fs[0-9]+")) << plain;
+  // An ordinary mark states the document's own size and font: after "\\plain" a reader would
+  // give it twelve points.
+  EXPECT_TRUE(!has(plain, "i") && !has(plain, "b") && has(plain, "fs20")) << plain;
+}
+
+// An empty line is as tall as its mark: in a document set in eight and a half points it comes
+// back from the file that size, not the twelve points a reader gives a mark after "\\plain".
+TEST_F(RtfWrite, EmptyLinesKeepTheDocumentsSizeThroughTheFile) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="17"/></w:rPr></w:rPrDefault></w:docDefaults>)");
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(docxtest::Para("text") + "<w:p/><w:p/>"))
+                      .Word("styles", "rS", "styles.xml", styles)
+                      .Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  Editor back = Reload(Save());
+  ASSERT_EQ(back->Paras()->Count(), 3);
+  for (int32_t i = 1; i < 3; ++i) {
+    TQuarnLogPara* p = back->Paras()->Items(i)->AsPara();
+    ASSERT_EQ(p->TextLength(), 0);
+    TQuarnFontDataDoc mark;
+    mark.Apply(back->MasterCHP());
+    if (const TQuarnCHPX* own = p->OwnPAPX() ? p->OwnPAPX()->CHPX() : nullptr) mark.Apply(own);
+    EXPECT_DOUBLE_EQ(mark.Size(), 8.5) << i;
+  }
 }
 
 // Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph style's
@@ -1434,14 +1458,20 @@ TEST_F(RtfWrite, FloatingGraphicsKeepTheirPlaceWrapAndLooks) {
 }
 
 // A cell shows the fill, borders and vertical place its table style's parts give it; they are
-// written as the cell's own, so the white text on a dark heading row stays readable.
+// written as the cell's own, so the white text on a dark heading row stays readable. The text's
+// formatting (bold capitals in white) and the cells' spacing come from the style too, and are
+// written as the runs' and paragraphs' own, where the file has no table style to carry them.
 TEST_F(RtfWrite, CellsKeepWhatTheirTableStyleGivesThem) {
   const std::string styles = docxtest::WordXml(
       "w:styles",
-      R"(<w:style w:type="table" w:styleId="Dark"><w:name w:val="Dark"/><w:tblPr><w:tblBorders>)"
+      R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="200"/></w:pPr></w:pPrDefault>)"
+      R"(</w:docDefaults>)"
+      R"(<w:style w:type="table" w:styleId="Dark"><w:name w:val="Dark"/>)"
+      R"(<w:pPr><w:spacing w:after="0"/></w:pPr><w:tblPr><w:tblBorders>)"
       R"(<w:bottom w:val="single" w:sz="8" w:space="0" w:color="0000FF"/></w:tblBorders></w:tblPr>)"
       R"(<w:tcPr><w:vAlign w:val="bottom"/></w:tcPr>)"
-      R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:color w:val="FFFFFF"/></w:rPr><w:tcPr><w:tcBorders>)"
+      R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/><w:caps/><w:color w:val="FFFFFF"/></w:rPr>)"
+      R"(<w:tcPr><w:tcBorders>)"
       R"(<w:bottom w:val="double" w:sz="12" w:space="0" w:color="FF0000"/></w:tcBorders>)"
       R"(<w:shd w:val="clear" w:color="auto" w:fill="1F3864"/><w:vAlign w:val="center"/></w:tcPr></w:tblStylePr>)"
       R"(</w:style>)");
@@ -1475,7 +1505,28 @@ TEST_F(RtfWrite, CellsKeepWhatTheirTableStyleGivesThem) {
       EXPECT_NE(bottomB->Style(), stbNone) << rtf;  // our reader draws every style as one line
       EXPECT_EQ(bottomB->Color(), bottomA->Color()) << rtf;
       EXPECT_DOUBLE_EQ(bottomB->Width(), bottomA->Width()) << rtf;
+      TQuarnLogPara* pa = a->Paras()->Items(0)->AsPara();
+      TQuarnLogPara* pb = b->Paras()->Items(0)->AsPara();
+      TQuarnFontDataDoc fa, fb;
+      pa->GetItems(0)->SetupFontData(&fa, pa->OwnPAPX());
+      pb->GetItems(0)->SetupFontData(&fb, pb->OwnPAPX());
+      EXPECT_EQ(fb.Color(), fa.Color()) << rtf;
+      EXPECT_EQ(fb.Bold(), fa.Bold()) << rtf;
+      EXPECT_EQ(fb.AllCaps(), fa.AllCaps()) << rtf;
+      TQuarnParaData da, db;
+      pa->SetupParaData(&da);
+      pb->SetupParaData(&db);
+      EXPECT_DOUBLE_EQ(db.SpaceAfter(), da.SpaceAfter()) << rtf;
     }
+  {
+    TQuarnFontDataDoc head;
+    TQuarnLogPara* p = was->GetRows(0)->Items(0)->Paras()->Items(0)->AsPara();
+    p->GetItems(0)->SetupFontData(&head, p->OwnPAPX());
+    EXPECT_TRUE(head.Bold() && head.AllCaps() && head.Color() == 0xFFFFFFu) << "the style's heading row";
+    TQuarnParaData d;
+    p->SetupParaData(&d);
+    EXPECT_DOUBLE_EQ(d.SpaceAfter(), 0) << "the style's spacing over the defaults'";
+  }
   EXPECT_EQ(was->GetRows(0)->Items(0)->ShownAlignVert(), atcavCenter);
   EXPECT_EQ(was->GetRows(1)->Items(0)->ShownAlignVert(), atcavBottom);
 }
