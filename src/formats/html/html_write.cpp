@@ -335,22 +335,22 @@ const char* THtmlWriter::ShiftTag(const TQuarnLogPara* APara, const TQuarnCharRu
 }
 
 std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
+  // The paragraph's formatting as it is laid out: the document's defaults, its style (the default
+  // one where it names none), a table style's for a cell, its own. A paragraph with no formatting
+  // of its own still has the defaults' spacing, which the page's rule for "p" sets to nothing.
   const TQuarnPAPX* x = APara->OwnPAPX();
-  if (!x) return {};
   TQuarnParaData pd;
-  pd.Reset(FDoc->MasterPAP());
-  if (x->GetStyle()) pd.Apply(x->GetStyle());
-  pd.Apply(x);
+  APara->SetupParaData(&pd);
   std::string d;
   // The model aligns and indents from the paragraph's start and end; "left" and "right" are sides
   // of the page, and the start of a right-to-left paragraph is its right side. Such a paragraph
   // aligned to its start says so too, for readers that take the style but not the direction.
-  const bool rtl = x->RTL();
+  const bool rtl = x && x->RTL();
   if (pd.Alignment() == oqptaCenter) d += "text-align: center;";
   if (pd.Alignment() == oqptaRight) d += rtl ? "text-align: left;" : "text-align: right;";
   if (pd.Alignment() == oqptaLeft && rtl) d += "text-align: right;";
   if (pd.Alignment() == oqptaJustify) d += "text-align: justify;";
-  if (!x->GetNumbering()) {
+  if (!x || !x->GetNumbering()) {
     const char* start = rtl ? "margin-right: " : "margin-left: ";
     const char* end = rtl ? "margin-left: " : "margin-right: ";
     if (pd.IndentLeft() > 0) d += start + Num(pd.IndentLeft()) + "pt;";
@@ -360,8 +360,19 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
     else if (pd.IndentFirstLine() > 0)
       d += "text-indent: " + Num(pd.IndentFirstLine()) + "pt;";
   }
-  if (pd.SpaceBefore() > 0) d += "margin-top: " + Num(pd.SpaceBefore()) + "pt;";
-  if (pd.SpaceAfter() > 0) d += "margin-bottom: " + Num(pd.SpaceAfter()) + "pt;";
+  // Contextual spacing: the space a paragraph asks to drop next to one of its own style (the
+  // lines of a list) is not written there.
+  auto collapses = [](const TQuarnLogPara* AOne, const TQuarnLogPara* ANeighbour) {
+    const TQuarnPAPX* a = AOne->ReadPAPX();
+    const TQuarnPAPX* b = ANeighbour ? ANeighbour->ReadPAPX() : nullptr;
+    return a && b && a->GetStyle() == b->GetStyle() &&
+           a->StyledBoolean(oqpiContextualSpacing, a->GetContextualSpacing());
+  };
+  if (pd.SpaceBefore() > 0 && !collapses(APara, APara->PrevInParas()))
+    d += "margin-top: " + Num(pd.SpaceBefore()) + "pt;";
+  if (pd.SpaceAfter() > 0 && !collapses(APara, APara->NextInParas()))
+    d += "margin-bottom: " + Num(pd.SpaceAfter()) + "pt;";
+  if (!x) return d;
   // Pagination requests, the paragraph's own or its style's, for printing the page.
   if (x->StyledBoolean(oqpiPageBreakBefore, false)) d += "page-break-before: always;";
   if (x->StyledBoolean(oqpiKeepLines, false)) d += "page-break-inside: avoid;";
@@ -565,7 +576,7 @@ void THtmlWriter::HeadersFooters(TQuarnHeadersFooters* AParts, bool AFooter) {
   }
 }
 
-void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle) {
+void THtmlWriter::Para(const TQuarnLogPara* APara, bool /*AInCell*/, const std::string& AExtraStyle) {
   std::string cls = ClassOf("px", ParaDecls(APara));
   Floating(APara, true);
   int32_t level = HeadingLevel(APara);
@@ -683,7 +694,9 @@ void THtmlWriter::Para(const TQuarnLogPara* APara, bool AInCell, const std::stri
   }
   if (open) FBody += "</a>";
   if (change != artUnknown) FBody += change == artDelete ? "</del>" : "</ins>";
-  if (!written) FBody += AInCell ? " " : "&nbsp;";
+  // An empty paragraph is a line of its own, in a cell too: a paragraph holding only a blank
+  // has no height in a browser, and an empty row or the empty lines closing a cell would vanish.
+  if (!written) FBody += "&nbsp;";
   FBody += "</" + tag + ">\r\n";
 }
 

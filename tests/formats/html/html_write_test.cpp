@@ -209,6 +209,55 @@ TEST_F(HtmlWrite, RoundTripKeepsTextFormattingListsAndTables) {
   EXPECT_EQ(Texts(ReadBack(std::string(again.Bytes().begin(), again.Bytes().end())).get()), want);
 }
 
+// Paragraphs keep the spacing they are laid out with: the document's default space after reaches
+// a paragraph with no formatting of its own, the lines of a list that drop their space next to
+// each other drop it on the page too, and an empty line of a cell keeps its height.
+TEST_F(HtmlWrite, ParagraphsKeepTheSpacingTheyAreLaidOutWith) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="160"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+      R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+      R"(<w:style w:type="paragraph" w:styleId="ListLine"><w:name w:val="List Line"/>)"
+      R"(<w:pPr><w:contextualSpacing/></w:pPr></w:style>)");
+  auto listLine = [](const char* AText) {
+    return std::string(R"(<w:p><w:pPr><w:pStyle w:val="ListLine"/></w:pPr><w:r><w:t>)") + AText +
+           "</w:t></w:r></w:p>";
+  };
+  const std::string body = docxtest::Para("plain") + listLine("one") + listLine("two") +
+                           R"(<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>)"
+                           R"(<w:p><w:pPr><w:spacing w:after="0"/></w:pPr><w:r><w:t>cell</w:t></w:r></w:p>)"
+                           R"(<w:p><w:pPr><w:spacing w:after="0"/></w:pPr></w:p></w:tc></w:tr></w:tbl>)" +
+                           docxtest::Para("end");
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string html = Save();
+  auto paraClass = [&](const std::string& AText) {
+    const size_t at = html.find(">" + AText + "<");
+    const size_t p = html.rfind("<p", at);
+    const size_t end = html.find('>', p);
+    const std::string tag = html.substr(p, end - p);
+    const size_t c = tag.find("class=\"");
+    if (c == std::string::npos) return std::string();
+    const std::string name = tag.substr(c + 7, tag.find('"', c + 7) - c - 7);
+    const size_t rule = html.find("." + name + " {");
+    return html.substr(rule, html.find('}', rule) - rule);
+  };
+  EXPECT_NE(paraClass("plain").find("margin-bottom: 8pt"), std::string::npos) << html;
+  EXPECT_EQ(paraClass("one").find("margin-bottom"), std::string::npos) << html;
+  EXPECT_NE(paraClass("two").find("margin-bottom: 8pt"), std::string::npos) << html;
+  // The cell's empty second line is a line of its own.
+  const size_t cell = html.find(">cell<");
+  ASSERT_NE(cell, std::string::npos);
+  EXPECT_NE(html.find("&nbsp;</p>", cell), std::string::npos) << html;
+  EXPECT_LT(html.find("&nbsp;</p>", cell), html.find("</td>", cell)) << html;
+  // Our reader lays the page back out as the document was: the plain line keeps its space.
+  auto back = ReadBack(html);
+  TQuarnParaData d;
+  back->Paras()->Items(0)->AsPara()->SetupParaData(&d);
+  EXPECT_DOUBLE_EQ(d.SpaceAfter(), 8);
+}
+
 // Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph
 // style's, and a run's own 0 over its paragraph style's) is written as letter-spacing and read
 // back as the same room.
