@@ -287,6 +287,8 @@ class THtmlWriter {
   double FListOuter = 0;
   // How many lists are open around the paragraph in hand.
   int32_t FListDepth = 0;
+  // How many text boxes are open around the content in hand.
+  int32_t FBoxDepth = 0;
 };
 
 std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& ADecls) {
@@ -300,10 +302,11 @@ std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& 
 }
 
 std::string THtmlWriter::CharDecls(const TQuarnLogPara* APara, const TQuarnCharRun* ARun) {
+  // The run's formatting as it is drawn: the defaults, a table style's for a cell (the white
+  // bold text of a dark heading row), the paragraph's style, the run's own; the fonts its
+  // formatting names, not the ones its script is shown in.
   TQuarnFontDataDoc fd;
-  fd.Apply(FDoc->MasterCHP());
-  if (APara->OwnPAPX() && APara->OwnPAPX()->GetStyle()) fd.Apply(APara->OwnPAPX()->GetStyle());
-  if (ARun->CHPX()) fd.Apply(ARun->CHPX());
+  ARun->SetupFontData(&fd, APara->OwnPAPX(), false);
   std::string d = "font-size: " + Num(fd.Size() > 0 ? fd.Size() : 12, 1) + "pt;";
   // An automatic colour is black text, never the stored marker value.
   d += "color: " + Hex(fd.Color() == kAuto ? 0 : fd.Color()) + ";";
@@ -488,7 +491,9 @@ void THtmlWriter::TextBox(const TQuarnGraphicRotate* AShape, TQuarnLogDocument* 
            "pt " + Num(tb->MargLeft()) + "pt;margin: 0pt 9pt 0pt 0pt;";
   std::string saved;
   saved.swap(FBody);
+  ++FBoxDepth;
   Paras(ABox->Paras(), true);
+  --FBoxDepth;
   std::string inner;
   inner.swap(FBody);
   FBody = std::move(saved);
@@ -813,6 +818,21 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
     FBody += "width: " + Num(std::min(width, 1.0) * 100) + "%;";
   else if (tapx->GetWidthType() == atwtPoints && std::isfinite(width) && width > 0 && width < 75000)
     FBody += "width: " + Num(width) + "pt;";
+  else if (ATable->Count() > 0 && FBoxDepth == 0) {
+    // Left to its cells, the table is as wide as its widest row: a reader that gives a table of
+    // no width the whole line would stretch a narrow one across the page. In a text box the
+    // box's width holds it.
+    double widest = 0;
+    for (int32_t r = 0; r < ATable->Count(); ++r) {
+      double cells = 0;
+      for (const TQuarnTableCell* cell : *ATable->GetRows(r)) {
+        const double w = cell->CalculatedWidth();
+        if (std::isfinite(w) && w > 0) cells += w;
+      }
+      widest = std::max(widest, cells);
+    }
+    if (widest > 0 && widest < 75000) FBody += "width: " + Num(widest) + "pt;";
+  }
   FBody += "\">\r\n";
   const bool outer = FInRightToLeft;
   FInRightToLeft = rtl;
@@ -825,11 +845,13 @@ void THtmlWriter::Table(const TQuarnTable* ATable) {
       const TQuarnTableCell* cell = row->Items(c);
       if (cell->GetMerged() && !cell->GetMergedRoot()) continue;
       std::string style;
-      if (cell->AlignVert() == atcavTop) style += "vertical-align: top;";
-      if (cell->AlignVert() == atcavBottom) style += "vertical-align: bottom;";
+      // What the cell shows, its table style's parts included: the file it goes to has no
+      // table styles.
+      if (cell->ShownAlignVert() == atcavTop) style += "vertical-align: top;";
+      if (cell->ShownAlignVert() == atcavBottom) style += "vertical-align: bottom;";
       double w = cell->CalculatedWidth();
       if (w > 0) style += "width: " + Num(w) + "pt;";
-      uint32_t fill = cell->GetFillColor();
+      uint32_t fill = cell->ShownFillColor();
       if (fill != kAuto && fill != 0xFFFFFF) style += "background: " + Hex(fill) + ";";
       TQuarnDocPropBorder* sides[4] = {cell->BorderLeft(), cell->BorderTop(), cell->BorderRight(),
                                        cell->BorderBottom()};

@@ -258,6 +258,41 @@ TEST_F(HtmlWrite, ParagraphsKeepTheSpacingTheyAreLaidOutWith) {
   EXPECT_DOUBLE_EQ(d.SpaceAfter(), 8);
 }
 
+// A table shows what its table style gives it (the heading row's fill and its white bold text)
+// and, left to its cells, is as wide as they are: the page has no table styles, and a reader
+// gives a table of no width the whole line.
+TEST_F(HtmlWrite, TablesKeepWhatTheirStyleGivesAndTheirCellsWidth) {
+  const std::string styles = docxtest::WordXml(
+      "w:styles",
+      R"(<w:style w:type="table" w:styleId="Dark"><w:name w:val="Dark"/>)"
+      R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/><w:color w:val="FFFFFF"/></w:rPr>)"
+      R"(<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="1F3864"/></w:tcPr></w:tblStylePr></w:style>)");
+  auto cell = [](const char* AText) {
+    return std::string(R"(<w:tc><w:tcPr><w:tcW w:w="1440" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>)") + AText +
+           "</w:t></w:r></w:p></w:tc>";
+  };
+  const std::string body =
+      R"(<w:tbl><w:tblPr><w:tblStyle w:val="Dark"/><w:tblW w:w="0" w:type="auto"/><w:tblLook w:val="04A0"/>)"
+      R"(</w:tblPr><w:tblGrid><w:gridCol w:w="1440"/><w:gridCol w:w="1440"/></w:tblGrid><w:tr>)" +
+      cell("Head") + cell("Line") + "</w:tr><w:tr>" + cell("a") + cell("b") + "</w:tr></w:tbl><w:p/>";
+  TBytesStream in(
+      docxtest::DocxPackage(docxtest::DocumentXml(body)).Word("styles", "rS", "styles.xml", styles).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  const std::string html = Save();
+  EXPECT_NE(html.find("background: #1f3864"), std::string::npos) << html;
+  auto back = ReadBack(html);
+  ASSERT_EQ(back->Paras()->Items(0)->Type_(), alptTable) << html;
+  TQuarnTable* table = back->Paras()->Items(0)->AsTable();
+  EXPECT_EQ(table->TAPX()->GetWidthType(), atwtPoints) << html;
+  EXPECT_NEAR(table->TAPX()->GetWidth(), 144, 1) << html;
+  TQuarnLogPara* head = table->GetRows(0)->Items(0)->Paras()->Items(0)->AsPara();
+  TQuarnFontDataDoc fd;
+  head->GetItems(0)->SetupFontData(&fd, head->OwnPAPX());
+  EXPECT_TRUE(fd.Bold()) << html;
+  EXPECT_EQ(fd.Color(), 0xFFFFFFu) << html;
+  EXPECT_EQ(table->GetRows(0)->Items(0)->ShownFillColor(), 0x1F3864u) << html;
+}
+
 // Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph
 // style's, and a run's own 0 over its paragraph style's) is written as letter-spacing and read
 // back as the same room.
