@@ -931,6 +931,7 @@ void TDocxManager::BeginSaveToStream(TStream& AStream) {
   WriteSettings();
   WriteImages();
   WriteTheme();
+  WriteFontTable();
   WriteHyperlinks();
 }
 
@@ -1012,6 +1013,27 @@ void TDocxManager::WriteTheme() {
   setLatin(u"a:theme/a:themeElements/a:fontScheme/a:majorFont/a:latin", FThemeMajorFont);
   setLatin(u"a:theme/a:themeElements/a:fontScheme/a:minorFont/a:latin", FThemeMinorFont);
   FOPC->AddTheme(*DomStream(dom));
+}
+
+void TDocxManager::WriteFontTable() {
+  // The design class of each family the loaded document declared: a family the reading machine
+  // lacks is set in a stand-in of that class, so a serif face stays serif after the document is
+  // saved. Nothing declared, no table, as before.
+  const std::vector<std::pair<UString, os::TFontClass>> declared = os::DeclaredFontClasses();
+  if (declared.empty()) return;
+  TKivSimpleDOM dom;
+  dom.LoadFromString(
+      u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+      u"<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>");
+  TKivDOMNode* fonts = dom.Root()->Find(u"w:fonts", true);
+  for (const auto& [name, cls] : declared) {
+    const char16_t* family = cls == os::fcSerif ? u"roman" : cls == os::fcMono ? u"modern" : u"swiss";
+    TKivDOMNode* font = fonts->AddChild(u"w:font");
+    font->AddAttribute(u"w:name", name);
+    font->AddChild(u"w:family")->AddAttribute(u"w:val", family);
+    font->AddChild(u"w:pitch")->AddAttribute(u"w:val", cls == os::fcMono ? u"fixed" : u"variable");
+  }
+  FOPC->AddFontTable(*DomStream(dom));
 }
 
 void TDocxManager::WriteSettings() {

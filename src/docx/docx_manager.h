@@ -231,6 +231,7 @@ class TDocxManager {
   void WriteSettings();
   void WriteImages();
   void WriteTheme();
+  void WriteFontTable();
   void WriteHyperlinks();
   void WritePart(TKIVPartDocument& ADoc, TOPCItem* AItem, const std::type_info& AFilter, bool ARels);
 

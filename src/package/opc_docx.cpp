@@ -19,6 +19,8 @@ const char16_t* const kCtNumbering =
 const char16_t* const kCtSettings =
     u"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
 const char16_t* const kCtTheme = u"application/vnd.openxmlformats-officedocument.theme+xml";
+const char16_t* const kCtFontTable =
+    u"application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml";
 const char16_t* const kCtHeader =
     u"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
 const char16_t* const kCtFooter =
@@ -208,6 +210,10 @@ TOPCItem* TOPC_DOCX::AddSettings(TStream& stream) {
 TOPCItem* TOPC_DOCX::AddTheme(TStream& stream) {
   return StoreNow(ItemCreate(RequireDocument(), opcrel::Theme, Format(u"theme/theme%d.xml", 1), kCtTheme),
                   stream);
+}
+
+TOPCItem* TOPC_DOCX::AddFontTable(TStream& stream) {
+  return StoreNow(ItemCreate(RequireDocument(), opcrel::FontTable, u"fontTable.xml", kCtFontTable), stream);
 }
 
 TOPCItem* TOPC_DOCX::AddDocPropsCore(TStream& stream) {

@@ -102,6 +102,7 @@ class TOPC_DOCX : public TOPCContainer {
   TOPCItem* CreateFooter(int32_t index);
   TOPCItem* AddSettings(TStream& stream);
   TOPCItem* AddTheme(TStream& stream);
+  TOPCItem* AddFontTable(TStream& stream);
   TOPCItem* AddDocPropsCore(TStream& stream);
   TOPCItem* AddDocPropsApp(TStream& stream);
   // An image below the current part (else the main document); stored at once when stream is

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "pdf/pdf_test_util.h"
@@ -88,6 +89,35 @@ TEST(FieldsSymbolsFonts, DeclaredFontClassesChooseTheStandIns) {
   for (const char* face : {"+LiberationSerif ", "+LiberationMono ", "+DejaVuSans "})
     EXPECT_TRUE(Has(c.Fonts, face)) << face << "\n" << c.Fonts;
   EXPECT_FALSE(Has(c.Fonts, "+LiberationSans ")) << c.Fonts;
+}
+
+// Saved again by us, the document keeps what its font table declared: the copy is set in the
+// same stand-ins (the save writes a font table of its own; without it every declared family fell
+// to the general one).
+TEST(FieldsSymbolsFonts, DeclaredFontClassesSurviveASave) {
+  QUARN_REQUIRE_TOOL("pdffonts");
+  const char* data = std::getenv("QUARN_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const fs::path copy =
+      fs::temp_directory_path() / ("quarn_fsf_" + std::to_string(::getpid()) + "_classes_copy.docx");
+  const TRun save = RunTool(std::string("'") + QUARN_CLI + "' convert '" + data +
+                            "/docx_pdf/xml_font_table_classes.docx' '" + copy.string() + "'");
+  ASSERT_EQ(save.Status, 0) << save.Output;
+  const fs::path pdf = copy.string() + ".pdf";
+  const TRun run = RunTool(std::string("'") + QUARN_CLI + "' convert '" + copy.string() + "' '" + pdf.string() + "'");
+  const std::string fonts = RunTool("pdffonts '" + pdf.string() + "'").Output;
+  std::error_code ec;
+  fs::remove(copy, ec);
+  fs::remove(pdf, ec);
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  // The faces by name, without their subset tags.
+  auto faces = [](const std::string& AList) {
+    std::set<std::string> out;
+    for (size_t at = AList.find('+'); at != std::string::npos; at = AList.find('+', at + 1))
+      out.insert(AList.substr(at + 1, AList.find(' ', at) - at - 1));
+    return out;
+  };
+  EXPECT_EQ(faces(fonts), faces(Convert("xml_font_table_classes.docx").Fonts)) << fonts;
 }
 
 TEST(FieldsSymbolsFonts, PartNamesAreComparedWithoutCase) {

@@ -438,8 +438,12 @@ TFontClass FontNameClass(UStringView name, bool* bold) {
 }
 
 namespace {
+struct TDeclaredName {
+  UString Name;  // as the document spells it
+  TFontClass Class;
+};
 struct TDeclared {
-  std::unordered_map<UString, TFontClass> Classes;
+  std::unordered_map<UString, TDeclaredName> Classes;
   uint64_t Version = 0;
 };
 TDeclared& Declared() {
@@ -457,11 +461,11 @@ void DeclareFontClass(UStringView name, TFontClass cls) {
     if (it == d.Classes.end()) return;
     d.Classes.erase(it);
   } else if (it != d.Classes.end()) {
-    if (it->second == cls) return;
-    it->second = cls;
+    if (it->second.Class == cls) return;
+    it->second.Class = cls;
   } else if (d.Classes.size() < 10000) {
     // A bound, as for every table a file fills: far more families than any document uses.
-    d.Classes.emplace(key, cls);
+    d.Classes.emplace(key, TDeclaredName{UString(Trim(name)), cls});
   } else {
     return;
   }
@@ -481,7 +485,15 @@ TFontClass DeclaredFontClass(UStringView name) {
   const TDeclared& d = Declared();
   if (d.Classes.empty()) return fcUnknown;
   auto it = d.Classes.find(Key(Trim(name)));
-  return it == d.Classes.end() ? fcUnknown : it->second;
+  return it == d.Classes.end() ? fcUnknown : it->second.Class;
+}
+
+std::vector<std::pair<UString, TFontClass>> DeclaredFontClasses() {
+  std::vector<std::pair<UString, TFontClass>> out;
+  for (const auto& [key, declared] : Declared().Classes) out.emplace_back(declared.Name, declared.Class);
+  // In the order of their names, so a document saved twice writes the same table.
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
 }
 
 std::string FontAliasTarget(UStringView name) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ustring.h"
@@ -127,6 +128,9 @@ TFontClass FontNameClass(UStringView name, bool* bold = nullptr);
 void DeclareFontClass(UStringView name, TFontClass cls);
 // The class declared for a name (case ignored), fcUnknown when none is.
 TFontClass DeclaredFontClass(UStringView name);
+// Every name declared on this thread, spelt as declared, with its class, in the order of the names:
+// what a document saved after its load declares again in its own font table.
+std::vector<std::pair<UString, TFontClass>> DeclaredFontClasses();
 // Drops every declaration of this thread: a document about to be loaded declares its own.
 void ForgetDeclaredFontClasses();
 // Changes whenever this thread's declarations change: what is cached of a resolution (which
