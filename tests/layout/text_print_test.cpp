@@ -421,7 +421,8 @@ TEST_F(RowDrawing, HiddenTextTakesNoRoomAndCapitalsComeFromTheStyleChain) {
   std::vector<const TQuarnGDITestOp*> texts = Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_DOUBLE_EQ(texts[1]->Args[0], 10 + 15);
-  EXPECT_EQ(p->GetFileText(), u"ab CD") << "the text file leaves hidden text out too, and writes capitals as drawn";
+  EXPECT_EQ(p->GetFileText(), u"ab CD")
+      << "the text file leaves hidden text out too, and writes capitals as drawn";
   d.Paginator->SetShowHiddenText(true);
   print.SetShowHiddenText(true);
   Draw(p);

@@ -104,7 +104,8 @@ TEST(FieldsSymbolsFonts, DeclaredFontClassesSurviveASave) {
                             "/docx_pdf/xml_font_table_classes.docx' '" + copy.string() + "'");
   ASSERT_EQ(save.Status, 0) << save.Output;
   const fs::path pdf = copy.string() + ".pdf";
-  const TRun run = RunTool(std::string("'") + QUARN_CLI + "' convert '" + copy.string() + "' '" + pdf.string() + "'");
+  const TRun run =
+      RunTool(std::string("'") + QUARN_CLI + "' convert '" + copy.string() + "' '" + pdf.string() + "'");
   const std::string fonts = RunTool("pdffonts '" + pdf.string() + "'").Output;
   std::error_code ec;
   fs::remove(copy, ec);

@@ -706,7 +706,8 @@ TEST_F(RtfWrite, TheParagraphMarkKeepsItsFormatting) {
 // back from the file that size, not the twelve points a reader gives a mark after "\\plain".
 TEST_F(RtfWrite, EmptyLinesKeepTheDocumentsSizeThroughTheFile) {
   const std::string styles = docxtest::WordXml(
-      "w:styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="17"/></w:rPr></w:rPrDefault></w:docDefaults>)");
+      "w:styles",
+      R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="17"/></w:rPr></w:rPrDefault></w:docDefaults>)");
   TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(docxtest::Para("text") + "<w:p/><w:p/>"))
                       .Word("styles", "rS", "styles.xml", styles)
                       .Build());
