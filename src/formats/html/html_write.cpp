@@ -236,6 +236,7 @@ class THtmlWriter {
   // "sup" or "sub" for a raised or lowered run, else nullptr.
   const char* ShiftTag(const TQuarnLogPara* APara, const TQuarnCharRun* ARun);
   std::string ParaDecls(const TQuarnLogPara* APara);
+  bool StartsPage(const TQuarnLogPara* APara);
   void Paras(const TQuarnLogParas* AParas, bool AInCell);
   void Para(const TQuarnLogPara* APara, bool AInCell, const std::string& AExtraStyle = {});
   void List(const TQuarnLogParas* AParas, int32_t& AIndex, bool AInCell);
@@ -289,6 +290,8 @@ class THtmlWriter {
   int32_t FListDepth = 0;
   // How many text boxes are open around the content in hand.
   int32_t FBoxDepth = 0;
+  // The section of each item of the body, found when first asked.
+  std::vector<const TQuarnSEP*> FSections;
 };
 
 std::string THtmlWriter::ClassOf(const std::string& APrefix, const std::string& ADecls) {
@@ -375,9 +378,11 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
     d += "margin-top: " + Num(pd.SpaceBefore()) + "pt;";
   if (pd.SpaceAfter() > 0 && !collapses(APara, APara->NextInParas()))
     d += "margin-bottom: " + Num(pd.SpaceAfter()) + "pt;";
+  // Pagination requests, the paragraph's own or its style's, for printing the page; a page break
+  // in the text or a section starting a page is the same request on the page.
+  if ((x && x->StyledBoolean(oqpiPageBreakBefore, false)) || StartsPage(APara))
+    d += "page-break-before: always;";
   if (!x) return d;
-  // Pagination requests, the paragraph's own or its style's, for printing the page.
-  if (x->StyledBoolean(oqpiPageBreakBefore, false)) d += "page-break-before: always;";
   if (x->StyledBoolean(oqpiKeepLines, false)) d += "page-break-inside: avoid;";
   // An automatic paragraph colour is no background at all.
   if (x->Shade() && x->Shade()->Fill().Color != kAuto && x->Shade()->Fill().Color != 0xFFFFFF)
@@ -385,6 +390,69 @@ std::string THtmlWriter::ParaDecls(const TQuarnLogPara* APara) {
   TQuarnDocPropBorder* sides[4] = {x->BorderLeft(), x->BorderTop(), x->BorderRight(), x->BorderBottom()};
   d += BorderDecls(sides);
   return d;
+}
+
+namespace {
+
+// Whether a run shows something on the page (a page break and the marks around text do not).
+bool ShowsContent(const TQuarnCharRun* ARun) {
+  switch (ARun->Type_()) {
+    case acrtText:
+    case acrtHyperlink:
+    case acrtSimpleField:
+      return !ARun->GetStoredText().empty();
+    case acrtTab:
+    case acrtGraphic:
+    case acrtPicture:
+    case acrtFootnote:
+    case acrtFootnoteRef:
+      return true;
+    case acrtBreak:
+      return !ARun->IsPageBreak();
+    default:
+      return false;
+  }
+}
+
+// A paragraph whose last page break has nothing shown after it: what follows starts a page.
+bool EndsWithPageBreak(const TQuarnLogPara* APara) {
+  for (int32_t i = APara->Count() - 1; i >= 0; --i) {
+    const TQuarnCharRun* r = APara->GetItems(i);
+    if (r->IsPageBreak()) return true;
+    if (ShowsContent(r)) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Whether the paragraph opens a page of the body: its text starts after a page break, the
+// paragraph before ends with one, or it opens a section that starts a page. The page has no other
+// way to say so than asking for a break before the paragraph.
+bool THtmlWriter::StartsPage(const TQuarnLogPara* APara) {
+  const TQuarnLogParas* body = FDoc->Paras();
+  if (APara->Paras() != body || FBoxDepth > 0) return false;
+  if (APara->Count() > 0 && APara->GetItems(0)->IsPageBreak()) {
+    for (int32_t i = 1; i < APara->Count(); ++i)
+      if (ShowsContent(APara->GetItems(i))) return true;
+  }
+  const int32_t at = APara->Index();
+  if (at <= 0 || at >= body->Count()) return false;
+  const TQuarnLogParaItem* before = body->Items(at - 1);
+  if (before->Type_() == alptPara && EndsWithPageBreak(before->AsPara())) return true;
+  if (FSections.empty()) {
+    // Each item's section is the one its next section-ending paragraph closes, else the last.
+    FSections.assign(size_t(body->Count()), FDoc->SEP());
+    const TQuarnSEP* sep = FDoc->SEP();
+    for (int32_t i = body->Count() - 1; i >= 0; --i) {
+      const TQuarnLogParaItem* item = body->Items(i);
+      if (item->Type_() == alptPara && item->AsPara()->SEP()) sep = item->AsPara()->SEP();
+      FSections[size_t(i)] = sep;
+    }
+  }
+  const TQuarnSEP* was = FSections[size_t(at - 1)];
+  const TQuarnSEP* now = FSections[size_t(at)];
+  return was && now && was != now && now->Type_() != astContinous;
 }
 
 std::string THtmlWriter::PictureFile(const std::string& ABytes, const std::string& AExt) {

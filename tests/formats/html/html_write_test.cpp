@@ -293,6 +293,35 @@ TEST_F(HtmlWrite, TablesKeepWhatTheirStyleGivesAndTheirCellsWidth) {
   EXPECT_EQ(table->GetRows(0)->Items(0)->ShownFillColor(), 0x1F3864u) << html;
 }
 
+// Where the document starts a page (after a paragraph holding a page break, at a break before a
+// paragraph's text, at a section that starts on a new page) the page asks for a break before the
+// paragraph, and our reader starts a page there again; a continuous section and a line break
+// do not. A section's own properties say how it starts: "five" opens a continuous one, "six" the
+// last, which starts a page.
+TEST_F(HtmlWrite, PageBreaksAndNewPageSectionsBreakThePage) {
+  const std::string pageBreak = R"(<w:r><w:br w:type="page"/></w:r>)";
+  const std::string lineBreak = R"(<w:r><w:br/></w:r>)";
+  auto para = [](const std::string& ARuns, const std::string& AProps = {}) {
+    return "<w:p>" + (AProps.empty() ? std::string() : "<w:pPr>" + AProps + "</w:pPr>") + ARuns + "</w:p>";
+  };
+  auto text = [](const char* AText) { return std::string("<w:r><w:t>") + AText + "</w:t></w:r>"; };
+  const std::string continuous = R"(<w:sectPr><w:type w:val="continuous"/></w:sectPr>)";
+  const std::string body = para(text("one")) + para(pageBreak) + para(text("two")) +
+                           para(pageBreak + text("three")) + para(text("four"), "<w:sectPr/>") +
+                           para(text("five"), continuous) + para(text("six")) +
+                           para(text("seven") + lineBreak + text("eight"));
+  TBytesStream in(docxtest::DocxPackage(docxtest::DocumentXml(body)).Build());
+  TQuarnReadDOCX(*doc).LoadFromStream(in);
+  auto back = ReadBack(Save());
+  std::vector<UString> starting;
+  for (int32_t i = 0; i < back->Paras()->Count(); ++i) {
+    TQuarnLogPara* p = back->Paras()->Items(i)->AsPara();
+    if (p->ReadPAPX() && p->ReadPAPX()->StyledBoolean(oqpiPageBreakBefore, false))
+      starting.push_back(p->GetPlainText());
+  }
+  EXPECT_EQ(starting, (std::vector<UString>{u"two", u"three", u"six"}));
+}
+
 // Character spacing read from DOCX (a run's own, condensed, a character style's, a paragraph
 // style's, and a run's own 0 over its paragraph style's) is written as letter-spacing and read
 // back as the same room.
