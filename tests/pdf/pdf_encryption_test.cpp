@@ -2,6 +2,9 @@
 // qpdf and pdfinfo open with the user and owner passwords.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_encryption.h"
 #include "pdf_test_util.h"
@@ -19,6 +22,48 @@ std::string Hex(const uint8_t* p, size_t n) {
     s.push_back(digits[p[i] & 15]);
   }
   return s;
+}
+
+// The bytes of the first file identifier in a trailer as qpdf shows it, in lower-case hex. qpdf
+// writes a string of mostly printable bytes as a literal, "(...)" with backslash escapes, and
+// others in hex, so a random identifier comes either way.
+std::string FirstIdHex(const std::string& ATrailer) {
+  size_t at = ATrailer.find("/ID [");
+  if (at == std::string::npos) return {};
+  at = ATrailer.find_first_not_of(' ', at + 5);
+  if (at == std::string::npos) return {};
+  std::string bytes;
+  if (ATrailer[at] == '<') {
+    const size_t end = ATrailer.find('>', at);
+    std::string hex = ATrailer.substr(at + 1, end == std::string::npos ? 0 : end - at - 1);
+    for (char& c : hex) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return hex;
+  }
+  if (ATrailer[at] != '(') return {};
+  int depth = 1;
+  for (size_t i = at + 1; i < ATrailer.size() && depth > 0; ++i) {
+    char c = ATrailer[i];
+    if (c == '\\' && i + 1 < ATrailer.size()) {
+      const char e = ATrailer[++i];
+      if (e >= '0' && e <= '7') {
+        int v = e - '0';
+        for (int k = 0; k < 2 && i + 1 < ATrailer.size() && ATrailer[i + 1] >= '0' && ATrailer[i + 1] <= '7';
+             ++k)
+          v = v * 8 + (ATrailer[++i] - '0');
+        c = char(v);
+      } else {
+        static const std::string from = "nrtbf", to = "\n\r\t\b\f";
+        const size_t k = from.find(e);
+        c = k == std::string::npos ? e : to[k];
+      }
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      break;
+    }
+    bytes.push_back(c);
+  }
+  return Hex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST(PdfCrypto, Rc4AndMd5KnownVectors) {
@@ -251,9 +296,8 @@ TEST_P(PdfEncryptedFiles, OAndUEqualThoseQpdfComputes) {
   };
   std::string ours = encryptDict(path), theirs = encryptDict(again);
   ASSERT_FALSE(field(ours, "O").empty()) << ours;
-  EXPECT_NE(
-      RunTool("qpdf --show-object=trailer '" + again + "' --password=user").Output.find(Hex(FID.data(), 16)),
-      std::string::npos);
+  const std::string trailer = RunTool("qpdf --show-object=trailer '" + again + "' --password=user").Output;
+  EXPECT_EQ(FirstIdHex(trailer), Hex(FID.data(), 16)) << trailer;
   EXPECT_EQ(field(ours, "O"), field(theirs, "O"));
   // Revision 3 defines only the first 16 bytes of "U".
   size_t significant = GetParam() == elRC4_40 ? 64 : 32;
